@@ -1,0 +1,51 @@
+#include "app/LanguageFile.h"
+
+#include "app/UiText.h"
+
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path LanguageFilePath(const std::filesystem::path& folder) {
+    return folder / LANGUAGE_FILE_NAME;
+}
+
+bool IsLanguage(unsigned value) { return value < static_cast<unsigned>(LANGUAGE_COUNT); }
+
+}  // namespace
+
+std::uint8_t ReadLanguageFile(const std::filesystem::path& folder) {
+    const std::filesystem::path path = LanguageFilePath(folder);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) && !error) WriteLanguageFile(LANG_SIMPLIFIED, folder);
+        return LANG_SIMPLIFIED;
+    }
+    char first = 0;
+    if (!in.get(first)) return LANG_SIMPLIFIED;
+    const auto index = static_cast<std::uint8_t>(first);
+    return IsLanguage(index) ? index : std::uint8_t{LANG_SIMPLIFIED};
+}
+
+bool WriteLanguageFile(std::uint8_t index, const std::filesystem::path& folder) {
+    if (!IsLanguage(index)) return false;
+    const std::filesystem::path path = LanguageFilePath(folder);
+    std::filesystem::path temporary = path;
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
+
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.put(static_cast<char>(index)).put('\0');
+    out.close();
+    std::error_code error;
+    if (out) std::filesystem::rename(temporary, path, error);
+    if (!out || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The language file "Language.Lag": byte 0 the language index (0..2), byte 1 zero.
+
+#include <cstdint>
+#include <filesystem>
+
+inline constexpr const char* LANGUAGE_FILE_NAME = "Language.Lag";
+
+// Reads the language from the file in folder. A missing file is created with two zero bytes
+// (a file that cannot be created is ignored). An empty file, or a first byte that is no
+// language, gives 0 (simplified Chinese). Returns the index to use.
+std::uint8_t ReadLanguageFile(const std::filesystem::path& folder = ".");
+
+// Writes index then a zero byte, replacing the file in one step (temporary file, then rename).
+// Returns false if index is no language or the file could not be written.
+bool WriteLanguageFile(std::uint8_t index, const std::filesystem::path& folder = ".");

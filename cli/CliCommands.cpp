@@ -1,0 +1,187 @@
+#include "cli/CliCommands.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "app/UiText.h"
+#include "link/BulkOperations.h"
+#include "link/LinkState.h"
+#include "link/MessageLink.h"
+#include "link/ModeName.h"
+#include "link/ParamTable.h"
+
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [next, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && next == end && value >= low && value <= high;
+}
+
+bool ParseAssignment(const std::string& text, int& id, int& value) {
+  const std::size_t equals = text.find('=');
+  return equals != std::string::npos && ParseInt(text.substr(0, equals), 0, PARAM_COUNT - 1, id) && ParseInt(text.substr(equals + 1), 0, 0xFFFF, value);
+}
+
+std::string DecoderName(std::int32_t status) {
+  switch (status) {
+    case 1:
+      return "PCM";
+    case 2:
+      return "AC3";
+    case 3:
+      return "DTS";
+    default:
+      return "none";
+  }
+}
+
+void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+CliCommands::CliCommands(CliListener& listener, std::chrono::seconds timeout) : m_listener(listener), m_timeout(timeout) {}
+
+std::string CliCommands::CheckUsage(const std::string& command, const std::vector<std::string>& args) {
+  int number = 0;
+  int value = 0;
+  if (command == "info" || command == "modes") return args.empty() ? "" : command + " takes no arguments";
+  if (command == "get") {
+    if (args.empty()) return "get needs at least one parameter id";
+    for (const std::string& arg : args) {
+      if (!ParseInt(arg, 0, PARAM_IDENTITY, number)) return "not a parameter id (0.." + std::to_string(PARAM_IDENTITY) + "): " + arg;
+    }
+    return "";
+  }
+  if (command == "set") {
+    if (args.empty()) return "set needs at least one ID=VALUE";
+    for (const std::string& arg : args) {
+      if (!ParseAssignment(arg, number, value)) return "not ID=VALUE with ID 0.." + std::to_string(PARAM_COUNT - 1) + " and VALUE 0..65535: " + arg;
+    }
+    return "";
+  }
+  if (command == "save" || command == "load") return args.size() == 1 && !args[0].empty() ? "" : command + " needs one file name";
+  if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
+  if (command == "store") return args.size() == 2 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "store needs a mode number 1..16 and a name";
+  return "unknown command: " + command;
+}
+
+int CliCommands::Run(const std::string& command, const std::vector<std::string>& args) {
+  int number = 0;
+  if (command == "info") return Info();
+  if (command == "get") return Get(args);
+  if (command == "set") return Set(args);
+  if (command == "save") return SaveFile(args[0]);
+  if (command == "load") return LoadFile(args[0]);
+  if (command == "modes") return Modes();
+  ParseInt(args[0], 1, MODE_COUNT, number);
+  if (command == "recall") return Recall(number);
+  return Store(number, args[1]);
+}
+
+CliListener::Deadline CliCommands::Deadline() const { return std::chrono::steady_clock::now() + m_timeout; }
+
+bool CliCommands::FetchModeName(int mode, std::string& name) {
+  const unsigned seen = m_listener.ParamNotices(PARAM_MODE_COMMAND);
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
+  if (!m_listener.WaitForParamNotice(PARAM_MODE_COMMAND, seen, Deadline())) return false;
+  name = TrimModeNameBuffer();
+  return true;
+}
+
+int CliCommands::Info() {
+  const std::int32_t mode = g_deviceTable[PARAM_CURRENT_MODE].Value();
+  std::printf("identity %d\n", g_deviceTable[PARAM_IDENTITY].Value());
+  std::printf("mode %d %s\n", mode, Quoted(TrimModeNameBuffer()).c_str());
+  std::printf("decoder %s\n", DecoderName(g_deviceTable[PARAM_DECODER].Value()).c_str());
+  return EXIT_OK;
+}
+
+int CliCommands::Get(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    int id = 0;
+    ParseInt(arg, 0, PARAM_IDENTITY, id);
+    const unsigned seen = m_listener.ParamNotices(id);
+    RequestParamRead(id);
+    if (!m_listener.WaitForParamNotice(id, seen, Deadline())) {
+      Fail("the unit did not answer the read of " + arg);
+      return EXIT_FAILED;
+    }
+    std::printf("%d %d\n", id, g_deviceTable[id].Value());
+  }
+  return EXIT_OK;
+}
+
+int CliCommands::Set(const std::vector<std::string>& args) {
+  std::vector<std::pair<int, int>> writes;
+  for (const std::string& arg : args) {
+    int id = 0;
+    int value = 0;
+    ParseAssignment(arg, id, value);
+    writes.emplace_back(id, value);
+    SetParam(id, value);
+  }
+  const auto deadline = Deadline();
+  int status = EXIT_OK;
+  for (const auto& [id, value] : writes) {
+    while (g_editTable[id].IsFlagSet() && std::chrono::steady_clock::now() < deadline) SleepMs(10);
+    // The dirty flag falls on a matching echo, or when the write is given up.
+    if (g_editTable[id].IsFlagSet() || g_deviceTable[id].Value() != value) {
+      Fail("the unit did not confirm " + std::to_string(id) + "=" + std::to_string(value));
+      status = EXIT_FAILED;
+    }
+  }
+  return status;
+}
+
+int CliCommands::RunJob(std::uint32_t job) {
+  QueueLinkJob(job);
+  const std::optional<bool> ok = m_listener.WaitForJob(job, Deadline());
+  if (!ok) {
+    Fail("the unit did not finish in time");
+    return EXIT_FAILED;
+  }
+  if (*ok && !g_linkUp.load()) {
+    Fail(std::string(UiTextOf(105)));
+    return EXIT_FAILED;
+  }
+  return *ok ? EXIT_OK : EXIT_FAILED;
+}
+
+int CliCommands::SaveFile(const std::string& path) {
+  g_presetFilePath.Store(path);
+  return RunJob(LINK_REQ_SAVE_FILE);
+}
+
+int CliCommands::LoadFile(const std::string& path) {
+  g_presetFilePath.Store(path);
+  return RunJob(LINK_REQ_LOAD_FILE);
+}
+
+int CliCommands::Modes() {
+  for (int mode = 1; mode <= MODE_COUNT; ++mode) {
+    std::string name;
+    if (!FetchModeName(mode, name)) {
+      Fail("the unit did not send the name of mode " + std::to_string(mode));
+      return EXIT_FAILED;
+    }
+    std::printf("%d %s\n", mode, Quoted(name).c_str());
+  }
+  return EXIT_OK;
+}
+
+int CliCommands::Recall(int mode) {
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + mode);
+  return RunJob(LINK_REQ_RECALL_MODE);
+}
+
+int CliCommands::Store(int mode, const std::string& name) {
+  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + mode);
+  if (PrepareModeNameForStore(name) != ModeNameCheck::Accepted) {
+    Fail(std::string(UiTextOf(200)));
+    return EXIT_FAILED;
+  }
+  return RunJob(LINK_REQ_STORE_MODE);
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cli/CliListener.h"
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+// Runs one command against a connected unit whose settings are loaded. Output on stdout, messages on stderr.
+class CliCommands {
+ public:
+  CliCommands(CliListener& listener, std::chrono::seconds timeout);
+
+  // Checks the arguments of a command before the link starts; returns an error text, or empty.
+  static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
+  int Run(const std::string& command, const std::vector<std::string>& args);
+
+ private:
+  int Info();
+  int Get(const std::vector<std::string>& args);
+  int Set(const std::vector<std::string>& args);
+  int SaveFile(const std::string& path);
+  int LoadFile(const std::string& path);
+  int Modes();
+  int Recall(int mode);
+  int Store(int mode, const std::string& name);
+
+  int RunJob(std::uint32_t job);
+  bool FetchModeName(int mode, std::string& name);
+  CliListener::Deadline Deadline() const;
+
+  CliListener& m_listener;
+  std::chrono::seconds m_timeout;
+};

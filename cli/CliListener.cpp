@@ -1,0 +1,90 @@
+#include "cli/CliListener.h"
+
+#include <cstdio>
+
+CliListener::CliListener() : m_progress(stderr), m_paramNotices(PARAM_RECORDS, 0) {}
+
+void CliListener::PostNotice(const LinkNotice& notice) {
+  std::lock_guard lock(m_mutex);
+  switch (notice.code) {
+    case LN_PARAM:
+      if (notice.value >= 0 && notice.value < PARAM_RECORDS) ++m_paramNotices[static_cast<std::size_t>(notice.value)];
+      break;
+    case LN_SETTINGS_LOADED:
+      if (!m_settingsLoaded) m_modeNoticesAtLoad = m_paramNotices[PARAM_MODE_COMMAND];
+      m_settingsLoaded = true;
+      break;
+    case LN_PROGRESS_HIDE:
+      m_progress.Hide();
+      break;
+    default:
+      break;
+  }
+  m_changed.notify_all();
+}
+
+void CliListener::SendNotice(const LinkNotice& notice) {
+  std::lock_guard lock(m_mutex);
+  switch (notice.code) {
+    case LN_PROGRESS_RANGE:
+      m_progress.SetRange(notice.value);
+      break;
+    case LN_PROGRESS_SHOW:
+      m_progress.Show(notice.caption);
+      break;
+    case LN_PROGRESS_POS:
+      m_progress.SetPosition(notice.value);
+      break;
+    default:
+      break;
+  }
+}
+
+int CliListener::ShowMessageBox(const std::string& text, const std::string& caption, int kind) {
+  ShowMessage(caption.empty() ? text : caption + " " + text);
+  return kind == MB_KIND_YES || kind == MB_KIND_YES_NO ? MB_RESULT_YES : MB_RESULT_OK;
+}
+
+void CliListener::ShowStandardMessage(const std::string& text) { ShowMessage(text); }
+
+void CliListener::ShowMessage(const std::string& text) {
+  std::lock_guard lock(m_mutex);
+  m_progress.Hide();
+  std::fprintf(stderr, "%s\n", text.c_str());
+  // Before the settings are loaded, any message of the link means the unit cannot be used.
+  if (!m_settingsLoaded && !m_connectFailure) m_connectFailure = text;
+  m_changed.notify_all();
+}
+
+void CliListener::JobFinished(std::uint32_t job, bool ok) {
+  std::lock_guard lock(m_mutex);
+  m_finishedJobs[job] = ok;
+  m_changed.notify_all();
+}
+
+std::optional<std::string> CliListener::WaitUntilReady(Deadline deadline) {
+  std::unique_lock lock(m_mutex);
+  const auto ready = [this] { return m_settingsLoaded && m_paramNotices[PARAM_MODE_COMMAND] > m_modeNoticesAtLoad; };
+  const bool done = m_changed.wait_until(lock, deadline, [&] { return ready() || m_connectFailure; });
+  if (m_connectFailure) return m_connectFailure;
+  if (!done) return std::string();
+  return std::nullopt;
+}
+
+unsigned CliListener::ParamNotices(int id) {
+  std::lock_guard lock(m_mutex);
+  return m_paramNotices[static_cast<std::size_t>(id)];
+}
+
+bool CliListener::WaitForParamNotice(int id, unsigned seen, Deadline deadline) {
+  std::unique_lock lock(m_mutex);
+  return m_changed.wait_until(lock, deadline, [&] { return m_paramNotices[static_cast<std::size_t>(id)] > seen; });
+}
+
+std::optional<bool> CliListener::WaitForJob(std::uint32_t job, Deadline deadline) {
+  std::unique_lock lock(m_mutex);
+  if (!m_changed.wait_until(lock, deadline, [&] { return m_finishedJobs.contains(job); })) return std::nullopt;
+  const bool ok = m_finishedJobs[job];
+  m_finishedJobs.erase(job);
+  return ok;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/ProgressBar.h"
+#include "link/LinkNotify.h"
+#include "link/protocol/DspCodes.h"
+
+// Receives the link's notifications for the command-line tool: messages go to stderr, and the
+// command waits on the events it needs.
+class CliListener : public LinkListener {
+ public:
+  CliListener();
+
+  void PostNotice(const LinkNotice& notice) override;
+  void SendNotice(const LinkNotice& notice) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
+  void ShowStandardMessage(const std::string& text) override;
+  void JobFinished(std::uint32_t job, bool ok) override;
+
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  // Waits until the unit is connected, its settings are loaded and the name of its current mode,
+  // which the link asks for right after loading, has arrived. Returns the reason when it failed:
+  // a message of the link, or an empty text on timeout.
+  std::optional<std::string> WaitUntilReady(Deadline deadline);
+  // Counts LN_PARAM notices per id; wait until the count of id exceeds `seen`.
+  unsigned ParamNotices(int id);
+  bool WaitForParamNotice(int id, unsigned seen, Deadline deadline);
+  // Waits for the end of a queued job; returns whether it succeeded.
+  std::optional<bool> WaitForJob(std::uint32_t job, Deadline deadline);
+
+ private:
+  void ShowMessage(const std::string& text);
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  ProgressBar m_progress;
+  bool m_settingsLoaded = false;
+  unsigned m_modeNoticesAtLoad = 0;
+  std::optional<std::string> m_connectFailure;
+  std::vector<unsigned> m_paramNotices;
+  std::map<std::uint32_t, bool> m_finishedJobs;
+};

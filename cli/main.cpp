@@ -1,0 +1,107 @@
+// zeltra-cli: the device link without a window, for scripts and checks.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/UiText.h"
+#include "cli/CliCommands.h"
+#include "cli/CliListener.h"
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "link/ports/PortSelection.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] COMMAND [ARGS]\n"
+    "commands:\n"
+    "  info                 identity, current mode and decoder of the unit\n"
+    "  get ID...            read parameters from the unit\n"
+    "  set ID=VALUE...      write parameters; succeeds once the unit has confirmed every value\n"
+    "  save FILE            save the unit's settings to a preset file\n"
+    "  load FILE            send a preset file to the unit\n"
+    "  modes                the sixteen modes and their names\n"
+    "  recall N             make mode N the current settings\n"
+    "  store N NAME         store the current settings as mode N\n";
+
+struct Options {
+  std::string device = "usb";
+  int language = LANG_ENGLISH;
+  int timeoutSeconds = 20;
+  std::string command;
+  std::vector<std::string> args;
+};
+
+int UsageError(const std::string& text) {
+  if (!text.empty()) std::fprintf(stderr, "zeltra-cli: %s\n", text.c_str());
+  std::fputs(USAGE, stderr);
+  return EXIT_USAGE;
+}
+
+bool ParseLanguage(const std::string& text, int& language) {
+  static const std::pair<const char*, int> names[] = {{"zh-cn", LANG_SIMPLIFIED}, {"zh-tw", LANG_TRADITIONAL}, {"en", LANG_ENGLISH}};
+  for (const auto& [name, index] : names) {
+    if (text == name) {
+      language = index;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Returns an error text, or empty.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  std::size_t i = 0;
+  for (; i < words.size() && words[i].starts_with("--"); ++i) {
+    const std::string& option = words[i];
+    if (option == "--help") return "help";
+    if (i + 1 >= words.size()) return option + " needs a value";
+    const std::string& value = words[++i];
+    if (option == "--device") {
+      options.device = value;
+    } else if (option == "--lang") {
+      if (!ParseLanguage(value, options.language)) return "unknown language " + value;
+    } else if (option == "--timeout") {
+      try {
+        options.timeoutSeconds = std::stoi(value);
+      } catch (const std::exception&) {
+        return "not a number of seconds: " + value;
+      }
+      if (options.timeoutSeconds <= 0) return "not a number of seconds: " + value;
+    } else {
+      return "unknown option " + option;
+    }
+  }
+  if (i >= words.size()) return "no command";
+  options.command = words[i];
+  options.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+  return CliCommands::CheckUsage(options.command, options.args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error == "help" ? "" : error);
+  LanguageIndex = static_cast<std::uint8_t>(options.language);
+
+  std::string error;
+  std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);
+  if (!port) return UsageError(error);
+  g_hidCmd.Io().SetPort(std::move(port));
+
+  CliListener listener;
+  if (!StartLink(&listener)) return EXIT_FAILED;
+  const auto timeout = std::chrono::seconds(options.timeoutSeconds);
+  int status = EXIT_FAILED;
+  if (const auto failure = listener.WaitUntilReady(std::chrono::steady_clock::now() + timeout)) {
+    // A message of the link has been shown already; a timeout still needs saying.
+    if (failure->empty()) std::fprintf(stderr, "%s\n", std::string(UiTextOf(191)).c_str());
+  } else {
+    status = CliCommands(listener, timeout).Run(options.command, options.args);
+  }
+  StopLink();
+  return status;
+}

@@ -1,0 +1,209 @@
+#include "link/BulkOperations.h"
+
+#include <filesystem>
+
+#include "app/TextFormat.h"
+#include "app/UiText.h"
+#include "link/LinkNotify.h"
+#include "link/MessageLink.h"
+#include "link/ParamTable.h"
+#include "link/PresetFile.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/DspCodes.h"
+
+SharedText g_presetFilePath;
+
+namespace {
+
+constexpr int READ_PASSES = 5;
+constexpr int BATCH_SIZE = 10;
+constexpr int MODE_TRIES = 3;
+constexpr int STORE_NAME_BYTES = 20;
+
+std::string Text(int index) { return std::string(UiTextOf(index)); }
+
+void ShowText(int index) { ShowLinkMessageBox(Text(index)); }
+
+int CountAcknowledged(ParamId end) {
+  int count = 0;
+  for (ParamId id = 0; id < end; ++id) count += g_editTable[id].IsFlagSet() ? 0 : 1;
+  return count;
+}
+
+PresetValues DeviceValues() {
+  PresetValues values{};
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = g_deviceTable[id].Value();
+  return values;
+}
+
+bool IsPresetOnlyParam(ParamId id) { return id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B; }
+
+// Sends one mode command until the unit acknowledges it by clearing the dirty flag of 1314.
+bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs) {
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  for (int attempt = 0; attempt < MODE_TRIES && modeCommand.IsFlagSet(); ++attempt) ExchangeDspMessage(code, payload, timeoutMs);
+  return !modeCommand.IsFlagSet();
+}
+
+void SendLoadedValues() {
+  int count = 0;
+  while (count < PARAM_PRESET_ACK_END) {
+    for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
+      if (g_deviceTable[id].IsFlagSet()) {
+        PostLinkNotify(LN_PARAM, id);
+        g_deviceTable[id].ClearFlag();
+      }
+      if (g_editTable[id].IsFlagSet()) {
+        ReplyWait wait;
+        FlushDirtyParams(BATCH_SIZE);
+        wait.Wait(50);
+      }
+      ProgressPos(CountAcknowledged(PARAM_PRESET_ACK_END));
+    }
+    count = CountAcknowledged(PARAM_PRESET_ACK_END);
+    ProgressPos(count);
+    SleepMs(1);
+  }
+}
+
+}  // namespace
+
+void ReadAllParams() {
+  ProgressRange(PARAM_COUNT);
+  ProgressPos(0);
+  ProgressShow(Text(155));
+  int best = 0;
+  int count = 0;
+  for (int pass = 0; pass < READ_PASSES; ++pass) {
+    for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+      if (!g_deviceTable[id].IsFlagSet()) {
+        ReplyWait wait;
+        RequestUnreadParams(BATCH_SIZE);
+        wait.Wait(50);
+      }
+      count = CountFreshParams();
+      best = std::max(best, count);
+      if (best % 100 == 0) ProgressPos(best);
+    }
+    ProgressPos(count);
+    SleepMs(10);
+  }
+  ProgressPos(count);
+  SleepMs(10);
+  PostLinkNotify(LN_PROGRESS_HIDE);
+}
+
+void ReadAllAndRefresh() {
+  ReadAllParams();
+  PostLinkNotify(LN_PROGRESS_HIDE);
+  ProgressPos(0);
+  ProgressShow(Text(156));
+  SleepMs(1);
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (g_deviceTable[id].IsFlagSet()) {
+      PostLinkNotify(LN_PARAM, id);
+      g_deviceTable[id].ClearFlag();
+    }
+    if (id % 26 == 1) ProgressPos(id);
+  }
+  PostLinkNotify(LN_SETTINGS_LOADED);
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME | g_deviceTable[PARAM_CURRENT_MODE].Value());
+  SleepMs(100);
+  PostLinkNotify(LN_PROGRESS_HIDE);
+}
+
+bool SavePresetFile() {
+  SleepMs(10);
+  const std::string path = g_presetFilePath.Load();
+  if (path.empty()) {
+    ShowText(164);
+    SleepMs(5);
+    return false;
+  }
+  PresetFileWriter writer(path);
+  if (!writer.Open()) {
+    ShowText(180);
+    SleepMs(5);
+    return false;
+  }
+  ReadAllParams();
+  const bool written = writer.Commit(DeviceValues());
+  for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
+  if (!written) {
+    ShowText(180);
+    SleepMs(5);
+    return false;
+  }
+  ShowLinkMessageBox(std::filesystem::path(path).filename().string(), Text(182));
+  SleepMs(5);
+  return true;
+}
+
+bool LoadPresetFile() {
+  SleepMs(10);
+  const std::string path = g_presetFilePath.Load();
+  if (path.empty()) {
+    ShowText(164);
+    PostLinkNotify(LN_PROGRESS_HIDE);
+    return false;
+  }
+  const PresetReadResult file = ReadPresetFile(path);
+  if (file.error != PresetReadError::None) {
+    PostLinkNotify(LN_PROGRESS_HIDE);
+    ShowText(file.error == PresetReadError::Missing ? 168 : 186);
+    SleepMs(1);
+    PostLinkNotify(LN_PROGRESS_HIDE);
+    return false;
+  }
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (IsPresetOnlyParam(id)) continue;
+    g_editTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
+    g_deviceTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
+  }
+  for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
+    // Every loaded value gets its full share of retries, whatever passes its record had counted before.
+    g_editTable[id].counter.store(0, std::memory_order_relaxed);
+    g_editTable[id].RaiseFlag();
+    g_deviceTable[id].RaiseFlag();
+  }
+  for (const ParamId id : {PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B, PARAM_CURRENT_MODE, PARAM_MODE_COMMAND}) ClearParamFlags(id, id);
+  ProgressPos(0);
+  ProgressShow(Text(157));
+  ProgressRange(PARAM_PRESET_ACK_END + 1);
+  SendLoadedValues();
+  SleepMs(1);
+  PostLinkNotify(LN_PROGRESS_HIDE);
+  return true;
+}
+
+bool RecallMode() {
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  modeCommand.StoreValue(modeCommand.Value() | MODE_CMD_RECALL);
+  modeCommand.RaiseFlag();
+  const std::uint8_t mode = static_cast<std::uint8_t>(modeCommand.Value() & 0xFF);
+  if (!SendModeCommand(DSP_CMD_RECALL_MODE, {&mode, 1}, 2000)) {
+    ShowText(163);
+    return false;
+  }
+  modeCommand.StoreValue(0);
+  ProgressRange(100);
+  ProgressPos(0);
+  ProgressShow(Text(146) + "...");
+  SleepMs(50);
+  ReadAllAndRefresh();
+  PostLinkNotify(LN_SETTINGS_LOADED);
+  PostLinkNotify(LN_PROGRESS_HIDE);
+  return true;
+}
+
+bool StoreMode() {
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  std::array<std::uint8_t, 1 + STORE_NAME_BYTES> payload{};
+  payload[0] = static_cast<std::uint8_t>(modeCommand.Value() & 0xFF);
+  for (int i = 0; i < STORE_NAME_BYTES; ++i) payload[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(g_modeNameBuffer[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) & 0xFF);
+  modeCommand.RaiseFlag();
+  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, payload, 1000);
+  ShowText(stored ? 182 : 181);
+  modeCommand.ClearFlag();
+  return stored;
+}

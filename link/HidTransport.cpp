@@ -1,0 +1,107 @@
+#include "link/HidTransport.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "link/LinkState.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/HidPacket.h"
+
+CHidCmd g_hidCmd;
+
+namespace {
+
+std::atomic<bool> g_readerRunning{false};
+std::thread g_readerThread;
+std::mutex g_readerThreadMutex;  // guards the thread object only, between the worker and StopLink
+
+// A silent unit makes the read time out; the reader then checks whether the link still runs.
+constexpr int READ_POLL_MS = 100;
+
+void HidReaderThread() {
+  HidPacketCollector collector;
+  while (g_linkRunning.load(std::memory_order_acquire) && g_readerRunning.load(std::memory_order_acquire)) {
+    HidReport report{};
+    std::size_t count = 0;
+    const ReadStatus status = g_hidCmd.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
+    if (status == ReadStatus::Gone) break;
+    if (status == ReadStatus::Timeout || count < 2) continue;
+    const std::size_t dataBytes = std::min(count, report.size()) - 1;
+    if (auto packet = collector.Feed(std::span<const std::uint8_t>(report.data() + 1, dataBytes))) {
+      ParseReceivedBytes(packet->data(), packet->size());
+    }
+  }
+  g_linkUp.store(0, std::memory_order_release);
+  g_readerRunning.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+OpenResult CHidIO::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
+  m_read.store(nullptr);
+  m_write.store(nullptr);
+  if (!m_port) return {};
+  OpenResult result = m_port->Open(vendorId, productId);
+  if (result.status == OpenStatus::Opened) {
+    m_read.store(result.connection);
+    m_write.store(result.connection);
+  }
+  return result;
+}
+
+ReadStatus CHidIO::ReadReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs) {
+  count = 0;
+  const std::shared_ptr<HidConnection> connection = m_read.load();
+  if (!connection) return ReadStatus::Gone;
+  return connection->Read(buffer, size, count, timeoutMs);
+}
+
+bool CHidIO::WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  const std::shared_ptr<HidConnection> connection = m_write.load();
+  return connection && connection->Write(buffer, size, count);
+}
+
+void CHidIO::CloseWrite() { m_write.store(nullptr); }
+
+void CHidIO::SetPort(std::unique_ptr<HidPort> port) {
+  m_read.store(nullptr);
+  m_write.store(nullptr);
+  m_port = std::move(port);
+}
+
+bool CHidIO::HasPort() const { return m_port != nullptr; }
+
+bool CHidCmd::WriteData(std::span<const std::uint8_t> bytes, std::size_t& written) {
+  written = 0;
+  bool ok = true;
+  for (const HidReport& report : SplitIntoReports(bytes)) {
+    std::size_t transferred = 0;
+    ok = m_io.WriteReport(report.data(), report.size(), transferred);
+    if (!ok) break;
+    written += transferred > 0 ? transferred - 1 : 0;
+  }
+  return ok;
+}
+
+void SendHidPacket(std::span<const std::uint8_t> payload) {
+  std::size_t written = 0;
+  g_hidCmd.WriteData(BuildHidPacket(payload), written);
+}
+
+void CloseHidDevice() { g_hidCmd.Io().CloseWrite(); }
+
+bool IsHidReaderRunning() { return g_readerRunning.load(std::memory_order_acquire); }
+
+void StartHidReader() {
+  std::lock_guard lock(g_readerThreadMutex);
+  if (g_readerRunning.load(std::memory_order_acquire)) return;
+  if (g_readerThread.joinable()) g_readerThread.join();
+  g_readerRunning.store(true, std::memory_order_release);
+  g_readerThread = std::thread(HidReaderThread);
+}
+
+void JoinHidReader() {
+  std::lock_guard lock(g_readerThreadMutex);
+  if (g_readerThread.joinable()) g_readerThread.join();
+}

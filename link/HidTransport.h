@@ -1,0 +1,54 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <thread>
+
+#include "link/ports/HidPort.h"
+
+// The opened unit: one connection for reading, one for writing (the same one, opened per attempt).
+class CHidIO {
+ public:
+  virtual ~CHidIO() = default;
+
+  // Opens the unit through the chosen port. Returns the port's result.
+  OpenResult OpenDevice(std::uint16_t vendorId, std::uint16_t productId);
+  // One report; count includes the report id. Timeout means no report arrived in time.
+  ReadStatus ReadReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs);
+  bool WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count);
+  // Drops the write connection; the read connection stays until the next open replaces it.
+  void CloseWrite();
+
+  void SetPort(std::unique_ptr<HidPort> port);
+  bool HasPort() const;
+
+ private:
+  std::unique_ptr<HidPort> m_port;
+  std::atomic<std::shared_ptr<HidConnection>> m_read;
+  std::atomic<std::shared_ptr<HidConnection>> m_write;
+};
+
+class CHidCmd {
+ public:
+  virtual ~CHidCmd() = default;
+  // Cuts the bytes into reports; returns whether the last report write succeeded.
+  bool WriteData(std::span<const std::uint8_t> bytes, std::size_t& written);
+  CHidIO& Io() { return m_io; }
+
+ private:
+  CHidIO m_io;
+};
+
+extern CHidCmd g_hidCmd;
+
+void SendHidPacket(std::span<const std::uint8_t> payload);
+void CloseHidDevice();
+
+// The reader thread: reads reports, reassembles packets, feeds their payload to the receive parser.
+// A silent unit does not end it; a failed read (unit gone) or the link stopping does.
+bool IsHidReaderRunning();
+void StartHidReader();
+// Waits for the reader to end; it does so within a poll interval once g_linkRunning is 0.
+void JoinHidReader();

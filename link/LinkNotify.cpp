@@ -1,0 +1,50 @@
+#include "link/LinkNotify.h"
+
+#include <atomic>
+
+#include "link/LinkState.h"
+
+namespace {
+std::atomic<LinkListener*> g_listener{nullptr};
+
+bool LinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
+}  // namespace
+
+void SetLinkListener(LinkListener* listener) { g_listener.store(listener, std::memory_order_release); }
+
+void PostLinkNotify(int code, std::int64_t value) {
+  if (LinkListener* listener = g_listener.load(std::memory_order_acquire)) listener->PostNotice({code, value, {}});
+}
+
+void SendLinkNotify(int code, std::int64_t value, std::string caption) {
+  if (LinkListener* listener = g_listener.load(std::memory_order_acquire)) listener->SendNotice({code, value, std::move(caption)});
+}
+
+int ShowLinkMessageBox(const std::string& text, const std::string& caption, int kind) {
+  LinkListener* listener = g_listener.load(std::memory_order_acquire);
+  return listener ? listener->ShowMessageBox(text, caption, kind) : MB_RESULT_OK;
+}
+
+void ShowLinkStandardMessage(const std::string& text) {
+  if (LinkListener* listener = g_listener.load(std::memory_order_acquire)) listener->ShowStandardMessage(text);
+}
+
+void NotifyJobFinished(std::uint32_t job, bool ok) {
+  if (LinkListener* listener = g_listener.load(std::memory_order_acquire)) listener->JobFinished(job, ok);
+}
+
+void ProgressRange(int total) {
+  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_RANGE, total);
+}
+
+void ProgressShow(const std::string& caption) {
+  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_SHOW, 0, caption);
+}
+
+void ProgressPos(int position) {
+  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_POS, position);
+}
+
+void ProgressHide() {
+  if (LinkRunning()) PostLinkNotify(LN_PROGRESS_HIDE);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// WM_LINK_NOTIFY codes: what the link worker tells the main window.
+inline constexpr int WM_LINK_NOTIFY = 1025;
+inline constexpr int LN_PARAM = 0;
+inline constexpr int LN_SETTINGS_LOADED = 1;
+inline constexpr int LN_LINK_STATE = 4;
+inline constexpr int LN_PROGRESS_RANGE = 5;
+inline constexpr int LN_PROGRESS_SHOW = 6;
+inline constexpr int LN_PROGRESS_POS = 7;
+inline constexpr int LN_PROGRESS_HIDE = 8;
+
+// Link states carried by LN_LINK_STATE; the caption is UiText 104 + state.
+inline constexpr int LINK_STATE_CONNECTED = 0;
+inline constexpr int LINK_STATE_FAILED = 1;
+inline constexpr int LINK_STATE_DISCONNECTED = 2;
+inline constexpr int LINK_STATE_READY = 3;
+
+// Message box kinds and results.
+inline constexpr int MB_KIND_OK = 0;
+inline constexpr int MB_KIND_OK_CANCEL = 1;
+inline constexpr int MB_KIND_YES = 3;
+inline constexpr int MB_KIND_YES_NO = 4;
+inline constexpr int MB_RESULT_OK = 1;
+inline constexpr int MB_RESULT_CANCEL = 2;
+inline constexpr int MB_RESULT_YES = 6;
+inline constexpr int MB_RESULT_NO = 7;
+
+struct LinkNotice {
+  int code = LN_PARAM;
+  std::int64_t value = 0;
+  std::string caption;  // LN_PROGRESS_SHOW: the caption format, UTF-8
+};
+
+// The window that receives the link's notifications: the editor's main window or the command-line tool.
+// Called from the link threads; the implementation brings each call to its own thread.
+class LinkListener {
+ public:
+  virtual ~LinkListener() = default;
+  // Asynchronous (posted): parameter, settings loaded, link state, progress hide.
+  virtual void PostNotice(const LinkNotice& notice) = 0;
+  // Synchronous (sent): progress range, show and position; returns once handled.
+  virtual void SendNotice(const LinkNotice& notice) = 0;
+  // The skinned message box; blocks the calling link thread until dismissed. Returns the result.
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, int kind) = 0;
+  // The standard message box with an OK button.
+  virtual void ShowStandardMessage(const std::string& text) = 0;
+  // A queued job (one LINK_REQ_ bit) has ended; ok is false when it reported a failure.
+  virtual void JobFinished(std::uint32_t job, bool ok) = 0;
+};
+
+void SetLinkListener(LinkListener* listener);
+void PostLinkNotify(int code, std::int64_t value = 0);
+void SendLinkNotify(int code, std::int64_t value, std::string caption = {});
+int ShowLinkMessageBox(const std::string& text, const std::string& caption = {}, int kind = MB_KIND_OK);
+void ShowLinkStandardMessage(const std::string& text);
+void NotifyJobFinished(std::uint32_t job, bool ok);
+
+// Progress notifications; skipped while the link is stopped.
+void ProgressRange(int total);
+void ProgressShow(const std::string& caption);
+void ProgressPos(int position);
+void ProgressHide();

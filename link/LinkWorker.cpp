@@ -1,0 +1,238 @@
+#include "link/LinkWorker.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "app/UiText.h"
+#include "link/BulkOperations.h"
+#include "link/DeviceLock.h"
+#include "link/HidTransport.h"
+#include "link/LinkState.h"
+#include "link/MessageLink.h"
+#include "link/ParamTable.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/DspCodes.h"
+
+std::atomic<std::uint8_t> g_linkRunning{1};
+std::atomic<std::uint8_t> g_linkUp{0};
+std::atomic<std::uint32_t> g_linkRequests{0};
+
+namespace {
+
+constexpr int STOP_WAIT_MS = 2000;
+constexpr int HEARTBEAT_AFTER_PASSES = 40;
+constexpr int SLOW_PACING_FROM = 10;
+constexpr int WRITE_BATCH_PAIRS = 10;
+
+std::thread g_workerThread;
+std::future<void> g_workerEnded;
+NamedLock g_deviceLock(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
+bool g_accessProblemShown = false;  // worker only
+
+bool LinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
+bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
+void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
+
+void AcquireDeviceLock() {
+  while (LinkRunning()) {
+    g_deviceLock.Release();
+    if (g_deviceLock.TryAcquire()) return;
+    ShowLinkStandardMessage(g_deviceLock.Name() + " Channel is Blocked!");
+    SleepMs(2000);
+  }
+}
+
+// A unit that is present but cannot be opened will not become usable by retrying: say why, once.
+void ReportAccessProblem(const OpenResult& result) {
+  if (g_accessProblemShown) return;
+  g_accessProblemShown = true;
+  ShowLinkStandardMessage("The Zeltra unit was found but cannot be opened (" + result.detail +
+                          "). Install the udev rule res/linux/70-zeltra.rules to give your user access, then plug the unit in again.");
+}
+
+// Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
+bool CheckIdentity() {
+  while (g_deviceTable[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
+    RequestParamNow(PARAM_IDENTITY);
+    ShowLinkMessageBox(std::string(UiTextOf(187)));
+    SleepMs(2000);
+    if (!IsHidReaderRunning() || g_unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
+    if (!LinkUp()) break;
+  }
+  return true;
+}
+
+void FlushDirtyPass(int& writeScan) {
+  if (writeScan >= PARAM_COUNT) writeScan = 0;
+  while (writeScan < PARAM_COUNT && !g_editTable[writeScan].IsFlagSet()) ++writeScan;
+  if (writeScan >= PARAM_COUNT) return;
+  ReplyWait wait;
+  FlushDirtyParams(WRITE_BATCH_PAIRS);
+  SleepMs(10);
+  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning()) {
+    PostLinkNotify(LN_PROGRESS_HIDE);
+    g_linkUp.store(0, std::memory_order_release);
+  }
+}
+
+void ReadRequestedParams() {
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (g_deviceTable[id].request.load(std::memory_order_acquire) <= 0) continue;
+    RequestParamNow(id);
+    g_deviceTable[id].request.store(0, std::memory_order_release);
+    SleepMs(10);
+  }
+}
+
+struct QueuedJob {
+  std::uint32_t bit;
+  bool (*run)();
+};
+
+// The order in which queued jobs are taken, whatever order they were queued in.
+constexpr QueuedJob QUEUED_JOBS[] = {
+    {LINK_REQ_SAVE_FILE, SavePresetFile},
+    {LINK_REQ_LOAD_FILE, LoadPresetFile},
+    {LINK_REQ_RECALL_MODE, RecallMode},
+    {LINK_REQ_STORE_MODE, StoreMode},
+};
+
+// Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
+bool RunQueuedJobs(int& loopCounter) {
+  bool recallFailed = false;
+  for (const QueuedJob& job : QUEUED_JOBS) {
+    if (!TakeLinkJob(job.bit)) continue;
+    const bool ok = job.run();
+    if (job.bit == LINK_REQ_LOAD_FILE) PostLinkNotify(LN_SETTINGS_LOADED);
+    NotifyJobFinished(job.bit, ok);
+    if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
+      recallFailed = true;
+    } else {
+      loopCounter = 0;
+    }
+  }
+  return !recallFailed;
+}
+
+void Pace(int& loopCounter) {
+  const int passes = loopCounter++;
+  if (passes >= HEARTBEAT_AFTER_PASSES) {
+    loopCounter = SLOW_PACING_FROM;
+    SendParamNow(PARAM_HEARTBEAT, 1);
+    SleepMs(50);
+    RequestParamNow(PARAM_DECODER);
+    SleepMs(100);
+  } else {
+    SleepMs(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
+  }
+}
+
+void MainLoop() {
+  int writeScan = 0;
+  int loopCounter = 0;
+  while (LinkUp()) {
+    FlushDirtyPass(writeScan);
+    ReadRequestedParams();
+    NotifyFreshParams();
+    if (RunQueuedJobs(loopCounter)) Pace(loopCounter);
+  }
+}
+
+// Connect, check the identity, load everything. Returns false when the link was stopped.
+bool Connect() {
+  for (;;) {
+    SleepMs(10);
+    ResetReceiveBuffer();
+    g_lastReplyTick.store(TickMs(), std::memory_order_release);
+    ConnectDevice();
+    if (!LinkRunning()) return false;
+    g_linkUp.store(1, std::memory_order_release);
+    if (CheckIdentity()) return LinkRunning();
+    if (!LinkRunning()) return false;
+  }
+}
+
+void LoadEverything() {
+  SendParamNow(PARAM_HEARTBEAT, 1);
+  SleepMs(10);
+  ClearParamFlags(0, PARAM_COUNT - 1);
+  ReadAllAndRefresh();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_editTable[id].StoreValue(g_deviceTable[id].Value());
+}
+
+}  // namespace
+
+void ConnectDevice() {
+  if (LinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+  CloseHidDevice();
+  SleepMs(100);
+  g_linkUp.store(0, std::memory_order_release);
+  AcquireDeviceLock();
+  while (!LinkUp() && LinkRunning()) {
+    const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(opened);
+    if (opened.status == OpenStatus::Opened) {
+      StartHidReader();
+      // An identity left fresh by an earlier connection must not stand in for this unit's answer.
+      g_deviceTable[PARAM_IDENTITY].ClearFlag();
+      {
+        ReplyWait wait;
+        RequestParamNow(PARAM_IDENTITY);
+        wait.Wait(500);
+      }
+      if (g_deviceTable[PARAM_IDENTITY].IsFlagSet()) {
+        NotifyLinkState(LINK_STATE_CONNECTED);
+        g_linkUp.store(1, std::memory_order_release);
+      }
+    }
+    SleepMs(100);
+  }
+}
+
+void LinkWorkerThread() {
+  if (LinkRunning()) NotifyLinkState(LINK_STATE_READY);
+  g_linkRunning.store(1, std::memory_order_release);
+  SleepMs(500);
+  ClearParamTables();
+  g_accessProblemShown = false;
+  while (LinkRunning() && Connect()) {
+    LoadEverything();
+    if (LinkUp()) MainLoop();
+    g_linkUp.store(0, std::memory_order_release);
+    if (LinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+  }
+}
+
+bool StartLink(LinkListener* listener) {
+  if (g_workerThread.joinable()) return true;
+  SetLinkListener(listener);
+  g_replySemaphore.Reset();
+  g_linkRunning.store(1, std::memory_order_release);
+  std::promise<void> ended;
+  g_workerEnded = ended.get_future();
+  try {
+    g_workerThread = std::thread([done = std::move(ended)]() mutable {
+      LinkWorkerThread();
+      done.set_value();
+    });
+  } catch (const std::system_error&) {
+    ShowLinkMessageBox("创建串口发送线程失败！");
+    return false;
+  }
+  return true;
+}
+
+void StopLink() {
+  g_linkUp.store(0, std::memory_order_release);
+  g_linkRunning.store(0, std::memory_order_release);
+  if (!g_workerThread.joinable()) return;
+  g_replySemaphore.Release();
+  if (g_workerEnded.wait_for(std::chrono::milliseconds(STOP_WAIT_MS)) == std::future_status::ready) {
+    g_workerThread.join();
+  } else {
+    g_workerThread.detach();
+  }
+  JoinHidReader();
+}

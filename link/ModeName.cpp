@@ -1,0 +1,35 @@
+#include "link/ModeName.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "link/ReceiveParser.h"
+#include "link/Utf8.h"
+
+namespace {
+
+constexpr std::size_t NAME_TEXT_CHARS = 24;  // plus a terminating 0
+constexpr std::size_t TRIM_FROM = 19;
+
+}  // namespace
+
+ModeNameCheck PrepareModeNameForStore(const std::string& name) {
+  const std::vector<char32_t> text = DecodeUtf8(name);
+  const std::size_t copied = std::min(text.size(), NAME_TEXT_CHARS);
+  for (std::size_t i = 0; i < copied; ++i) g_modeNameBuffer[i].store(static_cast<char16_t>(text[i] & 0xFFFF), std::memory_order_relaxed);
+  g_modeNameBuffer[copied].store(0, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = i < copied ? g_modeNameBuffer[i].load(std::memory_order_relaxed) : 0;
+    if (text[i] > 0xFFFF || c < 0x20 || c > 0x80) return ModeNameCheck::Unsupported;
+  }
+  for (std::size_t i = copied; i < MODE_NAME_CHARS; ++i) g_modeNameBuffer[i].store(u' ', std::memory_order_relaxed);
+  return ModeNameCheck::Accepted;
+}
+
+std::string TrimModeNameBuffer() {
+  for (std::size_t i = TRIM_FROM; i >= 1; --i) {
+    if (g_modeNameBuffer[i].load(std::memory_order_relaxed) > 0x20) break;
+    g_modeNameBuffer[i].store(0, std::memory_order_relaxed);
+  }
+  return ModeNameText();
+}

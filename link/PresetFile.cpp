@@ -1,0 +1,74 @@
+#include "link/PresetFile.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace {
+constexpr std::uint8_t FIRST_BYTE_MASK = 0x10;
+}
+
+std::vector<std::uint8_t> EncodePreset(const PresetValues& values) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(PRESET_FILE_BYTES);
+  for (const std::int32_t value : values) {
+    const auto word = static_cast<std::uint32_t>(value);
+    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF) ^ FIRST_BYTE_MASK);
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(word >> 16));
+    bytes.push_back(static_cast<std::uint8_t>(word >> 24));
+  }
+  return bytes;
+}
+
+std::optional<PresetValues> DecodePreset(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != PRESET_FILE_BYTES) return std::nullopt;
+  PresetValues values{};
+  for (std::size_t id = 0; id < values.size(); ++id) {
+    const std::uint8_t* record = bytes.data() + id * PRESET_RECORD_BYTES;
+    const std::uint32_t word = static_cast<std::uint32_t>(record[0] ^ FIRST_BYTE_MASK) | static_cast<std::uint32_t>(record[1]) << 8 |
+                               static_cast<std::uint32_t>(record[2]) << 16 | static_cast<std::uint32_t>(record[3]) << 24;
+    values[id] = static_cast<std::int32_t>(word);
+  }
+  return values;
+}
+
+PresetReadResult ReadPresetFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {PresetReadError::Missing, {}};
+  // Read one byte more than a preset holds so that a longer file is noticed without reading it all.
+  std::vector<std::uint8_t> bytes(PRESET_FILE_BYTES + 1);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  const auto values = DecodePreset(bytes);
+  if (!values) return {PresetReadError::WrongSize, {}};
+  return {PresetReadError::None, *values};
+}
+
+PresetFileWriter::PresetFileWriter(std::filesystem::path path) : m_path(std::move(path)) {
+  m_temporary = m_path;
+  m_temporary += ".part";
+}
+
+PresetFileWriter::~PresetFileWriter() {
+  if (m_committed || !m_opened) return;
+  m_file.close();
+  std::error_code ignored;
+  std::filesystem::remove(m_temporary, ignored);
+}
+
+bool PresetFileWriter::Open() {
+  m_file.open(m_temporary, std::ios::binary | std::ios::trunc);
+  m_opened = m_file.is_open();
+  return m_opened;
+}
+
+bool PresetFileWriter::Commit(const PresetValues& values) {
+  const std::vector<std::uint8_t> bytes = EncodePreset(values);
+  m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  m_file.close();
+  if (!m_file) return false;
+  std::error_code error;
+  std::filesystem::rename(m_temporary, m_path, error);
+  m_committed = !error;
+  return m_committed;
+}

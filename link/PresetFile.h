@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/protocol/DspCodes.h"
+
+// Preset files ("*.vor"): 1329 little-endian 32-bit records, the first byte of each XOR 0x10; no header.
+inline constexpr std::size_t PRESET_RECORD_BYTES = 4;
+inline constexpr std::size_t PRESET_FILE_BYTES = PARAM_COUNT * PRESET_RECORD_BYTES;  // 5316
+
+using PresetValues = std::array<std::int32_t, PARAM_COUNT>;
+
+std::vector<std::uint8_t> EncodePreset(const PresetValues& values);
+// Empty when the bytes are not exactly one preset file.
+std::optional<PresetValues> DecodePreset(std::span<const std::uint8_t> bytes);
+
+enum class PresetReadError { None, Missing, WrongSize };
+struct PresetReadResult {
+  PresetReadError error = PresetReadError::None;
+  PresetValues values{};
+};
+PresetReadResult ReadPresetFile(const std::filesystem::path& path);
+
+// Writes a preset beside the old file and renames it over the old one once complete, so that a
+// failure at any point leaves the old file as it was.
+class PresetFileWriter {
+ public:
+  explicit PresetFileWriter(std::filesystem::path path);
+  ~PresetFileWriter();
+  PresetFileWriter(const PresetFileWriter&) = delete;
+  PresetFileWriter& operator=(const PresetFileWriter&) = delete;
+
+  // Creates the temporary file: false when the folder cannot be written.
+  bool Open();
+  // Writes the values and puts the file in place.
+  bool Commit(const PresetValues& values);
+
+ private:
+  std::filesystem::path m_path;
+  std::filesystem::path m_temporary;
+  std::ofstream m_file;
+  bool m_opened = false;
+  bool m_committed = false;
+};

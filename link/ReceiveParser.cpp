@@ -1,0 +1,107 @@
+#include "link/ReceiveParser.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "link/MessageLink.h"
+#include "link/ParamTable.h"
+#include "link/Utf8.h"
+#include "link/protocol/DspCodes.h"
+#include "link/protocol/DspFrame.h"
+
+std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer{};
+std::atomic<std::uint32_t> g_upgradeReplyValue{0};
+
+namespace {
+
+// Used by the HID reader thread only.
+std::array<std::uint8_t, RECEIVE_BUFFER_SIZE> g_receiveBuffer{};
+std::size_t g_receiveFill = 0;
+std::atomic<bool> g_resetRequested{false};
+
+constexpr std::size_t PAIR_BYTES = 4;
+constexpr std::size_t MAX_PAIRS = 256 / PAIR_BYTES;
+
+int ReadPairs(std::span<const std::uint8_t> payload, std::array<ParamPair, MAX_PAIRS>& pairs) {
+  int count = 0;
+  for (std::size_t i = 0; i + PAIR_BYTES <= payload.size(); i += PAIR_BYTES) {
+    pairs[static_cast<std::size_t>(count++)] = {payload[i] << 8 | payload[i + 1], payload[i + 2] << 8 | payload[i + 3]};
+  }
+  return count;
+}
+
+void StoreModeName(std::span<const std::uint8_t> payload) {
+  const std::size_t chars = std::min(payload.size() - 1, MODE_NAME_CHARS);
+  for (std::size_t i = 0; i < chars; ++i) g_modeNameBuffer[i].store(payload[i + 1], std::memory_order_relaxed);
+}
+
+void Dispatch(const DspFrameView& frame) {
+  std::array<ParamPair, MAX_PAIRS> pairs;
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  const auto& payload = frame.payload;
+  switch (frame.code) {
+    case DSP_CMD_RECALL_MODE:
+      g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+      modeCommand.ClearFlag();
+      break;
+    case DSP_CMD_WRITE:
+      OnWriteEcho(pairs.data(), ReadPairs(payload, pairs));
+      break;
+    case DSP_CMD_MODE_NAME:
+      if (!payload.empty()) StoreModeName(payload);
+      modeCommand.StoreValue(0);
+      modeCommand.ClearFlag();
+      g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+      break;
+    case DSP_CMD_READ:
+      OnReadReply(pairs.data(), ReadPairs(payload, pairs));
+      break;
+    case DSP_CMD_STORE_MODE:
+      modeCommand.ClearFlag();
+      break;
+    case DSP_CMD_UPGRADE_END:
+    case DSP_CMD_UPGRADE_BEGIN:
+      if (!payload.empty()) g_upgradeReplyValue.store(payload[0], std::memory_order_release);
+      break;
+    case DSP_CMD_UPGRADE_DATA:
+      if (payload.size() >= 3) g_upgradeReplyValue.store(static_cast<std::uint32_t>(payload[0] << 16 | payload[1] << 8 | payload[2]), std::memory_order_release);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnValidFrame(const DspFrameView& frame) {
+  g_unansweredSends.store(0, std::memory_order_relaxed);
+  g_lastReplyTick.store(TickMs(), std::memory_order_release);
+  Dispatch(frame);
+  if (g_waitingForReply.load(std::memory_order_acquire)) g_replySemaphore.Release();
+}
+
+}  // namespace
+
+void ResetReceiveBuffer() { g_resetRequested.store(true, std::memory_order_release); }
+
+void ParseReceivedBytes(const std::uint8_t* bytes, std::size_t count) {
+  if (g_resetRequested.exchange(false, std::memory_order_acq_rel)) g_receiveFill = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    // A full buffer restarts from its beginning.
+    if (g_receiveFill >= RECEIVE_BUFFER_SIZE) g_receiveFill = 0;
+    g_receiveBuffer[g_receiveFill++] = bytes[i];
+  }
+  if (g_receiveFill < 6) return;
+  const std::size_t consumed = ScanDspFrames(g_receiveBuffer.data(), g_receiveFill, OnValidFrame);
+  if (consumed == 0) return;
+  std::copy(g_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(consumed), g_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(g_receiveFill), g_receiveBuffer.begin());
+  g_receiveFill -= consumed;
+}
+
+std::string ModeNameText() {
+  std::string text;
+  for (const auto& ch : g_modeNameBuffer) {
+    const char16_t c = ch.load(std::memory_order_relaxed);
+    if (c == 0) break;
+    AppendUtf8(text, c);
+  }
+  return text;
+}

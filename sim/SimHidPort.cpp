@@ -1,0 +1,45 @@
+#include "sim/SimHidPort.h"
+
+#include "link/protocol/DspCodes.h"
+
+namespace {
+
+class SimConnection : public HidConnection {
+ public:
+  SimConnection(std::shared_ptr<SimUnit> unit, SimSession session) : m_unit(std::move(unit)), m_session(session) {}
+
+  ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+    return m_unit->NextReport(m_session, report, size, count, timeoutMs);
+  }
+
+  bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+    count = 0;
+    if (!m_unit->ReceiveReport(m_session, report, size)) return false;
+    count = size;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<SimUnit> m_unit;
+  SimSession m_session;
+};
+
+}  // namespace
+
+SimHidPort::SimHidPort(std::shared_ptr<SimUnit> unit) : m_unit(std::move(unit)) {}
+
+OpenResult SimHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
+  OpenResult result;
+  if (vendorId != ZELTRA_VENDOR_ID || productId != ZELTRA_PRODUCT_ID) {
+    result.detail = "the simulated unit is not a device with these vendor and product ids";
+    return result;
+  }
+  const auto session = m_unit->CurrentSession();
+  if (!session) {
+    result.detail = "the simulated unit is unplugged";
+    return result;
+  }
+  result.status = OpenStatus::Opened;
+  result.connection = std::make_shared<SimConnection>(m_unit, *session);
+  return result;
+}

@@ -1,0 +1,120 @@
+#include "sim/SimOptions.h"
+
+#include <charconv>
+#include <limits>
+#include <sstream>
+
+const char* const SIM_USAGE =
+    "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
+    "                  [--garbage P] [--split] [--identity N]\n"
+    "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
+    "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
+    "  --seed N            seed of the fault generator (default 1)\n"
+    "  --loss P            probability 0..1 that a reply is lost\n"
+    "  --delay MS          delay of each report in milliseconds, 0..60000\n"
+    "  --garbage P         probability 0..1 of random bytes before a reply\n"
+    "  --split             cut every reply across two packets\n"
+    "  --identity N        identity the unit reports, 0..65535 (default 17)\n";
+
+namespace {
+
+constexpr int MAX_DELAY_MS = 60000;
+
+template <typename Number>
+std::string ToText(Number value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+class OptionParser {
+ public:
+  OptionParser(const std::vector<std::string>& args, SimOptions& options, std::string& error)
+      : m_args(args), m_options(options), m_error(error) {}
+
+  bool Parse() {
+    bool haveListen = false;
+    while (m_next < m_args.size()) {
+      const std::string& option = m_args[m_next++];
+      haveListen = haveListen || option == "--listen";
+      if (!ParseOption(option)) return false;
+    }
+    if (!haveListen && !m_options.help) return Fail("--listen HOST:PORT is required");
+    return true;
+  }
+
+ private:
+  bool ParseOption(const std::string& option) {
+    SimFaults& faults = m_options.faults;
+    if (option == "--help" || option == "-h") {
+      m_options.help = true;
+      return true;
+    }
+    if (option == "--split") {
+      faults.splitFrames = true;
+      return true;
+    }
+    if (option == "--listen") return Listen(option);
+    if (option == "--state") return State(option);
+    if (option == "--seed") return NumberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);
+    if (option == "--loss") return NumberOption(option, 0.0, 1.0, faults.replyLossProbability);
+    if (option == "--garbage") return NumberOption(option, 0.0, 1.0, faults.garbageProbability);
+    if (option == "--delay") return NumberOption(option, 0, MAX_DELAY_MS, faults.delayMs);
+    if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
+    return Fail("unknown option \"" + option + "\"");
+  }
+
+  bool Fail(std::string message) {
+    m_error = std::move(message);
+    return false;
+  }
+
+  const std::string* Value(const std::string& option) {
+    if (m_next >= m_args.size()) {
+      Fail(option + " needs a value");
+      return nullptr;
+    }
+    return &m_args[m_next++];
+  }
+
+  bool Listen(const std::string& option) {
+    const std::string* text = Value(option);
+    if (text == nullptr) return false;
+    const auto endpoint = ParseHostPort(*text);
+    if (!endpoint) return Fail(option + ": \"" + *text + "\" is not HOST:PORT");
+    m_options.listen = *endpoint;
+    return true;
+  }
+
+  bool State(const std::string& option) {
+    const std::string* text = Value(option);
+    if (text == nullptr) return false;
+    if (text->empty()) return Fail(option + " needs a file name");
+    m_options.stateFile = *text;
+    return true;
+  }
+
+  template <typename Number>
+  bool NumberOption(const std::string& option, Number low, Number high, Number& out) {
+    const std::string* text = Value(option);
+    if (text == nullptr) return false;
+    Number value{};
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || error != std::errc() || end != text->data() + text->size() || !(value >= low && value <= high)) {
+      return Fail(option + ": \"" + *text + "\" is not a number from " + ToText(low) + " to " + ToText(high));
+    }
+    out = value;
+    return true;
+  }
+
+  const std::vector<std::string>& m_args;
+  SimOptions& m_options;
+  std::string& m_error;
+  std::size_t m_next = 0;
+};
+
+}  // namespace
+
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+  return OptionParser(args, options, error).Parse();
+}

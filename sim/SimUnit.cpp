@@ -1,0 +1,176 @@
+#include "sim/SimUnit.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "link/protocol/DspFrame.h"
+#include "sim/StateFile.h"
+
+SimUnit::SimUnit(const SimFaults& faults) : m_faults(faults), m_commands(FactorySettings(), faults.identity), m_packager(faults) { UnplugWhenCountReached(); }
+
+void SimUnit::SetFaults(const SimFaults& faults) {
+  std::lock_guard lock(m_mutex);
+  m_faults = faults;
+  m_commands.SetIdentity(faults.identity);
+  m_packager.SetFaults(faults);
+  m_readsSinceFaultsSet = 0;
+  UnplugWhenCountReached();
+}
+
+SimFaults SimUnit::Faults() const {
+  std::lock_guard lock(m_mutex);
+  return m_faults;
+}
+
+void SimUnit::SetSilent(bool silent) {
+  std::lock_guard lock(m_mutex);
+  m_faults.silent = silent;
+}
+
+void SimUnit::Unplug() {
+  std::lock_guard lock(m_mutex);
+  UnplugLocked();
+}
+
+void SimUnit::UnplugLocked() {
+  if (!m_pluggedIn) return;
+  m_pluggedIn = false;
+  m_output.clear();
+  m_collector = HidPacketCollector();
+  m_reportQueued.notify_all();
+}
+
+void SimUnit::PlugIn() {
+  std::lock_guard lock(m_mutex);
+  if (m_pluggedIn) return;
+  m_pluggedIn = true;
+  ++m_session;
+}
+
+std::optional<SimSession> SimUnit::CurrentSession() const {
+  std::lock_guard lock(m_mutex);
+  if (!m_pluggedIn) return std::nullopt;
+  return m_session;
+}
+
+void SimUnit::ReceiveReport(const std::uint8_t* report, std::size_t size) {
+  if (const auto session = CurrentSession()) ReceiveReport(*session, report, size);
+}
+
+bool SimUnit::ReceiveReport(SimSession session, const std::uint8_t* report, std::size_t size) {
+  int delayMs = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!IsLive(session)) return false;
+    delayMs = m_faults.delayMs;
+  }
+  if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+  std::lock_guard lock(m_mutex);
+  if (!IsLive(session)) return false;
+  ++m_counters.reportsReceived;
+  if (size > 1) {
+    if (const auto payload = m_collector.Feed(std::span(report + 1, size - 1))) HandlePacket(*payload);
+  }
+  return true;
+}
+
+void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
+  ScanDspFrames(payload.data(), payload.size(), [this](const DspFrameView& command) {
+    ++m_counters.commandsReceived[command.code];
+    if (m_faults.silent) return;
+    if (const auto reply = m_commands.Handle(command)) QueueReply(*reply);
+  });
+}
+
+void SimUnit::QueueReply(std::span<const std::uint8_t> frame) {
+  const std::vector<HidReport> reports = m_packager.Package(frame);
+  if (reports.empty()) {
+    ++m_counters.repliesLost;
+    return;
+  }
+  ++m_counters.repliesSent;
+  const Clock::time_point due = Clock::now() + std::chrono::milliseconds(m_faults.delayMs);
+  for (const HidReport& report : reports) m_output.push_back(PendingReport{report, due});
+  m_reportQueued.notify_all();
+}
+
+ReadStatus SimUnit::NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
+  const auto session = CurrentSession();
+  if (!session) return ReadStatus::Gone;
+  return NextReport(*session, report, size, count, timeoutMs);
+}
+
+ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
+  count = 0;
+  const bool unlimited = timeoutMs < 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  std::unique_lock lock(m_mutex);
+  while (true) {
+    if (!IsLive(session)) return ReadStatus::Gone;
+    const Clock::time_point now = Clock::now();
+    if (!m_output.empty() && m_output.front().due <= now) {
+      count = std::min(size, HID_REPORT_SIZE);
+      std::copy_n(m_output.front().report.begin(), count, report);
+      m_output.pop_front();
+      CountReportRead();
+      return ReadStatus::Report;
+    }
+    if (!unlimited && now >= deadline) return ReadStatus::Timeout;
+    if (m_output.empty() && unlimited) {
+      m_reportQueued.wait(lock);
+    } else {
+      Clock::time_point wakeUp = m_output.empty() ? deadline : m_output.front().due;
+      if (!unlimited) wakeUp = std::min(wakeUp, deadline);
+      m_reportQueued.wait_until(lock, wakeUp);
+    }
+  }
+}
+
+void SimUnit::CountReportRead() {
+  ++m_counters.reportsRead;
+  ++m_readsSinceFaultsSet;
+  UnplugWhenCountReached();
+}
+
+void SimUnit::UnplugWhenCountReached() {
+  if (m_faults.unplugAfterReports && m_readsSinceFaultsSet >= *m_faults.unplugAfterReports) {
+    m_faults.unplugAfterReports.reset();
+    UnplugLocked();
+  }
+}
+
+bool SimUnit::LoadState(const std::string& path, std::string& error) {
+  UnitMemory memory;
+  switch (ReadStateFile(path, memory, error)) {
+    case StateLoad::Loaded: break;
+    case StateLoad::Missing: return true;
+    case StateLoad::Failed: return false;
+  }
+  std::lock_guard lock(m_mutex);
+  m_commands.SetMemory(memory);
+  return true;
+}
+
+bool SimUnit::SaveState(const std::string& path, std::string& error) const {
+  return WriteStateFile(path, Memory(), error);
+}
+
+UnitMemory SimUnit::Memory() const {
+  std::lock_guard lock(m_mutex);
+  return m_commands.Memory();
+}
+
+std::vector<std::uint8_t> SimUnit::UpgradeImage(int target) const {
+  std::lock_guard lock(m_mutex);
+  return m_commands.Firmware().Image(target);
+}
+
+bool SimUnit::InUpgradeMode() const {
+  std::lock_guard lock(m_mutex);
+  return m_commands.Firmware().InUpgradeMode();
+}
+
+SimCounters SimUnit::Counters() const {
+  std::lock_guard lock(m_mutex);
+  return m_counters;
+}

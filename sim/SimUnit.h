@@ -1,0 +1,93 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/ports/HidPort.h"
+#include "link/protocol/HidPacket.h"
+#include "sim/ReplyPackager.h"
+#include "sim/SimFaults.h"
+#include "sim/UnitCommands.h"
+#include "sim/UnitMemory.h"
+
+struct SimCounters {
+  std::uint64_t reportsReceived = 0;  // output reports accepted from the PC
+  std::uint64_t reportsRead = 0;      // input reports the PC has read
+  std::array<std::uint64_t, 256> commandsReceived{};  // by command code
+  std::uint64_t repliesSent = 0;
+  std::uint64_t repliesLost = 0;  // dropped by the reply loss fault
+};
+
+// Connections opened while the unit is plugged in belong to one session; the session ends when the
+// unit is unplugged, and a new one begins with the next PlugIn.
+using SimSession = std::uint64_t;
+
+// The simulated unit: takes the PC's output reports, answers each command with input reports, and
+// shows the configured faults. Safe to use from several threads at once.
+class SimUnit {
+ public:
+  explicit SimUnit(const SimFaults& faults = {});
+
+  void SetFaults(const SimFaults& faults);  // reseeds the fault generator and rearms the unplug count
+  SimFaults Faults() const;
+  void SetSilent(bool silent);
+
+  void Unplug();
+  void PlugIn();
+  // The session of the unit as it is plugged in now; nothing while it is unplugged.
+  std::optional<SimSession> CurrentSession() const;
+
+  // One 65-byte output report (byte 0 the report id). Blocks for the report delay; ignored while
+  // the unit is unplugged.
+  void ReceiveReport(const std::uint8_t* report, std::size_t size);
+  // The same for a connection of the given session: false once that session has ended.
+  bool ReceiveReport(SimSession session, const std::uint8_t* report, std::size_t size);
+
+  // Waits at most timeoutMs (no limit when negative) for the next input report that is due.
+  ReadStatus NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
+  // The same for a connection of the given session: Gone once that session has ended.
+  ReadStatus NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
+
+  // A missing file keeps the present memory and succeeds; a bad one keeps it and fails with the reason.
+  bool LoadState(const std::string& path, std::string& error);
+  bool SaveState(const std::string& path, std::string& error) const;
+
+  UnitMemory Memory() const;
+  std::vector<std::uint8_t> UpgradeImage(int target) const;
+  bool InUpgradeMode() const;
+  SimCounters Counters() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct PendingReport {
+    HidReport report;
+    Clock::time_point due;
+  };
+
+  bool IsLive(SimSession session) const { return m_pluggedIn && session == m_session; }
+  void HandlePacket(std::span<const std::uint8_t> payload);
+  void QueueReply(std::span<const std::uint8_t> frame);
+  void CountReportRead();
+  void UnplugWhenCountReached();
+  void UnplugLocked();
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_reportQueued;
+  SimFaults m_faults;
+  UnitCommands m_commands;
+  ReplyPackager m_packager;
+  HidPacketCollector m_collector;
+  std::deque<PendingReport> m_output;
+  bool m_pluggedIn = true;
+  SimSession m_session = 1;
+  std::uint64_t m_readsSinceFaultsSet = 0;
+  SimCounters m_counters;
+};

@@ -1,0 +1,111 @@
+#include "sim/UnitCommands.h"
+
+#include <algorithm>
+
+#include "link/protocol/DspCodes.h"
+
+namespace {
+
+constexpr std::size_t PAIR_SIZE = 4;
+constexpr std::size_t ID_SIZE = 2;
+constexpr std::size_t STORE_PAYLOAD_SIZE = 1 + MODE_NAME_SIZE;
+
+int Read16(std::span<const std::uint8_t> bytes, std::size_t offset) { return bytes[offset] << 8 | bytes[offset + 1]; }
+
+void Append16(std::vector<std::uint8_t>& bytes, int value) {
+  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+bool IsMode(int number) { return number >= 1 && number <= MODE_COUNT; }
+
+// Recalling a mode leaves the passwords and the mode and link registers as they are.
+bool KeptOnRecall(int id) {
+  return id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B || (id >= PARAM_CURRENT_MODE && id <= PARAM_HEARTBEAT);
+}
+
+std::vector<std::uint8_t> OneByteReply(std::uint8_t code, std::uint8_t byte) { return BuildDspMessage(code, std::span(&byte, 1)); }
+
+}  // namespace
+
+UnitCommands::UnitCommands(UnitMemory memory, std::uint16_t identity) : m_memory(memory), m_identity(identity) {}
+
+std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const DspFrameView& command) {
+  switch (command.code) {
+    case DSP_CMD_WRITE: return Write(command.payload);
+    case DSP_CMD_READ: return Read(command.payload);
+    case DSP_CMD_MODE_NAME: return ModeNameOf(command.payload);
+    case DSP_CMD_RECALL_MODE: return Recall(command.payload);
+    case DSP_CMD_STORE_MODE: return Store(command.payload);
+    case DSP_CMD_UPGRADE_BEGIN: return UpgradeBegin(command.payload);
+    case DSP_CMD_UPGRADE_DATA: return UpgradeData(command.payload);
+    case DSP_CMD_UPGRADE_END: return UpgradeEnd(command.payload);
+    default: return std::nullopt;
+  }
+}
+
+UnitCommands::Reply UnitCommands::Write(std::span<const std::uint8_t> pairs) {
+  if (pairs.empty() || pairs.size() % PAIR_SIZE != 0) return std::nullopt;
+  for (std::size_t offset = 0; offset < pairs.size(); offset += PAIR_SIZE) {
+    const int id = Read16(pairs, offset);
+    if (id < PARAM_COUNT) m_memory.current[id] = static_cast<std::uint16_t>(Read16(pairs, offset + 2));
+  }
+  return BuildDspMessage(DSP_CMD_WRITE, pairs);
+}
+
+UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const {
+  if (ids.empty() || ids.size() % ID_SIZE != 0) return std::nullopt;
+  std::vector<std::uint8_t> pairs;
+  for (std::size_t offset = 0; offset < ids.size(); offset += ID_SIZE) {
+    const int id = Read16(ids, offset);
+    if (id > PARAM_IDENTITY) continue;
+    Append16(pairs, id);
+    Append16(pairs, id == PARAM_IDENTITY ? m_identity : m_memory.current[id]);
+  }
+  return BuildDspMessage(DSP_CMD_READ, pairs);
+}
+
+UnitCommands::Reply UnitCommands::ModeNameOf(std::span<const std::uint8_t> payload) const {
+  if (payload.size() != 1) return std::nullopt;
+  const int mode = payload[0];
+  const ModeName name = IsMode(mode) ? m_memory.modes[mode - 1].name : MakeModeName("");
+  std::vector<std::uint8_t> reply{payload[0]};
+  reply.insert(reply.end(), name.begin(), name.end());
+  return BuildDspMessage(DSP_CMD_MODE_NAME, reply);
+}
+
+UnitCommands::Reply UnitCommands::Recall(std::span<const std::uint8_t> payload) {
+  if (payload.size() != 1 || !IsMode(payload[0])) return std::nullopt;
+  const ParamValues& stored = m_memory.modes[payload[0] - 1].values;
+  for (int id = 0; id < PARAM_COUNT; ++id) {
+    if (!KeptOnRecall(id)) m_memory.current[id] = stored[id];
+  }
+  m_memory.current[PARAM_CURRENT_MODE] = payload[0];
+  return OneByteReply(DSP_CMD_RECALL_MODE, payload[0]);
+}
+
+UnitCommands::Reply UnitCommands::Store(std::span<const std::uint8_t> payload) {
+  if (payload.size() != STORE_PAYLOAD_SIZE || !IsMode(payload[0])) return std::nullopt;
+  StoredMode& mode = m_memory.modes[payload[0] - 1];
+  std::copy(payload.begin() + 1, payload.end(), mode.name.begin());
+  mode.values = m_memory.current;
+  return OneByteReply(DSP_CMD_STORE_MODE, payload[0]);
+}
+
+UnitCommands::Reply UnitCommands::UpgradeBegin(std::span<const std::uint8_t> payload) {
+  const auto answer = m_firmware.Begin(payload);
+  if (!answer) return std::nullopt;
+  return OneByteReply(DSP_CMD_UPGRADE_BEGIN, *answer);
+}
+
+UnitCommands::Reply UnitCommands::UpgradeData(std::span<const std::uint8_t> payload) {
+  const auto address = m_firmware.Data(payload);
+  if (!address) return std::nullopt;
+  return BuildDspMessage(DSP_CMD_UPGRADE_DATA, *address);
+}
+
+UnitCommands::Reply UnitCommands::UpgradeEnd(std::span<const std::uint8_t> payload) {
+  const auto answer = m_firmware.End(payload);
+  if (!answer) return std::nullopt;
+  return OneByteReply(DSP_CMD_UPGRADE_END, *answer);
+}

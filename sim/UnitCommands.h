@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "link/protocol/DspFrame.h"
+#include "sim/FirmwareReceiver.h"
+#include "sim/UnitMemory.h"
+
+// What the unit does with each command and what it answers. Not thread-safe: SimUnit guards it.
+class UnitCommands {
+ public:
+  UnitCommands(UnitMemory memory, std::uint16_t identity);
+
+  // The reply frame to one command, or nothing for commands the unit leaves unanswered
+  // (unknown codes, malformed payloads, modes it does not have).
+  std::optional<std::vector<std::uint8_t>> Handle(const DspFrameView& command);
+
+  const UnitMemory& Memory() const { return m_memory; }
+  void SetMemory(const UnitMemory& memory) { m_memory = memory; }
+  void SetIdentity(std::uint16_t identity) { m_identity = identity; }
+  const FirmwareReceiver& Firmware() const { return m_firmware; }
+
+ private:
+  using Reply = std::optional<std::vector<std::uint8_t>>;
+
+  Reply Write(std::span<const std::uint8_t> pairs);
+  Reply Read(std::span<const std::uint8_t> ids) const;
+  Reply ModeNameOf(std::span<const std::uint8_t> payload) const;
+  Reply Recall(std::span<const std::uint8_t> payload);
+  Reply Store(std::span<const std::uint8_t> payload);
+  Reply UpgradeBegin(std::span<const std::uint8_t> payload);
+  Reply UpgradeData(std::span<const std::uint8_t> payload);
+  Reply UpgradeEnd(std::span<const std::uint8_t> payload);
+
+  UnitMemory m_memory;
+  std::uint16_t m_identity;
+  FirmwareReceiver m_firmware;
+};

@@ -1,0 +1,103 @@
+#include "app/LanguageFile.h"
+
+#include "app/UiText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test works in a fresh folder of its own.
+class LanguageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zeltra-language-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path FilePath() const { return folder_ / LANGUAGE_FILE_NAME; }
+
+    void WriteBytes(const std::string& bytes) const {
+        std::ofstream(FilePath(), std::ios::binary) << bytes;
+    }
+    std::string ReadBytes() const {
+        std::ifstream in(FilePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(LanguageFileTest, MissingFileIsCreatedWithTwoZeroBytes) {
+    EXPECT_EQ(ReadLanguageFile(folder_), LANG_SIMPLIFIED);
+    ASSERT_TRUE(fs::exists(FilePath()));
+    EXPECT_EQ(ReadBytes(), std::string("\0\0", 2));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(LanguageFileTest, FirstByteSelectsTheLanguage) {
+    struct Case {
+        std::string bytes;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {std::string("\x02\x00", 2), LANG_ENGLISH},
+        {std::string("\x01\x00", 2), LANG_TRADITIONAL},
+        {"\x02garbage after the index", LANG_ENGLISH},  // the rest of the file is ignored
+        {"\x02", LANG_ENGLISH},
+        {std::string("\x03\x00", 2), LANG_SIMPLIFIED},  // no language: simplified Chinese
+        {"\xff\xff", LANG_SIMPLIFIED},
+        {"", LANG_SIMPLIFIED},
+    };
+    for (const Case& test : cases) {
+        WriteBytes(test.bytes);
+        EXPECT_EQ(ReadLanguageFile(folder_), test.expected) << "file of " << test.bytes.size() << " bytes";
+        EXPECT_EQ(ReadBytes(), test.bytes) << "reading must leave the file as it was";
+    }
+}
+
+TEST_F(LanguageFileTest, WrittenLanguageReadsBack) {
+    WriteBytes("\x01 an older, longer file");
+    for (std::uint8_t language : {LANG_ENGLISH, LANG_TRADITIONAL, LANG_SIMPLIFIED}) {
+        ASSERT_TRUE(WriteLanguageFile(language, folder_));
+        EXPECT_EQ(ReadBytes(), std::string({static_cast<char>(language), '\0'}));
+        EXPECT_EQ(ReadLanguageFile(folder_), language);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(LanguageFileTest, InvalidLanguageIsNotWritten) {
+    ASSERT_TRUE(WriteLanguageFile(LANG_ENGLISH, folder_));
+    EXPECT_FALSE(WriteLanguageFile(3, folder_));
+    EXPECT_EQ(ReadLanguageFile(folder_), LANG_ENGLISH);
+}
+
+TEST_F(LanguageFileTest, UnwritableFolderIsReported) {
+    const fs::path missingFolder = folder_ / "missing";
+    EXPECT_FALSE(WriteLanguageFile(LANG_ENGLISH, missingFolder));
+    EXPECT_EQ(ReadLanguageFile(missingFolder), LANG_SIMPLIFIED);  // cannot be created: ignored
+    EXPECT_FALSE(fs::exists(missingFolder));
+}
+
+TEST_F(LanguageFileTest, DefaultFolderIsTheWorkingFolder) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    const bool written = WriteLanguageFile(LANG_TRADITIONAL);
+    const std::uint8_t language = ReadLanguageFile();
+    fs::current_path(previous);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(language, LANG_TRADITIONAL);
+    EXPECT_EQ(ReadBytes(), std::string("\x01\x00", 2));
+}
+
+}  // namespace
