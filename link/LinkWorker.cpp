@@ -159,7 +159,13 @@ void LoadEverything() {
   SleepMs(10);
   ClearParamFlags(0, PARAM_COUNT - 1);
   ReadAllAndRefresh();
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_editTable[id].StoreValue(g_deviceTable[id].Value());
+  // The editor starts from what the unit holds, except where a write is pending: the mode name query,
+  // or a change the user made while the values were loading.
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    ParamRecord& edit = g_editTable[id];
+    std::int32_t shown = edit.Value();
+    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, g_deviceTable[id].Value(), std::memory_order_relaxed);
+  }
 }
 
 }  // namespace
@@ -209,7 +215,6 @@ bool StartLink(LinkListener* listener) {
   if (g_workerThread.joinable()) return true;
   SetLinkListener(listener);
   g_replySemaphore.Reset();
-  g_linkRunning.store(1, std::memory_order_release);
   std::promise<void> ended;
   g_workerEnded = ended.get_future();
   try {

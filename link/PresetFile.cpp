@@ -66,9 +66,10 @@ bool PresetFileWriter::Commit(const PresetValues& values) {
   const std::vector<std::uint8_t> bytes = EncodePreset(values);
   m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   m_file.close();
-  if (!m_file) return false;
   std::error_code error;
-  std::filesystem::rename(m_temporary, m_path, error);
-  m_committed = !error;
+  if (m_file) std::filesystem::rename(m_temporary, m_path, error);
+  m_committed = m_file && !error;
+  if (!m_committed) std::filesystem::remove(m_temporary, error);
+  m_opened = false;
   return m_committed;
 }

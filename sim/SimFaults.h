@@ -15,5 +15,5 @@ struct SimFaults {
   std::uint16_t identity = UNIT_IDENTITY;
   bool silent = false;  // the unit stays plugged in but neither acts on commands nor answers
   // Unplugs the unit once this many reports have been read since the faults were set; fires once.
-  std::optional<std::uint64_t> unplugAfterReports;
+  std::optional<std::uint64_t> unplugAfterReports = std::nullopt;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "link/protocol/DspFrame.h"
+#include "sim/CommandFrames.h"
 #include "sim/StateFile.h"
 
 SimUnit::SimUnit(const SimFaults& faults) : m_faults(faults), m_commands(FactorySettings(), faults.identity), m_packager(faults) { UnplugWhenCountReached(); }
@@ -75,7 +75,7 @@ bool SimUnit::ReceiveReport(SimSession session, const std::uint8_t* report, std:
 }
 
 void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
-  ScanDspFrames(payload.data(), payload.size(), [this](const DspFrameView& command) {
+  ScanCommandFrames(payload, [this](const DspFrameView& command) {
     ++m_counters.commandsReceived[command.code];
     if (m_faults.silent) return;
     if (const auto reply = m_commands.Handle(command)) QueueReply(*reply);

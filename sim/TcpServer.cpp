@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "link/protocol/DspCodes.h"
 
@@ -94,12 +93,7 @@ class TcpServer::Client {
   std::thread m_sender;
 };
 
-TcpServer::TcpServer(std::shared_ptr<HidPort> port) : m_port(std::move(port)) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
-  m_wakeRead = fds[0];
-  m_wakeWrite = fds[1];
-}
+TcpServer::TcpServer(std::shared_ptr<HidPort> port) : m_port(std::move(port)) {}
 
 TcpServer::~TcpServer() {
   m_client.reset();
@@ -109,6 +103,15 @@ TcpServer::~TcpServer() {
 }
 
 bool TcpServer::Listen(const std::string& host, std::uint16_t port, std::string& error) {
+  if (m_wakeRead < 0) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      error = std::string("cannot create a pipe: ") + std::strerror(errno);
+      return false;
+    }
+    m_wakeRead = fds[0];
+    m_wakeWrite = fds[1];
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -145,6 +148,7 @@ bool TcpServer::Listen(const std::string& host, std::uint16_t port, std::string&
 }
 
 void TcpServer::Run() {
+  if (m_listenFd < 0) return;
   while (true) {
     std::array<pollfd, 3> fds{{{m_wakeRead, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {m_client ? m_client->Fd() : -1, POLLIN, 0}}};
     if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -156,6 +160,8 @@ void TcpServer::Run() {
     if (fds[1].revents != 0) Accept();
   }
   m_client.reset();
+  // Clients still waiting in the backlog see their connection closed rather than hang.
+  CloseFd(m_listenFd);
 }
 
 void TcpServer::Stop() {

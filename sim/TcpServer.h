@@ -25,7 +25,7 @@ class TcpServer {
   // The port actually bound.
   std::uint16_t Port() const { return m_boundPort; }
 
-  // Serves clients until Stop(). Needs a successful Listen first.
+  // Serves clients until Stop(), then stops listening. Needs a successful Listen first.
   void Run();
   // Ends Run(). Safe from any thread and from a signal handler.
   void Stop();

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "link/ports/HidPort.h"
+
+// A stand-in unit on the network ("tcp:HOST:PORT"): every report travels as exactly 65 bytes, with
+// no other framing. A refused or unreachable address is a unit not present; a closed connection is
+// an unplugged one.
+class TcpHidPort : public HidPort {
+ public:
+  TcpHidPort(std::string host, std::uint16_t port);
+  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+
+ private:
+  std::string m_host;
+  std::uint16_t m_port;
+};

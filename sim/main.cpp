@@ -1,0 +1,69 @@
+// zeltra-sim: the simulated unit served over TCP.
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "sim/SimHidPort.h"
+#include "sim/SimOptions.h"
+#include "sim/SimUnit.h"
+#include "sim/TcpServer.h"
+
+namespace {
+
+std::atomic<TcpServer*> g_server = nullptr;
+
+extern "C" void OnStopSignal(int) {
+  if (TcpServer* server = g_server.load()) server->Stop();
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::cerr << "zeltra-sim: " << error << "\n" << SIM_USAGE;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << SIM_USAGE;
+    return 0;
+  }
+
+  auto unit = std::make_shared<SimUnit>(options.faults);
+  // A state file that cannot be read is left as it is: the unit runs on factory settings and does
+  // not save over it.
+  std::optional<std::string> stateFile = options.stateFile;
+  if (stateFile && !unit->LoadState(*stateFile, error)) {
+    std::cerr << "zeltra-sim: " << error << "; using factory settings, the file will not be changed\n";
+    stateFile.reset();
+  }
+
+  TcpServer server(std::make_shared<SimHidPort>(unit));
+  g_server = &server;
+  StopOnSignals();
+  if (!server.Listen(options.listen.host, options.listen.port, error)) {
+    g_server = nullptr;
+    std::cerr << "zeltra-sim: " << error << "\n";
+    return 1;
+  }
+  std::cout << "listening on " << FormatHostPort(HostPort{options.listen.host, server.Port()}) << std::endl;
+
+  server.Run();
+  g_server = nullptr;
+
+  if (stateFile && !unit->SaveState(*stateFile, error)) {
+    std::cerr << "zeltra-sim: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}

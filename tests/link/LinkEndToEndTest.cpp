@@ -1,0 +1,256 @@
+// The real link worker against the simulated unit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "app/UiText.h"
+#include "link/BulkOperations.h"
+#include "link/HidTransport.h"
+#include "link/LinkState.h"
+#include "link/LinkWorker.h"
+#include "link/ModeName.h"
+#include "link/ParamTable.h"
+#include "link/PresetFile.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LinkEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The device lock lives in the runtime folder: keep tests running in parallel apart.
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_ENGLISH;
+  }
+
+  void TearDown() override {
+    StopLink();
+    SetLinkListener(nullptr);
+  }
+
+  void Start(const SimFaults& faults = {}) {
+    unit = std::make_shared<SimUnit>(faults);
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    ASSERT_TRUE(StartLink(&listener));
+  }
+
+  bool WaitForLoads(int loads, std::chrono::milliseconds timeout = 30s) {
+    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, timeout);
+  }
+
+  bool WaitForJob(std::chrono::milliseconds timeout = 60s) {
+    const std::size_t before = listener.FinishedJobs().size();
+    return listener.WaitFor([before](const RecordingListener& l) { return l.JobCount() > before; }, timeout);
+  }
+
+  static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) {
+    return Eventually(
+        [] {
+          for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+            if (g_editTable[id].IsFlagSet()) return false;
+          }
+          return true;
+        },
+        timeout);
+  }
+
+  // Ids whose device value differs from the unit's memory.
+  std::vector<int> DeviceTableMismatches() const {
+    const UnitMemory memory = unit->Memory();
+    std::vector<int> wrong;
+    for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+      if (g_deviceTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) wrong.push_back(id);
+    }
+    return wrong;
+  }
+
+  std::vector<std::int64_t> LinkStates() {
+    std::vector<std::int64_t> states;
+    for (const LinkNotice& notice : listener.Notices()) {
+      if (notice.code == LN_LINK_STATE) states.push_back(notice.value);
+    }
+    return states;
+  }
+
+  TempFolder runtime;
+  TempFolder files;
+  RecordingListener listener;
+  std::shared_ptr<SimUnit> unit;
+};
+
+TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  EXPECT_TRUE(DeviceTableMismatches().empty());
+  const UnitMemory memory = unit->Memory();
+  EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (id != PARAM_MODE_COMMAND) ASSERT_EQ(g_editTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+  }
+
+  const auto states = LinkStates();
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
+  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.Notices().empty() ? 0 : [&] {
+    int count = 0;
+    for (const auto& notice : listener.Notices()) count += notice.code == LN_PARAM && notice.value == id ? 1 : 0;
+    return count;
+  }(), 1) << id;
+}
+
+TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
+  SimFaults slow;
+  slow.delayMs = 30;
+  Start(slow);
+  ASSERT_TRUE(WaitForLoads(1, 60s));
+  ASSERT_TRUE(AllWritesSettled());
+
+  const auto writesReceived = [this] { return unit->Counters().commandsReceived[DSP_CMD_WRITE]; };
+  const auto before = writesReceived();
+  SetParam(200, 111);
+  ASSERT_TRUE(Eventually([&] { return writesReceived() > before; }, 5s));
+  SetParam(200, 222);  // the echo of 111 is still on its way
+  ASSERT_TRUE(AllWritesSettled());
+  EXPECT_EQ(unit->Memory().current[200], 222);
+  EXPECT_EQ(g_deviceTable[200].Value(), 222);
+}
+
+TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  SetParam(300, 4321);
+  ASSERT_TRUE(AllWritesSettled());
+
+  unit->Unplug();
+  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
+  EXPECT_EQ(g_editTable[300].Value(), 4321) << "the tables keep their contents while the link is down";
+
+  unit->PlugIn();
+  ASSERT_TRUE(WaitForLoads(2));
+  EXPECT_EQ(LinkStates().back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(g_deviceTable[300].Value(), 4321);
+}
+
+TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  unit->SetSilent(true);
+  for (ParamId id = 0; id < 400; ++id) SetParam(id, 7);
+  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 30s));
+  EXPECT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
+}
+
+TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
+  SimFaults wrong;
+  wrong.identity = 5;
+  Start(wrong);
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 10s));
+  EXPECT_EQ(listener.Messages()[0], UiTextOf(187));
+  EXPECT_EQ(listener.Notices().empty() ? 0 : [&] {
+    int count = 0;
+    for (const auto& notice : listener.Notices()) count += notice.code == LN_SETTINGS_LOADED ? 1 : 0;
+    return count;
+  }(), 0);
+}
+
+TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
+  SimFaults lossy;
+  lossy.seed = 7;
+  lossy.replyLossProbability = 0.3;
+  Start(lossy);
+  ASSERT_TRUE(WaitForLoads(1, 60s));
+  EXPECT_TRUE(DeviceTableMismatches().empty());
+
+  PresetValues preset{};
+  std::mt19937 random(11);
+  for (auto& value : preset) value = static_cast<std::int32_t>(random() & 0xFFFF);
+  const auto path = files.Path() / "lossy.vor";
+  {
+    PresetFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Commit(preset));
+  }
+  const std::uint16_t passwordBefore = unit->Memory().current[PARAM_SYSTEM_PASSWORD_A];
+  g_presetFilePath.Store(path.string());
+  QueueLinkJob(LINK_REQ_LOAD_FILE);
+  ASSERT_TRUE(WaitForJob(120s));
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  ASSERT_TRUE(AllWritesSettled(60s));
+
+  const UnitMemory memory = unit->Memory();
+  for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
+    if (id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B || id == PARAM_CURRENT_MODE || id == PARAM_MODE_COMMAND) continue;
+    ASSERT_EQ(memory.current[static_cast<std::size_t>(id)], preset[static_cast<std::size_t>(id)]) << id;
+  }
+  EXPECT_EQ(memory.current[PARAM_SYSTEM_PASSWORD_A], passwordBefore) << "a preset never changes the system password";
+}
+
+TEST_F(LinkEndToEnd, GarbageAndSplitFramesStillLoadEverything) {
+  SimFaults noisy;
+  noisy.seed = 3;
+  noisy.garbageProbability = 0.5;
+  noisy.splitFrames = true;
+  Start(noisy);
+  ASSERT_TRUE(WaitForLoads(1));
+  EXPECT_TRUE(DeviceTableMismatches().empty());
+}
+
+TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  ASSERT_TRUE(AllWritesSettled());
+  const auto path = files.Path() / "order.vor";
+  g_presetFilePath.Store(path.string());
+  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + 3);
+  ASSERT_EQ(PrepareModeNameForStore("Late Night"), ModeNameCheck::Accepted);
+  QueueLinkJob(LINK_REQ_STORE_MODE | LINK_REQ_SAVE_FILE);
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
+
+  const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
+  EXPECT_EQ(listener.FinishedJobs(), expected);
+  const auto saved = ReadPresetFile(path);
+  ASSERT_EQ(saved.error, PresetReadError::None);
+  const UnitMemory memory = unit->Memory();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) ASSERT_EQ(saved.values[static_cast<std::size_t>(id)], memory.current[static_cast<std::size_t>(id)]) << id;
+  EXPECT_EQ(memory.modes[2].name, MakeModeName("Late Night"));
+}
+
+TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  ASSERT_TRUE(AllWritesSettled());
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + 5);
+  QueueLinkJob(LINK_REQ_RECALL_MODE);
+  ASSERT_TRUE(WaitForJob());
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
+  EXPECT_EQ(g_deviceTable[PARAM_CURRENT_MODE].Value(), 5);
+  EXPECT_TRUE(DeviceTableMismatches().empty());
+}
+
+TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  ASSERT_TRUE(AllWritesSettled());
+  const auto path = files.Path() / "short.vor";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << std::string(100, 'x');
+  }
+  const UnitMemory before = unit->Memory();
+  g_presetFilePath.Store(path.string());
+  QueueLinkJob(LINK_REQ_LOAD_FILE);
+  ASSERT_TRUE(WaitForJob());
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
+  EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
+  EXPECT_TRUE(AllWritesSettled());
+  EXPECT_EQ(unit->Memory(), before);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "tests/link/LinkTestSupport.h"
+
+#include <unistd.h>
+
+#include <random>
+#include <utility>
+#include <thread>
+
+#include "link/HidTransport.h"
+#include "link/protocol/DspFrame.h"
+#include "link/protocol/HidPacket.h"
+
+class RecordingPort::Connection : public HidConnection {
+ public:
+  ReadStatus Read(std::uint8_t*, std::size_t, std::size_t& count, int timeoutMs) override {
+    count = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return ReadStatus::Timeout;
+  }
+  bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+    std::lock_guard lock(mutex);
+    reports.emplace_back(report, report + size);
+    count = size;
+    return true;
+  }
+  std::mutex mutex;
+  std::vector<std::vector<std::uint8_t>> reports;
+};
+
+OpenResult RecordingPort::Open(std::uint16_t, std::uint16_t) {
+  m_connection = std::make_shared<Connection>();
+  return {OpenStatus::Opened, m_connection, "recording"};
+}
+
+std::vector<std::vector<std::uint8_t>> RecordingPort::TakeReports() {
+  std::lock_guard lock(m_connection->mutex);
+  return std::exchange(m_connection->reports, {});
+}
+
+std::vector<SentMessage> RecordingPort::TakeMessages() {
+  std::vector<SentMessage> messages;
+  HidPacketCollector collector;
+  for (const auto& report : TakeReports()) {
+    const auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1));
+    if (!packet) continue;
+    ScanDspFrames(packet->data(), packet->size(), [&](const DspFrameView& frame) {
+      messages.push_back({frame.code, {frame.payload.begin(), frame.payload.end()}});
+    });
+  }
+  return messages;
+}
+
+RecordingPort& InstallRecordingPort() {
+  auto port = std::make_unique<RecordingPort>();
+  RecordingPort& recording = *port;
+  g_hidCmd.Io().SetPort(std::move(port));
+  g_hidCmd.Io().OpenDevice(0x4084, 0x4357);
+  return recording;
+}
+
+void RecordingListener::Record(const LinkNotice& notice) {
+  std::lock_guard lock(m_mutex);
+  m_notices.push_back(notice);
+  m_changed.notify_all();
+}
+
+void RecordingListener::PostNotice(const LinkNotice& notice) { Record(notice); }
+void RecordingListener::SendNotice(const LinkNotice& notice) { Record(notice); }
+
+int RecordingListener::ShowMessageBox(const std::string& text, const std::string& caption, int) {
+  std::lock_guard lock(m_mutex);
+  m_messages.push_back(caption.empty() ? text : caption + "|" + text);
+  m_changed.notify_all();
+  return MB_RESULT_OK;
+}
+
+void RecordingListener::ShowStandardMessage(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }
+
+void RecordingListener::JobFinished(std::uint32_t job, bool ok) {
+  std::lock_guard lock(m_mutex);
+  m_jobs.emplace_back(job, ok);
+  m_changed.notify_all();
+}
+
+std::vector<LinkNotice> RecordingListener::Notices() {
+  std::lock_guard lock(m_mutex);
+  return m_notices;
+}
+
+std::vector<std::string> RecordingListener::Messages() {
+  std::lock_guard lock(m_mutex);
+  return m_messages;
+}
+
+std::vector<std::pair<std::uint32_t, bool>> RecordingListener::FinishedJobs() {
+  std::lock_guard lock(m_mutex);
+  return m_jobs;
+}
+
+bool RecordingListener::WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_mutex);
+  return m_changed.wait_for(lock, timeout, [&] { return done(*this); });
+}
+
+int RecordingListener::CountNotices(int code, std::int64_t value) const {
+  int count = 0;
+  for (const LinkNotice& notice : m_notices) count += notice.code == code && notice.value == value ? 1 : 0;
+  return count;
+}
+
+int RecordingListener::CountNotices(int code) const {
+  int count = 0;
+  for (const LinkNotice& notice : m_notices) count += notice.code == code ? 1 : 0;
+  return count;
+}
+
+TempFolder::TempFolder() {
+  std::random_device random;
+  m_path = std::filesystem::temp_directory_path() / ("zeltra-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+  std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "link/LinkNotify.h"
+#include "link/ports/HidPort.h"
+
+struct SentMessage {
+  std::uint8_t code;
+  std::vector<std::uint8_t> payload;
+  bool operator==(const SentMessage&) const = default;
+};
+
+// A port whose unit records what the PC writes and answers nothing.
+class RecordingPort : public HidPort {
+ public:
+  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  // The messages written since the last call, decoded from the reports.
+  std::vector<SentMessage> TakeMessages();
+  std::vector<std::vector<std::uint8_t>> TakeReports();
+
+ private:
+  class Connection;
+  std::shared_ptr<Connection> m_connection;
+};
+
+// Opens a RecordingPort on the process-wide HID command object; returns it for inspection.
+RecordingPort& InstallRecordingPort();
+
+// Records every notification; message boxes are answered with OK.
+class RecordingListener : public LinkListener {
+ public:
+  void PostNotice(const LinkNotice& notice) override;
+  void SendNotice(const LinkNotice& notice) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
+  void ShowStandardMessage(const std::string& text) override;
+  void JobFinished(std::uint32_t job, bool ok) override;
+
+  std::vector<LinkNotice> Notices();
+  std::vector<std::string> Messages();
+  std::vector<std::pair<std::uint32_t, bool>> FinishedJobs();
+  // Waits until the predicate over the recorded notices holds.
+  bool WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
+
+  // Accessors for predicates (called with the lock held by WaitFor).
+  int CountNotices(int code, std::int64_t value) const;
+  int CountNotices(int code) const;
+  std::size_t MessageCount() const { return m_messages.size(); }
+  std::size_t JobCount() const { return m_jobs.size(); }
+
+ private:
+  void Record(const LinkNotice& notice);
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<LinkNotice> m_notices;
+  std::vector<std::string> m_messages;
+  std::vector<std::pair<std::uint32_t, bool>> m_jobs;
+};
+
+// A temporary folder, removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Polls a condition every few milliseconds until it holds or the timeout passes.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "link/LinkNotify.h"
+#include "link/ParamTable.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+std::vector<int> PairIds(const SentMessage& message) {
+  std::vector<int> ids;
+  for (std::size_t i = 0; i + 4 <= message.payload.size(); i += 4) ids.push_back(message.payload[i] << 8 | message.payload[i + 1]);
+  return ids;
+}
+
+std::vector<int> ReadIds(const SentMessage& message) {
+  std::vector<int> ids;
+  for (std::size_t i = 0; i + 2 <= message.payload.size(); i += 2) ids.push_back(message.payload[i] << 8 | message.payload[i + 1]);
+  return ids;
+}
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> ids;
+  for (int id = first; id <= last; ++id) ids.push_back(id);
+  return ids;
+}
+
+class ParamTableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetLinkListener(&listener);
+    ClearParamTables();
+    // Run both scanners to the end so that the next batches start at id 0.
+    FlushDirtyParams(10);
+    for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].RaiseFlag();
+    RequestUnreadParams(10);
+    ClearParamTables();
+    port.TakeMessages();
+  }
+  void TearDown() override { SetLinkListener(nullptr); }
+
+  void Echo(ParamId id, std::int32_t value) {
+    const ParamPair pair{id, value};
+    OnWriteEcho(&pair, 1);
+  }
+
+  RecordingListener listener;
+  RecordingPort& port = InstallRecordingPort();
+};
+
+TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) {
+  for (ParamId id = 100; id < 115; ++id) SetParam(id, id * 2);
+  FlushDirtyParams(10);
+  auto sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, 3);
+  EXPECT_EQ(PairIds(sent[0]), Range(100, 109));
+  EXPECT_EQ(sent[0].payload[39], (109 * 2) & 0xFF);
+
+  // Id 109 leads the next batch unless its echo has arrived by then.
+  FlushDirtyParams(10);
+  sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(PairIds(sent[0]), Range(109, 114));
+
+  for (ParamId id = 100; id < 115; ++id) Echo(id, id * 2);
+  SetParam(120, 1);
+  FlushDirtyParams(10);
+  sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(PairIds(sent[0]), std::vector<int>{120});
+}
+
+TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
+  for (ParamId id = 0; id < 40; ++id) {
+    SetParam(id, 1);
+    g_deviceTable[id].ClearFlag();
+  }
+  FlushDirtyParams(40);
+  RequestUnreadParams(40);
+  const auto sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(PairIds(sent[0]).size(), 13u);
+  EXPECT_EQ(ReadIds(sent[1]), Range(0, 12));
+}
+
+TEST_F(ParamTableTest, EchoAcknowledgesOnlyTheValueTheEditorStillHolds) {
+  SetParam(5, 10);
+  Echo(5, 9);  // the user moved the control meanwhile
+  EXPECT_TRUE(g_editTable[5].IsFlagSet());
+  EXPECT_EQ(g_deviceTable[5].Value(), 0);
+
+  Echo(5, 10);
+  EXPECT_FALSE(g_editTable[5].IsFlagSet());
+  EXPECT_EQ(g_deviceTable[5].Value(), 10);
+  EXPECT_EQ(g_editTable[5].counter.load(), 0);
+  EXPECT_FALSE(g_deviceTable[5].IsFlagSet()) << "an echo is not a fresh value";
+}
+
+TEST_F(ParamTableTest, RepliesOutsideTheTablesAreIgnored) {
+  g_editTable[PARAM_IDENTITY].StoreValue(17);
+  Echo(PARAM_IDENTITY, 17);
+  Echo(60000, 1);
+  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 0);
+
+  const ParamPair replies[] = {{PARAM_IDENTITY, 17}, {1330, 5}, {65535, 5}};
+  OnReadReply(replies, 3);
+  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 17);
+  EXPECT_TRUE(g_deviceTable[PARAM_IDENTITY].IsFlagSet());
+}
+
+TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
+  SetParam(1300, 7);
+  SetParam(PARAM_MODE_COMMAND, 0x503);
+  FlushDirtyParams(10);
+  auto sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (SentMessage{4, {0x03}}));
+  EXPECT_TRUE(g_editTable[1300].IsFlagSet()) << "pairs collected before the query wait for a later batch";
+
+  // Until the unit names the mode, the query is asked again.
+  FlushDirtyParams(10);
+  EXPECT_EQ(port.TakeMessages(), (std::vector<SentMessage>{{4, {0x03}}}));
+
+  g_editTable[PARAM_MODE_COMMAND].ClearFlag();
+  FlushDirtyParams(10);
+  FlushDirtyParams(10);
+  sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(PairIds(sent[0]), std::vector<int>{1300});
+}
+
+TEST_F(ParamTableTest, RecallAndStoreCommandsTravelAsOrdinaryPairs) {
+  for (const int command : {0x603, 0x703}) {
+    SetParam(PARAM_MODE_COMMAND, command);
+    FlushDirtyParams(10);
+    const auto sent = port.TakeMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (SentMessage{3, {0x05, 0x22, static_cast<std::uint8_t>(command >> 8), 0x03}}));
+    Echo(PARAM_MODE_COMMAND, command);
+  }
+}
+
+TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
+  SetParam(7, 1);
+  int sends = 0;
+  for (int pass = 0; pass < 25; ++pass) {
+    FlushDirtyParams(10);
+    sends += static_cast<int>(port.TakeMessages().size());
+  }
+  EXPECT_EQ(sends, 20);
+  EXPECT_FALSE(g_editTable[7].IsFlagSet());
+
+  SetParam(7, 2);
+  FlushDirtyParams(10);
+  EXPECT_EQ(port.TakeMessages().size(), 1u) << "a later change is sent again";
+}
+
+TEST_F(ParamTableTest, ImmediateSendsBypassTheDirtyFlag) {
+  SendParamNow(PARAM_HEARTBEAT, 1);
+  SendParamNow(PARAM_MODE_COMMAND, 0x50C);
+  RequestParamNow(PARAM_IDENTITY);
+  EXPECT_EQ(port.TakeMessages(), (std::vector<SentMessage>{{3, {0x05, 0x23, 0x00, 0x01}}, {4, {0x0C}}, {6, {0x05, 0x31}}}));
+  EXPECT_FALSE(g_editTable[PARAM_HEARTBEAT].IsFlagSet());
+}
+
+TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
+  const ParamPair replies[] = {{900, 1}, {3, 2}, {PARAM_IDENTITY, 17}, {1328, 4}};
+  OnReadReply(replies, 4);
+  NotifyFreshParams();
+  NotifyFreshParams();
+  std::vector<std::int64_t> ids;
+  for (const LinkNotice& notice : listener.Notices()) {
+    if (notice.code == LN_PARAM) ids.push_back(notice.value);
+  }
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 900, 1328}));
+  EXPECT_EQ(CountFreshParams(), 0);
+  EXPECT_TRUE(g_deviceTable[PARAM_IDENTITY].IsFlagSet()) << "the identity is not a page parameter";
+}
+
+TEST_F(ParamTableTest, ReadScannerAsksOnlyForValuesNotYetArrived) {
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].RaiseFlag();
+  for (const ParamId id : {4, 800, 1328}) g_deviceTable[id].ClearFlag();
+  RequestUnreadParams(10);
+  const auto sent = port.TakeMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, 6);
+  EXPECT_EQ(ReadIds(sent[0]), (std::vector<int>{4, 800, 1328}));
+}
+
+}  // namespace

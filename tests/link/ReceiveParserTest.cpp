@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/LinkState.h"
+#include "link/MessageLink.h"
+#include "link/ParamTable.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/DspFrame.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> payload) { return BuildDspMessage(code, payload); }
+
+void Feed(const std::vector<std::uint8_t>& bytes) { ParseReceivedBytes(bytes.data(), bytes.size()); }
+
+std::u16string ModeNameChars() {
+  std::u16string chars;
+  for (const auto& c : g_modeNameBuffer) chars.push_back(c.load());
+  return chars;
+}
+
+class ReceiveParserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearParamTables();
+    ResetReceiveBuffer();
+    g_replySemaphore.Reset();
+    g_waitingForReply = 0;
+    for (auto& c : g_modeNameBuffer) c = u'#';
+  }
+  void TearDown() override { g_waitingForReply = 0; }
+};
+
+TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
+  SetParam(0x0102, 0x0304);
+  Feed(Frame(3, {0x01, 0x02, 0x03, 0x04}));
+  EXPECT_FALSE(g_editTable[0x0102].IsFlagSet());
+  Feed(Frame(6, {0x00, 0x07, 0xFF, 0xFE, 0x05, 0x31, 0x00, 0x11}));
+  EXPECT_EQ(g_deviceTable[7].Value(), 0xFFFE) << "values are zero-extended";
+  EXPECT_TRUE(g_deviceTable[7].IsFlagSet());
+  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 17);
+}
+
+TEST_F(ReceiveParserTest, ModeReplies) {
+  SetParam(PARAM_MODE_COMMAND, 0x503);
+  Feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(ModeNameChars(), u"Hello" + std::u16string(20, u'#'));
+  EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0);
+  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet());
+  EXPECT_TRUE(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet());
+
+  // A name longer than the buffer is cut at 25 characters.
+  std::vector<std::uint8_t> longName{3};
+  longName.insert(longName.end(), 40, 'x');
+  Feed(Frame(4, longName));
+  EXPECT_EQ(ModeNameChars(), std::u16string(25, u'x'));
+
+  for (const std::uint8_t code : {1, 16}) {
+    SetParam(PARAM_MODE_COMMAND, 0x604);
+    g_deviceTable[PARAM_MODE_COMMAND].ClearFlag();
+    Feed(Frame(code, {4}));
+    EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << int(code);
+    EXPECT_EQ(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet(), code == 1) << int(code);
+    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0x604) << "only the name reply resets the command";
+  }
+}
+
+TEST_F(ReceiveParserTest, UpgradeRepliesSetTheReplyValue) {
+  const struct {
+    std::uint8_t code;
+    std::vector<std::uint8_t> payload;
+    std::uint32_t value;
+  } cases[] = {{0xFE, {0x81}, 0x81}, {0xFF, {0x01, 0x1F, 0x00}, 0x011F00}, {0xFC, {0xFF}, 0xFF}};
+  for (const auto& c : cases) {
+    g_upgradeReplyValue = 0xFFFF;
+    Feed(Frame(c.code, c.payload));
+    EXPECT_EQ(g_upgradeReplyValue.load(), c.value) << int(c.code);
+  }
+}
+
+TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
+  const auto first = Frame(6, {0x00, 0x01, 0x00, 0x0A});
+  const auto second = Frame(6, {0x00, 0x02, 0x00, 0x0B});
+  std::vector<std::uint8_t> stream{0x13, 0x80, 0x37};  // garbage in front
+  stream.insert(stream.end(), first.begin(), first.end());
+  stream.insert(stream.end(), second.begin(), second.end());
+  const std::size_t cut = 3 + first.size() + 4;
+  ParseReceivedBytes(stream.data(), cut);
+  EXPECT_EQ(g_deviceTable[1].Value(), 10);
+  EXPECT_FALSE(g_deviceTable[2].IsFlagSet());
+  ParseReceivedBytes(stream.data() + cut, stream.size() - cut);
+  EXPECT_EQ(g_deviceTable[2].Value(), 11);
+
+  // Consumed frames are gone: the next call does not apply them again.
+  g_deviceTable[1].ClearFlag();
+  Feed(Frame(6, {0x00, 0x03, 0x00, 0x0C}));
+  EXPECT_FALSE(g_deviceTable[1].IsFlagSet());
+  EXPECT_EQ(g_deviceTable[3].Value(), 12);
+}
+
+TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
+  const auto frame = Frame(3, {});
+  Feed(frame);
+  EXPECT_FALSE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
+
+  g_waitingForReply = 1;
+  std::vector<std::uint8_t> two = frame;
+  two.insert(two.end(), frame.begin(), frame.end());
+  Feed(two);
+  EXPECT_TRUE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
+}
+
+TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
+  const std::vector<std::uint8_t> garbage(9000, 0x80);
+  Feed(garbage);
+  Feed(Frame(6, {0x00, 0x09, 0x12, 0x34}));
+  EXPECT_EQ(g_deviceTable[9].Value(), 0x1234);
+}
+
+class LinkHealthTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallRecordingPort();
+    g_linkUp = 1;
+    g_unansweredSends = 0;
+    MakeLastReplyOld();
+  }
+  void TearDown() override { g_linkUp = 0; }
+  static void MakeLastReplyOld() { g_lastReplyTick = TickMs() - 5000; }
+  static void Send(int times) {
+    for (int i = 0; i < times; ++i) SendDspMessage(6, std::vector<std::uint8_t>{0x05, 0x31});
+  }
+};
+
+TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
+  Send(20);
+  EXPECT_EQ(g_linkUp.load(), 1);
+  Send(1);
+  EXPECT_EQ(g_linkUp.load(), 0);
+  EXPECT_EQ(g_unansweredSends.load(), 0);
+}
+
+TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
+  Send(15);
+  ResetReceiveBuffer();
+  Feed(Frame(99, {0}));  // any valid frame counts as a reply
+  Send(5);              // within a second of that reply: not counted
+  MakeLastReplyOld();
+  Send(20);
+  EXPECT_EQ(g_linkUp.load(), 1);
+  Send(1);
+  EXPECT_EQ(g_linkUp.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "sim/SimUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/protocol/Crc16.h"
+#include "link/protocol/DspCodes.h"
+#include "sim/SimHidPort.h"
+#include "tests/sim/PcSide.h"
+
+namespace {
+
+std::vector<std::uint8_t> NameReply(int mode, const std::string& name) {
+  std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(mode)};
+  const ModeName padded = MakeModeName(name);
+  payload.insert(payload.end(), padded.begin(), padded.end());
+  return payload;
+}
+
+std::vector<std::uint8_t> StorePayload(int mode, const std::string& name) { return NameReply(mode, name); }
+
+class UnitAnswers : public ::testing::Test {
+ protected:
+  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+  PcSide pc{SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection};
+
+  std::uint16_t Current(int id) const { return unit->Memory().current[id]; }
+};
+
+TEST_F(UnitAnswers, ReadReplyIsByteExact) {
+  pc.Send(DSP_CMD_READ, Words({PARAM_IDENTITY}));
+  const std::vector<HidReport> reports = pc.ReadReports();
+  ASSERT_EQ(reports.size(), 1u);
+  // Packet header, then 0x80, length 7, code 6, id 1329 = 0x0531, value 17, CRC high, CRC low.
+  std::vector<std::uint8_t> frame = Bytes({0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11});
+  const std::uint16_t crc = Crc16Modbus(frame.data(), frame.size());
+  HidReport expected{};
+  const std::vector<std::uint8_t> head = Bytes({0x00, 0xAE, 0x1E, 0x00, 0x09, 0xC8, 0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11, crc >> 8, crc & 0xFF});
+  std::copy(head.begin(), head.end(), expected.begin());
+  EXPECT_EQ(reports[0], expected);
+}
+
+TEST_F(UnitAnswers, WriteEchoesAllPairsButStoresOnlyDeviceParameters) {
+  const std::vector<std::uint8_t> pairs = Words({0, 0x1234, 1328, 0xBEEF, PARAM_IDENTITY, 5, 4000, 7});
+  pc.Send(DSP_CMD_WRITE, pairs);
+  EXPECT_EQ(pc.ReadReports(), SplitIntoReports(BuildHidPacket(BuildDspMessage(DSP_CMD_WRITE, pairs))));
+
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({0, 1328, PARAM_IDENTITY, 4000, 1330})),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({0, 0x1234, 1328, 0xBEEF, PARAM_IDENTITY, UNIT_IDENTITY})}}));
+}
+
+TEST_F(UnitAnswers, ReadOfOnlyUnknownIdsAnswersWithNoPairs) {
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({1330, 0xFFFF})), (std::vector<Frame>{{DSP_CMD_READ, {}}}));
+}
+
+TEST_F(UnitAnswers, LinkRegistersAtFactorySettings) {
+  EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})), (std::vector<Frame>{{DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_CURRENT_MODE, PARAM_HEARTBEAT, PARAM_DECODER})),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_CURRENT_MODE, 1, PARAM_HEARTBEAT, 1, PARAM_DECODER, 1})}}));
+}
+
+struct NameCase {
+  int mode;
+  std::string name;
+};
+
+class ModeNames : public UnitAnswers, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ModeNames, ReplyCarriesNumberAndTwentyNameBytes) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({c.mode})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, NameReply(c.mode, c.name)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FactoryAndUnknownModes, ModeNames,
+                         ::testing::Values(NameCase{1, "KTV Standard"}, NameCase{16, "Custom"}, NameCase{0, ""}, NameCase{17, ""},
+                                           NameCase{255, ""}));
+
+TEST_F(UnitAnswers, RecallCopiesTheModeButKeepsPasswordsAndLinkRegisters) {
+  const UnitMemory before = unit->Memory();
+  pc.Exchange(DSP_CMD_WRITE, Words({PARAM_SYSTEM_PASSWORD_A, 111, PARAM_SYSTEM_PASSWORD_B, 222, PARAM_MODE_COMMAND, 0x602, PARAM_HEARTBEAT, 1}));
+
+  EXPECT_EQ(pc.Exchange(DSP_CMD_RECALL_MODE, Bytes({2})), (std::vector<Frame>{{DSP_CMD_RECALL_MODE, Bytes({2})}}));
+
+  const UnitMemory after = unit->Memory();
+  EXPECT_NE(after.current, before.current) << "mode 2 must differ from the factory set";
+  for (int id = 0; id < PARAM_PRESET_ACK_END; ++id) ASSERT_EQ(after.current[id], before.modes[1].values[id]) << "id " << id;
+  EXPECT_EQ(after.current[PARAM_SYSTEM_PASSWORD_A], 111);
+  EXPECT_EQ(after.current[PARAM_SYSTEM_PASSWORD_B], 222);
+  EXPECT_EQ(after.current[PARAM_MODE_COMMAND], 0x602);
+  EXPECT_EQ(after.current[PARAM_HEARTBEAT], 1);
+  EXPECT_EQ(after.current[PARAM_CURRENT_MODE], 2);
+}
+
+TEST_F(UnitAnswers, StoredModeComesBackWithItsNameAndValues) {
+  pc.Exchange(DSP_CMD_WRITE, Words({100, 4242}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_STORE_MODE, StorePayload(5, "Late Night")), (std::vector<Frame>{{DSP_CMD_STORE_MODE, Bytes({5})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({5})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, NameReply(5, "Late Night")}}));
+
+  pc.Exchange(DSP_CMD_RECALL_MODE, Bytes({1}));
+  EXPECT_EQ(Current(100), FactorySettings().current[100]);
+  pc.Exchange(DSP_CMD_RECALL_MODE, Bytes({5}));
+  EXPECT_EQ(Current(100), 4242);
+  EXPECT_EQ(Current(PARAM_CURRENT_MODE), 5);
+}
+
+struct IgnoredCase {
+  const char* what;
+  std::uint8_t code;
+  std::vector<std::uint8_t> payload;
+};
+
+class IgnoredCommands : public UnitAnswers, public ::testing::WithParamInterface<IgnoredCase> {};
+
+// Malformed commands, modes the unit does not have and unknown codes change nothing and get no reply:
+// the PC sees the request as failed instead of taking a made-up answer.
+TEST_P(IgnoredCommands, GetNoReplyAndChangeNothing) {
+  const IgnoredCase& c = GetParam();
+  const UnitMemory before = unit->Memory();
+  EXPECT_TRUE(pc.Exchange(c.code, c.payload).empty());
+  EXPECT_EQ(unit->Memory(), before);
+  EXPECT_FALSE(unit->InUpgradeMode());
+  EXPECT_EQ(unit->Counters().commandsReceived[c.code], 1u);
+  EXPECT_EQ(unit->Counters().repliesSent, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, IgnoredCommands,
+    ::testing::Values(IgnoredCase{"WriteWithPartialPair", DSP_CMD_WRITE, Bytes({0, 1, 0})}, IgnoredCase{"EmptyWrite", DSP_CMD_WRITE, {}},
+                      IgnoredCase{"ReadWithHalfId", DSP_CMD_READ, Bytes({0, 1, 0})}, IgnoredCase{"EmptyRead", DSP_CMD_READ, {}},
+                      IgnoredCase{"NameWithoutNumber", DSP_CMD_MODE_NAME, {}}, IgnoredCase{"RecallMode0", DSP_CMD_RECALL_MODE, Bytes({0})},
+                      IgnoredCase{"RecallMode17", DSP_CMD_RECALL_MODE, Bytes({17})},
+                      IgnoredCase{"StoreMode17", DSP_CMD_STORE_MODE, StorePayload(17, "x")},
+                      IgnoredCase{"StoreWithShortName", DSP_CMD_STORE_MODE, Bytes({3, 'a', 'b'})},
+                      IgnoredCase{"UpgradeTarget4", DSP_CMD_UPGRADE_BEGIN, Bytes({4})},
+                      IgnoredCase{"UpgradeTarget0", DSP_CMD_UPGRADE_BEGIN, Bytes({0})},
+                      IgnoredCase{"BlockOutsideUpgrade", DSP_CMD_UPGRADE_DATA, std::vector<std::uint8_t>(259, 1)},
+                      IgnoredCase{"EndWithoutMark", DSP_CMD_UPGRADE_END, Bytes({0})}, IgnoredCase{"UnknownCode", 0x42, Bytes({1, 2})}),
+    [](const ::testing::TestParamInfo<IgnoredCase>& info) { return info.param.what; });
+
+TEST_F(UnitAnswers, TwoCommandsInOnePacketAreBothAnsweredInOrder) {
+  std::vector<std::uint8_t> payload = BuildDspMessage(DSP_CMD_READ, Words({PARAM_IDENTITY}));
+  const std::vector<std::uint8_t> second = BuildDspMessage(DSP_CMD_MODE_NAME, Bytes({2}));
+  payload.insert(payload.end(), second.begin(), second.end());
+  pc.SendReports(SplitIntoReports(BuildHidPacket(payload)));
+  EXPECT_EQ(pc.Frames(pc.ReadReports()),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})}, {DSP_CMD_MODE_NAME, NameReply(2, "Pop")}}));
+}
+
+TEST_F(UnitAnswers, BadReportsAreSurvivedAndTheNextCommandIsAnswered) {
+  unit->ReceiveReport(nullptr, 0);
+  const std::uint8_t reportIdOnly = 0;
+  unit->ReceiveReport(&reportIdOnly, 1);
+  HidReport noise{};
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 37 + 0x80);
+  unit->ReceiveReport(noise.data(), noise.size());
+  // A packet announcing more than the collector holds, then a frame whose CRC is wrong.
+  pc.SendReports(SplitIntoReports(Bytes({0xAE, 0x1E, 0xFF, 0xFF, 0xC8, 1, 2, 3})));
+  std::vector<std::uint8_t> badCrc = BuildDspMessage(DSP_CMD_WRITE, Words({7, 7}));
+  badCrc.back() ^= 0xFF;
+  pc.SendReports(SplitIntoReports(BuildHidPacket(badCrc)));
+  EXPECT_TRUE(pc.ReadReports().empty());
+  EXPECT_NE(Current(7), 7);
+
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY})), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})}}));
+}
+
+class Upgrade : public UnitAnswers {
+ protected:
+  static std::vector<std::uint8_t> Block(int address, std::uint8_t seed) {
+    std::vector<std::uint8_t> payload = Bytes({address >> 16, (address >> 8) & 0xFF, address & 0xFF});
+    for (int i = 0; i < 256; ++i) payload.push_back(static_cast<std::uint8_t>(seed + i));
+    return payload;
+  }
+};
+
+TEST_F(Upgrade, BlocksArriveInFiveReportsAndBuildTheImage) {
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({2})), (std::vector<Frame>{{DSP_CMD_UPGRADE_BEGIN, Bytes({0x82})}}));
+  EXPECT_TRUE(unit->InUpgradeMode());
+
+  const std::vector<std::uint8_t> block = Block(0x000100, 9);
+  const std::vector<HidReport> reports = CommandReports(DSP_CMD_UPGRADE_DATA, block);
+  ASSERT_EQ(reports.size(), 5u);  // a 264-byte frame in a 269-byte packet
+  for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
+    pc.SendReports({reports[i]});
+    ASSERT_TRUE(pc.ReadReports().empty()) << "answered before the block was complete";
+  }
+  pc.SendReports({reports.back()});
+  const std::vector<std::uint8_t> first = Block(0, 200);
+  EXPECT_EQ(pc.Frames(pc.ReadReports()), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0x00, 0x01, 0x00})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, first), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0, 0, 0})}}));
+
+  std::vector<std::uint8_t> expected(first.begin() + 3, first.end());
+  expected.insert(expected.end(), block.begin() + 3, block.end());
+  EXPECT_EQ(unit->UpgradeImage(2), expected);
+  EXPECT_TRUE(unit->UpgradeImage(1).empty());
+
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_END, Bytes({0xFF})), (std::vector<Frame>{{DSP_CMD_UPGRADE_END, Bytes({0xFF})}}));
+  EXPECT_FALSE(unit->InUpgradeMode());
+  // A repeated end, after a lost reply, is answered again.
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_END, Bytes({0xFF})), (std::vector<Frame>{{DSP_CMD_UPGRADE_END, Bytes({0xFF})}}));
+  EXPECT_EQ(unit->UpgradeImage(2), expected);
+}
+
+TEST_F(Upgrade, BlockAtTheHighestAddressGrowsTheImage) {
+  pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({3}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, Block(0xFFFFFF, 1)), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0xFF, 0xFF, 0xFF})}}));
+  EXPECT_EQ(unit->UpgradeImage(3).size(), 0xFFFFFFu + 256);
+}
+
+TEST_F(Upgrade, NewBeginStartsAFreshImage) {
+  pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1}));
+  pc.Exchange(DSP_CMD_UPGRADE_DATA, Block(512, 1));
+  pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1}));
+  EXPECT_TRUE(unit->UpgradeImage(1).empty());
+}
+
+}  // namespace

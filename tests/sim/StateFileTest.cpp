@@ -1,0 +1,130 @@
+#include "sim/StateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "link/protocol/DspCodes.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/sim/PcSide.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StateFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = fs::temp_directory_path() / ("zeltra-sim-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    path = (directory / "unit.state").string();
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  static UnitMemory ChangedMemory() {
+    UnitMemory memory = FactorySettings();
+    memory.current[42] = 4242;
+    memory.current[PARAM_CURRENT_MODE] = 7;
+    memory.modes[6].name = MakeModeName("Changed");
+    memory.modes[6].values[1000] = 0xFFFF;
+    return memory;
+  }
+
+  std::vector<char> FileBytes() const {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  void WriteBytes(const std::vector<char>& bytes) const {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  fs::path directory;
+  std::string path;
+};
+
+TEST_F(StateFileTest, UnitRemembersParametersModesAndNamesAcrossRuns) {
+  auto first = std::make_shared<SimUnit>();
+  PcSide pc(SimHidPort(first).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
+  pc.Exchange(DSP_CMD_WRITE, Words({42, 4242}));
+  std::vector<std::uint8_t> store = Bytes({9});
+  const ModeName name = MakeModeName("Remembered");
+  store.insert(store.end(), name.begin(), name.end());
+  pc.Exchange(DSP_CMD_STORE_MODE, store);
+  std::string error;
+  ASSERT_TRUE(first->SaveState(path, error)) << error;
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+  SimUnit second;
+  ASSERT_TRUE(second.LoadState(path, error)) << error;
+  EXPECT_EQ(second.Memory(), first->Memory());
+  EXPECT_EQ(second.Memory().modes[8].name, name);
+}
+
+TEST_F(StateFileTest, SavingReplacesAnEarlierFile) {
+  std::string error;
+  ASSERT_TRUE(WriteStateFile(path, FactorySettings(), error)) << error;
+  ASSERT_TRUE(WriteStateFile(path, ChangedMemory(), error)) << error;
+  UnitMemory loaded;
+  EXPECT_EQ(ReadStateFile(path, loaded, error), StateLoad::Loaded);
+  EXPECT_EQ(loaded, ChangedMemory());
+}
+
+TEST_F(StateFileTest, MissingFileKeepsFactorySettings) {
+  SimUnit unit;
+  std::string error;
+  EXPECT_TRUE(unit.LoadState(path, error));
+  EXPECT_EQ(unit.Memory(), FactorySettings());
+}
+
+TEST_F(StateFileTest, SaveIntoMissingFolderFailsWithReason) {
+  std::string error;
+  EXPECT_FALSE(WriteStateFile((directory / "absent" / "unit.state").string(), FactorySettings(), error));
+  EXPECT_NE(error.find("absent"), std::string::npos) << error;
+}
+
+struct Damage {
+  const char* what;
+  void (*apply)(std::vector<char>&);
+  const char* reason;
+};
+
+class DamagedStateFile : public StateFileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStateFile, IsRefusedWithReasonAndMemoryKept) {
+  std::string error;
+  ASSERT_TRUE(WriteStateFile(path, ChangedMemory(), error)) << error;
+  std::vector<char> bytes = FileBytes();
+  GetParam().apply(bytes);
+  WriteBytes(bytes);
+
+  SimUnit unit;
+  EXPECT_FALSE(unit.LoadState(path, error));
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+  EXPECT_EQ(unit.Memory(), FactorySettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStateFile,
+    ::testing::Values(Damage{"Empty", [](std::vector<char>& b) { b.clear(); }, "not a simulated unit state file"},
+                      Damage{"OtherFile", [](std::vector<char>& b) { b[0] = 'P'; }, "not a simulated unit state file"},
+                      Damage{"NewerVersion", [](std::vector<char>& b) { b[4] = 2; }, "version 2"},
+                      Damage{"Truncated", [](std::vector<char>& b) { b.resize(b.size() - 1); }, "wrong size"},
+                      Damage{"TrailingByte", [](std::vector<char>& b) { b.push_back(0); }, "wrong size"},
+                      Damage{"FlippedValue", [](std::vector<char>& b) { b[100] ^= 1; }, "checksum"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.what; });
+
+TEST_F(StateFileTest, FolderInsteadOfFileIsRefused) {
+  SimUnit unit;
+  std::string error;
+  EXPECT_FALSE(unit.LoadState(directory.string(), error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

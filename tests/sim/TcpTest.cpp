@@ -1,0 +1,151 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "link/ports/TcpHidPort.h"
+#include "link/protocol/DspCodes.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "sim/TcpServer.h"
+#include "tests/sim/PcSide.h"
+
+namespace {
+
+constexpr int REPLY_WAIT_MS = 10000;
+const Frame kIdentityReply{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})};
+
+class TcpStandIn : public ::testing::Test {
+ protected:
+  void SetUp() override { Serve("127.0.0.1"); }
+  void TearDown() override { StopServer(); }
+
+  void Serve(const std::string& host) {
+    server = std::make_unique<TcpServer>(std::make_shared<SimHidPort>(unit));
+    std::string error;
+    ASSERT_TRUE(server->Listen(host, 0, error)) << error;
+    ASSERT_NE(server->Port(), 0);
+    serving = std::thread([this] { server->Run(); });
+  }
+
+  void StopServer() {
+    if (!serving.joinable()) return;
+    server->Stop();
+    serving.join();
+  }
+
+  std::shared_ptr<HidConnection> Connect(const std::string& host = "127.0.0.1") {
+    OpenResult opened = TcpHidPort(host, server->Port()).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    EXPECT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
+    return opened.connection;
+  }
+
+  static ReadStatus ReadOnce(HidConnection& connection, int timeoutMs = REPLY_WAIT_MS) {
+    HidReport report{};
+    std::size_t count = 0;
+    return connection.Read(report.data(), report.size(), count, timeoutMs);
+  }
+
+  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+  std::unique_ptr<TcpServer> server;
+  std::thread serving;
+};
+
+TEST_F(TcpStandIn, ReportsTravelWholeBothWays) {
+  const std::shared_ptr<HidConnection> connection = Connect();
+  const std::vector<std::uint8_t> read = Words({PARAM_IDENTITY});
+  PcSide pc(connection);
+  pc.Send(DSP_CMD_READ, read);
+  HidReport report{};
+  std::size_t count = 0;
+  ASSERT_EQ(connection->Read(report.data(), report.size(), count, REPLY_WAIT_MS), ReadStatus::Report);
+  EXPECT_EQ(count, HID_REPORT_SIZE);
+  EXPECT_EQ(report, SplitIntoReports(BuildHidPacket(BuildDspMessage(DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY}))))[0]);
+}
+
+TEST_F(TcpStandIn, FirmwareBlockOfFiveReportsIsAnswered) {
+  PcSide pc(Connect());
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1}), REPLY_WAIT_MS), (std::vector<Frame>{{DSP_CMD_UPGRADE_BEGIN, Bytes({0x81})}}));
+  std::vector<std::uint8_t> block = Bytes({0x00, 0x02, 0x00});
+  block.resize(259, 0x5A);
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, block, REPLY_WAIT_MS), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0x00, 0x02, 0x00})}}));
+  EXPECT_EQ(unit->UpgradeImage(1).size(), 0x200u + 256);
+}
+
+TEST_F(TcpStandIn, NothingArrivesBeforeTheTimeout) {
+  const std::shared_ptr<HidConnection> connection = Connect();
+  EXPECT_EQ(ReadOnce(*connection, 50), ReadStatus::Timeout);
+}
+
+TEST_F(TcpStandIn, UnitOutlivesItsClients) {
+  {
+    PcSide first(Connect());
+    EXPECT_EQ(first.Exchange(DSP_CMD_WRITE, Words({12, 3456}), REPLY_WAIT_MS).size(), 1u);
+  }
+  PcSide second(Connect());
+  EXPECT_EQ(second.Exchange(DSP_CMD_READ, Words({12}), REPLY_WAIT_MS), (std::vector<Frame>{{DSP_CMD_READ, Words({12, 3456})}}));
+}
+
+TEST_F(TcpStandIn, SecondClientIsClosedWhileTheFirstIsServed) {
+  PcSide first(Connect());
+  EXPECT_EQ(first.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), REPLY_WAIT_MS), std::vector<Frame>{kIdentityReply});
+  const std::shared_ptr<HidConnection> second = Connect();
+  EXPECT_EQ(ReadOnce(*second), ReadStatus::Gone);
+  EXPECT_EQ(first.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), REPLY_WAIT_MS), std::vector<Frame>{kIdentityReply});
+}
+
+TEST_F(TcpStandIn, ServerStoppingIsAnUnplug) {
+  const std::shared_ptr<HidConnection> connection = Connect();
+  StopServer();
+  EXPECT_EQ(ReadOnce(*connection), ReadStatus::Gone);
+}
+
+TEST_F(TcpStandIn, UnitUnpluggedClosesTheClientAndRefusesNewOnes) {
+  const std::shared_ptr<HidConnection> connection = Connect();
+  unit->Unplug();
+  EXPECT_EQ(ReadOnce(*connection), ReadStatus::Gone);
+  EXPECT_EQ(ReadOnce(*Connect()), ReadStatus::Gone);
+  unit->PlugIn();
+  PcSide pc(Connect());
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), REPLY_WAIT_MS), std::vector<Frame>{kIdentityReply});
+}
+
+TEST_F(TcpStandIn, RefusedConnectionIsNotPresent) {
+  // A bound socket that does not listen: connecting to its port is refused.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+
+  const OpenResult opened = TcpHidPort("127.0.0.1", ntohs(address.sin_port)).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  close(fd);
+  EXPECT_EQ(opened.status, OpenStatus::NotPresent);
+  EXPECT_EQ(opened.connection, nullptr);
+  EXPECT_NE(opened.detail.find("refused"), std::string::npos) << opened.detail;
+}
+
+TEST_F(TcpStandIn, OtherDeviceIdsAreNotPresent) {
+  const OpenResult opened = TcpHidPort("127.0.0.1", server->Port()).Open(0x1234, 0x5678);
+  EXPECT_EQ(opened.status, OpenStatus::NotPresent);
+  EXPECT_FALSE(opened.detail.empty());
+}
+
+TEST_F(TcpStandIn, WorksOverIpv6) {
+  StopServer();
+  server = std::make_unique<TcpServer>(std::make_shared<SimHidPort>(unit));
+  std::string error;
+  if (!server->Listen("::1", 0, error)) GTEST_SKIP() << "no IPv6 loopback: " << error;
+  serving = std::thread([this] { server->Run(); });
+  PcSide pc(Connect("::1"));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), REPLY_WAIT_MS), std::vector<Frame>{kIdentityReply});
+}
+
+}  // namespace
