@@ -51,7 +51,7 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
   if (command == "get") {
     if (args.empty()) return "get needs at least one parameter id";
     for (const std::string& arg : args) {
-      if (!ParseInt(arg, 0, PARAM_IDENTITY, number)) return "not a parameter id (0.." + std::to_string(PARAM_IDENTITY) + "): " + arg;
+      if (!ParseInt(arg, 0, PARAM_COUNT - 1, number)) return "not a parameter id (0.." + std::to_string(PARAM_COUNT - 1) + "): " + arg;
     }
     return "";
   }
@@ -102,7 +102,7 @@ int CliCommands::Info() {
 int CliCommands::Get(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     int id = 0;
-    ParseInt(arg, 0, PARAM_IDENTITY, id);
+    ParseInt(arg, 0, PARAM_COUNT - 1, id);
     const unsigned seen = m_listener.ParamNotices(id);
     RequestParamRead(id);
     if (!m_listener.WaitForParamNotice(id, seen, Deadline())) {

@@ -11,14 +11,13 @@
 
 namespace {
 
-std::vector<std::uint8_t> NameReply(int mode, const std::string& name) {
+// A mode number followed by its 20 name bytes: the payload of a name reply and of a store.
+std::vector<std::uint8_t> ModeAndName(int mode, const std::string& name) {
   std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(mode)};
   const ModeName padded = MakeModeName(name);
   payload.insert(payload.end(), padded.begin(), padded.end());
   return payload;
 }
-
-std::vector<std::uint8_t> StorePayload(int mode, const std::string& name) { return NameReply(mode, name); }
 
 class UnitAnswers : public ::testing::Test {
  protected:
@@ -69,7 +68,7 @@ class ModeNames : public UnitAnswers, public ::testing::WithParamInterface<NameC
 
 TEST_P(ModeNames, ReplyCarriesNumberAndTwentyNameBytes) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({c.mode})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, NameReply(c.mode, c.name)}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({c.mode})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, ModeAndName(c.mode, c.name)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FactoryAndUnknownModes, ModeNames,
@@ -94,8 +93,8 @@ TEST_F(UnitAnswers, RecallCopiesTheModeButKeepsPasswordsAndLinkRegisters) {
 
 TEST_F(UnitAnswers, StoredModeComesBackWithItsNameAndValues) {
   pc.Exchange(DSP_CMD_WRITE, Words({100, 4242}));
-  EXPECT_EQ(pc.Exchange(DSP_CMD_STORE_MODE, StorePayload(5, "Late Night")), (std::vector<Frame>{{DSP_CMD_STORE_MODE, Bytes({5})}}));
-  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({5})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, NameReply(5, "Late Night")}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_STORE_MODE, ModeAndName(5, "Late Night")), (std::vector<Frame>{{DSP_CMD_STORE_MODE, Bytes({5})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_MODE_NAME, Bytes({5})), (std::vector<Frame>{{DSP_CMD_MODE_NAME, ModeAndName(5, "Late Night")}}));
 
   pc.Exchange(DSP_CMD_RECALL_MODE, Bytes({1}));
   EXPECT_EQ(Current(100), FactorySettings().current[100]);
@@ -130,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredCase{"ReadWithHalfId", DSP_CMD_READ, Bytes({0, 1, 0})}, IgnoredCase{"EmptyRead", DSP_CMD_READ, {}},
                       IgnoredCase{"NameWithoutNumber", DSP_CMD_MODE_NAME, {}}, IgnoredCase{"RecallMode0", DSP_CMD_RECALL_MODE, Bytes({0})},
                       IgnoredCase{"RecallMode17", DSP_CMD_RECALL_MODE, Bytes({17})},
-                      IgnoredCase{"StoreMode17", DSP_CMD_STORE_MODE, StorePayload(17, "x")},
+                      IgnoredCase{"StoreMode17", DSP_CMD_STORE_MODE, ModeAndName(17, "x")},
                       IgnoredCase{"StoreWithShortName", DSP_CMD_STORE_MODE, Bytes({3, 'a', 'b'})},
                       IgnoredCase{"UpgradeTarget4", DSP_CMD_UPGRADE_BEGIN, Bytes({4})},
                       IgnoredCase{"UpgradeTarget0", DSP_CMD_UPGRADE_BEGIN, Bytes({0})},
@@ -144,7 +143,7 @@ TEST_F(UnitAnswers, TwoCommandsInOnePacketAreBothAnsweredInOrder) {
   payload.insert(payload.end(), second.begin(), second.end());
   pc.SendReports(SplitIntoReports(BuildHidPacket(payload)));
   EXPECT_EQ(pc.Frames(pc.ReadReports()),
-            (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})}, {DSP_CMD_MODE_NAME, NameReply(2, "Pop")}}));
+            (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})}, {DSP_CMD_MODE_NAME, ModeAndName(2, "Pop")}}));
 }
 
 TEST_F(UnitAnswers, BadReportsAreSurvivedAndTheNextCommandIsAnswered) {

@@ -1,5 +1,7 @@
 #include "sim/StateFile.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 class StateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory = fs::temp_directory_path() / ("zeltra-sim-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+    directory = fs::temp_directory_path() / ("zeltra-sim-state-" + std::to_string(getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(directory);
     fs::create_directories(directory);

@@ -132,6 +132,39 @@ TEST_F(TcpStandIn, RefusedConnectionIsNotPresent) {
   EXPECT_NE(opened.detail.find("refused"), std::string::npos) << opened.detail;
 }
 
+// A report that arrives in pieces, with a read timing out in between, must come out whole and in place.
+TEST(TcpHidPortStream, ReportSplitByTheNetworkIsReassembled) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+  OpenResult opened = TcpHidPort("127.0.0.1", ntohs(address.sin_port)).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
+  const int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  std::array<std::uint8_t, 2 * HID_REPORT_SIZE> sent{};
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i);
+  HidReport report{};
+  std::size_t count = 0;
+  ASSERT_EQ(send(peer, sent.data(), 30, 0), 30);
+  EXPECT_EQ(opened.connection->Read(report.data(), report.size(), count, 50), ReadStatus::Timeout);
+  ASSERT_EQ(send(peer, sent.data() + 30, sent.size() - 30, 0), static_cast<ssize_t>(sent.size() - 30));
+  for (std::size_t first : {std::size_t{0}, HID_REPORT_SIZE}) {
+    ASSERT_EQ(opened.connection->Read(report.data(), report.size(), count, REPLY_WAIT_MS), ReadStatus::Report);
+    EXPECT_TRUE(std::equal(report.begin(), report.end(), sent.begin() + static_cast<std::ptrdiff_t>(first)));
+  }
+  close(peer);
+  EXPECT_EQ(opened.connection->Read(report.data(), report.size(), count, REPLY_WAIT_MS), ReadStatus::Gone);
+  close(listener);
+}
+
 TEST_F(TcpStandIn, OtherDeviceIdsAreNotPresent) {
   const OpenResult opened = TcpHidPort("127.0.0.1", server->Port()).Open(0x1234, 0x5678);
   EXPECT_EQ(opened.status, OpenStatus::NotPresent);

@@ -1,0 +1,174 @@
+// zeltra-cli as a user runs it: against the simulated unit in its own process, and against
+// zeltra-sim over TCP, where the unit outlives each command.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() : m_path(fs::temp_directory_path() / ("zeltra-cli-test-" + std::to_string(getpid()) + "-" + std::to_string(s_next++))) {
+    fs::create_directories(m_path);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+  }
+  const fs::path& Path() const { return m_path; }
+
+ private:
+  static inline int s_next = 0;
+  fs::path m_path;
+};
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
+
+  static ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
+    args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", device, "--timeout", "20"});
+    return RunProgram(std::move(args));
+  }
+
+  TempDir runtime;
+  TempDir files;
+};
+
+// A zeltra-sim serving on a free port for the length of a test.
+class SimServer {
+ public:
+  explicit SimServer(std::vector<std::string> extra = {}) : m_process([&] {
+    std::vector<std::string> args{ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }()) {
+    const std::string line = m_process.OutputLine();
+    const std::string prefix = "listening on ";
+    if (line.starts_with(prefix)) m_device = "tcp:" + line.substr(prefix.size());
+  }
+  const std::string& Device() const { return m_device; }
+
+ private:
+  ChildProcess m_process;
+  std::string m_device;
+};
+
+TEST_F(CliTest, InfoNamesTheUnitItsModeAndDecoder) {
+  const ProgramResult result = Cli("sim", {"info"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("identity 17\nmode 1 \"[^\"]+\"\ndecoder (PCM|AC3|DTS|none)\n"))) << result.out;
+}
+
+TEST_F(CliTest, ModesListsSixteenNamedModes) {
+  const ProgramResult result = Cli("sim", {"modes"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::istringstream lines(result.out);
+  std::string line;
+  int expected = 1;
+  while (std::getline(lines, line)) {
+    EXPECT_TRUE(std::regex_match(line, std::regex(std::to_string(expected) + " \"[^\" ][^\"]*\""))) << line;
+    ++expected;
+  }
+  EXPECT_EQ(expected, 17);
+}
+
+TEST_F(CliTest, ChangesReachTheUnitAndOutliveTheCommand) {
+  SimServer server;
+  ASSERT_FALSE(server.Device().empty());
+  ASSERT_EQ(Cli(server.Device(), {"set", "100=1234", "1328=65535"}).status, 0);
+  const ProgramResult read = Cli(server.Device(), {"get", "100", "1328"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "100 1234\n1328 65535\n");
+
+  ASSERT_EQ(Cli(server.Device(), {"store", "3", "Late Night"}).status, 0);
+  const ProgramResult modes = Cli(server.Device(), {"modes"});
+  EXPECT_NE(modes.out.find("3 \"Late Night\"\n"), std::string::npos) << modes.out;
+  ASSERT_EQ(Cli(server.Device(), {"recall", "3"}).status, 0);
+  EXPECT_NE(Cli(server.Device(), {"info"}).out.find("mode 3 \"Late Night\""), std::string::npos);
+}
+
+TEST_F(CliTest, PresetFileRoundTrip) {
+  SimServer server;
+  const fs::path preset = files.Path() / "room.vor";
+  ASSERT_EQ(Cli(server.Device(), {"set", "200=777"}).status, 0);
+  const ProgramResult saved = Cli(server.Device(), {"save", preset.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(fs::file_size(preset), 5316u);
+
+  ASSERT_EQ(Cli(server.Device(), {"set", "200=1"}).status, 0);
+  const ProgramResult loaded = Cli(server.Device(), {"load", preset.string()});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(Cli(server.Device(), {"get", "200"}).out, "200 777\n");
+}
+
+TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
+  const fs::path bad = files.Path() / "bad.vor";
+  std::ofstream(bad) << "not a preset";
+  SimServer wrongUnit({"--identity", "5"});
+
+  const struct {
+    std::string device;
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {"sim", {"load", bad.string()}, "File format error!"},
+      {"sim", {"load", (files.Path() / "missing.vor").string()}, "No files."},
+      {"sim", {"save", (files.Path() / "no-such-folder" / "x.vor").string()}, "Save Failed!\nHard disk unable to write data."},
+      {"sim", {"store", "2", "卡拉OK"}, "Type in the name does not support."},
+      {wrongUnit.Device(), {"info"}, "Equipment model is wrong!"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = Cli(c.device, c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0];
+    EXPECT_NE(result.err.find(c.text), std::string::npos) << c.args[0] << ": " << result.err;
+  }
+}
+
+TEST_F(CliTest, NoUnitMeansNoDevice) {
+  ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2", "info"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("No Device!"), std::string::npos) << result.err;
+}
+
+TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"get"},
+      {"get", "1329"},
+      {"set", "100"},
+      {"set", "1329=17"},
+      {"set", "5=65536"},
+      {"recall", "0"},
+      {"store", "17", "x"},
+      {"--device", "serial", "info"},
+      {"--lang", "fr", "info"},
+      {"--timeout", "-3", "info"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, MessagesFollowTheChosenLanguage) {
+  const fs::path bad = files.Path() / "bad.vor";
+  std::ofstream(bad) << "short";
+  const ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "sim", "--lang", "zh-cn", "load", bad.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("文件格式错误!"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A program started by a test, its standard output and error read through pipes.
+class ChildProcess {
+ public:
+  explicit ChildProcess(std::vector<std::string> args);
+  ~ChildProcess();  // kills the program if it still runs
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  // One line of standard output or error, without its line break; empty at the end.
+  std::string OutputLine() { return ReadLine(m_out); }
+  std::string ErrorLine() { return ReadLine(m_err); }
+  void Signal(int number) const;
+  // Waits for the end; the exit status, or -1 when it did not exit normally.
+  int Wait();
+  // Reads everything left on both streams, then waits.
+  int Finish(std::string& out, std::string& err);
+
+ private:
+  static std::string ReadLine(int fd);
+
+  pid_t m_pid = -1;
+  int m_out = -1;
+  int m_err = -1;
+};
+
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end.
+ProgramResult RunProgram(std::vector<std::string> args);
