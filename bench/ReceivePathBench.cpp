@@ -2,6 +2,7 @@
 // parser into the parameter tables, as the HID reader does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "link/ParamTable.h"
@@ -49,11 +50,13 @@ void BM_ReceivePath(benchmark::State& state) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) SetParam(id, ValueOf(id));
 
   HidPacketCollector collector;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
       if (const auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1))) ParseReceivedBytes(packet->data(), packet->size());
     }
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     if (g_deviceTable[id].Value() != ValueOf(id) || g_editTable[id].IsFlagSet()) {
@@ -63,11 +66,11 @@ void BM_ReceivePath(benchmark::State& state) {
   }
   const auto bytes = static_cast<std::int64_t>(stream.frameBytes) * state.iterations();
   state.SetBytesProcessed(bytes);
-  using benchmark::Counter;
-  state.counters["MB_per_s"] = Counter(static_cast<double>(bytes) / 1e6, Counter::kIsRate);
+  const double mbPerSecond = static_cast<double>(bytes) / 1e6 / seconds;
+  state.counters["frame_MB_per_s"] = mbPerSecond;
   // At least 1 meets the target of 50 MB/s.
-  state.counters["ratio_to_limit"] = Counter(static_cast<double>(bytes) / (LIMIT_MB_PER_S * 1e6), Counter::kIsRate);
+  state.counters["ratio_to_limit"] = mbPerSecond / LIMIT_MB_PER_S;
 }
-BENCHMARK(BM_ReceivePath);
+BENCHMARK(BM_ReceivePath)->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,88 @@
+// Writes the seed corpus of the fuzz targets into FOLDER/receive and FOLDER/preset.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/PresetFile.h"
+#include "link/protocol/DspCodes.h"
+#include "link/protocol/DspFrame.h"
+#include "link/protocol/HidPacket.h"
+#include "sim/UnitMemory.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Write(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void AppendReports(Bytes& out, const Bytes& packetPayload) {
+  for (const HidReport& report : SplitIntoReports(BuildHidPacket(packetPayload))) out.insert(out.end(), report.begin(), report.end());
+}
+
+// id/value pairs for count parameters from first on.
+Bytes Pairs(int first, int count) {
+  Bytes pairs;
+  for (int id = first; id < first + count; ++id) pairs.insert(pairs.end(), {static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), 0x01, static_cast<std::uint8_t>(id)});
+  return pairs;
+}
+
+// Each seed: the input reports that carry the given reply frames, one packet per frame.
+std::vector<std::pair<std::string, Bytes>> ReceiveSeeds() {
+  const Bytes readReply = BuildDspMessage(DSP_CMD_READ, Pairs(0, 13));
+  const Bytes longReply = BuildDspMessage(DSP_CMD_READ, Pairs(1260, 62));  // a packet over several reports
+  const Bytes identity = BuildDspMessage(DSP_CMD_READ, Bytes{PARAM_IDENTITY >> 8, PARAM_IDENTITY & 0xFF, 0, UNIT_IDENTITY});
+  const Bytes echo = BuildDspMessage(DSP_CMD_WRITE, Pairs(100, 10));
+  const Bytes modeName = BuildDspMessage(DSP_CMD_MODE_NAME, Bytes{3, 'K', 'a', 'r', 'a', 'o', 'k', 'e'});
+  const Bytes recall = BuildDspMessage(DSP_CMD_RECALL_MODE, Bytes{2});
+  const Bytes store = BuildDspMessage(DSP_CMD_STORE_MODE, Bytes{2});
+  const Bytes upgradeBegin = BuildDspMessage(DSP_CMD_UPGRADE_BEGIN, Bytes{0x81});
+  const Bytes upgradeData = BuildDspMessage(DSP_CMD_UPGRADE_DATA, Bytes{0x01, 0x1F, 0x00});
+
+  std::vector<std::pair<std::string, Bytes>> seeds;
+  const auto add = [&seeds](std::string name, const std::vector<Bytes>& packets) {
+    Bytes reports;
+    for (const Bytes& packet : packets) AppendReports(reports, packet);
+    seeds.emplace_back(std::move(name), std::move(reports));
+  };
+  add("read_reply", {readReply});
+  add("long_read_reply", {longReply});
+  add("identity_then_echo", {identity, echo});
+  add("mode_replies", {modeName, recall, store});
+  add("upgrade_replies", {upgradeBegin, upgradeData});
+  // A frame cut across two packets, with stray bytes before it.
+  Bytes garbage{0x11, 0x22, 0x33};
+  garbage.insert(garbage.end(), readReply.begin(), readReply.begin() + 20);
+  add("split_frame", {garbage, Bytes(readReply.begin() + 20, readReply.end())});
+  return seeds;
+}
+
+std::vector<std::pair<std::string, Bytes>> PresetSeeds() {
+  PresetValues factory{};
+  const UnitMemory memory = FactorySettings();
+  for (std::size_t id = 0; id < factory.size(); ++id) factory[id] = memory.current[id];
+  PresetValues extremes{};
+  for (std::size_t id = 0; id < extremes.size(); ++id) extremes[id] = id % 2 == 0 ? INT32_MIN : -1;
+  Bytes shortFile = EncodePreset(factory);
+  shortFile.pop_back();
+  return {{"factory", EncodePreset(factory)}, {"extremes", EncodePreset(extremes)}, {"one_byte_short", shortFile}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: seed_corpus FOLDER\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  for (const auto& [kind, seeds] : {std::pair{"receive", ReceiveSeeds()}, std::pair{"preset", PresetSeeds()}}) {
+    std::filesystem::create_directories(folder / kind);
+    for (const auto& [name, bytes] : seeds) Write(folder / kind / name, bytes);
+  }
+  return 0;
+}
