@@ -96,11 +96,7 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const auto states = LinkStates();
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
-  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.Notices().empty() ? 0 : [&] {
-    int count = 0;
-    for (const auto& notice : listener.Notices()) count += notice.code == LN_PARAM && notice.value == id ? 1 : 0;
-    return count;
-  }(), 1) << id;
+  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.NoticeCount(LN_PARAM, id), 1) << id;
 }
 
 TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
@@ -152,11 +148,7 @@ TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
   Start(wrong);
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 10s));
   EXPECT_EQ(listener.Messages()[0], UiTextOf(187));
-  EXPECT_EQ(listener.Notices().empty() ? 0 : [&] {
-    int count = 0;
-    for (const auto& notice : listener.Notices()) count += notice.code == LN_SETTINGS_LOADED ? 1 : 0;
-    return count;
-  }(), 0);
+  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), 0);
 }
 
 TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {

@@ -102,6 +102,16 @@ bool RecordingListener::WaitFor(const std::function<bool(const RecordingListener
   return m_changed.wait_for(lock, timeout, [&] { return done(*this); });
 }
 
+int RecordingListener::NoticeCount(int code, std::int64_t value) {
+  std::lock_guard lock(m_mutex);
+  return CountNotices(code, value);
+}
+
+int RecordingListener::NoticeCount(int code) {
+  std::lock_guard lock(m_mutex);
+  return CountNotices(code);
+}
+
 int RecordingListener::CountNotices(int code, std::int64_t value) const {
   int count = 0;
   for (const LinkNotice& notice : m_notices) count += notice.code == code && notice.value == value ? 1 : 0;

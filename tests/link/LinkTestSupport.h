@@ -49,6 +49,9 @@ class RecordingListener : public LinkListener {
   // Waits until the predicate over the recorded notices holds.
   bool WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
 
+  int NoticeCount(int code, std::int64_t value);
+  int NoticeCount(int code);
+
   // Accessors for predicates (called with the lock held by WaitFor).
   int CountNotices(int code, std::int64_t value) const;
   int CountNotices(int code) const;
