@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "app/UiText.h"
 #include "link/BulkOperations.h"
+#include "link/DeviceLock.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
@@ -243,6 +245,41 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
   EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
   EXPECT_TRUE(AllWritesSettled());
   EXPECT_EQ(unit->Memory(), before);
+}
+
+// A unit that is present but that this user may not open.
+class ForbiddenPort : public HidPort {
+ public:
+  OpenResult Open(std::uint16_t, std::uint16_t) override { return {OpenStatus::NoAccess, nullptr, "/dev/hidraw3: Permission denied"}; }
+};
+
+TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
+  g_hidCmd.Io().SetPort(std::make_unique<ForbiddenPort>());
+  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
+  std::this_thread::sleep_for(1s);  // the supervisor keeps trying every 100 ms
+  const auto messages = listener.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Permission denied"), std::string::npos);
+  EXPECT_NE(messages[0].find("res/linux/70-zeltra.rules"), std::string::npos);
+}
+
+TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
+  ASSERT_TRUE(other.TryAcquire());
+  Start();
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
+  EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
+  other.Release();
+  EXPECT_TRUE(WaitForLoads(1));
+}
+
+TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
+  Start();
+  ASSERT_TRUE(WaitForLoads(1));
+  StopLink();
+  EXPECT_EQ(g_linkUp.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning());
 }
 
 }  // namespace
