@@ -1,0 +1,19 @@
+#include "platform/Fonts.h"
+
+#include <QStringList>
+
+void InstallFontSubstitutions() {
+  const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+  for (const char* face : {"宋体", "黑体", "FZZhunYuan-M02"}) QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
+  QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+  QFont::insertSubstitutions(QStringLiteral("Microsoft Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
+
+QFont MakeFont(int height, const QString& face, int width, int weight) {
+  QFont font(face);
+  font.setPixelSize(std::max(1, height));
+  if (weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+  if (width > 0 && height > 0) font.setStretch(std::clamp(200 * width / height, 1, 4000));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+// The faces the skin names ("宋体", "黑体", ...) resolve to fonts installed here; call once at start-up.
+void InstallFontSubstitutions();
+
+// A font as the skin asks for it: a cell height in pixels, an optional character width, a weight
+// (0 = don't care), and a face.
+QFont MakeFont(int height, const QString& face = QStringLiteral("宋体"), int width = 0, int weight = 0);

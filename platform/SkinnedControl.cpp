@@ -1,0 +1,65 @@
+#include "platform/SkinnedControl.h"
+
+#include <QPainter>
+
+namespace {
+const QColor NO_BACKGROUND(240, 240, 240);
+}
+
+CSkinnedControl::CSkinnedControl(QWidget* parent, int id) : CWindow(parent, id) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CSkinnedControl::SetBackgroundDC(CMemDcClass* background) {
+  m_pBackgroundDC = background;
+  MarkBackgroundStale();
+}
+
+void CSkinnedControl::MarkStale() {
+  m_bCacheValid = false;
+  update();
+}
+
+void CSkinnedControl::MarkBackgroundStale() {
+  m_bBackgroundTaken = false;
+  MarkStale();
+}
+
+void CSkinnedControl::resizeEvent(QResizeEvent*) { MarkBackgroundStale(); }
+
+void CSkinnedControl::moveEvent(QMoveEvent*) { MarkBackgroundStale(); }
+
+void CSkinnedControl::Compose() {
+  if (m_bCacheValid) return;
+  m_bCacheValid = true;
+  if (!m_bBackgroundTaken) {
+    m_bBackgroundTaken = true;
+    m_snapshot = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_snapshot.fill(NO_BACKGROUND);
+    if (m_pBackgroundDC != nullptr && m_pBackgroundDC->IsValid()) {
+      const QPoint topLeft = mapTo(window(), QPoint(0, 0));
+      QPainter painter(&m_snapshot);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawImage(QPoint(0, 0), m_pBackgroundDC->Image(), QRect(topLeft, size()));
+    }
+  }
+  m_composed = m_snapshot;
+  QPainter painter(&m_composed);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  DrawContent(painter);
+}
+
+void CSkinnedControl::paintEvent(QPaintEvent*) {
+  if (!IsReadyToPaint()) return;
+  Compose();
+  QPainter(this).drawImage(0, 0, m_composed);
+}
+
+void CSkinnedControl::PaintInto(QPainter& target, bool rootRelative) {
+  if (!IsReadyToPaint()) return;
+  Compose();
+  const QPoint at = rootRelative ? mapTo(window(), QPoint(0, 0)) : pos();
+  target.drawImage(at, m_composed);
+}

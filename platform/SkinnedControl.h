@@ -1,0 +1,47 @@
+#pragma once
+#include <QImage>
+
+#include "platform/MemDc.h"
+#include "platform/Window.h"
+
+// Base of the skinned controls. A control keeps a snapshot of the page background under it and a
+// composed image (snapshot plus its own drawing), recomposes only when something it shows changed,
+// and paints by copying the composed image once.
+class CSkinnedControl : public CWindow {
+ public:
+  CSkinnedControl(QWidget* parent, int id);
+
+  // The page background, in the client coordinates of the top-level window; null shows light grey.
+  void SetBackgroundDC(CMemDcClass* background);
+  // Brings the composed image up to date and copies it into the target at this control's place,
+  // relative to the top-level window (rootRelative) or to the parent.
+  void PaintInto(QPainter& target, bool rootRelative);
+
+  bool IsCacheValid() const { return m_bCacheValid; }
+  bool IsBackgroundTaken() const { return m_bBackgroundTaken; }
+
+ protected:
+  // False until the control's skin is set up: it then paints nothing.
+  virtual bool IsReadyToPaint() const { return true; }
+  // Draws the control's content over the background snapshot, in client coordinates.
+  virtual void DrawContent(QPainter& painter) = 0;
+
+  // What the control shows has changed.
+  void MarkStale();
+  // The control moved, was resized or got another background: take a new snapshot.
+  void MarkBackgroundStale();
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+  CMemDcClass* m_pBackgroundDC = nullptr;
+
+ private:
+  void Compose();
+
+  QImage m_snapshot;
+  QImage m_composed;
+  bool m_bBackgroundTaken = false;
+  bool m_bCacheValid = false;
+};
