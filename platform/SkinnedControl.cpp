@@ -31,14 +31,20 @@ void CSkinnedControl::resizeEvent(QResizeEvent*) { MarkBackgroundStale(); }
 void CSkinnedControl::moveEvent(QMoveEvent*) { MarkBackgroundStale(); }
 
 void CSkinnedControl::Compose() {
+  // A hidden control gets no move or resize events: compare with where the snapshot was taken.
+  const QPoint topLeft = mapTo(window(), QPoint(0, 0));
+  if (topLeft != m_snapshotAt || size() != m_snapshot.size()) {
+    m_bBackgroundTaken = false;
+    m_bCacheValid = false;
+  }
   if (m_bCacheValid) return;
   m_bCacheValid = true;
   if (!m_bBackgroundTaken) {
     m_bBackgroundTaken = true;
+    m_snapshotAt = topLeft;
     m_snapshot = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     m_snapshot.fill(NO_BACKGROUND);
     if (m_pBackgroundDC != nullptr && m_pBackgroundDC->IsValid()) {
-      const QPoint topLeft = mapTo(window(), QPoint(0, 0));
       QPainter painter(&m_snapshot);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.drawImage(QPoint(0, 0), m_pBackgroundDC->Image(), QRect(topLeft, size()));

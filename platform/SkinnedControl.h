@@ -41,6 +41,7 @@ class CSkinnedControl : public CWindow {
   void Compose();
 
   QImage m_snapshot;
+  QPoint m_snapshotAt;
   QImage m_composed;
   bool m_bBackgroundTaken = false;
   bool m_bCacheValid = false;

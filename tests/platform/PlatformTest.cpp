@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <thread>
+
+#include "platform/MemDc.h"
+#include "platform/SkinnedControl.h"
+#include "platform/Window.h"
+
+namespace {
+
+struct Received {
+  int message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const Received&) const = default;
+};
+
+class RecordingWindow : public CWindow {
+ public:
+  RecordingWindow() {
+    m_messageMap.OnRange(3024, 3032, [this](int message, WPARAM w, LPARAM l) { received.push_back({message, w, l}); });
+    m_messageMap.On(13324, [this](int message, WPARAM w, LPARAM l) { received.push_back({message, w, l + 1000}); });
+  }
+  std::vector<Received> received;
+};
+
+TEST(Messages, RoutedByRangeSentAtOncePostedLater) {
+  RecordingWindow window;
+  SendMessage(&window, 3030, 1, 2);
+  EXPECT_EQ(window.received, (std::vector<Received>{{3030, 1, 2}}));
+  PostMessage(&window, 13324, 0, 7);
+  SendMessage(&window, 4000, 0, 0);  // no handler: ignored
+  EXPECT_EQ(window.received.size(), 1u) << "a posted message waits for the event loop";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.received.back(), (Received{13324, 0, 1007}));
+}
+
+TEST(Messages, SentFromAnotherThreadRunsOnTheWindowsThreadAndWaits) {
+  RecordingWindow window;
+  std::atomic<bool> returned{false};
+  std::thread sender([&] {
+    SendMessage(&window, 3025, 9, 9);
+    returned = true;
+  });
+  while (!returned) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  sender.join();
+  EXPECT_EQ(window.received, (std::vector<Received>{{3025, 9, 9}}));
+}
+
+QImage Solid(int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(colour);
+  return image;
+}
+
+TEST(MemDc, CopyFromGrowsOnlyWhenTheDestinationDoesNotReach) {
+  CMemDcClass dc(GdiRect{0, 0, 10, 10});
+  dc.Image().fill(Qt::blue);
+  dc.CopyFrom(0, 0, 5, 5, Solid(20, 20, Qt::red), 0, 0);
+  EXPECT_EQ(dc.Image().size(), QSize(10, 10)) << "large enough: no new picture";
+  EXPECT_EQ(dc.Image().pixelColor(9, 9), QColor(Qt::blue));
+  EXPECT_EQ(dc.Image().pixelColor(4, 4), QColor(Qt::red));
+
+  dc.CopyFrom(0, 0, 15, 12, Solid(20, 20, Qt::green), 0, 0);
+  EXPECT_EQ(dc.Image().size(), QSize(15, 12));
+  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 15, 12}));
+  EXPECT_EQ(dc.Image().pixelColor(7, 7), QColor(Qt::green));
+}
+
+TEST(MemDc, BlankWithAnEmptyRectangleKeepsThePicture) {
+  CMemDcClass dc(GdiRect{0, 0, 4, 4});
+  dc.CreateBlank(5, 5, 5, 9);
+  dc.CreateBlank(3, 0, 1, 4);
+  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 4, 4}));
+  dc.CreateBlank(0, 0, 6, 6);
+  EXPECT_EQ(dc.Image().pixelColor(3, 3), QColor(240, 240, 240));
+}
+
+TEST(MemDc, MissingBitmapLeavesItEmpty) {
+  CMemDcClass dc(GdiRect{0, 0, 4, 4});
+  EXPECT_FALSE(dc.LoadBitmapResource(9999));
+  EXPECT_FALSE(dc.IsValid());
+}
+
+// A control that fills its middle with one colour and counts how often it was composed.
+class ProbeControl : public CSkinnedControl {
+ public:
+  using CSkinnedControl::CSkinnedControl;
+  using CSkinnedControl::MarkStale;
+  int composed = 0;
+
+ protected:
+  void DrawContent(QPainter& painter) override {
+    ++composed;
+    painter.fillRect(QRect(2, 2, 2, 2), Qt::yellow);
+  }
+};
+
+class SkinnedControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    top.resize(100, 100);
+    background.CopyFrom(0, 0, 100, 100, Solid(100, 100, Qt::darkBlue), 0, 0);
+    background.Image().setPixelColor(30, 40, Qt::white);
+    control.setGeometry(30, 40, 6, 6);
+  }
+  QImage Composed() {
+    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    control.PaintInto(painter, true);
+    return target;
+  }
+  CWindow top;
+  CMemDcClass background;
+  ProbeControl control{&top, 1};
+};
+
+TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItAndRecomposesOnlyWhenStale) {
+  control.SetBackgroundDC(&background);
+  QImage shown = Composed();
+  EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::white)) << "the background pixel under the control's corner";
+  EXPECT_EQ(shown.pixelColor(33, 43), QColor(Qt::yellow));
+  Composed();
+  EXPECT_EQ(control.composed, 1);
+  control.MarkStale();
+  Composed();
+  EXPECT_EQ(control.composed, 2);
+}
+
+TEST_F(SkinnedControlTest, MovingTakesANewSnapshot) {
+  control.SetBackgroundDC(&background);
+  Composed();
+  control.move(29, 39);
+  EXPECT_EQ(Composed().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
+  EXPECT_EQ(Composed().pixelColor(29, 39), QColor(Qt::darkBlue));
+}
+
+TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {
+  EXPECT_EQ(Composed().pixelColor(30, 40), QColor(240, 240, 240));
+}
+
+}  // namespace
