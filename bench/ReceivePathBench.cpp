@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/protocol/DspCodes.h"
@@ -53,7 +54,7 @@ void BM_ReceivePath(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      if (const auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1))) ParseReceivedBytes(packet->data(), packet->size());
+      FeedInputReport(collector, report.data(), report.size());
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

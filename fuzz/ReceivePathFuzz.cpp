@@ -1,10 +1,12 @@
 // Input: a sequence of 65-byte input reports (the last one may be short, as a short read is), fed to
 // the packet collector and the receive parser as the HID reader feeds them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "link/MessageLink.h"
+#include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/protocol/HidPacket.h"
@@ -16,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_waitingForReply.store(1);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    const std::span<const std::uint8_t> report(data + offset, std::min(HID_REPORT_SIZE, size - offset));
-    if (report.size() < 2) continue;
-    if (const auto packet = collector.Feed(report.subspan(1))) ParseReceivedBytes(packet->data(), packet->size());
+    FeedInputReport(collector, data + offset, std::min(HID_REPORT_SIZE, size - offset));
   }
   return 0;
 }

@@ -25,17 +25,18 @@ void HidReaderThread() {
     std::size_t count = 0;
     const ReadStatus status = g_hidCmd.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
     if (status == ReadStatus::Gone) break;
-    if (status == ReadStatus::Timeout || count < 2) continue;
-    const std::size_t dataBytes = std::min(count, report.size()) - 1;
-    if (auto packet = collector.Feed(std::span<const std::uint8_t>(report.data() + 1, dataBytes))) {
-      ParseReceivedBytes(packet->data(), packet->size());
-    }
+    if (status == ReadStatus::Report) FeedInputReport(collector, report.data(), std::min(count, report.size()));
   }
   g_linkUp.store(0, std::memory_order_release);
   g_readerRunning.store(false, std::memory_order_release);
 }
 
 }  // namespace
+
+void FeedInputReport(HidPacketCollector& collector, const std::uint8_t* report, std::size_t count) {
+  if (count < 2) return;
+  if (auto packet = collector.Feed(std::span<const std::uint8_t>(report + 1, count - 1))) ParseReceivedBytes(packet->data(), packet->size());
+}
 
 OpenResult CHidIO::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
   m_read.store(nullptr);

@@ -46,6 +46,11 @@ extern CHidCmd g_hidCmd;
 void SendHidPacket(std::span<const std::uint8_t> payload);
 void CloseHidDevice();
 
+class HidPacketCollector;
+// One input report as the reader takes it (count includes the report id): collected into packets,
+// each complete packet handed to the receive parser.
+void FeedInputReport(HidPacketCollector& collector, const std::uint8_t* report, std::size_t count);
+
 // The reader thread: reads reports, reassembles packets, feeds their payload to the receive parser.
 // A silent unit does not end it; a failed read (unit gone) or the link stopping does.
 bool IsHidReaderRunning();

@@ -1,0 +1,40 @@
+#include "pages/output/CPage.h"
+
+#include <QPainter>
+
+#include "platform/SkinnedControl.h"
+
+namespace {
+constexpr double FULL_LEVEL = 100.0;
+}
+
+CPage::CPage(QWidget* parent) : CWindow(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CPage::SetBackground(CMemDcClass* background) {
+  m_pBackground = background;
+  update();
+}
+
+void CPage::ApplyParam(int, int, std::int32_t) {}
+
+void CPage::UpdateCaption(int, bool, double) {}
+
+double CPage::LevelLimit() const { return FULL_LEVEL; }
+
+void CPage::paintEvent(QPaintEvent*) {
+  if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
+  CMemDcClass composed;
+  const GdiRect& rect = m_pBackground->Rect();
+  composed.CopyFrom(0, 0, rect.Width(), rect.Height(), m_pBackground->Image(), 0, 0);
+  {
+    QPainter painter(&composed.Image());
+    for (auto* control : findChildren<CSkinnedControl*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isHidden()) control->PaintInto(painter, true);
+    }
+  }
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  QPainter(this).drawImage(QPoint(0, 0), composed.Image(), QRect(at, size()));
+}
