@@ -58,13 +58,13 @@ void CSkinnedControl::Compose() {
 }
 
 void CSkinnedControl::paintEvent(QPaintEvent*) {
-  if (!IsReadyToPaint()) return;
+  if (!IsReadyToPaint() || size().isEmpty()) return;
   Compose();
   QPainter(this).drawImage(0, 0, m_composed);
 }
 
 void CSkinnedControl::PaintInto(QPainter& target, bool rootRelative) {
-  if (!IsReadyToPaint()) return;
+  if (!IsReadyToPaint() || size().isEmpty()) return;
   Compose();
   const QPoint at = rootRelative ? mapTo(window(), QPoint(0, 0)) : pos();
   target.drawImage(at, m_composed);

@@ -1,0 +1,27 @@
+#include "app/CAboutDlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/Skin.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("关于 Zeltra"));
+  auto* layout = new QGridLayout(this);
+  auto* icon = new QLabel(this);
+  icon->setPixmap(QPixmap::fromImage(LoadIconImage(128)).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  layout->addWidget(icon, 0, 0, 2, 1);
+  layout->addWidget(new QLabel(QStringLiteral("Zeltra 1.0 版"), this), 0, 1, 1, 3);
+  auto* close = new QPushButton(QStringLiteral("Colse"), this);
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  // The online update and the firmware upgrade are not part of this version yet.
+  auto* updatePc = new QPushButton(QStringLiteral("UpDownPC"), this);
+  auto* updateDevice = new QPushButton(QStringLiteral("UpDownDevice"), this);
+  updatePc->setEnabled(false);
+  updateDevice->setEnabled(false);
+  layout->addWidget(updatePc, 1, 1);
+  layout->addWidget(updateDevice, 1, 2);
+  layout->addWidget(close, 1, 3);
+}

@@ -1,0 +1,469 @@
+#include "app/CZeltraDlg.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QWindow>
+#include <cmath>
+
+#include "app/CAboutDlg.h"
+#include "app/TextFormat.h"
+#include "app/UiText.h"
+#include "app/dialogs/JinDuTiao.h"
+#include "app/dialogs/MessageBox.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
+#include "link/LinkNotify.h"
+#include "link/LinkState.h"
+#include "link/LinkWorker.h"
+#include "link/ParamTable.h"
+#include "pages/output/CPage.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+#include "platform/Skin.h"
+
+namespace {
+
+constexpr int BACKGROUND_BITMAP = 135;
+constexpr int DRAG_BAND = 35;
+constexpr int RESIZE_MARGIN = 5;
+constexpr double PAGE_AREA_TOP = 136;
+constexpr unsigned BUTTON_TEXT_FORMAT = 0x50000025;
+constexpr unsigned LABEL_TEXT_FORMAT = 0x40000126;
+constexpr unsigned DECODER_TEXT_FORMAT = 0x40000125;
+
+// Message numbers of the main window's own controls (their ids).
+constexpr int ID_TITLE_FIRST = 2024;
+constexpr int ID_PAGE_FIRST = 3024;
+constexpr int ID_PAGE_LAST = 3033;
+constexpr int ID_ROW_LEFT = 3104;
+constexpr int ID_ROW_RIGHT = 3105;
+constexpr int ID_KNOB_FIRST = 13024;
+constexpr int ID_INPUT_CAPTION = 13124;
+constexpr int ID_INPUT_SOURCE = 13224;
+constexpr int ID_LINK_STATE = 13324;
+constexpr int ID_DECODER = 21024;
+constexpr int ID_CHANNEL_CAPTION = 21025;
+constexpr int ID_CHANNEL_CONFIG = 21026;
+
+enum TitleButton { TITLE_MINIMISE, TITLE_MAXIMISE, TITLE_CLOSE, TITLE_ABOUT };
+struct TitleButtonSkin {
+  int normalImage;
+  int activeImage;
+  double designRight;  // the button's left edge is right·sx − 12·sy
+};
+constexpr TitleButtonSkin TITLE_BUTTONS[] = {{144, 141, 971}, {143, 140, 991}, {142, 139, 1011}, {161, 161, 24}};
+
+// Page index → caption text, in page-button order: music, mic, effect, front, centre, sub, side, rear, system.
+constexpr int PAGE_CAPTIONS[PAGE_COUNT] = {6, 7, 8, 0, 1, 2, 4, 5, 13};
+// Pages are created front, sub, centre, side surround, rear surround, music, mic, effect, system.
+constexpr int PAGE_CREATION_ORDER[PAGE_COUNT] = {3, 5, 4, 6, 7, 0, 1, 2, 8};
+enum PageIndex { PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT, PAGE_FRONT, PAGE_CENTRE, PAGE_SUB, PAGE_SIDE, PAGE_REAR, PAGE_SYSTEM };
+
+// Equaliser blocks reported by the unit, routed to their page as (band, field).
+struct EqualiserBlock {
+  int first;
+  int last;
+  int page;
+};
+constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{818, 850, PAGE_FRONT}, {946, 978, PAGE_SUB},   {1010, 1042, PAGE_CENTRE}, {1074, 1106, PAGE_SIDE},
+                                               {1202, 1234, PAGE_REAR}, {658, 718, PAGE_MUSIC}, {210, 270, PAGE_MIC}};
+
+// The three level knobs: the parameters they write, the one they show, their caption.
+struct LevelKnob {
+  int shownParam;
+  int writtenParams[2];
+  int captionText;
+};
+constexpr LevelKnob LEVEL_KNOBS[] = {{23, {23, 24}, 18}, {21, {21, 22}, 19}, {29, {29, -1}, 24}};
+constexpr int LEVEL_ON = 500;
+constexpr int PAGE_OF_KNOB[] = {PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT};
+
+constexpr int PARAM_INPUT_SOURCE = 1305;
+constexpr int PARAM_INPUT_RESET = 1307;
+constexpr int PARAM_CHANNEL_CONFIG = 1320;
+const char* const INPUT_SOURCES[] = {"AUX1", "AUX2", "OPT", "COA", "HDMI1", "HDMI2", "HDMI3"};
+struct ChannelConfiguration {
+  const char* name;
+  int mask;
+};
+constexpr ChannelConfiguration CHANNEL_CONFIGURATIONS[] = {{"2CH", 0xA000}, {"2.1CH", 0xA400}, {"3CH", 0xE000}, {"5.1CH", 0xF500}, {"7.1CH", 0xFF00}};
+const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
+
+QString Text(int index) { return QString::fromUtf8(UiTextOf(index).data(), static_cast<int>(UiTextOf(index).size())); }
+
+int Trunc(double value) { return static_cast<int>(value); }
+
+}  // namespace
+
+CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setWindowTitle(QStringLiteral("Zeltra"));
+  setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(128))));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setMinimumSize(320, 240);
+
+  m_messageMap.On(WM_LINK_NOTIFY, [this](int, WPARAM code, LPARAM value) { OnLinkNotify(static_cast<int>(code), value); });
+  m_messageMap.OnRange(ID_TITLE_FIRST, ID_TITLE_FIRST + 3, [this](int, WPARAM, LPARAM which) {
+    switch (which) {
+      case TITLE_MINIMISE:
+        showMinimized();
+        break;
+      case TITLE_MAXIMISE:
+        isMaximized() ? showNormal() : showMaximized();
+        break;
+      case TITLE_CLOSE:
+        close();
+        break;
+      default:
+        ShowAbout();
+    }
+  });
+  m_messageMap.OnRange(ID_PAGE_FIRST, ID_PAGE_LAST, [this](int, WPARAM, LPARAM index) { SelectPage(static_cast<int>(index)); });
+  m_messageMap.OnRange(ID_KNOB_FIRST, ID_KNOB_FIRST + 2, [this](int, WPARAM k, LPARAM) { OnKnobMoved(static_cast<int>(k)); });
+  m_messageMap.On(ID_LINK_STATE, [this](int, WPARAM, LPARAM) { ToggleLink(); });
+  m_messageMap.On(WM_REFRESH_TEXTS, [this](int, WPARAM, LPARAM) { RefreshTexts(); });
+  m_messageMap.On(WM_REDERIVE_LEVELS, [this](int, WPARAM, LPARAM) {
+    for (int k = 0; k < 3; ++k) OnKnobMoved(k);
+  });
+}
+
+CZeltraDlg::~CZeltraDlg() { StopLink(); }
+
+void CZeltraDlg::Start() {
+  m_skin = LoadBitmapImage(BACKGROUND_BITMAP);
+  for (const int index : PAGE_CREATION_ORDER) {
+    CPage* page = CreatePage(index);
+    page->hide();
+    m_pages[static_cast<std::size_t>(index)] = page;
+  }
+  m_progress = new CJinDuTiao(this);
+  CreateControls();
+  setGeometry(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
+  LayOut();
+  for (CPage* page : m_pages) page->SetBackground(&m_background);
+  SelectPage(PAGE_MUSIC);
+  StartLink(&m_linkBridge);
+  PostMessage(this, WM_REFRESH_TEXTS);
+}
+
+CPage* CZeltraDlg::CreatePage(int) { return new CPage(this); }
+
+void CZeltraDlg::CreateControls() {
+  for (int i = 0; i < 4; ++i) {
+    auto* button = new CPNG_Button(this, ID_TITLE_FIRST + i);
+    button->SetImages(&m_background, TITLE_BUTTONS[i].normalImage, TITLE_BUTTONS[i].activeImage);
+    button->SetNotifyValue(i);
+    m_titleButtons[static_cast<std::size_t>(i)] = button;
+  }
+  m_rowLeft = new Cvor_CStatic(this, ID_ROW_LEFT);
+  m_rowLeft->SetBackground(&m_background, 0, 169);
+  m_rowLeft->SetText(QString());
+  for (int i = 0; i < PAGE_COUNT; ++i) {
+    auto* button = new CPNG_Button(this, ID_PAGE_FIRST + i);
+    const int face = i == 0 ? 0 : i == PAGE_COUNT - 1 ? 2 : 1;
+    button->SetImages(&m_background, 135 + face, 166 + face);
+    button->SetNotifyValue(i);
+    m_pageButtons[static_cast<std::size_t>(i)] = button;
+  }
+  m_rowRight = new Cvor_CStatic(this, ID_ROW_RIGHT);
+  m_rowRight->SetBackground(&m_background, 0, 170);
+  m_rowRight->SetText(QString());
+
+  m_linkState = new CPNG_Button(this, ID_LINK_STATE);
+  m_linkState->SetImages(&m_background, 138, 138);
+  m_linkState->SetText(QStringLiteral("连接成功!"));
+
+  for (int k = 0; k < 3; ++k) {
+    auto* knob = new CEA_Vor2(this, ID_KNOB_FIRST + k);
+    knob->m_bCaption = true;
+    knob->SetSkin(&m_background, 132, 0);
+    knob->m_index = k;
+    m_knobs[static_cast<std::size_t>(k)] = knob;
+  }
+  const auto makeCaption = [this](int id) {
+    auto* label = new Cvor_CStatic(this, id);
+    label->SetBackground(&m_background, 0x80DCDCDC, 0);
+    return label;
+  };
+  m_inputCaption = makeCaption(ID_INPUT_CAPTION);
+  m_channelCaption = makeCaption(ID_CHANNEL_CAPTION);
+
+  m_inputSource = new QComboBox(this);
+  for (const char* source : INPUT_SOURCES) m_inputSource->addItem(QString::fromLatin1(source));
+  connect(m_inputSource, &QComboBox::activated, this, [](int index) {
+    SetParam(PARAM_INPUT_RESET, 0);
+    SetParam(PARAM_INPUT_SOURCE, index);
+  });
+  m_channelConfig = new QComboBox(this);
+  for (const auto& configuration : CHANNEL_CONFIGURATIONS) m_channelConfig->addItem(QString::fromLatin1(configuration.name));
+  connect(m_channelConfig, &QComboBox::activated, this, [](int index) {
+    SetParam(PARAM_CHANNEL_CONFIG, index >= 0 && index < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)) ? CHANNEL_CONFIGURATIONS[index].mask : 0);
+  });
+
+  m_decoder = new Cvor_CStatic(this, ID_DECODER);
+  m_decoder->SetBackground(&m_background, 0x80FA7B7B, 0);
+  m_decoder->SetText(QStringLiteral("AC-3"));
+}
+
+void CZeltraDlg::LayOut() {
+  const int width = this->width();
+  const int height = this->height();
+  if (width <= 0 || height <= 0) return;
+  m_sx = static_cast<double>(width) / DESIGN_WIDTH;
+  m_sy = static_cast<double>(height) / DESIGN_HEIGHT;
+  const double sx = m_sx;
+  const double sy = m_sy;
+
+  m_background.CreateBlank(0, 0, width, height);
+  if (!m_skin.isNull()) m_background.StretchFrom(0, 0, width, height, m_skin, GdiRect{0, 0, m_skin.width(), m_skin.height()});
+
+  const double corner = 8 * std::min(sx, sy);
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(0, 0, width, height), corner, corner);
+  setMask(QRegion(outline.toFillPolygon().toPolygon()));
+
+  for (int i = 0; i < 4; ++i) {
+    const int top = i == TITLE_ABOUT ? -1000 : Trunc(11 * sy);
+    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(Trunc(TITLE_BUTTONS[i].designRight * sx - 12 * sy), top, Trunc(12 * sy), Trunc(13 * sy));
+  }
+
+  const int rowTop = Trunc(51 * sy + 0.5);
+  const int rowHeight = Trunc(43 * sy);
+  int x = Trunc(26 * sx);
+  m_rowLeft->setGeometry(x, rowTop, Trunc(19 * sy), rowHeight);
+  x += Trunc(19 * sy);
+  const QFont pageFont = MakeFont(Trunc(20 * sy));
+  for (CPNG_Button* button : m_pageButtons) {
+    button->setGeometry(x, rowTop, Trunc(83 * sy), rowHeight);
+    button->SetTextStyle(Trunc(20 * sy), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
+    x += Trunc(83 * sy);
+  }
+  m_rowRight->setGeometry(x, rowTop, Trunc(19 * sy), rowHeight);
+  m_linkState->setGeometry(Trunc(905 * sx), Trunc(39 * sy), Trunc(72 * sy), Trunc(26 * sy));
+  m_linkState->SetTextStyle(Trunc(12 * sy), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
+
+  const int k = static_cast<int>(std::min(sx, sy));
+  const int y0 = Trunc(102 * sy);
+  x = Trunc(20 * sx);
+  for (CEA_Vor2* knob : m_knobs) {
+    knob->setGeometry(x, y0, 170 * k, 33 * k);
+    x += 170 * k + 1;
+  }
+  const int rowY = y0 + 6 * k;
+  m_listFont = MakeFont(Trunc(12 * sy));
+  const auto placeCaption = [&](Cvor_CStatic* label, int left, int labelWidth) {
+    label->setGeometry(left, rowY, labelWidth * k, 20 * k);
+    label->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
+    return left + labelWidth * k;
+  };
+  const auto placeList = [&](QComboBox* list, int left) {
+    list->setGeometry(left, rowY, 70 * k, 20 * k);
+    list->setFont(m_listFont);
+    return left + 70 * k;
+  };
+  x = placeCaption(m_inputCaption, x, 76);
+  x = placeList(m_inputSource, x + 2);
+  x = placeCaption(m_channelCaption, x + 10 * k, 82);
+  x = placeList(m_channelConfig, x + 2);
+  m_decoder->setGeometry(x + 10 * k, rowY, 50 * k, 20 * k);
+  m_decoder->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
+
+  const int pageTop = Trunc(PAGE_AREA_TOP * sy);
+  for (CPage* page : m_pages) {
+    if (page != nullptr) page->setGeometry(0, pageTop, width, height - pageTop);
+  }
+  update();
+}
+
+void CZeltraDlg::SelectPage(int index) {
+  if (index < 0 || index >= PAGE_COUNT) return;
+  m_currentPage = index;
+  for (int i = 0; i < PAGE_COUNT; ++i) {
+    m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? 1 : 0);
+    m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
+  }
+}
+
+void CZeltraDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, m_background.Image());
+  painter.setFont(MakeFont(Trunc(22 * m_sy), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  painter.setPen(QColor(80, 80, 80));
+  const QRect nameRect(Trunc(30 * m_sx), Trunc(4 * m_sy), Trunc(210 * m_sx) - Trunc(30 * m_sx), Trunc(30 * m_sy) - Trunc(4 * m_sy));
+  DrawFormattedText(painter, nameRect, QStringLiteral("RM3"), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CZeltraDlg::resizeEvent(QResizeEvent*) {
+  if (!m_skin.isNull() || m_pages[0] != nullptr) LayOut();
+}
+
+Qt::Edges CZeltraDlg::EdgesAt(const QPoint& point) const {
+  Qt::Edges edges;
+  if (point.x() < RESIZE_MARGIN) edges |= Qt::LeftEdge;
+  if (point.x() >= width() - RESIZE_MARGIN) edges |= Qt::RightEdge;
+  if (point.y() < RESIZE_MARGIN) edges |= Qt::TopEdge;
+  if (point.y() >= height() - RESIZE_MARGIN) edges |= Qt::BottomEdge;
+  return edges;
+}
+
+void CZeltraDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || isMaximized() || windowHandle() == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  if (const Qt::Edges edges = EdgesAt(at); edges != Qt::Edges()) {
+    windowHandle()->startSystemResize(edges);
+  } else if (at.y() < DRAG_BAND) {
+    windowHandle()->startSystemMove();
+  }
+}
+
+void CZeltraDlg::mouseMoveEvent(QMouseEvent* event) {
+  const Qt::Edges edges = isMaximized() ? Qt::Edges() : EdgesAt(event->position().toPoint());
+  const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+  const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+  const bool falling = (edges & Qt::LeftEdge && edges & Qt::TopEdge) || (edges & Qt::RightEdge && edges & Qt::BottomEdge);
+  if (horizontal && vertical) {
+    setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+  } else if (horizontal || vertical) {
+    setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->pos().y() >= DRAG_BAND) return;
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("关于 Zeltra(&A)..."), this, &CZeltraDlg::ShowAbout);
+  menu.exec(event->globalPos());
+}
+
+void CZeltraDlg::closeEvent(QCloseEvent* event) {
+  if (m_closing) return;
+  if (::ShowMessageBox(std::string(UiTextOf(178)), std::string(UiTextOf(177)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
+    event->ignore();
+    return;
+  }
+  m_closing = true;
+  hide();
+  StopLink();
+  m_background.Release();
+  QThread::msleep(30);
+  event->accept();
+}
+
+LRESULT CZeltraDlg::OnMessage(int message, WPARAM wParam, LPARAM lParam) {
+  m_messageMap.Dispatch(message, wParam, lParam);
+  return 0;
+}
+
+void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
+  switch (code) {
+    case LN_PARAM:
+      if (value >= 0 && value < PARAM_COUNT) OnParam(static_cast<int>(value), g_deviceTable[static_cast<std::size_t>(value)].Value());
+      break;
+    case LN_SETTINGS_LOADED:
+      ++m_settingsLoads;
+      PostMessage(this, WM_REDERIVE_LEVELS);
+      break;
+    case LN_LINK_STATE:
+      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(Text(104 + static_cast<int>(value)));
+      break;
+    case LN_PROGRESS_RANGE:
+      m_progress->SetRange(static_cast<int>(value));
+      break;
+    case LN_PROGRESS_SHOW:
+      m_progress->SetProgressText(*reinterpret_cast<const std::string*>(value), 0, std::string());
+      m_progress->ShowProgress();
+      break;
+    case LN_PROGRESS_POS:
+      m_progress->SetProgressPos(static_cast<int>(value));
+      break;
+    case LN_PROGRESS_HIDE:
+      m_progress->HideProgress();
+      break;
+    default:
+      break;
+  }
+}
+
+void CZeltraDlg::OnParam(int id, std::int32_t value) {
+  RouteToPage(id, value);
+  for (int k = 0; k < 3; ++k) {
+    if (id != LEVEL_KNOBS[k].shownParam) continue;
+    m_knobs[static_cast<std::size_t>(k)]->SetValue(value % LEVEL_ON);
+    RefreshKnobCaption(k);
+  }
+  if (id == PARAM_INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
+  if (id == PARAM_CHANNEL_CONFIG) {
+    for (int i = 0; i < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)); ++i) {
+      if (CHANNEL_CONFIGURATIONS[i].mask == value) m_channelConfig->setCurrentIndex(i);
+    }
+  }
+  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : Text(225));
+}
+
+void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
+  for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
+    if (id < block.first || id > block.last) continue;
+    m_pages[static_cast<std::size_t>(block.page)]->ApplyParam((id - block.first) / 4, (id - block.first) % 4, value);
+  }
+}
+
+void CZeltraDlg::OnKnobMoved(int k) {
+  CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
+  double total = knob.GetTotal();
+  const double limit = m_pages[static_cast<std::size_t>(PAGE_OF_KNOB[k])]->LevelLimit();
+  if (total > limit) {
+    knob.SetValue(limit);
+    total = limit;
+  }
+  const int value = static_cast<int>(total + LEVEL_ON);
+  for (const int id : LEVEL_KNOBS[k].writtenParams) {
+    if (id >= 0) SetParam(id, value);
+  }
+  RefreshKnobCaption(k);
+}
+
+void CZeltraDlg::RefreshKnobCaption(int k) {
+  CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
+  knob.SetText(QString::fromStdString(FormatUiText(LEVEL_KNOBS[k].captionText, {knob.GetTotal()})));
+}
+
+void CZeltraDlg::RefreshTexts() {
+  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(Text(PAGE_CAPTIONS[i]));
+  m_inputCaption->SetText(Text(25));
+  m_channelCaption->SetText(Text(226));
+  for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);
+  // The link state keeps its meaning in the new language.
+  const QString linkText = m_linkState->Text();
+  for (int entry = 104; entry <= 107; ++entry) {
+    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+      const std::string_view text = UiTextOf(entry, language);
+      if (linkText == QString::fromUtf8(text.data(), static_cast<int>(text.size()))) m_linkState->SetText(Text(entry));
+    }
+  }
+  for (CPage* page : m_pages) {
+    for (int item = 0; item < 20; ++item) page->UpdateCaption(item, false, 0);
+  }
+}
+
+void CZeltraDlg::ToggleLink() {
+  if (g_linkRunning.load() == 1) {
+    StopLink();
+    m_linkState->SetText(Text(106));
+  } else {
+    StartLink(&m_linkBridge);
+  }
+}
+
+void CZeltraDlg::ShowAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <QComboBox>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/CLinkBridge.h"
+#include "platform/MemDc.h"
+#include "platform/Window.h"
+
+class CPNG_Button;
+class Cvor_CStatic;
+class CEA_Vor2;
+class CJinDuTiao;
+class CPage;
+
+inline constexpr int WM_REFRESH_TEXTS = 2279;
+inline constexpr int WM_REDERIVE_LEVELS = 2282;
+inline constexpr int PAGE_COUNT = 9;
+inline constexpr int DESIGN_WIDTH = 1024;
+inline constexpr int DESIGN_HEIGHT = 720;
+
+// The one top-level window: skinned, borderless; hosts the nine pages, the page buttons, the three
+// level knobs, the input and channel selectors, the decoder status and the link state, and turns
+// the link's notifications into page updates, texts and progress.
+class CZeltraDlg : public CWindow {
+ public:
+  CZeltraDlg();
+  ~CZeltraDlg() override;
+
+  // Start-up after construction: background, pages, first page, link, first text refresh.
+  void Start();
+  LRESULT OnMessage(int message, WPARAM wParam, LPARAM lParam) override;
+  void SelectPage(int index);
+
+  int CurrentPage() const { return m_currentPage; }
+  // How many times the unit's settings have been loaded into the pages.
+  int SettingsLoads() const { return m_settingsLoads; }
+  CPNG_Button& LinkStateButton() { return *m_linkState; }
+  CPNG_Button& PageButton(int index) { return *m_pageButtons[static_cast<std::size_t>(index)]; }
+  CEA_Vor2& Knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
+  QComboBox& InputSource() { return *m_inputSource; }
+  QComboBox& ChannelConfiguration() { return *m_channelConfig; }
+  Cvor_CStatic& DecoderStatus() { return *m_decoder; }
+  CJinDuTiao& Progress() { return *m_progress; }
+  CPage& Page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
+
+ protected:
+  // Makes the page shown at a page index.
+  virtual CPage* CreatePage(int index);
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void CreateControls();
+  void LayOut();
+  void OnLinkNotify(int code, LPARAM value);
+  void OnParam(int id, std::int32_t value);
+  void RouteToPage(int id, std::int32_t value);
+  void OnKnobMoved(int k);
+  void RefreshKnobCaption(int k);
+  void RefreshTexts();
+  void ToggleLink();
+  void ShowAbout();
+  Qt::Edges EdgesAt(const QPoint& point) const;
+
+  QImage m_skin;               // the background picture at its design size
+  CMemDcClass m_background;    // the background at the client size, lent to pages and controls
+  CLinkBridge m_linkBridge{this};
+  std::array<CPNG_Button*, 4> m_titleButtons{};
+  std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};
+  Cvor_CStatic* m_rowLeft = nullptr;
+  Cvor_CStatic* m_rowRight = nullptr;
+  std::array<CPage*, PAGE_COUNT> m_pages{};  // by page index (page-button order)
+  std::array<CEA_Vor2*, 3> m_knobs{};
+  Cvor_CStatic* m_inputCaption = nullptr;
+  QComboBox* m_inputSource = nullptr;
+  Cvor_CStatic* m_channelCaption = nullptr;
+  QComboBox* m_channelConfig = nullptr;
+  Cvor_CStatic* m_decoder = nullptr;
+  CPNG_Button* m_linkState = nullptr;
+  CJinDuTiao* m_progress = nullptr;
+  QFont m_listFont;
+  int m_currentPage = 0;
+  int m_settingsLoads = 0;
+  double m_sx = 1.0;
+  double m_sy = 1.0;
+  bool m_closing = false;
+};

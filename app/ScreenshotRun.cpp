@@ -1,0 +1,44 @@
+#include "app/ScreenshotRun.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+#include "app/CZeltraDlg.h"
+#include "link/LinkWorker.h"
+#include "link/ParamTable.h"
+
+namespace {
+constexpr int LOAD_WAIT_MS = 8000;
+constexpr int SETTLE_MS = 400;
+
+void RunEventsFor(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+}  // namespace
+
+int RunScreenshot(CZeltraDlg& window, int page, const QString& path) {
+  window.SelectPage(page);
+  window.show();
+  // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < LOAD_WAIT_MS && !(window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet())) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  RunEventsFor(SETTLE_MS);
+  const bool saved = window.grab().save(path, "PNG");
+  StopLink();
+  if (!saved) {
+    std::fprintf(stderr, "zeltra: cannot write %s\n", path.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "app/dialogs/JinDuTiao.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "app/TextFormat.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+#include "platform/Skin.h"
+
+namespace {
+constexpr int WIDTH = 541;
+constexpr int HEIGHT = 161;
+constexpr int BACKGROUND_BITMAP = 146;
+constexpr int BAR_BITMAP = 147;
+constexpr int BAR_START = 27;
+constexpr int BAR_SPAN = 489;
+constexpr int CAPTION_TOP = 90;
+constexpr int SECOND_TEXT_BAND = 30;
+constexpr int CORNER_DIAMETER = 10;
+constexpr double OPACITY = 220 / 255.0;
+constexpr int TEXT_PIXELS = 33;  // 25 points at 96 dpi
+}  // namespace
+
+CJinDuTiao::CJinDuTiao(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_background(LoadBitmapImage(BACKGROUND_BITMAP)),
+      m_bar(LoadBitmapImage(BAR_BITMAP)) {
+  setWindowOpacity(OPACITY);
+  setFixedSize(WIDTH, HEIGHT);
+}
+
+void CJinDuTiao::SetRange(int range) { m_range = std::max(range, 1); }
+
+void CJinDuTiao::SetProgressPos(int position) {
+  m_captionText = FormatText(m_captionFormat, {position * 100.0 / m_range});
+  m_barWidth = static_cast<int>(std::clamp<long long>(BAR_START + static_cast<long long>(position) * BAR_SPAN / m_range, 0, WIDTH));
+
+  m_picture = QImage(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+  m_picture.fill(Qt::black);
+  QPainter painter(&m_picture);
+  painter.drawImage(0, 0, m_background);
+  if (m_barWidth > 0) painter.drawImage(QPoint(0, 0), m_bar, QRect(0, 0, m_barWidth, m_bar.height()));
+  painter.setFont(MakeFont(TEXT_PIXELS, QStringLiteral("黑体")));
+  painter.setPen(QColor(255, 0, 0));
+  DrawFormattedText(painter, QRect(0, CAPTION_TOP, WIDTH, HEIGHT - CAPTION_TOP), QString::fromStdString(m_captionText),
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawFormattedText(painter, QRect(0, 0, WIDTH, SECOND_TEXT_BAND), QString::fromStdString(m_secondText), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  painter.end();
+
+  CentreOverTopLevel();
+  update();
+}
+
+void CJinDuTiao::SetProgressText(const std::string& captionFormat, int position, const std::string& secondText) {
+  m_captionFormat = captionFormat;
+  m_secondText = secondText;
+  SetProgressPos(position);
+}
+
+void CJinDuTiao::ShowProgress() {
+  m_bHidden.store(false, std::memory_order_release);
+  show();
+}
+
+void CJinDuTiao::HideProgress() {
+  m_bHidden.store(true, std::memory_order_release);
+  hide();
+}
+
+void CJinDuTiao::CentreOverTopLevel() {
+  const QWidget* topLevel = parentWidget() ? parentWidget()->window() : nullptr;
+  const QRect over = topLevel ? topLevel->frameGeometry() : screen()->availableGeometry();
+  move(over.center() - rect().center());
+}
+
+void CJinDuTiao::paintEvent(QPaintEvent*) {
+  if (m_picture.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(rect(), m_picture);
+}
+
+void CJinDuTiao::resizeEvent(QResizeEvent*) {
+  QPainterPath outline;
+  outline.addRoundedRect(rect(), CORNER_DIAMETER / 2.0, CORNER_DIAMETER / 2.0);
+  setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void CJinDuTiao::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && windowHandle() != nullptr) windowHandle()->startSystemMove();
+}
+
+void CJinDuTiao::closeEvent(QCloseEvent* event) {
+  SetProgressText({}, 0, {});
+  m_bHidden.store(true, std::memory_order_release);
+  event->accept();
+}

@@ -1,0 +1,89 @@
+#include "app/dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QThread>
+
+#include <array>
+#include <string_view>
+
+#include "app/UiText.h"
+#include "link/LinkNotify.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+
+namespace {
+constexpr int FONT_PIXELS = 12;
+
+// Button captions in simplified Chinese, traditional Chinese and English.
+using Caption = std::array<std::string_view, LANGUAGE_COUNT>;
+constexpr Caption CAPTION_OK{"确定", "確定", "OK"};
+constexpr Caption CAPTION_YES{"是(Y)", "是(Y)", "YES"};
+constexpr Caption CAPTION_CANCEL{"取消", "取消", "Cancel"};
+constexpr Caption CAPTION_NO{"否(N)", "否(N)", "NO"};
+
+QString CaptionIn(const Caption& caption, int language) {
+  const std::string_view text = caption[(language >= 0 && language < LANGUAGE_COUNT) ? language : LANG_SIMPLIFIED];
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect ToQRect(const GdiRect& rect) { return {rect.left, rect.top, rect.Width(), rect.Height()}; }
+}  // namespace
+
+CMessageBox::CMessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent)
+    : QDialog(parent),
+      m_text(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+      m_kind(kind),
+      m_button1(new QPushButton(CaptionIn(AsksYesNo() ? CAPTION_YES : CAPTION_OK, language), this)),
+      m_button2(new QPushButton(CaptionIn(m_kind == MB_KIND_OK_CANCEL ? CAPTION_CANCEL : CAPTION_NO, language), this)) {
+  setFont(MakeFont(FONT_PIXELS));
+  setWindowTitle(title.isEmpty() ? QStringLiteral("RM3") : title);
+
+  m_layout = LayOutMessageBox(m_text, fontMetrics().height(), HasTwoButtons());
+  setFixedSize(m_layout.window);
+  m_button1->setGeometry(ToQRect(m_layout.button1));
+  m_button1->setDefault(true);
+  m_button2->setGeometry(ToQRect(m_layout.button2));
+  m_button2->setVisible(HasTwoButtons());
+
+  connect(m_button1, &QPushButton::clicked, this, [this] {
+    m_result = ButtonResult(true);
+    accept();
+  });
+  connect(m_button2, &QPushButton::clicked, this, &CMessageBox::reject);
+}
+
+bool CMessageBox::HasTwoButtons() const { return m_kind == MB_KIND_OK_CANCEL || m_kind == MB_KIND_YES_NO; }
+
+bool CMessageBox::AsksYesNo() const { return m_kind == MB_KIND_YES || m_kind == MB_KIND_YES_NO; }
+
+int CMessageBox::ButtonResult(bool first) const {
+  if (AsksYesNo()) return first ? MB_RESULT_YES : MB_RESULT_NO;
+  return first ? MB_RESULT_OK : MB_RESULT_CANCEL;
+}
+
+// Button 2, Escape and the window's close button.
+void CMessageBox::reject() {
+  m_result = ButtonResult(!HasTwoButtons());
+  QDialog::reject();
+}
+
+void CMessageBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(0, 0, width(), m_layout.textRect.bottom, Qt::white);
+  painter.setPen(Qt::black);
+  DrawFormattedText(painter, ToQRect(m_layout.textRect), m_text, DT_LEFT | DT_WORDBREAK);
+}
+
+int ShowMessageBox(const std::string& text, const std::string& title, int kind) {
+  const auto run = [&] {
+    CMessageBox box(QString::fromStdString(text), QString::fromStdString(title), kind, LanguageIndex.load(), QApplication::activeWindow());
+    box.exec();
+    return box.Result();
+  };
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) return run();
+  int result = MB_RESULT_OK;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = run(); }, Qt::BlockingQueuedConnection);
+  return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+#include "app/dialogs/MessageBoxLayout.h"
+
+class QPushButton;
+
+// The program's own message box: sized to its text, with OK, OK/Cancel, Yes or Yes/No buttons in
+// the box's language. Kinds and results are the MB_KIND_ and MB_RESULT_ values of link/LinkNotify.h;
+// a kind other than OK/Cancel, Yes and Yes/No shows OK.
+class CMessageBox : public QDialog {
+ public:
+  // An empty title keeps the title "RM3". language: 0 simplified, 1 traditional Chinese, 2 English.
+  CMessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent = nullptr);
+
+  // The button pressed; closing the box otherwise counts as button 2 when it has two, else button 1.
+  int Result() const { return m_result; }
+
+  QPushButton* Button1() const { return m_button1; }
+  QPushButton* Button2() const { return m_button2; }
+  const GdiRect& TextRect() const { return m_layout.textRect; }
+
+  void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool HasTwoButtons() const;
+  bool AsksYesNo() const;
+  int ButtonResult(bool first) const;
+
+  QString m_text;
+  int m_kind;
+  MessageBoxLayout m_layout;
+  QPushButton* m_button1;
+  QPushButton* m_button2;
+  int m_result = 0;
+};
+
+// Shows a box over the active window and returns the result. From a thread other than the UI
+// thread, the UI thread shows it while the calling thread waits. Texts are UTF-8.
+int ShowMessageBox(const std::string& text, const std::string& title, int kind);

@@ -1,0 +1,61 @@
+// zeltra: the editor.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/CZeltraDlg.h"
+#include "app/LanguageFile.h"
+#include "app/ScreenshotRun.h"
+#include "app/UiText.h"
+#include "app/dialogs/MessageBox.h"
+#include "link/DeviceLock.h"
+#include "link/HidTransport.h"
+#include "link/ports/PortSelection.h"
+#include "platform/Fonts.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zeltra"));
+  InstallFontSubstitutions();
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Editor of the Zeltra unit"));
+  parser.addHelpOption();
+  const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("usb, sim or tcp:HOST:PORT (default usb)"), QStringLiteral("DEVICE"), QStringLiteral("usb"));
+  const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("render the main window to FILE once loaded, then exit"), QStringLiteral("FILE"));
+  const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page shown in the screenshot (0..8)"), QStringLiteral("N"), QStringLiteral("0"));
+  parser.addOptions({device, screenshot, page});
+  parser.process(application);
+
+  LanguageIndex = ReadLanguageFile();
+
+  std::string error;
+  std::unique_ptr<HidPort> port = MakeHidPort(parser.value(device).toStdString(), error);
+  if (!port) {
+    std::fprintf(stderr, "zeltra: %s\n", error.c_str());
+    return 2;
+  }
+  g_hidCmd.Io().SetPort(std::move(port));
+
+  // One running copy only; the kernel releases the lock when the process ends.
+  NamedLock singleCopy("Zeltra");
+  if (!singleCopy.TryAcquire()) {
+    ShowMessageBox(std::string(UiTextOf(190)), std::string(), 0);
+    return 0;
+  }
+
+  CZeltraDlg window;
+  window.Start();
+  if (parser.isSet(screenshot)) {
+    bool validPage = false;
+    const int pageIndex = parser.value(page).toInt(&validPage);
+    if (!validPage || pageIndex < 0 || pageIndex >= PAGE_COUNT) {
+      std::fprintf(stderr, "zeltra: --page takes 0..8\n");
+      return 2;
+    }
+    return RunScreenshot(window, pageIndex, parser.value(screenshot));
+  }
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+#include "controls/ColorRef.h"
+#include "platform/SkinnedControl.h"
+
+// The push button and two-state switch of the pages: a PNG face stretched over the button with a
+// caption on it. The active face shows while the pointer is over the button, or always when the
+// button is latched on; latched off always shows the normal face. Every completed left click posts
+// the button's id to the parent with wParam 0 and lParam the notify value; the page decides what a
+// click does to the state.
+class CPNG_Button : public CSkinnedControl {
+ public:
+  static constexpr int STATE_HOVER = 0;
+  static constexpr int STATE_ON = 1;
+  static constexpr int STATE_OFF = 2;
+
+  CPNG_Button(QWidget* parent, int id);
+
+  // Until the faces are set the button draws nothing. A missing image id leaves that face empty.
+  void SetImages(CMemDcClass* background, int normalImageId, int activeImageId);
+  // An active colour outside 0..0xFFFFFF gives the caption the normal colour on both faces.
+  // Format 0 centres the caption on one line.
+  void SetTextStyle(int height, const QString& face, COLORREF normalColour, unsigned format, std::int64_t activeColour);
+  void SetText(const QString& text);
+  const QString& Text() const { return m_text; }
+
+  void SetState(int state);
+  // Latched on becomes latched off; any other state becomes latched on.
+  void ToggleState();
+  int GetState() const { return m_state; }
+
+  void SetNotifyValue(int value) { m_notifyValue = value; }
+
+ protected:
+  bool IsReadyToPaint() const override { return m_bImagesSet; }
+  void DrawContent(QPainter& painter) override;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool ShowsActiveFace() const;
+  // While the left button is down the hover stays as it is.
+  void TrackPointer(bool inside);
+  void SetHover(bool hover);
+
+  QString m_text;
+  QFont m_font;
+  unsigned m_format = 0;
+  QColor m_normalTextColour = Qt::black;
+  QColor m_activeTextColour = Qt::black;
+  QImage m_normalImage;
+  QImage m_activeImage;
+  int m_notifyValue = 0;
+  int m_state = STATE_HOVER;
+  bool m_bHover = false;
+  bool m_bPressed = false;
+  bool m_bImagesSet = false;
+};

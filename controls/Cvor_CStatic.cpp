@@ -1,0 +1,40 @@
+#include "controls/Cvor_CStatic.h"
+
+#include <QPainter>
+
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+#include "platform/Skin.h"
+
+namespace {
+constexpr int INITIAL_FONT_HEIGHT = 12;
+constexpr unsigned DEFAULT_FORMAT = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+}  // namespace
+
+Cvor_CStatic::Cvor_CStatic(QWidget* parent, int id) : CSkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
+
+void Cvor_CStatic::SetBackground(CMemDcClass* background, QRgb argbFill, int pngId) {
+  m_fill = argbFill;
+  if (pngId > 0) m_image = LoadPngResource(pngId);
+  SetBackgroundDC(background);
+}
+
+void Cvor_CStatic::SetTextStyle(int height, const QString& face, COLORREF colour, unsigned format) {
+  m_font = MakeFont(height, face);
+  m_textColour = ColorFromColorRef(colour);
+  m_format = format;
+  Refresh();
+}
+
+void Cvor_CStatic::SetText(const QString& text) {
+  m_text = text;
+  Refresh();
+}
+
+void Cvor_CStatic::DrawContent(QPainter& painter) {
+  if (qAlpha(m_fill) != 0) painter.fillRect(rect(), QColor::fromRgba(m_fill));
+  painter.drawImage(rect(), m_image);
+  painter.setFont(m_font);
+  painter.setPen(m_textColour);
+  DrawFormattedText(painter, rect(), m_text, m_format != 0 ? m_format : DEFAULT_FORMAT);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+#include "controls/ColorRef.h"
+#include "platform/SkinnedControl.h"
+
+// The static text of the pages: transparent over the page background, with an optional translucent
+// fill and a stretched PNG under its text.
+class Cvor_CStatic : public CSkinnedControl {
+ public:
+  Cvor_CStatic(QWidget* parent, int id);
+
+  // argbFill with alpha 0 lays no fill. A PNG id of 0 or below keeps the current image.
+  void SetBackground(CMemDcClass* background, QRgb argbFill, int pngId);
+  // Format 0 draws the text left-aligned, vertically centred, on one line.
+  void SetTextStyle(int height, const QString& face, COLORREF colour, unsigned format);
+  void SetText(const QString& text);
+  const QString& Text() const { return m_text; }
+
+ protected:
+  void DrawContent(QPainter& painter) override;
+
+ private:
+  // The label takes the page background afresh whenever it changes what it shows.
+  void Refresh() { MarkBackgroundStale(); }
+
+  QFont m_font;
+  QString m_text;
+  QColor m_textColour = Qt::black;
+  unsigned m_format = 0;
+  QImage m_image;
+  QRgb m_fill = 0;
+};

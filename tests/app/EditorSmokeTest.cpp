@@ -1,0 +1,53 @@
+// The editor in a real X window (run under xvfb-run) against the simulated unit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdlib>
+
+#include "app/CZeltraDlg.h"
+#include "app/UiText.h"
+#include "controls/CPNG_Button.h"
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "platform/Fonts.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
+  TempFolder runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  LanguageIndex = LANG_SIMPLIFIED;
+  g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+  CZeltraDlg window;
+  window.Start();
+  window.show();
+  EXPECT_TRUE(RunUntil([&] { return window.SettingsLoads() > 0; }, 20000));
+  EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接成功");
+  EXPECT_EQ(window.grab().size(), QSize(1024, 720));
+  StopLink();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  InstallFontSubstitutions();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

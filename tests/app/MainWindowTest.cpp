@@ -1,0 +1,154 @@
+// The main window with the real link, a unit that is not there, so that nothing but the test moves
+// values; and with the simulated unit where the test needs a connection.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+
+#include "app/CZeltraDlg.h"
+#include "app/dialogs/JinDuTiao.h"
+#include "app/UiText.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
+#include "link/HidTransport.h"
+#include "link/LinkNotify.h"
+#include "link/LinkWorker.h"
+#include "link/ParamTable.h"
+#include "pages/output/CPage.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+class AbsentPort : public HidPort {
+ public:
+  OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
+};
+
+// A page whose level limit the test chooses.
+class LimitedPage : public CPage {
+ public:
+  LimitedPage(QWidget* parent, double limit) : CPage(parent), m_limit(limit) {}
+  double LevelLimit() const override { return m_limit; }
+
+ private:
+  double m_limit;
+};
+
+class TestWindow : public CZeltraDlg {
+ public:
+  explicit TestWindow(double musicLimit) : m_musicLimit(musicLimit) {}
+
+ protected:
+  CPage* CreatePage(int index) override { return index == 0 ? new LimitedPage(this, m_musicLimit) : CZeltraDlg::CreatePage(index); }
+
+ private:
+  double m_musicLimit;
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_SIMPLIFIED;
+    g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+    window.Start();
+    window.show();
+    QApplication::processEvents();
+  }
+  void TearDown() override { StopLink(); }
+
+  // The unit reports a value: the device table holds it and the worker posts its id.
+  void Report(int id, std::int32_t value) {
+    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    SendMessage(&window, WM_LINK_NOTIFY, LN_PARAM, id);
+  }
+
+  TempFolder runtime;
+  TestWindow window{60};
+};
+
+TEST_F(MainWindowTest, KnobAboveItsPageLimitIsHeldThereAndWritesItsParameters) {
+  CEA_Vor2& music = window.Knob(0);
+  music.SetValue(80);
+  SendMessage(&window, 13024, 0, 80);
+  EXPECT_EQ(music.GetTotal(), 60);
+  EXPECT_EQ(GetParam(23), 560);
+  EXPECT_EQ(GetParam(24), 560);
+  EXPECT_TRUE(g_editTable[23].IsFlagSet());
+  EXPECT_EQ(music.Text().toStdString(), "音乐: 60%");
+}
+
+TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBack) {
+  ClearParamTables();
+  Report(23, 573);
+  Report(29, 45);
+  EXPECT_EQ(window.Knob(0).GetTotal(), 73);
+  EXPECT_EQ(window.Knob(2).GetTotal(), 45);
+  EXPECT_FALSE(g_editTable[23].IsFlagSet());
+}
+
+TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
+  Report(1320, 0xF500);
+  EXPECT_EQ(window.ChannelConfiguration().currentText(), "5.1CH");
+  Report(1320, 0x1234);
+  EXPECT_EQ(window.ChannelConfiguration().currentText(), "5.1CH") << "an unknown mask changes nothing";
+  Report(1305, 4);
+  EXPECT_EQ(window.InputSource().currentText(), "HDMI1");
+
+  const struct {
+    std::int32_t value;
+    const char* shown;
+  } decoders[] = {{1, "PCM"}, {2, "AC3"}, {3, "DTS"}, {0, "无信号"}, {9, "无信号"}};
+  for (const auto& decoder : decoders) {
+    Report(1322, decoder.value);
+    EXPECT_EQ(window.DecoderStatus().Text().toStdString(), decoder.shown) << decoder.value;
+  }
+}
+
+TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
+  ClearParamTables();
+  QComboBox& input = window.InputSource();
+  input.setCurrentIndex(2);
+  emit input.activated(2);
+  EXPECT_EQ(GetParam(1305), 2);
+  EXPECT_TRUE(g_editTable[1307].IsFlagSet());
+  QComboBox& channels = window.ChannelConfiguration();
+  emit channels.activated(1);
+  EXPECT_EQ(GetParam(1320), 0xA400);
+}
+
+TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
+  QTest::mouseClick(&window.PageButton(3), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(window.CurrentPage(), 3);
+  EXPECT_TRUE(window.Page(3).isVisible());
+  EXPECT_FALSE(window.Page(0).isVisible());
+  EXPECT_EQ(window.PageButton(3).GetState(), 1);
+  EXPECT_EQ(window.PageButton(0).GetState(), 0);
+}
+
+TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
+  SendMessage(&window, WM_LINK_NOTIFY, LN_LINK_STATE, LINK_STATE_FAILED);
+  EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接失败");
+  LanguageIndex = LANG_ENGLISH;
+  SendMessage(&window, WM_REFRESH_TEXTS);
+  EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "Fail");
+  EXPECT_EQ(window.PageButton(0).Text().toStdString(), "Music");
+  EXPECT_EQ(window.PageButton(8).Text().toStdString(), "System");
+  EXPECT_EQ(window.Knob(1).Text().left(4).toStdString(), "Mic:");
+}
+
+TEST_F(MainWindowTest, ProgressFollowsTheLink) {
+  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_RANGE, 1329);
+  const std::string caption(UiTextOf(155));
+  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_SHOW, reinterpret_cast<LPARAM>(&caption));
+  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_POS, 1329);
+  EXPECT_FALSE(window.Progress().IsHidden());
+  EXPECT_EQ(window.Progress().BarWidth(), 516);
+  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_HIDE, 0);
+  EXPECT_TRUE(window.Progress().IsHidden());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "controls/CPNG_Button.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <functional>
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+using ::testing::IsEmpty;
+
+constexpr int BUTTON_ID = 3024;
+constexpr int NOTIFY_VALUE = 7;
+const QColor RED(255, 0, 0);
+const QColor BLUE(0, 0, 255);
+
+class ButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    button.setGeometry(50, 50, 80, 30);
+    button.SetImages(nullptr, RED_FACE, BLUE_FACE);
+    button.SetNotifyValue(NOTIFY_VALUE);
+    ASSERT_TRUE(parent.ShowActive());
+    MoveTo(&parent, AWAY);
+  }
+
+  // A corner of the face, clear of the caption.
+  QColor Face() { return Picture(button).pixelColor(3, 3); }
+  std::vector<Message> Clicks(int count) { return std::vector<Message>(count, Message{BUTTON_ID, 0, NOTIFY_VALUE}); }
+
+  static constexpr QPoint CENTRE{40, 15};
+  static constexpr QPoint OFF_BUTTON{-20, -20};
+  static constexpr QPoint AWAY{300, 150};
+
+  RecordingParent parent;
+  CPNG_Button button{&parent, BUTTON_ID};
+};
+
+TEST_F(ButtonTest, EveryCompletedClickPostsTheNotifyValueOnce) {
+  struct Case {
+    const char* gesture;
+    std::function<void(CPNG_Button*)> perform;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"click", [](CPNG_Button* b) { Click(b, CENTRE); }, 1},
+      {"press, leave, release off the button",
+       [](CPNG_Button* b) {
+         Press(b, CENTRE);
+         MoveTo(b, OFF_BUTTON);
+         Release(b, OFF_BUTTON);
+       },
+       1},
+      {"press off the button, release on it",
+       [](CPNG_Button* b) {
+         Press(b, OFF_BUTTON);
+         MoveTo(b, CENTRE);
+         Release(b, CENTRE);
+       },
+       0},
+      {"double click", [](CPNG_Button* b) { DoubleClick(b, CENTRE); }, 2},
+      {"right click", [](CPNG_Button* b) { Click(b, CENTRE, Qt::RightButton); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gesture);
+    parent.messages.clear();
+    c.perform(&button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.messages, Clicks(c.clicks));
+    EXPECT_EQ(button.GetState(), CPNG_Button::STATE_HOVER);  // the page decides about the state
+  }
+}
+
+TEST_F(ButtonTest, NotificationIsPostedNotSent) {
+  QTest::mousePress(&button, Qt::LeftButton, {}, CENTRE);
+  QTest::mouseRelease(&button, Qt::LeftButton, {}, CENTRE);
+  EXPECT_THAT(parent.messages, IsEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(parent.messages, Clicks(1));
+}
+
+TEST_F(ButtonTest, LatchedStatesShowTheirFaceWhereverThePointerIs) {
+  struct Case {
+    int state;
+    bool pointerOver;
+    QColor face;
+  };
+  const Case cases[] = {
+      {CPNG_Button::STATE_HOVER, false, RED}, {CPNG_Button::STATE_HOVER, true, BLUE}, {CPNG_Button::STATE_ON, false, BLUE},
+      {CPNG_Button::STATE_ON, true, BLUE},    {CPNG_Button::STATE_OFF, false, RED},   {CPNG_Button::STATE_OFF, true, RED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << (c.pointerOver ? ", pointer over" : ", pointer away"));
+    button.SetState(c.state);
+    MoveTo(&parent, AWAY);
+    if (c.pointerOver) MoveTo(&button, CENTRE);
+    EXPECT_EQ(Face(), c.face);
+  }
+}
+
+TEST_F(ButtonTest, ToggleStateLatchesOnAndOff) {
+  const std::pair<int, int> transitions[] = {
+      {CPNG_Button::STATE_HOVER, CPNG_Button::STATE_ON}, {CPNG_Button::STATE_ON, CPNG_Button::STATE_OFF}, {CPNG_Button::STATE_OFF, CPNG_Button::STATE_ON}};
+  for (const auto& [from, to] : transitions) {
+    button.SetState(from);
+    button.ToggleState();
+    EXPECT_EQ(button.GetState(), to) << "from " << from;
+  }
+}
+
+TEST_F(ButtonTest, HoverFaceEndsAfterAClickUntilThePointerMovesAgain) {
+  MoveTo(&button, CENTRE);
+  ASSERT_EQ(Face(), BLUE);
+  Click(&button, CENTRE);
+  EXPECT_EQ(Face(), RED);
+  MoveTo(&button, CENTRE + QPoint(1, 0));
+  EXPECT_EQ(Face(), BLUE);
+}
+
+TEST_F(ButtonTest, HoverFaceEndsWhenThePointerLeavesAcrossTheEdge) {
+  MoveTo(&button, CENTRE);
+  ASSERT_EQ(Face(), BLUE);
+  MoveTo(&button, QPoint(0, 15));  // on the outermost pixel
+  EXPECT_EQ(Face(), RED);
+}
+
+TEST_F(ButtonTest, LosingTheFocusEndsTheHover) {
+  CPNG_Button other(&parent, BUTTON_ID + 1);
+  other.show();
+  MoveTo(&button, CENTRE);
+  button.setFocus();
+  ASSERT_EQ(Face(), BLUE);
+  other.setFocus();
+  EXPECT_EQ(Face(), RED);
+}
+
+TEST_F(ButtonTest, DrawsNothingBeforeTheImagesAreSet) {
+  CPNG_Button bare(&parent, BUTTON_ID + 1);
+  bare.setGeometry(0, 0, 40, 20);
+  bare.SetText(QStringLiteral("Mute"));
+  const QImage picture = Picture(bare);
+  EXPECT_EQ(picture.pixelColor(3, 3).alpha(), 0);
+  EXPECT_EQ(picture.pixelColor(20, 10).alpha(), 0);
+}
+
+TEST_F(ButtonTest, MissingImagesLeaveTheCaptionOverTheBackground) {
+  button.SetImages(nullptr, 59998, 59999);
+  button.SetText(QStringLiteral("静态"));
+  const QImage picture = Picture(button);
+  EXPECT_EQ(picture.pixelColor(3, 3), NO_BACKGROUND);
+  EXPECT_TRUE(HasDarkPixel(picture, picture.rect()));
+}
+
+TEST_F(ButtonTest, ActiveColourOutOfRangeGivesTheCaptionTheNormalColour) {
+  const COLORREF NORMAL = 0xFFFF00;  // cyan
+  const QColor CYAN(0, 255, 255);
+  const QColor GREEN(0, 255, 0);
+  struct Case {
+    std::int64_t activeColour;
+    QColor onActiveFace;
+  };
+  const Case cases[] = {{0x00FF00, GREEN}, {0xFFFFFF + 1, CYAN}, {0x7FFFFFFF, CYAN}, {-1, CYAN}};
+  button.SetText(QStringLiteral("静态"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "active colour " << c.activeColour);
+    button.SetTextStyle(24, QStringLiteral("宋体"), NORMAL, 0, c.activeColour);
+    button.SetState(CPNG_Button::STATE_ON);
+    const QImage active = Picture(button);
+    EXPECT_TRUE(HasPixel(active, c.onActiveFace, active.rect()));
+    EXPECT_FALSE(HasPixel(active, c.onActiveFace == CYAN ? GREEN : CYAN, active.rect()));
+    button.SetState(CPNG_Button::STATE_OFF);
+    const QImage normal = Picture(button);
+    EXPECT_TRUE(HasPixel(normal, CYAN, normal.rect()));
+  }
+}
+
+TEST_F(ButtonTest, CaptionColoursAreColorRefs) {
+  button.SetText(QStringLiteral("静态"));
+  button.SetTextStyle(24, QStringLiteral("宋体"), 0xFF0000, 0, 0x0000FF);  // blue on the normal face, red on the active one
+  button.SetState(CPNG_Button::STATE_OFF);
+  const QImage normal = Picture(button);
+  EXPECT_TRUE(HasPixel(normal, BLUE, normal.rect()));
+  button.SetState(CPNG_Button::STATE_ON);
+  const QImage active = Picture(button);
+  EXPECT_TRUE(HasPixel(active, RED, active.rect()));
+}
+
+}  // namespace

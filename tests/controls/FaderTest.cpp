@@ -1,0 +1,286 @@
+#include "controls/CEA_Vor2.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cmath>
+#include <functional>
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int FADER_ID = 13026;
+constexpr int FADER_INDEX = 2;
+constexpr int MISSING_SKIN = 59999;
+
+// On the 170 x 33 design with the caption line the groove runs from x 10 to 159 at y 24, the thumb
+// is 18 x 16 and the switch lies at (153, 16)-(168, 31).
+constexpr int GROOVE_Y = 24;
+constexpr QPoint SWITCH_CENTRE{160, 23};
+
+Message Sent(double value) { return Message{FADER_ID, FADER_INDEX, static_cast<LPARAM>(value)}; }
+
+class FaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent.resize(1800, 100);
+    ASSERT_TRUE(parent.ShowActive());
+  }
+
+  // A knob of the main window: caption line, no switch unless asked for.
+  CEA_Vor2& MakeFader(bool withSwitch = false, int skin = FADER_SKIN, int width = 170) {
+    fader.setGeometry(10, 10, width, 33);
+    fader.m_bCaption = true;
+    fader.m_bHasSwitch = withSwitch;
+    fader.SetSkin(nullptr, skin, 0);
+    fader.m_index = FADER_INDEX;
+    fader.show();
+    return fader;
+  }
+  void Start(double value) {
+    fader.SetValue(value);
+    parent.messages.clear();
+  }
+  // Where the thumb of a fader 170 wide and ranging over 0..100 lies for the value.
+  static QPoint Thumb(double value) { return QPoint(static_cast<int>(10 + 149 * value / 100), GROOVE_Y); }
+
+  RecordingParent parent;
+  CEA_Vor2 fader{&parent, FADER_ID};
+};
+
+enum class Direction { UP, DOWN };
+
+TEST_F(FaderTest, WheelAndArrowKeysStepFinelyBelowTheThresholdAndWhollyFromIt) {
+  struct Case {
+    double threshold;
+    double start;
+    Direction direction;
+    double expected;
+  };
+  const Case cases[] = {
+      {50, 49.9, Direction::UP, 50.0}, {50, 50.0, Direction::UP, 51.0},  {50, 50.0, Direction::DOWN, 49.9}, {50, 51.0, Direction::DOWN, 50.0},
+      {50, 0.05, Direction::DOWN, 0.0}, {0, 12.0, Direction::UP, 13.0},  {0, 12.0, Direction::DOWN, 11.0},  {0, 12.4, Direction::UP, 13.0},
+      {0, 0.0, Direction::DOWN, 0.0},  {0, 100.0, Direction::UP, 100.0},
+  };
+  const struct {
+    const char* name;
+    std::function<void(CEA_Vor2&, Direction)> step;
+  } inputs[] = {
+      {"wheel", [](CEA_Vor2& f, Direction d) { Wheel(&f, d == Direction::UP ? 120 : -120); }},
+      {"arrow key", [](CEA_Vor2& f, Direction d) { QTest::keyClick(&f, d == Direction::UP ? Qt::Key_Right : Qt::Key_Left); }},
+  };
+  MakeFader();
+  for (const auto& input : inputs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << input.name << ", threshold " << c.threshold << ", from " << c.start << (c.direction == Direction::UP ? " up" : " down"));
+      fader.SetFineThreshold(c.threshold);
+      Start(c.start);
+      input.step(fader, c.direction);
+      EXPECT_NEAR(fader.GetValue(), c.expected, 1e-9);
+      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.expected)));
+    }
+  }
+}
+
+TEST_F(FaderTest, NotificationCarriesTheValueTruncated) {
+  MakeFader();
+  fader.SetFineThreshold(50);
+  Start(50);
+  QTest::keyClick(&fader, Qt::Key_Left);
+  EXPECT_THAT(parent.messages, ElementsAre(Message{FADER_ID, FADER_INDEX, 49}));
+}
+
+TEST_F(FaderTest, DraggingTheThumbSnapsAndSendsEveryMove) {
+  // 1700 wide with a maximum of 149: the groove runs from x 100 to 1590, one unit every 10 pixels.
+  MakeFader(false, FADER_SKIN, 1700);
+  fader.SetMaximum(149);
+  Start(0);
+  Press(&fader, QPoint(100, GROOVE_Y));
+  MoveTo(&fader, QPoint(226, GROOVE_Y));  // worth 12.6
+  EXPECT_EQ(fader.GetValue(), 13);
+  MoveTo(&fader, QPoint(1700, GROOVE_Y));  // past the end of the groove
+  EXPECT_EQ(fader.GetValue(), 149);
+  Release(&fader, QPoint(1700, GROOVE_Y));
+  MoveTo(&fader, QPoint(300, GROOVE_Y));
+  EXPECT_EQ(fader.GetValue(), 149);
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(0), Sent(13), Sent(149), Sent(149)));
+}
+
+TEST_F(FaderTest, DragSnapsToTenthsBelowTheFineThreshold) {
+  MakeFader(false, FADER_SKIN, 1700);
+  fader.SetMaximum(149);
+  fader.SetFineThreshold(50);
+  Start(0);
+  Press(&fader, QPoint(100, GROOVE_Y));
+  MoveTo(&fader, QPoint(226, GROOVE_Y));
+  Release(&fader, QPoint(226, GROOVE_Y));
+  EXPECT_NEAR(fader.GetValue(), 12.6, 1e-9);
+}
+
+TEST_F(FaderTest, PressOnTheGrooveStepsTowardsThePointer) {
+  struct Case {
+    const char* where;
+    QPoint at;
+    double expected;
+    std::vector<Message> sent;
+  };
+  const Case cases[] = {
+      {"right of the thumb", QPoint(120, GROOVE_Y), 51, {Sent(51)}},
+      {"left of the thumb", QPoint(30, GROOVE_Y), 49, {Sent(49)}},
+      {"just left of the switch", QPoint(150, GROOVE_Y), 51, {Sent(51)}},
+      {"right of the switch", QPoint(169, GROOVE_Y), 50, {Sent(50)}},
+      {"on the thumb: a drag without a move", Thumb(50), 50, {Sent(50), Sent(50)}},
+      {"where the switch would be", SWITCH_CENTRE, 50, {Sent(50)}},
+      {"on the caption line", QPoint(120, 5), 50, {}},
+  };
+  MakeFader();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Start(50);
+    Click(&fader, c.at);
+    EXPECT_EQ(fader.GetValue(), c.expected);
+    EXPECT_EQ(fader.GetTotal(), c.expected);
+    EXPECT_EQ(parent.messages, c.sent);
+  }
+}
+
+TEST_F(FaderTest, SwitchCarriesItsOffsetInTheValueGiven) {
+  struct Case {
+    double given;
+    double value;
+    double total;
+    QColor face;
+  };
+  const Case cases[] = {{523, 23, 523, SWITCH_ON}, {23, 23, 23, SWITCH_OFF}, {500, 0, 500, SWITCH_ON}, {650, 100, 600, SWITCH_ON}};
+  MakeFader(true);
+  EXPECT_EQ(fader.GetTotal(), 500);  // the switch starts on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "SetValue(" << c.given << ")");
+    fader.SetValue(c.given);
+    EXPECT_EQ(fader.GetValue(), c.value);
+    EXPECT_EQ(fader.GetTotal(), c.total);
+    EXPECT_EQ(Picture(fader).pixelColor(SWITCH_CENTRE), c.face);
+  }
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+TEST_F(FaderTest, ClickingTheSwitchTogglesItAndSendsTheUnchangedValue) {
+  MakeFader(true);
+  Start(523);
+  Click(&fader, SWITCH_CENTRE);
+  EXPECT_EQ(fader.GetTotal(), 23);
+  Click(&fader, SWITCH_CENTRE);
+  EXPECT_EQ(fader.GetTotal(), 523);
+  EXPECT_EQ(fader.GetValue(), 23);
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(23), Sent(23)));
+}
+
+TEST_F(FaderTest, DisabledFaderIgnoresTheMouseButNotTheWheelAndArrows) {
+  MakeFader();
+  Start(50);
+  fader.SetEnabled(false);
+  const QImage picture = Picture(fader);
+  EXPECT_FALSE(HasPixel(picture, IDLE_THUMB, picture.rect()));
+  EXPECT_FALSE(HasPixel(picture, FOCUSED_THUMB, picture.rect()));
+
+  Click(&fader, QPoint(120, GROOVE_Y));
+  Press(&fader, Thumb(50));
+  MoveTo(&fader, QPoint(140, GROOVE_Y));
+  Release(&fader, QPoint(140, GROOVE_Y));
+  EXPECT_EQ(fader.GetValue(), 50);
+  EXPECT_THAT(parent.messages, IsEmpty());
+
+  Wheel(&fader, 120);
+  QTest::keyClick(&fader, Qt::Key_Right);
+  QTest::keyClick(&fader, Qt::Key_Left);
+  EXPECT_EQ(fader.GetValue(), 51);
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(51), Sent(52), Sent(51)));
+
+  fader.SetEnabled(true);
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
+}
+
+TEST_F(FaderTest, UpAndDownKeysAreTakenWithoutAChangeOtherKeysPassOn) {
+  MakeFader();
+  Start(50);
+  QTest::keyClick(&fader, Qt::Key_Up);
+  QTest::keyClick(&fader, Qt::Key_Down);
+  EXPECT_EQ(fader.GetValue(), 50);
+  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.keys, IsEmpty());
+  QTest::keyClick(&fader, Qt::Key_A);
+  EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A));
+}
+
+TEST_F(FaderTest, ThumbShowsTheFocusGivenByAValueOrAClick) {
+  CEA_Vor2 other(&parent, FADER_ID + 1);
+  other.show();
+  MakeFader();
+  fader.SetValue(50);
+  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
+  other.setFocus();
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
+  Click(&fader, QPoint(120, GROOVE_Y));
+  EXPECT_TRUE(fader.hasFocus());
+  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
+}
+
+TEST_F(FaderTest, ValueIsKeptWithinZeroToTheMaximum) {
+  MakeFader();
+  struct Case {
+    double maximum;
+    double given;
+    double kept;
+  };
+  const Case cases[] = {{100, 150, 100}, {100, -5, 0}, {100, NAN, 100}, {0, 50, 50}, {-10, 50, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << ", value " << c.given);
+    fader.SetMaximum(100);
+    fader.SetValue(100);
+    fader.SetMaximum(c.maximum);  // a maximum that is not positive is refused
+    fader.SetValue(c.given);      // a value that is not a number is refused
+    EXPECT_EQ(fader.GetValue(), c.kept);
+  }
+  fader.SetValue(80);
+  fader.SetMaximum(60);
+  EXPECT_EQ(fader.GetValue(), 60);
+}
+
+TEST_F(FaderTest, CaptionSplitsAtTheFirstColon) {
+  struct Case {
+    QString text;
+    QString format;
+    bool left, middle, right;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Music:73"), {}, true, false, true},
+      {QStringLiteral("Music"), {}, true, false, false},
+      {QStringLiteral("ignored"), QStringLiteral("Mic:%3.0f%%"), true, false, true},
+  };
+  MakeFader(false, MISSING_SKIN);  // only the caption is dark
+  Start(73);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " / " + c.format.toStdString());
+    fader.SetText(c.text);
+    fader.SetFormat(c.format);
+    const QImage picture = Picture(fader);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(1, 0, 40, 15)), c.left);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(60, 0, 50, 15)), c.middle);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(130, 0, 39, 15)), c.right);
+  }
+  EXPECT_EQ(fader.Text(), QStringLiteral("Mic: 73%"));
+}
+
+TEST_F(FaderTest, DrawsNothingBeforeTheSkinIsSet) {
+  fader.setGeometry(10, 10, 170, 33);
+  fader.m_bCaption = true;
+  fader.SetText(QStringLiteral("Music:73"));
+  EXPECT_EQ(Picture(fader).pixelColor(5, 5).alpha(), 0);
+}
+
+}  // namespace

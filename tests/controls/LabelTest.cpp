@@ -1,0 +1,99 @@
+#include "controls/Cvor_CStatic.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+constexpr int LABEL_ID = 13124;
+const QColor RED(255, 0, 0);
+const QColor BLUE(0, 0, 255);
+
+class LabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { label.setGeometry(20, 20, 120, 24); }
+
+  RecordingParent parent;
+  Cvor_CStatic label{&parent, LABEL_ID};
+};
+
+TEST_F(LabelTest, WithoutSetUpShowsItsDefaultTextInBlackOverLightGrey) {
+  EXPECT_EQ(label.Text(), QStringLiteral("静态"));
+  const QImage picture = Picture(label);
+  EXPECT_EQ(picture.pixelColor(1, 1), NO_BACKGROUND);
+  const QColor text = DarkestPixel(picture, QRect(0, 0, 40, 24));
+  EXPECT_LT(text.value(), 50);
+  EXPECT_EQ(text.hsvSaturation(), 0);  // black, not a dark colour
+  EXPECT_FALSE(HasDarkPixel(picture, QRect(60, 0, 60, 24)));  // left-aligned
+}
+
+TEST_F(LabelTest, FormatPlacesTheText) {
+  struct Case {
+    unsigned format;
+    bool left, centre, right;
+  };
+  const Case cases[] = {
+      {0, true, false, false},
+      {0x40000126, false, false, true},  // window-style bits with right, vertically centred, single line
+      {0x40000125, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format 0x" << std::hex << c.format);
+    label.SetTextStyle(12, QStringLiteral("宋体"), 0, c.format);
+    const QImage picture = Picture(label);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(0, 0, 40, 24)), c.left);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(40, 0, 40, 24)), c.centre);
+    EXPECT_EQ(HasDarkPixel(picture, QRect(80, 0, 40, 24)), c.right);
+  }
+}
+
+TEST_F(LabelTest, FillIsLaidOnlyWhenItsAlphaIsNotZero) {
+  struct Case {
+    QRgb fill;
+    QColor shown;
+  };
+  const Case cases[] = {{0x00FF0000, NO_BACKGROUND}, {0xFFFF0000, RED}, {0x00000000, NO_BACKGROUND}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fill 0x" << std::hex << c.fill);
+    label.SetBackground(nullptr, c.fill, 0);
+    EXPECT_EQ(Picture(label).pixelColor(1, 1), c.shown);
+  }
+  label.SetBackground(nullptr, 0x80FF0000, 0);
+  const QColor half = Picture(label).pixelColor(1, 1);
+  EXPECT_GT(half.red(), 240);
+  EXPECT_NEAR(half.green(), 120, 3);
+}
+
+TEST_F(LabelTest, PngIdZeroKeepsTheImage) {
+  label.SetBackground(nullptr, 0, BLUE_FACE);
+  EXPECT_EQ(Picture(label).pixelColor(1, 1), BLUE);
+  label.SetBackground(nullptr, 0, 0);
+  EXPECT_EQ(Picture(label).pixelColor(1, 1), BLUE);
+  label.SetBackground(nullptr, 0, RED_FACE);
+  EXPECT_EQ(Picture(label).pixelColor(1, 1), RED);
+}
+
+TEST_F(LabelTest, TextColourIsAColorRef) {
+  label.SetTextStyle(20, QStringLiteral("宋体"), 0x0000FF, 0);
+  const QImage picture = Picture(label);
+  EXPECT_TRUE(HasPixel(picture, RED, picture.rect()));
+  EXPECT_FALSE(HasPixel(picture, BLUE, picture.rect()));
+}
+
+TEST_F(LabelTest, ShowsThePageBackgroundAtItsPlaceTakenAfreshOnEveryChange) {
+  CMemDcClass page(GdiRect{0, 0, 400, 200});
+  page.Image().fill(Qt::blue);
+  QPainter(&page.Image()).fillRect(label.geometry(), Qt::green);
+  label.SetBackground(&page, 0, 0);
+  EXPECT_EQ(Picture(label).pixelColor(1, 1), QColor(Qt::green));
+
+  page.Image().fill(Qt::yellow);
+  label.SetText(QStringLiteral("AC-3"));
+  EXPECT_EQ(Picture(label).pixelColor(1, 1), QColor(Qt::yellow));
+  EXPECT_EQ(label.Text(), QStringLiteral("AC-3"));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/UiText.h"
+#include "app/dialogs/MessageBox.h"
+#include "link/LinkNotify.h"
+
+namespace {
+
+// Runs act on the message box once it is up as the modal window, on the UI thread.
+void WhenBoxIsUp(std::function<void(CMessageBox&)> act) {
+  QTimer::singleShot(1, [act] {
+    if (auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
+      act(*box);
+    } else {
+      WhenBoxIsUp(act);
+    }
+  });
+}
+
+// Sets the interface language for one test.
+class InLanguage {
+ public:
+  explicit InLanguage(int language) : m_saved(LanguageIndex.load()) { LanguageIndex.store(static_cast<std::uint8_t>(language)); }
+  ~InLanguage() { LanguageIndex.store(m_saved); }
+
+ private:
+  std::uint8_t m_saved;
+};
+
+struct Seen {
+  QString caption1;
+  QString caption2;
+  bool button2Shown = false;
+  QString title;
+};
+
+struct ButtonCase {
+  int kind;
+  int language;
+  const char* caption1;
+  const char* caption2;  // nullptr: button 2 hidden
+  bool pressFirst;
+  int result;
+};
+
+class ButtonPress : public testing::TestWithParam<ButtonCase> {};
+
+TEST_P(ButtonPress, ShowsCaptionsInTheLanguageAndReturnsTheButtonPressed) {
+  const ButtonCase& c = GetParam();
+  InLanguage language(c.language);
+  Seen seen;
+  WhenBoxIsUp([&](CMessageBox& box) {
+    seen = {box.Button1()->text(), box.Button2()->text(), box.Button2()->isVisible(), box.windowTitle()};
+    QTest::mouseClick(c.pressFirst ? box.Button1() : box.Button2(), Qt::LeftButton);
+  });
+  EXPECT_EQ(ShowMessageBox("Whether delete files!", "", c.kind), c.result);
+  EXPECT_EQ(seen.caption1, QString::fromUtf8(c.caption1));
+  EXPECT_EQ(seen.button2Shown, c.caption2 != nullptr);
+  if (c.caption2 != nullptr) {
+    EXPECT_EQ(seen.caption2, QString::fromUtf8(c.caption2));
+  }
+  EXPECT_EQ(seen.title, "RM3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ButtonPress,
+                         testing::Values(ButtonCase{MB_KIND_OK, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK},
+                                         ButtonCase{MB_KIND_OK, LANG_SIMPLIFIED, "确定", nullptr, true, MB_RESULT_OK},
+                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_SIMPLIFIED, "确定", "取消", false, MB_RESULT_CANCEL},
+                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_TRADITIONAL, "確定", "取消", true, MB_RESULT_OK},
+                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_ENGLISH, "OK", "Cancel", false, MB_RESULT_CANCEL},
+                                         ButtonCase{MB_KIND_YES, LANG_ENGLISH, "YES", nullptr, true, MB_RESULT_YES},
+                                         ButtonCase{MB_KIND_YES_NO, LANG_ENGLISH, "YES", "NO", false, MB_RESULT_NO},
+                                         ButtonCase{MB_KIND_YES_NO, LANG_TRADITIONAL, "是(Y)", "否(N)", true, MB_RESULT_YES},
+                                         ButtonCase{MB_KIND_YES_NO, LANG_SIMPLIFIED, "是(Y)", "否(N)", false, MB_RESULT_NO},
+                                         // Kind 2 and unknown kinds behave as OK.
+                                         ButtonCase{2, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK},
+                                         ButtonCase{9, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK}));
+
+enum class Dismissal { Escape, CloseButton };
+
+struct DismissCase {
+  int kind;
+  Dismissal how;
+  int result;
+};
+
+class Dismiss : public testing::TestWithParam<DismissCase> {};
+
+TEST_P(Dismiss, CountsAsButtonTwoWhenThereAreTwoElseAsButtonOne) {
+  const DismissCase& c = GetParam();
+  WhenBoxIsUp([&](CMessageBox& box) {
+    if (c.how == Dismissal::Escape) {
+      QTest::keyClick(&box, Qt::Key_Escape);
+    } else {
+      box.close();
+    }
+  });
+  EXPECT_EQ(ShowMessageBox("Tip!", "", c.kind), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Dismiss,
+                         testing::Values(DismissCase{MB_KIND_OK, Dismissal::Escape, MB_RESULT_OK},
+                                         DismissCase{MB_KIND_OK_CANCEL, Dismissal::Escape, MB_RESULT_CANCEL},
+                                         DismissCase{MB_KIND_YES, Dismissal::CloseButton, MB_RESULT_YES},
+                                         DismissCase{MB_KIND_YES_NO, Dismissal::CloseButton, MB_RESULT_NO},
+                                         DismissCase{MB_KIND_OK_CANCEL, Dismissal::CloseButton, MB_RESULT_CANCEL}));
+
+TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
+  CMessageBox box("Tip text!!", "", MB_KIND_OK, LANG_ENGLISH);
+  const int h = box.fontMetrics().height();
+  const int right = 10 + h + 170;
+  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, right, h + 60}));
+  EXPECT_EQ(box.size(), QSize(205, h + 150));
+  EXPECT_EQ(box.Button1()->geometry(), QRect(right - 90, h + 75, 85, 30));
+  EXPECT_EQ(box.Button1()->text(), "OK");
+  EXPECT_TRUE(box.Button2()->isHidden());
+}
+
+TEST(MessageBox, MeasuresWithTheTwelvePixelSongTiFont) {
+  CMessageBox box("Tip!", "", MB_KIND_OK, LANG_ENGLISH);
+  EXPECT_EQ(box.font().family(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(box.font().pixelSize(), 12);
+  EXPECT_EQ(box.Button1()->font().pixelSize(), 12);
+}
+
+TEST(MessageBox, TwoLineFeedsMeasureAsThreeLines) {
+  CMessageBox box("File already exists!\n Whether or not covered!\nLast", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  const int h = box.fontMetrics().height();
+  const int right = 10 + h + 200;
+  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, right, 3 * h + 60}));
+  EXPECT_EQ(box.size(), QSize(235, 3 * h + 150));
+  EXPECT_EQ(box.Button1()->geometry(), QRect(right - 185, 3 * h + 75, 85, 30));
+  EXPECT_EQ(box.Button2()->geometry(), QRect(right - 90, 3 * h + 75, 85, 30));
+}
+
+TEST(MessageBox, CarriageReturnLineFeedIsOneLineBreak) {
+  CMessageBox box("Update failed!\r\nPlease run the software as an administrator!", "", MB_KIND_OK, LANG_ENGLISH);
+  const int h = box.fontMetrics().height();
+  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, 10 + h + (h / 2) * 44, 2 * h + 60}));
+}
+
+TEST(MessageBox, TitleIsRm3UnlessGiven) {
+  EXPECT_EQ(CMessageBox("Tip!", "", MB_KIND_OK, LANG_ENGLISH).windowTitle(), "RM3");
+  EXPECT_EQ(CMessageBox("Tip!", QString::fromUtf8("提示!"), MB_KIND_OK, LANG_SIMPLIFIED).windowTitle(), QString::fromUtf8("提示!"));
+}
+
+TEST(MessageBox, PaintsItsTextOnWhite) {
+  CMessageBox box("Whether to exit the program!", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  const QImage image = box.grab().toImage();
+  const GdiRect text = box.TextRect();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(2, text.bottom - 1), QColor(Qt::white));
+  EXPECT_NE(image.pixelColor(2, text.bottom + 5), QColor(Qt::white));
+  bool inked = false;
+  for (int y = text.top; y < text.bottom && !inked; ++y) {
+    for (int x = text.left; x < text.right && !inked; ++x) inked = image.pixelColor(x, y).lightness() < 128;
+  }
+  EXPECT_TRUE(inked);
+}
+
+TEST(MessageBox, CentresOnTheActiveWindow) {
+  QWidget parent;
+  parent.setGeometry(100, 80, 900, 700);
+  parent.show();
+  parent.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  QPoint offset;
+  const QWidget* boxParent = nullptr;
+  WhenBoxIsUp([&](CMessageBox& box) {
+    boxParent = box.parentWidget();
+    offset = box.frameGeometry().center() - parent.frameGeometry().center();
+    QTest::mouseClick(box.Button1(), Qt::LeftButton);
+  });
+  ShowMessageBox("Save successfully!", "", MB_KIND_OK);
+  EXPECT_EQ(boxParent, &parent);
+  EXPECT_LE(offset.manhattanLength(), 2);
+}
+
+TEST(MessageBox, AskedFromAnotherThreadIsShownByTheUiThread) {
+  InLanguage language(LANG_ENGLISH);
+  const QThread* boxThread = nullptr;
+  const QThread* clickThread = nullptr;
+  WhenBoxIsUp([&](CMessageBox& box) {
+    boxThread = box.thread();
+    clickThread = QThread::currentThread();
+    QTest::mouseClick(box.Button2(), Qt::LeftButton);
+  });
+
+  std::atomic<bool> answered{false};
+  int result = 0;
+  std::thread asker([&] {
+    result = ShowMessageBox("Whether to exit the program!", "", MB_KIND_YES_NO);
+    answered.store(true);
+  });
+  const bool done = QTest::qWaitFor([&] { return answered.load(); }, 60'000);
+  asker.join();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(result, MB_RESULT_NO);
+  EXPECT_EQ(boxThread, qApp->thread());
+  EXPECT_EQ(clickThread, qApp->thread());
+}
+
+}  // namespace
