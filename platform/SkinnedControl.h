@@ -19,6 +19,8 @@ class CSkinnedControl : public CWindow {
 
   bool IsCacheValid() const { return m_bCacheValid; }
   bool IsBackgroundTaken() const { return m_bBackgroundTaken; }
+  // The control moved, was resized or got another background: take a new snapshot.
+  void MarkBackgroundStale();
 
  protected:
   // False until the control's skin is set up: it then paints nothing.
@@ -28,8 +30,6 @@ class CSkinnedControl : public CWindow {
 
   // What the control shows has changed.
   void MarkStale();
-  // The control moved, was resized or got another background: take a new snapshot.
-  void MarkBackgroundStale();
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

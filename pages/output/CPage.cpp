@@ -31,8 +31,10 @@ void CPage::paintEvent(QPaintEvent*) {
   composed.CopyFrom(0, 0, rect.Width(), rect.Height(), m_pBackground->Image(), 0, 0);
   {
     QPainter painter(&composed.Image());
-    for (auto* control : findChildren<CSkinnedControl*>(Qt::FindDirectChildrenOnly)) {
-      if (!control->isHidden()) control->PaintInto(painter, true);
+    // The controls have no meta-object of their own: find them by their C++ type.
+    for (QObject* child : children()) {
+      auto* control = dynamic_cast<CSkinnedControl*>(child);
+      if (control != nullptr && !control->isHidden()) control->PaintInto(painter, true);
     }
   }
   const QPoint at = mapTo(window(), QPoint(0, 0));

@@ -1,0 +1,143 @@
+// Painting and start-up of the main window on Qt's offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/CZeltraDlg.h"
+#include "bench/ChildRun.h"
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "platform/Fonts.h"
+#include "platform/SkinnedControl.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+
+namespace {
+
+constexpr double FULL_REPAINT_LIMIT_MS = 8.0;
+constexpr double UNCHANGED_REPAINT_LIMIT_MS = 1.0;
+constexpr double START_UP_LIMIT_MS = 600.0;
+constexpr double MEMORY_LIMIT_MB = 120.0;
+
+double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// A main window connected to a simulated unit, shown and painted once.
+class ShownWindow {
+ public:
+  ShownWindow() {
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    window.Start();
+    window.show();
+    QApplication::processEvents();
+  }
+  ~ShownWindow() { StopLink(); }
+  CZeltraDlg window;
+};
+
+void ReportMedian(benchmark::State& state, std::vector<double>& samples, double limit) {
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
+  const double median = samples[samples.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["ratio_to_limit"] = median / limit;
+}
+
+// Everything recomposed: the background under each control taken again, every control drawn.
+void BM_FullRepaint(benchmark::State& state) {
+  ShownWindow shown;
+  std::vector<CSkinnedControl*> controls;
+  for (QObject* child : shown.window.children()) {
+    if (auto* control = dynamic_cast<CSkinnedControl*>(child)) controls.push_back(control);
+  }
+  std::vector<double> samples;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (CSkinnedControl* control : controls) control->MarkBackgroundStale();
+    shown.window.repaint();
+    samples.push_back(Milliseconds(timer));
+  }
+  ReportMedian(state, samples, FULL_REPAINT_LIMIT_MS);
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Nothing changed: each control copies its composed image.
+void BM_UnchangedRepaint(benchmark::State& state) {
+  ShownWindow shown;
+  shown.window.repaint();
+  std::vector<double> samples;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    shown.window.repaint();
+    samples.push_back(Milliseconds(timer));
+  }
+  ReportMedian(state, samples, UNCHANGED_REPAINT_LIMIT_MS);
+}
+BENCHMARK(BM_UnchangedRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A window that notes the end of its first paint.
+class TimedWindow : public CZeltraDlg {
+ public:
+  bool painted = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    CZeltraDlg::paintEvent(event);
+    painted = true;
+  }
+};
+
+// From creating the window to its first paint, in a running application.
+void BM_StartUpToFirstPaint(benchmark::State& state) {
+  std::vector<double> samples;
+  for (auto _ : state) {
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    QElapsedTimer timer;
+    timer.start();
+    {
+      TimedWindow window;
+      window.Start();
+      window.show();
+      while (!window.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+      samples.push_back(Milliseconds(timer));
+      StopLink();
+    }
+  }
+  ReportMedian(state, samples, START_UP_LIMIT_MS);
+}
+BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole program: started, connected to the simulated unit, loaded, rendered, ended.
+void BM_EditorRunWallAndPeakMemory(benchmark::State& state) {
+  const ScratchFolder folder;
+  long peakKb = 0;
+  for (auto _ : state) {
+    const ChildRun run = RunChild({ZELTRA_PATH, "--device", "sim", "--screenshot", (folder.Path() / "shot.png").string()}, folder.Path(),
+                                  folder.Path() / "zeltra.log", {"QT_QPA_PLATFORM=offscreen"});
+    if (!run.ok) {
+      state.SkipWithError(("zeltra failed: " + ReadText(folder.Path() / "zeltra.log")).c_str());
+      return;
+    }
+    peakKb = std::max(peakKb, run.maxRssKb);
+  }
+  const double peakMb = static_cast<double>(peakKb) / 1024.0;
+  state.counters["peak_rss_MB"] = peakMb;
+  state.counters["ratio_to_limit"] = peakMb / MEMORY_LIMIT_MB;
+}
+BENCHMARK(BM_EditorRunWallAndPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  InstallFontSubstitutions();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
