@@ -1,46 +1,81 @@
 #include "sim/UnitMemory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The meaning of most ids is not settled yet, so the factory memory follows a fixed pattern an
-// equaliser processor could hold. Ids 0..1296 form records of four values:
-//   +0 band centre frequency, as a step 0..240; bands 0..30 of a channel spread over the range
-//   +1 gain, 120 = 0 dB
-//   +2 Q in tenths, 10 = Q 1.0
-//   +3 level in percent, 100
-// Ids 1297..1328 are system values, 0 except the current mode (1) and the decoder status (1, PCM).
-constexpr int FIELDS_PER_RECORD = 4;
-constexpr int BANDS_PER_CHANNEL = 31;
-constexpr std::uint16_t FREQUENCY_STEP = 8;
-constexpr std::uint16_t GAIN_0_DB = 120;
-constexpr std::uint16_t Q_1_0 = 10;
-constexpr std::uint16_t LEVEL_100_PERCENT = 100;
+// Factory settings in the editor's encodings: every equaliser band flat (gain code 500 = 0 dB,
+// Q code 100 = 1.0, peaking) with its frequencies spread over the range, high-pass filters off and
+// low-pass filters open, levels switched on at 100 % (500 + 100), equalisers on, limiters at their
+// first settings, delays 0. Ids without a known meaning hold 0.
+struct EqualiserBlock {
+  int first;  // id of band 0, type field
+  int bands;
+};
+constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{818, 8}, {882, 8}, {946, 8}, {1010, 8}, {1074, 8}, {1202, 8}, {658, 15}, {210, 15}};
+constexpr int BAND_FIELDS = 4;
+constexpr std::uint16_t GAIN_0_DB = 500;
+constexpr std::uint16_t Q_1_0 = 100;
+constexpr std::uint16_t LEVEL_ON_100 = 600;
+constexpr std::uint16_t FILTER_OFF = 0x8000;
+constexpr std::uint16_t LOW_PASS_OPEN = 20600;
 constexpr std::uint16_t DECODER_PCM = 1;
+
+// Front and centre filter blocks: high-pass slope and frequency, low-pass slope and frequency.
+struct FilterBlock {
+  int highPassSlope;
+  int lowPassSlope;
+};
+constexpr FilterBlock FILTER_BLOCKS[] = {{786, 802}, {850, 866}, {978, 994}};
+constexpr std::uint16_t HIGH_PASS_12DB = 8;
+constexpr std::uint16_t LOW_PASS_12DB = 9;
+constexpr int LEVELS[] = {21, 22, 23, 24, 29, 34, 35, 36, 37, 38, 39, 40, 41};
+constexpr int EQUALISERS_ON[] = {106, 107};
+constexpr int LIMITER_THRESHOLDS[] = {117, 121};
+constexpr std::uint16_t THRESHOLD_0_DBU = 100;
 
 constexpr std::array<std::string_view, MODE_COUNT> kModeNames = {
     "KTV Standard", "Pop",   "Rock",  "Jazz",  "Classical", "Ballad", "Dance",  "Vocal Boost",
     "Movie",        "Music", "Live",  "News",  "Night",     "Party",  "Chorus", "Custom"};
 
-std::uint16_t FactoryValue(int id) {
-  if (id >= PARAM_PRESET_ACK_END) return 0;
-  const int record = id / FIELDS_PER_RECORD;
-  switch (id % FIELDS_PER_RECORD) {
-    case 0: return static_cast<std::uint16_t>(record % BANDS_PER_CHANNEL * FREQUENCY_STEP);
-    case 1: return GAIN_0_DB;
-    case 2: return Q_1_0;
-    default: return LEVEL_100_PERCENT;
-  }
+// The unit's code of a frequency: tenths above 32768 below 100 Hz, whole hertz above.
+std::uint16_t FrequencyCode(double hertz) {
+  return static_cast<std::uint16_t>(hertz < 100 ? 32768 + std::lround(hertz * 10) : std::lround(hertz));
 }
 
-// Mode n differs from the factory set in its gains, by up to n - 1 steps either way (mode 1 is the
-// factory set itself), so that a recall is visible.
+ParamValues FactoryValues() {
+  ParamValues values{};
+  for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
+    for (int band = 0; band < block.bands; ++band) {
+      const int id = block.first + BAND_FIELDS * band;
+      const double hertz = 25.0 * std::pow(16000.0 / 25.0, band / static_cast<double>(block.bands - 1));
+      values[static_cast<std::size_t>(id + 1)] = FrequencyCode(hertz);
+      values[static_cast<std::size_t>(id + 2)] = GAIN_0_DB;
+      values[static_cast<std::size_t>(id + 3)] = Q_1_0;
+    }
+  }
+  for (const FilterBlock& block : FILTER_BLOCKS) {
+    values[static_cast<std::size_t>(block.highPassSlope)] = HIGH_PASS_12DB;
+    values[static_cast<std::size_t>(block.highPassSlope + 1)] = FILTER_OFF;
+    values[static_cast<std::size_t>(block.lowPassSlope)] = LOW_PASS_12DB;
+    values[static_cast<std::size_t>(block.lowPassSlope + 1)] = LOW_PASS_OPEN;
+  }
+  for (const int id : LEVELS) values[static_cast<std::size_t>(id)] = LEVEL_ON_100;
+  for (const int id : EQUALISERS_ON) values[static_cast<std::size_t>(id)] = 1;
+  for (const int id : LIMITER_THRESHOLDS) values[static_cast<std::size_t>(id)] = THRESHOLD_0_DBU;
+  return values;
+}
+
+// Mode n differs from the factory set in its equaliser gains, by up to n - 1 dB either way (mode 1
+// is the factory set itself), so that a recall is visible.
 ParamValues ModeValues(const ParamValues& factory, int mode) {
   ParamValues values = factory;
-  for (int id = 1; id < PARAM_PRESET_ACK_END; id += FIELDS_PER_RECORD) {
-    const int record = id / FIELDS_PER_RECORD;
-    values[id] = static_cast<std::uint16_t>(GAIN_0_DB + (mode - 1) * (record % 3 - 1));
+  for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
+    for (int band = 0; band < block.bands; ++band) {
+      const int gain = block.first + BAND_FIELDS * band + 2;
+      values[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(GAIN_0_DB + 10 * (mode - 1) * (band % 3 - 1));
+    }
   }
   values[PARAM_CURRENT_MODE] = static_cast<std::uint16_t>(mode);
   return values;
@@ -57,7 +92,7 @@ ModeName MakeModeName(std::string_view text) {
 
 UnitMemory FactorySettings() {
   UnitMemory memory;
-  for (int id = 0; id < PARAM_COUNT; ++id) memory.current[id] = FactoryValue(id);
+  memory.current = FactoryValues();
   memory.current[PARAM_CURRENT_MODE] = 1;
   memory.current[PARAM_DECODER] = DECODER_PCM;
   for (int mode = 1; mode <= MODE_COUNT; ++mode) {
