@@ -23,6 +23,7 @@
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "pages/output/CPage.h"
+#include "pages/output/CWin_Main.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
@@ -153,7 +154,10 @@ void CZeltraDlg::Start() {
   PostMessage(this, WM_REFRESH_TEXTS);
 }
 
-CPage* CZeltraDlg::CreatePage(int) { return new CPage(this); }
+CPage* CZeltraDlg::CreatePage(int index) {
+  if (index == PAGE_FRONT) return new CWin_Main(this);
+  return new CPage(this);
+}
 
 void CZeltraDlg::CreateControls() {
   for (int i = 0; i < 4; ++i) {
@@ -277,7 +281,9 @@ void CZeltraDlg::LayOut() {
 
   const int pageTop = Trunc(PAGE_AREA_TOP * sy);
   for (CPage* page : m_pages) {
-    if (page != nullptr) page->setGeometry(0, pageTop, width, height - pageTop);
+    if (page == nullptr) continue;
+    page->setGeometry(0, pageTop, width, height - pageTop);
+    page->LayOut();
   }
   update();
 }
@@ -288,6 +294,7 @@ void CZeltraDlg::SelectPage(int index) {
   for (int i = 0; i < PAGE_COUNT; ++i) {
     m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? 1 : 0);
     m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
+    m_pages[static_cast<std::size_t>(i)]->SetAnimation(i == index ? 1 : 0);
   }
 }
 
@@ -413,6 +420,11 @@ void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
   for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
     if (id < block.first || id > block.last) continue;
     m_pages[static_cast<std::size_t>(block.page)]->ApplyParam((id - block.first) / 4, (id - block.first) % 4, value);
+  }
+  for (CPage* page : m_pages) {
+    int channel = 0;
+    int field = 0;
+    if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
   }
 }
 

@@ -15,14 +15,23 @@ CPage::CPage(QWidget* parent) : CWindow(parent) {
 
 void CPage::SetBackground(CMemDcClass* background) {
   m_pBackground = background;
+  LayOut();
   update();
 }
+
+void CPage::LayOut() {}
+
+void CPage::resizeEvent(QResizeEvent*) { LayOut(); }
 
 void CPage::ApplyParam(int, int, std::int32_t) {}
 
 void CPage::UpdateCaption(int, bool, double) {}
 
 double CPage::LevelLimit() const { return FULL_LEVEL; }
+
+bool CPage::ReadBack(int, int&, int&) const { return false; }
+
+void CPage::SetAnimation(int) {}
 
 void CPage::paintEvent(QPaintEvent*) {
   if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;

@@ -10,8 +10,11 @@ class CPage : public CWindow {
  public:
   explicit CPage(QWidget* parent);
 
-  // The main window's background, lent to the page and its controls.
+  // The main window's background, lent to the page and its controls; lays the page out.
   void SetBackground(CMemDcClass* background);
+  // Creates the page's controls on the first pass that finds the background, moves them later.
+  // Hidden pages get no resize events, so the main window calls this after placing a page.
+  virtual void LayOut();
 
   // A value reported by the unit, for a channel and field of this page. Stores nothing.
   virtual void ApplyParam(int channel, int field, std::int32_t value);
@@ -19,9 +22,14 @@ class CPage : public CWindow {
   virtual void UpdateCaption(int item, bool useGiven, double given);
   // The highest the main window's level control of this page may go (percent).
   virtual double LevelLimit() const;
+  // The channel and field that a parameter reported by the unit stands for on this page, if any.
+  virtual bool ReadBack(int id, int& channel, int& field) const;
+  // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
+  virtual void SetAnimation(int mode);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   CMemDcClass* m_pBackground = nullptr;
 };

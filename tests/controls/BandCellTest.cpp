@@ -1,1 +1,557 @@
-// placeholder
+#include "controls/CEQ_Vor0.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int CELL_ID = 2026;
+constexpr int BAND = 2;
+constexpr int SKIN = 131;
+constexpr int GAIN = CEQ_Vor0::FIELD_GAIN;
+constexpr int FREQUENCY = CEQ_Vor0::FIELD_FREQUENCY;
+constexpr int Q = CEQ_Vor0::FIELD_Q;
+constexpr int TYPE = CEQ_Vor0::FIELD_TYPE;
+
+constexpr int MISSING_SKIN = 60999;
+
+// On the 52 x 189 design the thumb (18 x 17) travels on x = 31 from y 127 (-24 dB) up to y 33
+// (+12 dB); at 0 dB its centre lies at y 64. It is caught within 9 pixels left and right of the track
+// and 8 above and below its centre. The type buttons are stacked on the left.
+constexpr int TRACK_X = 31;
+constexpr int THUMB_AT_0DB = 64;
+const QRect P_RECT(1, 66, 15, 15);
+const QRect H_RECT(1, 93, 15, 15);
+const QRect L_RECT(1, 120, 15, 15);
+const QPoint P_BUTTON = P_RECT.center();
+const QPoint H_BUTTON = H_RECT.center();
+const QPoint L_BUTTON = L_RECT.center();
+constexpr QPoint BESIDE_THE_TRACK{45, 64};
+const QRect GAIN_BOX(5, 6, 42, 11);
+const QRect FREQUENCY_BOX(5, 147, 42, 11);
+const QRect Q_BOX(5, 170, 42, 11);
+
+// The skin's type buttons: blue when selected, grey with a light letter otherwise; the thumb: light
+// metal, with a blue grip and rim while the cell has the focus.
+bool AnyPixel(const QImage& picture, const QRect& area, const std::function<bool(QColor)>& wanted) {
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (wanted(picture.pixelColor(x, y))) return true;
+    }
+  }
+  return false;
+}
+bool Blue(QColor c) { return c.blue() - c.red() > 100; }
+bool Light(QColor c) { return qGray(c.rgb()) > 150; }
+bool Metal(QColor c) { return qGray(c.rgb()) > 200; }
+
+Message Sent(int field) { return Message{CELL_ID, BAND, field}; }
+
+const char* BoxName(int field) {
+  static const char* const names[] = {"gainBox", "frequencyBox", "qBox"};
+  return names[field];
+}
+
+class BandCellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent.resize(300, 420);
+    elsewhere.setGeometry(200, 10, 80, 20);
+    ASSERT_TRUE(parent.ShowActive());
+  }
+
+  // A cell as a page sets it up: skin 131, layout 1, then its band index.
+  void MakeCell(QSize size = QSize(52, 189), int skin = SKIN) {
+    cell.setGeometry(QRect(QPoint(10, 10), size));
+    cell.SetSkin(nullptr, skin, 1);
+    cell.m_index = BAND;
+    cell.show();
+  }
+  QLineEdit* Box(int field) { return cell.findChild<QLineEdit*>(BoxName(field)); }
+  // Clicks into the box and types over its text.
+  void Type(int field, const QString& text) {
+    QLineEdit* box = Box(field);
+    Click(box, box->rect().center());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+  }
+  void Start(int field, double value) {
+    cell.SetValue(field, value);
+    parent.messages.clear();
+  }
+
+  RecordingParent parent;
+  CEQ_Vor0 cell{&parent, CELL_ID};
+  QLineEdit elsewhere{&parent};
+};
+
+TEST_F(BandCellTest, StartsWithAPeakingBandAt1000HzAndShowsItsBoxesOnceSkinned) {
+  EXPECT_FALSE(Box(GAIN)->isVisible());
+  MakeCell();
+  EXPECT_EQ(cell.GetValue(GAIN), 0.0);
+  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000.0);
+  EXPECT_EQ(cell.GetValue(Q), 0.4);
+  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_PEAKING);
+  EXPECT_EQ(cell.GetValue(4), 0.0);
+  const struct {
+    int field;
+    QRect box;
+    QString text;
+  } boxes[] = {{GAIN, GAIN_BOX, "0.0"}, {FREQUENCY, FREQUENCY_BOX, "1000"}, {Q, Q_BOX, "0.40"}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(BoxName(b.field));
+    EXPECT_TRUE(Box(b.field)->isVisible());
+    EXPECT_EQ(Box(b.field)->geometry(), b.box);
+    EXPECT_EQ(Box(b.field)->text(), b.text);
+  }
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotification) {
+  struct Case {
+    int field;
+    double given;
+    QString shown;
+    double value;
+  };
+  const Case cases[] = {
+      {GAIN, 3.3, "3.2", 3.2},
+      {GAIN, -3.3, "-3.2", -3.2},
+      {GAIN, 0.25, "0.2", 0.2},
+      {GAIN, 12.1, "12.0", 12.0},
+      {GAIN, -30, "-24.0", -24.0},
+      {FREQUENCY, 10.5, "10.5", 10.5},
+      {FREQUENCY, 0, "10.5", 10.5},
+      {FREQUENCY, 10.6, "19.7", 19.7},
+      {FREQUENCY, 94, "94.0", 94.0},
+      {FREQUENCY, 99.5, "101", 101},
+      {FREQUENCY, 150, "152", 152},
+      {FREQUENCY, 1000, "1000", 1000},
+      {FREQUENCY, 20600, "20600", 20600},
+      {FREQUENCY, 99999, "20600", 20600},
+      {Q, 0.4, "0.40", 0.4},
+      {Q, 0.42, "0.42", 0.42},
+      {Q, 1.27, "1.30", 1.3},
+      {Q, 10.1, "10.1", 10.1},
+      {Q, 12, "12.0", 12},
+      {Q, 128, "128", 128},
+      {Q, 500, "128", 128},
+      {Q, 0.1, "0.40", 0.4},
+  };
+  MakeCell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << BoxName(c.field) << " given " << c.given);
+    cell.SetValue(c.field, c.given);
+    EXPECT_EQ(Box(c.field)->text(), c.shown);
+    EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
+  }
+  cell.SetValue(TYPE, 5.9);
+  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
+  EXPECT_TRUE(cell.hasFocus());
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+TEST_F(BandCellTest, ValuesThatAreNotNumbersAreRefused) {
+  MakeCell();
+  for (const double given : {NAN, INFINITY, -INFINITY}) {
+    for (const int field : {GAIN, FREQUENCY, Q, TYPE}) cell.SetValue(field, given);
+  }
+  EXPECT_EQ(cell.GetValue(GAIN), 0.0);
+  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000.0);
+  EXPECT_EQ(cell.GetValue(Q), 0.4);
+  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_PEAKING);
+}
+
+TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
+  struct Case {
+    int field;
+    QString typed;
+    QString shown;
+    double value;
+  };
+  // Every field starts from gain 6.0, frequency 1000, Q 1.0; text that is not a number leaves it there.
+  const Case cases[] = {
+      {GAIN, "3.3", "3.2", 3.2},
+      {GAIN, "-3.3", "-3.2", -3.2},
+      {GAIN, " 5 ", "5.0", 5.0},
+      {GAIN, "99", "12.0", 12.0},
+      {GAIN, "-99", "-24.0", -24.0},
+      {GAIN, "abc", "6.0", 6.0},
+      {GAIN, "3,3", "6.0", 6.0},
+      {GAIN, "", "6.0", 6.0},
+      {GAIN, "nan", "6.0", 6.0},
+      {FREQUENCY, "150", "152", 152},
+      {FREQUENCY, "5", "10.5", 10.5},
+      {FREQUENCY, "19", "19.7", 19.7},
+      {FREQUENCY, "30000", "20600", 20600},
+      {FREQUENCY, "12x", "1000", 1000},
+      {FREQUENCY, "inf", "1000", 1000},
+      {FREQUENCY, "1e999", "1000", 1000},
+      {Q, "1.27", "1.30", 1.3},
+      {Q, "500", "128", 128},
+      {Q, "0.1", "0.40", 0.4},
+      {Q, "--1", "1.00", 1.0},
+      {Q, "1e308", "128", 128},
+  };
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit*)> commit;
+  } commits[] = {
+      {"Enter", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }},
+      {"leaving the box", [this](QLineEdit*) { Click(&elsewhere, QPoint(5, 5)); }},
+  };
+  MakeCell();
+  for (const auto& commit : commits) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << commit.name << ", " << BoxName(c.field) << " \"" << c.typed.toStdString() << "\"");
+      cell.SetValue(GAIN, 6);
+      cell.SetValue(FREQUENCY, 1000);
+      Start(Q, 1);
+      Type(c.field, c.typed);
+      commit.commit(Box(c.field));
+      EXPECT_EQ(Box(c.field)->text(), c.shown);
+      EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
+      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+    }
+  }
+}
+
+TEST_F(BandCellTest, LeavingAnUntouchedBoxSendsNothing) {
+  MakeCell();
+  Start(GAIN, 6);
+  Click(Box(FREQUENCY), Box(FREQUENCY)->rect().center());
+  Click(&elsewhere, QPoint(5, 5));
+  EXPECT_TRUE(parent.messages.empty());
+  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000);
+}
+
+TEST_F(BandCellTest, GetterReadsTypedTextBeforeItIsCommitted) {
+  MakeCell();
+  Start(GAIN, 6);
+  Type(FREQUENCY, "150");
+  EXPECT_EQ(cell.GetValue(FREQUENCY), 152);
+  Type(GAIN, "x");
+  EXPECT_EQ(cell.GetValue(GAIN), 6.0);
+  EXPECT_EQ(Box(FREQUENCY)->text(), "152");  // committed when the gain box took the focus
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(FREQUENCY)));
+}
+
+TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
+  struct Case {
+    int key;
+    int field;
+    double start;
+    double expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Right, FREQUENCY, 1000, 1020},
+      {Qt::Key_Left, FREQUENCY, 1000, 981},
+      {Qt::Key_Right, FREQUENCY, 20600, 20600},
+      {Qt::Key_Left, FREQUENCY, 10.5, 10.5},
+      {Qt::Key_Left, FREQUENCY, 19.7, 10.5},
+      {Qt::Key_Up, GAIN, 0, 0.2},
+      {Qt::Key_Down, GAIN, 0, -0.2},
+      {Qt::Key_Up, GAIN, 12, 12},
+      {Qt::Key_Down, GAIN, -24, -24},
+  };
+  const struct {
+    const char* name;
+    int focusedBox;  // -1: the cell itself
+  } places[] = {{"cell", -1}, {"gain box", GAIN}, {"Q box", Q}};
+  MakeCell();
+  for (const auto& place : places) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << place.name << ", key " << c.key << " from " << c.start);
+      cell.SetValue(c.field, c.start);
+      QWidget* target = &cell;
+      if (place.focusedBox >= 0) {
+        target = Box(place.focusedBox);
+        Click(target, target->rect().center());
+      }
+      parent.messages.clear();
+      QTest::keyClick(target, static_cast<Qt::Key>(c.key));
+      EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
+      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+    }
+  }
+  EXPECT_THAT(parent.keys, IsEmpty());
+}
+
+TEST_F(BandCellTest, ArrowKeyStepsFromTheTypedFrequency) {
+  MakeCell();
+  Start(FREQUENCY, 1000);
+  Type(FREQUENCY, "150");
+  QTest::keyClick(Box(FREQUENCY), Qt::Key_Right);
+  EXPECT_EQ(Box(FREQUENCY)->text(), "154");
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(FREQUENCY)));
+}
+
+TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
+  MakeCell();
+  Start(GAIN, 0);
+  QTest::keyClick(&cell, Qt::Key_A);
+  QTest::keyClick(&cell, Qt::Key_Return);
+  EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A, Qt::Key_Return));
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+TEST_F(BandCellTest, WheelStepsTheFieldWhoseBoxHasTheFocusElseTheGain) {
+  struct Case {
+    const char* focus;
+    int focusedBox;  // -1: the cell itself
+    int field;
+    double start;
+    int delta;
+    double expected;
+  };
+  const Case cases[] = {
+      {"cell", -1, GAIN, 0, 120, 0.2},
+      {"cell", -1, GAIN, 0, -120, -0.2},
+      {"gain box", GAIN, GAIN, 0, 120, 0.2},
+      {"gain box", GAIN, GAIN, 12, 120, 12},
+      {"frequency box", FREQUENCY, FREQUENCY, 1000, 120, 1020},
+      {"frequency box", FREQUENCY, FREQUENCY, 1000, -120, 981},
+      {"Q box", Q, Q, 128, 120, 128},
+      {"Q box", Q, Q, 0.4, -120, 0.4},
+      {"Q box", Q, Q, 1, 120, 1.06},
+  };
+  MakeCell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.focus << " from " << c.start << ", delta " << c.delta);
+    cell.SetValue(c.field, c.start);
+    if (c.focusedBox >= 0) Click(Box(c.focusedBox), Box(c.focusedBox)->rect().center());
+    parent.messages.clear();
+    Wheel(&cell, c.delta);
+    EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
+    EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+  }
+  parent.messages.clear();
+  Wheel(&cell, 0);
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
+  struct Case {
+    const char* where;
+    QPoint at;
+    double startGain;
+    int type;
+    double gain;
+    std::vector<Message> sent;
+  };
+  const Case cases[] = {
+      {"H", H_BUTTON, 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L", L_BUTTON, 6, CEQ_Vor0::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L", L_BUTTON, -3, CEQ_Vor0::TYPE_LOW_SHELF, -3, {Sent(GAIN), Sent(TYPE)}},
+      {"P", P_BUTTON, 6, CEQ_Vor0::TYPE_PEAKING, 6, {Sent(TYPE)}},
+      {"H, top left corner", H_RECT.topLeft(), 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"H, bottom right corner", H_RECT.bottomRight(), 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L, top left corner", L_RECT.topLeft(), 6, CEQ_Vor0::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"right of H", H_RECT.topRight() + QPoint(1, 0), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
+      {"below H", H_RECT.bottomLeft() + QPoint(0, 1), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
+      {"above L", L_RECT.topLeft() - QPoint(0, 1), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
+      {"between P and H", QPoint(P_BUTTON.x(), 87), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
+  };
+  MakeCell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.where << " at gain " << c.startGain);
+    Click(&cell, P_BUTTON);  // a peaking band first, so that the gain may be positive
+    Start(GAIN, c.startGain);
+    Click(&cell, c.at);
+    EXPECT_EQ(cell.GetValue(TYPE), c.type);
+    EXPECT_EQ(cell.GetValue(GAIN), c.gain);
+    EXPECT_EQ(parent.messages, c.sent);
+  }
+}
+
+TEST_F(BandCellTest, ShelfChosenWithItsButtonTopsOutAtZeroUntilPeakingIsChosen) {
+  const struct {
+    const char* how;
+    std::function<void()> raise;
+  } raises[] = {
+      {"up arrow", [this] { QTest::keyClick(&cell, Qt::Key_Up); }},
+      {"wheel", [this] { Wheel(&cell, 120); }},
+      {"typing",
+       [this] {
+         Type(GAIN, "6");
+         QTest::keyClick(Box(GAIN), Qt::Key_Return);
+       }},
+      {"value", [this] { cell.SetValue(GAIN, 6); }},
+      {"drag to the top",
+       [this] {
+         Press(&cell, QPoint(TRACK_X, THUMB_AT_0DB));
+         MoveTo(&cell, QPoint(TRACK_X, 0));
+         Release(&cell, QPoint(TRACK_X, 0));
+       }},
+  };
+  MakeCell();
+  for (const auto& raise : raises) {
+    SCOPED_TRACE(raise.how);
+    Start(GAIN, 0);
+    Click(&cell, H_BUTTON);
+    raise.raise();
+    EXPECT_EQ(cell.GetValue(GAIN), 0.0);
+    EXPECT_EQ(Box(GAIN)->text(), "0.0");
+    Click(&cell, P_BUTTON);
+    raise.raise();
+    EXPECT_GT(cell.GetValue(GAIN), 0.0);
+  }
+}
+
+TEST_F(BandCellTest, DraggingTheThumbSetsTheGainInStepsAndSendsEveryMove) {
+  MakeCell();
+  Start(GAIN, 0);
+  Press(&cell, QPoint(TRACK_X, THUMB_AT_0DB));
+  const struct {
+    int y;
+    double gain;
+  } moves[] = {{33, 12.0}, {300, -24.0}, {80, -6.0}, {100, -13.6}, {41, 8.8}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(testing::Message() << "y " << move.y);
+    MoveTo(&cell, QPoint(TRACK_X, move.y));
+    EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), move.gain);
+  }
+  Release(&cell, QPoint(TRACK_X, 41));
+  MoveTo(&cell, QPoint(TRACK_X, 100));
+  EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), 8.8);
+  EXPECT_EQ(Box(GAIN)->text(), "8.8");
+  EXPECT_EQ(parent.messages, std::vector<Message>(7, Sent(GAIN)));
+}
+
+TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
+  struct Case {
+    const char* where;
+    QPoint at;
+    double gain;
+    std::vector<Message> sent;
+  };
+  const Case cases[] = {
+      {"above the thumb", QPoint(TRACK_X, 40), 0.2, {Sent(GAIN)}},
+      {"below the thumb", QPoint(TRACK_X, 110), -0.2, {Sent(GAIN)}},
+      {"below the thumb, left in the track column", QPoint(23, 110), -0.2, {Sent(GAIN)}},
+      {"below the thumb, right in the track column", QPoint(39, 110), -0.2, {Sent(GAIN)}},
+      {"on the thumb: a drag without a move", QPoint(TRACK_X, THUMB_AT_0DB), 0, {Sent(GAIN), Sent(GAIN)}},
+      {"on the thumb's left corner", QPoint(22, THUMB_AT_0DB - 8), 0, {Sent(GAIN), Sent(GAIN)}},
+      {"on the thumb's right corner", QPoint(40, THUMB_AT_0DB + 8), 0, {Sent(GAIN), Sent(GAIN)}},
+      {"just above the thumb", QPoint(TRACK_X, THUMB_AT_0DB - 9), 0.2, {Sent(GAIN)}},
+      {"just below the thumb", QPoint(TRACK_X, THUMB_AT_0DB + 9), -0.2, {Sent(GAIN)}},
+      {"left of the track column", QPoint(22, 110), 0, {}},
+      {"right of the track column", QPoint(40, 110), 0, {}},
+      {"beside the track", BESIDE_THE_TRACK, 0, {}},
+  };
+  MakeCell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Start(GAIN, 0);
+    Click(&cell, c.at);
+    EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), c.gain);
+    EXPECT_EQ(parent.messages, c.sent);
+    EXPECT_TRUE(cell.hasFocus());
+  }
+}
+
+TEST_F(BandCellTest, LayoutScalesWithTheCellAndKeepsTheType) {
+  MakeCell();
+  cell.SetValue(TYPE, CEQ_Vor0::TYPE_HIGH_SHELF);
+  cell.resize(104, 378);
+  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
+  EXPECT_EQ(Box(GAIN)->geometry(), QRect(10, 12, 84, 22));
+  EXPECT_EQ(Box(FREQUENCY)->geometry(), QRect(10, 294, 84, 22));
+  EXPECT_EQ(Box(Q)->geometry(), QRect(10, 340, 84, 22));
+  const QImage picture = Picture(cell);
+  EXPECT_TRUE(AnyPixel(picture, QRect(2, 186, 30, 30), Blue));  // H
+  EXPECT_FALSE(AnyPixel(picture, QRect(2, 132, 30, 30), Blue));  // P
+  parent.messages.clear();
+  Click(&cell, L_BUTTON * 2);
+  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_LOW_SHELF);
+  // At 0 dB the thumb's centre lies at y 128, and it is caught 17 pixels above and below.
+  Press(&cell, QPoint(2 * TRACK_X, 128 + 17));
+  MoveTo(&cell, QPoint(2 * TRACK_X, 2 * 80));
+  Release(&cell, QPoint(2 * TRACK_X, 2 * 80));
+  EXPECT_EQ(cell.GetValue(GAIN), -6.0);
+}
+
+TEST_F(BandCellTest, SelectedTypeLightsItsButtonAndTheOthersShowTheirLetters) {
+  const struct {
+    int type;
+    const char* lit;
+  } cases[] = {
+      {CEQ_Vor0::TYPE_PEAKING, "P"}, {CEQ_Vor0::TYPE_HIGH_SHELF, "H"}, {CEQ_Vor0::TYPE_LOW_SHELF, "L"}, {9, "P"}, {0, "P"},
+  };
+  const struct {
+    const char* name;
+    QRect rect;
+  } buttons[] = {{"P", P_RECT}, {"H", H_RECT}, {"L", L_RECT}};
+  MakeCell();
+  for (const auto& c : cases) {
+    cell.SetValue(TYPE, c.type);
+    const QImage picture = Picture(cell);
+    for (const auto& button : buttons) {
+      SCOPED_TRACE(testing::Message() << "type " << c.type << ", button " << button.name);
+      EXPECT_EQ(AnyPixel(picture, button.rect, Blue), button.name == std::string(c.lit));
+      EXPECT_TRUE(AnyPixel(picture, button.rect, Light));
+    }
+  }
+}
+
+TEST_F(BandCellTest, ThumbStandsAtTheGainAndGlowsWhileTheCellHasTheFocus) {
+  struct Case {
+    double gain;
+    int centreY;
+    bool focused;
+  };
+  const Case cases[] = {{12, 33, true}, {0, 64, true}, {-6, 80, false}, {-24, 127, false}, {0, 64, false}};
+  MakeCell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gain " << c.gain << (c.focused ? ", focused" : ", idle"));
+    cell.SetValue(GAIN, c.gain);
+    if (!c.focused) Click(&elsewhere, QPoint(5, 5));
+    const QImage picture = Picture(cell);
+    const QRect thumb(23, c.centreY - 8, 18, 17);
+    EXPECT_TRUE(AnyPixel(picture, thumb, Metal));
+    EXPECT_EQ(AnyPixel(picture, thumb, Blue), c.focused);
+    for (const QRect& around : {thumb.translated(0, -17), thumb.translated(0, 17)}) {
+      EXPECT_FALSE(AnyPixel(picture, around, Metal)) << "at y " << around.y();
+    }
+    // Its face spans x 24..39 inside a one-pixel rim: drawn from x 31 - 9 + 1.
+    const int faceRow = c.centreY - 4;
+    EXPECT_TRUE(Metal(picture.pixelColor(24, faceRow)) && Metal(picture.pixelColor(39, faceRow)));
+    EXPECT_FALSE(Metal(picture.pixelColor(23, faceRow)) || Metal(picture.pixelColor(40, faceRow)));
+  }
+}
+
+TEST_F(BandCellTest, PictureShowsTheSkinAndTheValuesOverThePageBackground) {
+  cell.setGeometry(10, 10, 52, 189);
+  EXPECT_EQ(Picture(cell).pixelColor(5, 5).alpha(), 0);  // nothing before the skin is set
+  MakeCell();
+  const QImage before = Picture(cell);
+  EXPECT_EQ(before.pixelColor(0, 0), NO_BACKGROUND);  // a rounded corner of the skin
+  EXPECT_TRUE(HasDarkPixel(before, QRect(BESIDE_THE_TRACK, QSize(1, 1))));
+  cell.SetValue(FREQUENCY, 20600);
+  const QImage after = Picture(cell);
+  EXPECT_NE(after.copy(FREQUENCY_BOX), before.copy(FREQUENCY_BOX));
+  EXPECT_EQ(after.copy(GAIN_BOX), before.copy(GAIN_BOX));
+}
+
+TEST_F(BandCellTest, CellWithAMissingSkinStillShowsItsValues) {
+  MakeCell(QSize(52, 189), MISSING_SKIN);
+  const QImage picture = Picture(cell);
+  EXPECT_EQ(picture.pixelColor(BESIDE_THE_TRACK), NO_BACKGROUND);
+  for (const QRect& box : {GAIN_BOX, FREQUENCY_BOX, Q_BOX}) EXPECT_NE(DarkestPixel(picture, box), NO_BACKGROUND);
+  EXPECT_EQ(Box(FREQUENCY)->text(), "1000");
+}
+
+}  // namespace

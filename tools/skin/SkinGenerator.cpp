@@ -5,14 +5,15 @@
 //
 // Equaliser band cell, png 131 (120 x 250), rectangles as (left,top)-(right,bottom):
 //   cell background     (0,0)-(52,189)
-//     gain value box    (3,4)-(49,18)
-//     gain groove       (24,24)-(28,128); thumb centre travels y 29..123, ticks every 9.4 px
-//     P, H, L sockets   (3,135)-(17,149), (19,135)-(33,149), (35,135)-(49,149)
-//     frequency box     (3,154)-(49,168)
-//     Q box             (3,171)-(49,185)
-//   buttons 14 x 14     left = 54 + 16 * state (normal 54, hover 70, selected 86),
-//                       top  = 2 + 16 * letter (P 2, H 18, L 34)
-//   thumbs 20 x 10      normal (54,54)-(74,64), focused (78,54)-(98,64)
+//     gain box          (5,6)-(47,17)
+//     gain groove       x 30..34, under the thumb, whose centre travels y 33 (+12 dB) to 127 (-24 dB);
+//                       ticks every 3 dB on its right
+//     P, H, L sockets   (1,66)-(16,81), (1,93)-(16,108), (1,120)-(16,135)
+//     frequency box     (5,147)-(47,158)
+//     Q box             (5,170)-(47,181)
+//   type columns 15 x 68, one per selected type: peaking (62,0), high shelf (80,0), low shelf (98,0);
+//                       in each, P, H and L faces 15 x 14 at y 0, 27 and 54, the selected one blue
+//   thumbs 18 x 17      focused (23,200)-(41,217), idle (23,225)-(41,242)
 //
 // Fader, png 132 (340 x 33): see faderPanel() and fader() below for the columns.
 
@@ -77,31 +78,28 @@ void bandCell(QPainter& p, const QRectF&) {
   p.strokePath(outline, QPen(kOutline, 1));
 
   const QColor lcdTop(0x07, 0x0A, 0x10), lcdBottom(0x10, 0x15, 0x1E);
-  for (const QRectF box : {QRectF(3, 4, 46, 14), QRectF(3, 154, 46, 14), QRectF(3, 171, 46, 14)})
+  for (const QRectF box : {QRectF(4, 5, 44, 14), QRectF(4, 146, 44, 14), QRectF(4, 169, 44, 14)})
     well(p, box, 2, lcdTop, lcdBottom);
-  for (int i = 0; i <= 10; ++i) {
-    const int y = qRound(29 + i * 9.4);
-    const bool major = i % 5 == 0;
-    const QColor tick = major ? QColor(0x9A, 0xA2, 0xAD) : QColor(0x5A, 0x61, 0x6B);
-    const int length = major ? 8 : 5;
-    p.fillRect(QRect(21 - length, y, length, 1), tick);
-    p.fillRect(QRect(31, y, length, 1), tick);
+  // The tick of a gain lines up with the upper row of the grip of a thumb standing at that gain.
+  for (int i = 0; i <= 12; ++i) {
+    const int y = qRound(33 + i * 94 / 12.0) - 1;
+    const bool major = i % 4 == 0;
+    p.fillRect(QRect(43, y, major ? 6 : 3, 1), major ? QColor(0x9A, 0xA2, 0xAD) : QColor(0x5A, 0x61, 0x6B));
   }
-  well(p, QRectF(24, 24, 4, 104), 2);
-  for (int i = 0; i < 3; ++i) well(p, QRectF(3 + 16 * i - 1, 134, 16, 16), 3);
+  well(p, QRectF(30, 28, 4, 104), 2);
+  for (const int top : {66, 93, 120}) well(p, QRectF(1, top - 1, 15, 18), 3);
 
   const char letters[] = {'P', 'H', 'L'};
-  const struct { const Tone& tone; QColor ink; } states[] = {
-      {kGrey, QColor(0xB4, 0xBB, 0xC5)}, {kGreyHover, Qt::white}, {kBlue, Qt::white}};
-  for (int l = 0; l < 3; ++l) {
-    for (int s = 0; s < 3; ++s) {
-      const QRectF r(54 + 16 * s, 2 + 16 * l, 14, 14);
-      face(p, r, states[s].tone, 3);
-      letter(p, r.adjusted(0, 0, 0, -1), letters[l], states[s].ink);
+  for (int column = 0; column < 3; ++column) {
+    for (int b = 0; b < 3; ++b) {
+      const bool selected = b == column;
+      const QRectF r(62 + 18 * column, 27 * b, 15, 14);
+      face(p, r, selected ? kBlue : kGrey, 3);
+      letter(p, r.adjusted(0, 0, 0, -1), letters[b], selected ? QColor(Qt::white) : QColor(0xB4, 0xBB, 0xC5));
     }
   }
-  thumb(p, QRectF(54, 54, 20, 10), false, Qt::Horizontal);
-  thumb(p, QRectF(78, 54, 20, 10), true, Qt::Horizontal);
+  thumb(p, QRectF(23, 200, 18, 17), true, Qt::Horizontal);
+  thumb(p, QRectF(23, 225, 18, 17), false, Qt::Horizontal);
 }
 
 // The whole 170 x 33 fader: light caption band y 0..14, dark slider band y 14..33 with a

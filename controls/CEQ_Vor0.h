@@ -1,0 +1,116 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "platform/SkinnedControl.h"
+
+class QLineEdit;
+
+// One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
+// and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
+// frequencies and Qs along their scales. Every change the user makes is sent to the parent:
+// message = the cell's id, wParam = m_index, lParam = the field that changed; the parent reads the
+// new value back with GetValue.
+class CEQ_Vor0 : public CSkinnedControl {
+ public:
+  // Fields, as numbered in the notifications and in SetValue/GetValue.
+  static constexpr int FIELD_GAIN = 0;
+  static constexpr int FIELD_FREQUENCY = 1;
+  static constexpr int FIELD_Q = 2;
+  static constexpr int FIELD_TYPE = 3;
+  // Band types.
+  static constexpr int TYPE_HIGH_SHELF = 5;
+  static constexpr int TYPE_LOW_SHELF = 6;
+  static constexpr int TYPE_PEAKING = 7;
+
+  CEQ_Vor0(QWidget* parent, int id);
+
+  // The band number, set by the page after SetSkin.
+  int m_index = 0;
+
+  // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
+  void SetSkin(CMemDcClass* background, int pngId, int layout);
+  // Gain, frequency and Q snap to their scales; the type is taken truncated. Takes the focus;
+  // nothing is sent. A value that is not a finite number is refused.
+  void SetValue(int field, double value);
+  // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
+  // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
+  double GetValue(int field) const;
+
+ protected:
+  bool IsReadyToPaint() const override { return m_bSkinSet; }
+  void DrawContent(QPainter& painter) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  static constexpr int BOX_COUNT = 3;
+  static constexpr int BUTTON_COUNT = 3;
+  static constexpr double PEAKING_GAIN_MAX = 12.0;
+  static constexpr double SHELF_GAIN_MAX = 0.0;
+
+  // The design scaled to the client size; client coordinates.
+  struct Geometry {
+    std::array<QRect, BOX_COUNT> boxes;
+    std::array<QRect, BUTTON_COUNT> buttons;  // "P", "H", "L"
+    QRect typeBlock;                          // the three buttons together
+    double trackX = 0;
+    double trackTop = 0;
+    double trackBottom = 0;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+  };
+
+  void Layout();
+  double ThumbCentreY() const;
+  QRectF ThumbRect() const;
+  bool OnThumb(const QPoint& at) const;
+  bool InTrackColumn(double x) const;
+  std::optional<int> ButtonAt(const QPoint& at) const;
+  void PressAt(const QPoint& at);
+  // A type chosen with its button; a shelf keeps the gain at 0 dB or below.
+  void ChooseType(int type);
+
+  // Shows the value in the field's box, formatted; for the gain it also moves the thumb.
+  void SetField(int field, double value);
+  // The value the field takes for the given value, moved by steps along its scale.
+  double Snap(int field, double value, int steps) const;
+  double QuantizeGain(double value) const;
+  // The number the field's box holds: the typed one, or the one shown when the text is not a number.
+  double FieldNumber(int field) const;
+  double StepFromText(int field, int steps) const { return Snap(field, FieldNumber(field), steps); }
+  // Sets the field to its box's number moved by steps, and sends the change.
+  void StepField(int field, int steps);
+  // The box of this cell that has the focus.
+  std::optional<int> FocusedBox() const;
+  // Arrow keys, in the cell or in one of its boxes; true when the key was taken.
+  bool StepByKey(int key);
+  void Notify(int field);
+
+  Geometry m_geometry;
+  std::array<QLineEdit*, BOX_COUNT> m_edits{};
+  std::array<QString, BOX_COUNT> m_texts;
+  QFont m_editFont;
+  QImage m_skin;
+  const double m_gainMin = -24.0;
+  double m_gain = 0.0;
+  double m_gainMax = PEAKING_GAIN_MAX;  // SHELF_GAIN_MAX while the band is a shelf chosen with its button
+  const double m_scaleMin = -24.0;
+  const double m_scaleMax = 12.0;
+  const double m_gainStep = 0.2;
+  int m_type = TYPE_PEAKING;
+  bool m_bSkinSet = false;
+  bool m_bFocused = false;
+  bool m_bDragging = false;
+};

@@ -1,0 +1,162 @@
+#pragma once
+#include <QBasicTimer>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "controls/ScopeCurve.h"
+#include "controls/ScopeResponse.h"
+#include "platform/MemDc.h"
+#include "platform/SkinnedControl.h"
+
+// The frequency response graph of one channel: 19 Hz to 20.6 kHz on a logarithmic axis, +12 to
+// -24 dB, a draggable point for the high-pass filter (point 0), the low-pass filter (point 1) and
+// each equaliser band k (point 2 + k). It draws the sum of the points' responses and shades the
+// selected point's own; two arrows beside a selected band point change its Q. Every change made
+// with the mouse is sent to the parent: message = the graph's id, wParam 1 for the high-pass
+// point, 2 for the low-pass point, 0 for a band point; lParam the band (0 for the filters). The
+// parent reads the new values back with the getters.
+class CVor_Scope : public CSkinnedControl {
+ public:
+  static constexpr int HPF_POINT = 0;
+  static constexpr int LPF_POINT = 1;
+  static constexpr int FIRST_BAND_POINT = 2;
+
+  CVor_Scope(QWidget* parent, int id);
+
+  // Frequency limits of the high-pass point, the low-pass point and the band points, in Hz. Pages
+  // change them after Init.
+  std::array<double, 3> m_minFreq{19, 5990, 19};
+  std::array<double, 3> m_maxFreq{303, 20600, 20600};
+
+  // Builds the points for the band count, the sprites and the grid; called once after creating
+  // the window. The setters, getters and Recompute ignore points that do not exist.
+  void Init(int bands);
+
+  // Frequencies and Qs of bands are kept within their limits and snapped to the tables.
+  void SetBandFrequency(int band, double frequency);
+  void SetBandQ(int band, double q);
+  void SetBandGain(int band, double gainDb);
+  // 5 high shelf, 6 low shelf, anything else peaking.
+  void SetBandType(int band, int type);
+  // filter 0 high-pass, 1 low-pass; the frequency is kept within the limits, not snapped.
+  void SetFilterFrequency(int filter, double frequency);
+  // Selector 0 or 2: the 12 or 24 dB user high-pass, 1 or 3: the low-pass, with Q = qTimesTen / 10;
+  // a Q below 0.4 or above 1.5 is taken as 0.4.
+  void SetFilterQ(int selector, double qTimesTen);
+  // A Butterworth, Bessel or Link Riley type: 8, 10, 12, 20 .. 30 high-pass, 9, 11, 13, 21 .. 31
+  // low-pass; any other code is ignored.
+  void SetFilterType(int type);
+  // Off shows the "EQ Pass" sign.
+  void SetEqOn(char flag);
+  bool IsEqOn() const { return m_bEqOn; }
+  // 0: still; 1: the selected point pulses, and band 0 is selected; 2: it pulses.
+  void SetAnimation(int mode);
+  // Disabled points take no part in the sum and are neither drawn nor picked.
+  void SetPointEnabled(int point, bool enabled);
+
+  double GetBandFrequency(int band) const;
+  double GetBandQ(int band) const;
+  double GetBandGain(int band) const;
+  double GetFilterFrequency(int filter) const;
+
+  // Computes the point's response and the sum of all enabled points.
+  void Recompute(int point);
+
+  int SelectedPoint() const { return m_selected; }
+  // Plot columns of the selected point's response and of the sum, in pixels below the 0 dB line.
+  std::span<const int> SelectedCurve() const;
+  std::span<const int> SumCurve() const;
+  // In client coordinates.
+  QRect PlotRect() const;
+  int ZeroDbY() const;
+  QPoint PointCentre(int point) const;
+  // The selected point's caption; empty when it is disabled.
+  QString Caption() const;
+
+ protected:
+  void DrawContent(QPainter& painter) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  int PointCount() const { return static_cast<int>(m_points.size()); }
+  bool IsPoint(int point) const { return point >= 0 && point < PointCount(); }
+  bool IsBand(int band) const { return band >= 0 && IsPoint(FIRST_BAND_POINT + band); }
+  static bool IsBandPoint(int point) { return point >= FIRST_BAND_POINT; }
+  // 0 high-pass, 1 low-pass, 2 bands: the index into the limits.
+  static int LimitIndex(int point) { return std::min(point, FIRST_BAND_POINT); }
+
+  int PlotHeight() const { return m_plot.Height(); }
+  // Gain conversions of the band points' heights.
+  double TenthsDbPerPixel() const;
+  double ResponseScale() const;
+  std::optional<Section> SectionOf(int point) const;
+  void UpdateLimitPositions();
+  void ResizeArrays();
+
+  void Select(int point);
+  void Notify(int point);
+
+  bool ShowsQArrows() const;
+  // Distance of the Q arrows from the selected band point's centre.
+  int QArrowOffset() const;
+  QRect PointBox(int point) const;
+  void HandleMove(QPoint at);
+  void DragPoint(int point, QPoint at);
+  void DragQArrow(QPoint at);
+
+  void DrawPassSign(QPainter& painter) const;
+  void DrawQArrows(QPainter& painter) const;
+  void DrawPoints(QPainter& painter) const;
+  void DrawSelectedResponse(QPainter& painter);
+  void DrawSum(QPainter& painter);
+  void DrawCaption(QPainter& painter) const;
+
+  // Per point: x in plot pixels, y in pixels below the 0 dB line.
+  std::vector<QPoint> m_points;
+  std::vector<double> m_freq;
+  std::vector<double> m_q;
+  std::vector<int> m_bandType;
+  std::vector<char> m_enabled;
+  // One row of plot-width values per point, in pixels below the 0 dB line.
+  std::vector<double> m_response;
+  // The selected point's response, then the sum.
+  std::vector<int> m_curve;
+
+  QImage m_pointSprites;
+  QImage m_arrowSprites;
+  QImage m_passSign;
+  QImage m_grid;
+  QBasicTimer m_timer;
+  PolylineStroker m_stroker;
+
+  QFont m_captionFont;
+  GdiRect m_plot;
+  ScopeAxis m_axis;
+  double m_dbTop = 120;
+  double m_dbBottom = -240;
+  std::array<int, 3> m_minX{};
+  std::array<int, 3> m_maxX{};
+  bool m_bDragLeftArrow = false;
+  bool m_bDragRightArrow = false;
+  bool m_bEqOn = true;
+  bool m_bRecomputeAll = true;
+  int m_dragPoint = 0;  // the dragged point + 1; 0 while no point is dragged
+  int m_selected = 0;
+  int m_frame = 0;
+  QRgb m_curveColour = 0xC8FF00FF;
+  int m_hpfType = 8;
+  int m_lpfType = 9;
+};
