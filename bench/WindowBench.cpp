@@ -10,7 +10,9 @@
 #include "app/CZeltraDlg.h"
 #include "bench/ChildRun.h"
 #include "link/HidTransport.h"
+#include "link/LinkNotify.h"
 #include "link/LinkWorker.h"
+#include "link/ParamTable.h"
 #include "platform/Fonts.h"
 #include "platform/SkinnedControl.h"
 #include "sim/SimHidPort.h"
@@ -22,6 +24,8 @@ constexpr double FULL_REPAINT_LIMIT_MS = 8.0;
 constexpr double UNCHANGED_REPAINT_LIMIT_MS = 1.0;
 constexpr double START_UP_LIMIT_MS = 600.0;
 constexpr double MEMORY_LIMIT_MB = 120.0;
+constexpr double ROUTING_LIMIT_MS = 100.0;
+constexpr int FRONT_PAGE = 3;
 
 double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
@@ -31,6 +35,7 @@ class ShownWindow {
   ShownWindow() {
     g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     window.Start();
+    window.SelectPage(FRONT_PAGE);
     window.show();
     QApplication::processEvents();
   }
@@ -45,11 +50,12 @@ void ReportMedian(benchmark::State& state, std::vector<double>& samples, double 
   state.counters["ratio_to_limit"] = median / limit;
 }
 
-// Everything recomposed: the background under each control taken again, every control drawn.
+// Everything recomposed, on the front page: the background under each control taken again, every
+// control drawn, the whole window copied.
 void BM_FullRepaint(benchmark::State& state) {
   ShownWindow shown;
   std::vector<CSkinnedControl*> controls;
-  for (QObject* child : shown.window.children()) {
+  for (QWidget* child : shown.window.findChildren<QWidget*>()) {
     if (auto* control = dynamic_cast<CSkinnedControl*>(child)) controls.push_back(control);
   }
   std::vector<double> samples;
@@ -78,6 +84,40 @@ void BM_UnchangedRepaint(benchmark::State& state) {
   ReportMedian(state, samples, UNCHANGED_REPAINT_LIMIT_MS);
 }
 BENCHMARK(BM_UnchangedRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A port without a unit: the window's link keeps searching and sends nothing.
+class AbsentPort : public HidPort {
+ public:
+  OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
+};
+
+// A whole bulk read's parameter notifications routed through the main window to the pages, every
+// control updated and nothing written back.
+void BM_RouteBulkNotifications(benchmark::State& state) {
+  g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+  CZeltraDlg window;
+  window.Start();
+  window.SelectPage(FRONT_PAGE);
+  window.show();
+  QApplication::processEvents();
+  const UnitMemory memory = FactorySettings();
+  std::vector<double> samples;
+  for (auto _ : state) {
+    ClearParamTables();
+    for (int id = 0; id < PARAM_COUNT; ++id) g_deviceTable[static_cast<std::size_t>(id)].StoreValue(memory.current[static_cast<std::size_t>(id)]);
+    QElapsedTimer timer;
+    timer.start();
+    for (int id = 0; id < PARAM_COUNT; ++id) SendMessage(&window, WM_LINK_NOTIFY, LN_PARAM, id);
+    QApplication::processEvents();
+    samples.push_back(Milliseconds(timer));
+    for (int id = 0; id < PARAM_COUNT; ++id) {
+      if (g_editTable[static_cast<std::size_t>(id)].IsFlagSet()) state.SkipWithError("a notification was written back");
+    }
+  }
+  StopLink();
+  ReportMedian(state, samples, ROUTING_LIMIT_MS);
+}
+BENCHMARK(BM_RouteBulkNotifications)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A window that notes the end of its first paint.
 class TimedWindow : public CZeltraDlg {

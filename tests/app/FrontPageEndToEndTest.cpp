@@ -1,0 +1,106 @@
+// The front page in the real editor window, connected to the simulated unit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <cstdlib>
+
+#include "app/CZeltraDlg.h"
+#include "app/UiText.h"
+#include "controls/CEQ_Vor0.h"
+#include "controls/CVor_Scope.h"
+#include "link/HidTransport.h"
+#include "link/LinkState.h"
+#include "link/LinkWorker.h"
+#include "link/ParamTable.h"
+#include "pages/output/CWin_Main.h"
+#include "pages/output/ValueScales.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+constexpr int FRONT_PAGE = 3;
+constexpr int FRONT_EQUALISER = 818;
+
+bool RunUntil(const std::function<bool()>& done, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+bool FrontWritesSettled() {
+  for (int id = 0; id < PARAM_COUNT; ++id) {
+    if (g_editTable[id].IsFlagSet()) return false;
+  }
+  return true;
+}
+
+class FrontPageEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_ENGLISH;
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    window.Start();
+    window.SelectPage(FRONT_PAGE);
+    window.show();
+    ASSERT_TRUE(RunUntil([this] { return window.SettingsLoads() > 0; }, 20000));
+    ASSERT_TRUE(RunUntil(FrontWritesSettled, 10000));
+    RunUntil([] { return false; }, 200);  // the level knobs are re-derived after the load
+  }
+  void TearDown() override { StopLink(); }
+
+  CWin_Main& Front() { return static_cast<CWin_Main&>(window.Page(FRONT_PAGE)); }
+
+  TempFolder runtime;
+  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+  CZeltraDlg window;
+};
+
+TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {
+  const UnitMemory memory = unit->Memory();
+  for (int band = 0; band < 8; ++band) {
+    const int id = FRONT_EQUALISER + 4 * band;
+    EXPECT_EQ(Front().Cell(band).GetValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
+    EXPECT_DOUBLE_EQ(Front().Cell(band).GetValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
+  }
+  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[34]);
+  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back to the unit";
+}
+
+TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect) {
+  CVor_Scope& graph = Front().Graph();
+  const QPoint start = graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + 3);
+  const QPoint end = start - QPoint(0, graph.PlotRect().height() / 4);
+  QTest::mousePress(&graph, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 10; ++step) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + (end - start) * step / 10), graph.mapToGlobal(QPointF(start + (end - start) * step / 10)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &move);
+  }
+  QTest::mouseRelease(&graph, Qt::LeftButton, {}, end);
+  const double gain = Front().Cell(3).GetValue(0);
+  EXPECT_GT(gain, 3) << "the cell follows the point";
+  ASSERT_TRUE(RunUntil(FrontWritesSettled, 10000));
+  const int gainId = FRONT_EQUALISER + 4 * 3 + 2;
+  EXPECT_EQ(unit->Memory().current[gainId], BandGainCode(gain));
+  EXPECT_EQ(unit->Memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
+
+  unit->Unplug();
+  ASSERT_TRUE(RunUntil([] { return g_linkUp.load() == 0; }, 5000));
+  Front().Cell(3).SetValue(0, 0);
+  unit->PlugIn();
+  ASSERT_TRUE(RunUntil([this] { return window.SettingsLoads() > 1; }, 20000));
+  EXPECT_EQ(Front().Cell(3).GetValue(0), gain);
+}
+
+}  // namespace
