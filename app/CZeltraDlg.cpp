@@ -11,8 +11,7 @@
 #include <cmath>
 
 #include "app/CAboutDlg.h"
-#include "app/TextFormat.h"
-#include "app/UiText.h"
+#include "app/UiQText.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/CEA_Vor2.h"
@@ -95,8 +94,6 @@ struct ChannelConfiguration {
 };
 constexpr ChannelConfiguration CHANNEL_CONFIGURATIONS[] = {{"2CH", 0xA000}, {"2.1CH", 0xA400}, {"3CH", 0xE000}, {"5.1CH", 0xF500}, {"7.1CH", 0xFF00}};
 const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
-
-QString Text(int index) { return QString::fromUtf8(UiTextOf(index).data(), static_cast<int>(UiTextOf(index).size())); }
 
 int Trunc(double value) { return static_cast<int>(value); }
 
@@ -380,7 +377,7 @@ void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
       PostMessage(this, WM_REDERIVE_LEVELS);
       break;
     case LN_LINK_STATE:
-      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(Text(104 + static_cast<int>(value)));
+      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(UiQText(104 + static_cast<int>(value)));
       break;
     case LN_PROGRESS_RANGE:
       m_progress->SetRange(static_cast<int>(value));
@@ -413,7 +410,7 @@ void CZeltraDlg::OnParam(int id, std::int32_t value) {
       if (CHANNEL_CONFIGURATIONS[i].mask == value) m_channelConfig->setCurrentIndex(i);
     }
   }
-  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : Text(225));
+  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(225));
 }
 
 void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
@@ -445,20 +442,19 @@ void CZeltraDlg::OnKnobMoved(int k) {
 
 void CZeltraDlg::RefreshKnobCaption(int k) {
   CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
-  knob.SetText(QString::fromStdString(FormatUiText(LEVEL_KNOBS[k].captionText, {knob.GetTotal()})));
+  knob.SetText(FormatUiQText(LEVEL_KNOBS[k].captionText, {knob.GetTotal()}));
 }
 
 void CZeltraDlg::RefreshTexts() {
-  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(Text(PAGE_CAPTIONS[i]));
-  m_inputCaption->SetText(Text(25));
-  m_channelCaption->SetText(Text(226));
+  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(UiQText(PAGE_CAPTIONS[i]));
+  m_inputCaption->SetText(UiQText(25));
+  m_channelCaption->SetText(UiQText(226));
   for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);
   // The link state keeps its meaning in the new language.
   const QString linkText = m_linkState->Text();
   for (int entry = 104; entry <= 107; ++entry) {
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
-      const std::string_view text = UiTextOf(entry, language);
-      if (linkText == QString::fromUtf8(text.data(), static_cast<int>(text.size()))) m_linkState->SetText(Text(entry));
+      if (linkText == UiQText(entry, language)) m_linkState->SetText(UiQText(entry));
     }
   }
   for (CPage* page : m_pages) {
@@ -469,7 +465,7 @@ void CZeltraDlg::RefreshTexts() {
 void CZeltraDlg::ToggleLink() {
   if (g_linkRunning.load() == 1) {
     StopLink();
-    m_linkState->SetText(Text(106));
+    m_linkState->SetText(UiQText(106));
   } else {
     StartLink(&m_linkBridge);
   }

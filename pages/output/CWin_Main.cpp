@@ -1,7 +1,6 @@
 #include "pages/output/CWin_Main.h"
 
-#include "app/TextFormat.h"
-#include "app/UiText.h"
+#include "app/UiQText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CPNG_Button.h"
@@ -34,13 +33,6 @@ constexpr unsigned DISTANCE_FORMAT = 0x40000120;
 constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
 constexpr int CAPTION_HPF_SLOPE = 10;  // caption labels 3134 and 3135 sit under the filter knobs
 constexpr int CAPTION_LPF_SLOPE = 11;
-
-QString Text(int index) {
-  const std::string_view text = UiTextOf(index);
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QString Formatted(int index, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatUiText(index, args)); }
 
 int Trunc(double value) { return static_cast<int>(value); }
 
@@ -215,18 +207,18 @@ void CWin_Main::ApplyParam(int channel, int field, std::int32_t code) {
 
 void CWin_Main::UpdateDelayCaption(int knob, int label, int shortFormat, int longFormat) {
   const double v = Knob(knob).GetValue();
-  Knob(knob).SetText(Formatted(v < DELAY_FINE_THRESHOLD ? shortFormat : longFormat, {v}));
-  if (Cvor_CStatic* distance = CaptionLabel(label)) distance->SetText(Formatted(66, {DelayDistance(v)}));
+  Knob(knob).SetText(FormatUiQText(v < DELAY_FINE_THRESHOLD ? shortFormat : longFormat, {v}));
+  if (Cvor_CStatic* distance = CaptionLabel(label)) distance->SetText(FormatUiQText(66, {DelayDistance(v)}));
 }
 
 void CWin_Main::UpdateCaption(int item, bool useGiven, double given) {
   if (!IsBuilt()) return;
   if (item == STATIC_TEXT_ITEM) {
-    for (std::size_t row = 0; row < m_rowLabels.size(); ++row) m_rowLabels[row]->SetText(Text(30 + static_cast<int>(row)));
-    CaptionLabel(CAPTION_HPF_SLOPE)->SetText(Text(49));
-    CaptionLabel(CAPTION_LPF_SLOPE)->SetText(Text(59));
-    Button(LEFT_MUTE).SetText(Text(69));
-    Button(RIGHT_MUTE).SetText(Text(71));
+    for (std::size_t row = 0; row < m_rowLabels.size(); ++row) m_rowLabels[row]->SetText(UiQText(30 + static_cast<int>(row)));
+    CaptionLabel(CAPTION_HPF_SLOPE)->SetText(UiQText(49));
+    CaptionLabel(CAPTION_LPF_SLOPE)->SetText(UiQText(59));
+    Button(LEFT_MUTE).SetText(UiQText(69));
+    Button(RIGHT_MUTE).SetText(UiQText(71));
     return;
   }
   if (item < 0 || item >= KNOB_COUNT) return;
@@ -237,7 +229,7 @@ void CWin_Main::UpdateCaption(int item, bool useGiven, double given) {
     case DIRECT:
     case ECHO:
     case REVERB:
-      knob.SetText(Formatted(LEVEL_CAPTIONS[item], {static_cast<long long>(LevelPercent(useGiven ? given : knob.GetTotal()))}));
+      knob.SetText(FormatUiQText(LEVEL_CAPTIONS[item], {static_cast<long long>(LevelPercent(useGiven ? given : knob.GetTotal()))}));
       break;
     case LEFT_DELAY:
       UpdateDelayCaption(LEFT_DELAY, LEFT_DELAY, 63, 62);
@@ -246,16 +238,16 @@ void CWin_Main::UpdateCaption(int item, bool useGiven, double given) {
       UpdateDelayCaption(RIGHT_DELAY, RIGHT_DELAY, 68, 67);
       break;
     case THRESHOLD:
-      knob.SetText(Formatted(42, {static_cast<long long>(ThresholdDbu(v))}));
+      knob.SetText(FormatUiQText(42, {static_cast<long long>(ThresholdDbu(v))}));
       break;
     case ATTACK:
-      knob.SetText(Formatted(43, {AttackMs(v)}));
+      knob.SetText(FormatUiQText(43, {AttackMs(v)}));
       break;
     case RELEASE:
-      knob.SetText(Formatted(44, {static_cast<long long>(ReleaseCode(v))}));
+      knob.SetText(FormatUiQText(44, {static_cast<long long>(ReleaseCode(v))}));
       break;
     case RATIO:
-      knob.SetText(Formatted(45, {Ratio(v)}));
+      knob.SetText(FormatUiQText(45, {Ratio(v)}));
       break;
     case HPF:
     case LPF: {
@@ -263,13 +255,13 @@ void CWin_Main::UpdateCaption(int item, bool useGiven, double given) {
       const int off = item == HPF ? 48 : 55;
       switch (FilterCaptionOf(frequency)) {
         case FilterCaption::Off:
-          knob.SetText(Text(off));
+          knob.SetText(UiQText(off));
           break;
         case FilterCaption::Tenths:
-          knob.SetText(Formatted(off - 1, {frequency}));
+          knob.SetText(FormatUiQText(off - 1, {frequency}));
           break;
         case FilterCaption::Whole:
-          knob.SetText(Formatted(off - 2, {static_cast<long long>(frequency)}));
+          knob.SetText(FormatUiQText(off - 2, {static_cast<long long>(frequency)}));
           break;
       }
       break;
