@@ -232,7 +232,9 @@ void mainBackground(QPainter& p, const QRectF& r) {
   p.strokePath(roundedPath(r.adjusted(1.5, 1.5, -1.5, -1.5), 7), QPen(QColor(255, 255, 255, 40), 1));
 }
 
-// Progress dialog: light band y 0..30, track x 15..530 / y 90..130; with the bar filled when `filled`.
+// Progress dialog: light band y 0..30 for the second text, track x 14..518 / y 44..74 above the
+// caption (drawn from y 90 down); the bar, filled when `filled`, ends at x 516, the width the program
+// copies at the full range.
 void progress(QPainter& p, const QRectF& r, bool filled) {
   QLinearGradient fill(r.topLeft(), r.bottomLeft());
   fill.setColorAt(0, QColor(0x2A, 0x2E, 0x35));
@@ -241,7 +243,7 @@ void progress(QPainter& p, const QRectF& r, bool filled) {
   brushedBand(p, QRectF(0, 0, r.width(), 30), 146);
   p.fillRect(QRectF(0, 30, r.width(), 1), QColor(0x6A, 0x70, 0x79));
   p.fillRect(QRectF(0, 31, r.width(), 1), QColor(0, 0, 0, 120));
-  const QRectF track(15, 90, 515, 40);
+  const QRectF track(14, 44, 504, 30);
   well(p, track, 6);
   if (filled) {
     p.setRenderHint(QPainter::Antialiasing);
