@@ -499,6 +499,11 @@ void CVor_Scope::DrawCaption(QPainter& painter) const {
   const int y = m_points[static_cast<std::size_t>(m_selected)].y() < 0 ? point.y() + distance : point.y() - distance;
   const QPointF centre = QPointF(point.x(), y) + CAPTION_SHIFT;
   painter.setFont(m_captionFont);
+  // The points at the ends of the axis keep their caption within the plot.
+  const QRectF text = painter.fontMetrics().boundingRect(QRect(), Qt::AlignCenter, caption);
+  const QRectF plot(PlotRect());
+  const double left = std::clamp(centre.x() - text.width() / 2, plot.left(), std::max(plot.left(), plot.right() - text.width()));
+  const QRectF box(QPointF(left + text.width() / 2 - CAPTION_BOX.width() / 2, centre.y() - CAPTION_BOX.height() / 2), CAPTION_BOX);
   painter.setPen(QColor::fromRgba(CAPTION_COLOUR));
-  painter.drawText(QRectF(centre - QPointF(CAPTION_BOX.width() / 2, CAPTION_BOX.height() / 2), CAPTION_BOX), Qt::AlignCenter, caption);
+  painter.drawText(box, Qt::AlignCenter, caption);
 }
