@@ -41,6 +41,7 @@ class COutputPage : public CPage {
   void SendParam(int channel, int field);
   bool ReadBack(int id, int& channel, int& field) const override;
   void SetAnimation(int mode) override;
+  void LayOut() override;
 
   bool IsBuilt() const { return m_graph != nullptr; }
   CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
@@ -67,7 +68,6 @@ class COutputPage : public CPage {
   // The graph's animation mode when it is created.
   virtual int InitialAnimation() const { return 0; }
 
-  void LayOut() override;
   void paintEvent(QPaintEvent* event) override;
 
   // Knobs and labels are created on the first layout pass, then only moved.

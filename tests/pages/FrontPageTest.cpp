@@ -147,4 +147,29 @@ TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
   EXPECT_FALSE(page.ReadBack(900, channel, field));
 }
 
+TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {
+  CWindow root;
+  root.resize(1024, 720);
+  CWin_Main page(&root);
+  page.setGeometry(0, 136, 1024, 584);
+  page.LayOut();
+  EXPECT_FALSE(page.IsBuilt()) << "no background yet: nothing is created";
+
+  CMemDcClass background;
+  background.CreateBlank(0, 0, 2048, 720);
+  root.resize(2048, 720);
+  page.SetBackground(&background);
+  ASSERT_TRUE(page.IsBuilt());
+  CEQ_Vor0* firstCell = &page.Cell(0);
+  // sx = 2, sy = 1, s = 1: the block starts at 32 and every control keeps its design size.
+  EXPECT_EQ(firstCell->geometry(), QRect(62, 5, 52, 189));
+  EXPECT_EQ(page.Knob(CWin_Main::MUSIC).size(), QSize(170, 33));
+
+  root.resize(512, 720);
+  page.LayOut();
+  EXPECT_EQ(&page.Cell(0), firstCell) << "a second pass moves, it does not create";
+  EXPECT_EQ(page.Cell(1).size(), QSize(26, 94));
+  EXPECT_EQ(page.Knob(CWin_Main::MUSIC).size(), QSize(85, 16));
+}
+
 }  // namespace
