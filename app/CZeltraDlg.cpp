@@ -240,7 +240,6 @@ void CZeltraDlg::LayOut() {
   int x = Trunc(26 * sx);
   m_rowLeft->setGeometry(x, rowTop, Trunc(19 * sy), rowHeight);
   x += Trunc(19 * sy);
-  const QFont pageFont = MakeFont(Trunc(20 * sy));
   for (CPNG_Button* button : m_pageButtons) {
     button->setGeometry(x, rowTop, Trunc(83 * sy), rowHeight);
     button->SetTextStyle(Trunc(20 * sy), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);

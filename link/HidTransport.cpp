@@ -71,8 +71,6 @@ void CHidIO::SetPort(std::unique_ptr<HidPort> port) {
   m_port = std::move(port);
 }
 
-bool CHidIO::HasPort() const { return m_port != nullptr; }
-
 bool CHidCmd::WriteData(std::span<const std::uint8_t> bytes, std::size_t& written) {
   written = 0;
   bool ok = true;

@@ -22,7 +22,6 @@ class CHidIO {
   void CloseWrite();
 
   void SetPort(std::unique_ptr<HidPort> port);
-  bool HasPort() const;
 
  private:
   std::unique_ptr<HidPort> m_port;

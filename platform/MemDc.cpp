@@ -8,8 +8,6 @@ namespace {
 const QColor BLANK_FILL(240, 240, 240);
 }
 
-CMemDcClass::CMemDcClass(int bitmapId) { LoadBitmapResource(bitmapId); }
-
 CMemDcClass::CMemDcClass(const GdiRect& rect) : m_image(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied), m_rect(rect), m_bValid(true) {
   m_image.fill(Qt::black);
 }

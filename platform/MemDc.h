@@ -16,7 +16,6 @@ struct GdiRect {
 class CMemDcClass {
  public:
   CMemDcClass() = default;
-  explicit CMemDcClass(int bitmapId);
   explicit CMemDcClass(const GdiRect& rect);
 
   // Loads the bitmap resource; false (and empty) when it does not exist.

@@ -17,8 +17,6 @@ class CSkinnedControl : public CWindow {
   // relative to the top-level window (rootRelative) or to the parent.
   void PaintInto(QPainter& target, bool rootRelative);
 
-  bool IsCacheValid() const { return m_bCacheValid; }
-  bool IsBackgroundTaken() const { return m_bBackgroundTaken; }
   // The control moved, was resized or got another background: take a new snapshot.
   void MarkBackgroundStale();
 

@@ -11,7 +11,6 @@ class CWindow : public QWidget {
   explicit CWindow(QWidget* parent = nullptr, int id = 0);
 
   int Id() const { return m_id; }
-  void SetId(int id) { m_id = id; }
   // The default routes the message through the message map and returns 0.
   virtual LRESULT OnMessage(int message, WPARAM wParam, LPARAM lParam);
 
