@@ -92,7 +92,9 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const UnitMemory memory = unit->Memory();
   EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (id != PARAM_MODE_COMMAND) ASSERT_EQ(g_editTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+    if (id != PARAM_MODE_COMMAND) {
+      ASSERT_EQ(g_editTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+    }
   }
 
   const auto states = LinkStates();
