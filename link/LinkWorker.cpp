@@ -197,9 +197,8 @@ void ConnectDevice() {
   }
 }
 
-void LinkWorkerThread() {
-  if (LinkRunning()) NotifyLinkState(LINK_STATE_READY);
-  g_linkRunning.store(1, std::memory_order_release);
+void LinkWorkerThread(bool announceReady) {
+  if (announceReady) NotifyLinkState(LINK_STATE_READY);
   SleepMs(500);
   ClearParamTables();
   g_accessProblemShown = false;
@@ -215,14 +214,18 @@ bool StartLink(LinkListener* listener) {
   if (g_workerThread.joinable()) return true;
   SetLinkListener(listener);
   g_replySemaphore.Reset();
+  // The running flag is raised here, not by the worker, so that a StopLink right after this call
+  // cannot be undone by a worker that had not yet started.
+  const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
   std::promise<void> ended;
   g_workerEnded = ended.get_future();
   try {
-    g_workerThread = std::thread([done = std::move(ended)]() mutable {
-      LinkWorkerThread();
+    g_workerThread = std::thread([wasRunning, done = std::move(ended)]() mutable {
+      LinkWorkerThread(wasRunning);
       done.set_value();
     });
   } catch (const std::system_error&) {
+    g_linkRunning.store(0, std::memory_order_release);
     ShowLinkMessageBox("创建串口发送线程失败！");
     return false;
   }

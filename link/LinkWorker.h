@@ -8,5 +8,5 @@ void StopLink();
 
 // Connection supervisor, run on the worker: returns when the link is up or the link is stopped.
 void ConnectDevice();
-// The worker's body.
-void LinkWorkerThread();
+// The worker's body; it announces "getting ready" when the link was running before it started.
+void LinkWorkerThread(bool announceReady);

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
 #include "app/dialogs/JinDuTiao.h"
+#include "app/dialogs/MessageBox.h"
 #include "app/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
+#include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "pages/output/CPage.h"
@@ -149,6 +153,43 @@ TEST_F(MainWindowTest, ProgressFollowsTheLink) {
   EXPECT_EQ(window.Progress().BarWidth(), 516);
   SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_HIDE, 0);
   EXPECT_TRUE(window.Progress().IsHidden());
+}
+
+TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
+  QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "断开连接");
+  QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(g_linkRunning.load(), 1);
+  EXPECT_TRUE(Eventually(
+      [this] {
+        QApplication::processEvents();
+        return window.LinkStateButton().Text().toStdString() == "连接失败";
+      },
+      std::chrono::seconds(5)))
+      << "searching for the unit again";
+}
+
+// Answers the exit question, once it is shown, with one of its two buttons.
+void AnswerExitQuestion(bool ok) {
+  QTimer::singleShot(0, [ok] {
+    auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    (ok ? box->Button1() : box->Button2())->click();
+  });
+}
+
+TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
+  AnswerExitQuestion(false);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(g_linkRunning.load(), 1);
+
+  AnswerExitQuestion(true);
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(g_linkRunning.load(), 0);
 }
 
 }  // namespace

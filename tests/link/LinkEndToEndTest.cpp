@@ -276,6 +276,16 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   EXPECT_TRUE(WaitForLoads(1));
 }
 
+TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
+  Start();
+  StopLink();
+  std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
+  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning());
+  ASSERT_TRUE(StartLink(&listener));
+  EXPECT_TRUE(WaitForLoads(1));
+}
+
 TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
