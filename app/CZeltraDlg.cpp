@@ -45,11 +45,9 @@ constexpr int ID_ROW_LEFT = 3104;
 constexpr int ID_ROW_RIGHT = 3105;
 constexpr int ID_KNOB_FIRST = 13024;
 constexpr int ID_INPUT_CAPTION = 13124;
-constexpr int ID_INPUT_SOURCE = 13224;
 constexpr int ID_LINK_STATE = 13324;
 constexpr int ID_DECODER = 21024;
 constexpr int ID_CHANNEL_CAPTION = 21025;
-constexpr int ID_CHANNEL_CONFIG = 21026;
 
 enum TitleButton { TITLE_MINIMISE, TITLE_MAXIMISE, TITLE_CLOSE, TITLE_ABOUT };
 struct TitleButtonSkin {
