@@ -155,6 +155,17 @@ TEST_F(MainWindowTest, ProgressFollowsTheLink) {
   EXPECT_TRUE(window.Progress().IsHidden());
 }
 
+TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawable) {
+  for (const QSize size : {QSize(320, 240), QSize(1, 1), QSize(2048, 1440), QSize(1024, 720)}) {
+    window.resize(size);
+    for (int page = 0; page < PAGE_COUNT; ++page) {
+      window.SelectPage(page);
+      EXPECT_FALSE(window.grab().isNull()) << size.width() << "x" << size.height() << " page " << page;
+    }
+  }
+  EXPECT_EQ(window.size(), QSize(1024, 720));
+}
+
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
