@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the test suite, the link tests under
-# ThreadSanitizer, and a short run of each fuzz target.
+# Installs what is missing, builds, and runs every test: the test suite, the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the link tests under ThreadSanitizer, and a short
+# run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +10,12 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 ctest --test-dir build -j2 --output-on-failure
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake --build build-asan -j2
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j2 --output-on-failure
 
 # The link's threads under ThreadSanitizer.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \
