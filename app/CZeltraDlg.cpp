@@ -302,7 +302,7 @@ void CZeltraDlg::paintEvent(QPaintEvent*) {
 }
 
 void CZeltraDlg::resizeEvent(QResizeEvent*) {
-  if (!m_skin.isNull() || m_pages[0] != nullptr) LayOut();
+  if (m_linkState != nullptr) LayOut();  // once the controls exist
 }
 
 Qt::Edges CZeltraDlg::EdgesAt(const QPoint& point) const {
@@ -357,11 +357,6 @@ void CZeltraDlg::closeEvent(QCloseEvent* event) {
   m_background.Release();
   QThread::msleep(30);
   event->accept();
-}
-
-LRESULT CZeltraDlg::OnMessage(int message, WPARAM wParam, LPARAM lParam) {
-  m_messageMap.Dispatch(message, wParam, lParam);
-  return 0;
 }
 
 void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {

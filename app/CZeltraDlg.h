@@ -30,7 +30,6 @@ class CZeltraDlg : public CWindow {
 
   // Start-up after construction: background, pages, first page, link, first text refresh.
   void Start();
-  LRESULT OnMessage(int message, WPARAM wParam, LPARAM lParam) override;
   void SelectPage(int index);
 
   int CurrentPage() const { return m_currentPage; }

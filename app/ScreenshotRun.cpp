@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 
 #include "app/CZeltraDlg.h"
 #include "link/LinkWorker.h"
@@ -13,10 +14,11 @@ namespace {
 constexpr int LOAD_WAIT_MS = 8000;
 constexpr int SETTLE_MS = 400;
 
-void RunEventsFor(int milliseconds) {
+// Runs the event loop until the condition holds, at most the given time.
+void RunEventsUntil(const std::function<bool()>& done, int milliseconds) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < milliseconds) {
+  while (timer.elapsed() < milliseconds && !done()) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
@@ -27,13 +29,8 @@ int RunScreenshot(CZeltraDlg& window, int page, const QString& path) {
   window.SelectPage(page);
   window.show();
   // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < LOAD_WAIT_MS && !(window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet())) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  RunEventsFor(SETTLE_MS);
+  RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet(); }, LOAD_WAIT_MS);
+  RunEventsUntil([] { return false; }, SETTLE_MS);
   const bool saved = window.grab().save(path, "PNG");
   StopLink();
   if (!saved) {

@@ -193,26 +193,18 @@ CPNG_Button* COutputPage::PlaceButton(int index, const QRect& rect, int normalIm
   return button;
 }
 
-void COutputPage::paintEvent(QPaintEvent*) {
-  if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
-  CMemDcClass composed;
-  const GdiRect& rect = m_pBackground->Rect();
-  composed.CopyFrom(0, 0, rect.Width(), rect.Height(), m_pBackground->Image(), 0, 0);
-  {
-    QPainter painter(&composed.Image());
-    const auto paint = [&painter](CSkinnedControl* control) {
-      if (control != nullptr) control->PaintInto(painter, true);
-    };
-    paint(m_graph);
-    for (std::size_t i = 0; i < m_knobs.size(); ++i) {
-      paint(m_knobs[i]);
-      paint(m_captions[i]);
-    }
-    for (CEQ_Vor0* cell : m_cells) paint(cell);
-    for (Cvor_CStatic* label : m_rowLabels) paint(label);
-    for (CPNG_Button* button : m_buttons) paint(button);
+void COutputPage::PaintControls(QPainter& painter) {
+  const auto paint = [&painter](CSkinnedControl* control) {
+    if (control != nullptr) control->PaintInto(painter, true);
+  };
+  paint(m_graph);
+  for (std::size_t i = 0; i < m_knobs.size(); ++i) {
+    paint(m_knobs[i]);
+    paint(m_captions[i]);
   }
-  QPainter(this).drawImage(QPoint(0, 0), composed.Image(), QRect(mapTo(window(), QPoint(0, 0)), size()));
+  for (CEQ_Vor0* cell : m_cells) paint(cell);
+  for (Cvor_CStatic* label : m_rowLabels) paint(label);
+  for (CPNG_Button* button : m_buttons) paint(button);
 }
 
 void COutputPage::OnBandCellChanged(int band, int cellField) {

@@ -68,7 +68,7 @@ class COutputPage : public CPage {
   // The graph's animation mode when it is created.
   virtual int InitialAnimation() const { return 0; }
 
-  void paintEvent(QPaintEvent* event) override;
+  void PaintControls(QPainter& painter) override;
 
   // Knobs and labels are created on the first layout pass, then only moved.
   CEA_Vor2* PlaceKnob(int index, int x, int y, double s, bool hasSwitch = false);

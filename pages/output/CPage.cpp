@@ -35,17 +35,22 @@ void CPage::SetAnimation(int) {}
 
 void CPage::paintEvent(QPaintEvent*) {
   if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
-  CMemDcClass composed;
-  const GdiRect& rect = m_pBackground->Rect();
-  composed.CopyFrom(0, 0, rect.Width(), rect.Height(), m_pBackground->Image(), 0, 0);
-  {
-    QPainter painter(&composed.Image());
-    // The controls have no meta-object of their own: find them by their C++ type.
-    for (QObject* child : children()) {
-      auto* control = dynamic_cast<CSkinnedControl*>(child);
-      if (control != nullptr && !control->isHidden()) control->PaintInto(painter, true);
-    }
-  }
+  // Only the page's part of the background is composed: its controls draw at their places in
+  // top-level coordinates, shifted onto this picture.
   const QPoint at = mapTo(window(), QPoint(0, 0));
-  QPainter(this).drawImage(QPoint(0, 0), composed.Image(), QRect(at, size()));
+  QImage composed = m_pBackground->Image().copy(QRect(at, size()));
+  {
+    QPainter painter(&composed);
+    painter.translate(-at);
+    PaintControls(painter);
+  }
+  QPainter(this).drawImage(0, 0, composed);
+}
+
+void CPage::PaintControls(QPainter& painter) {
+  // The controls have no meta-object of their own: find them by their C++ type.
+  for (QObject* child : children()) {
+    auto* control = dynamic_cast<CSkinnedControl*>(child);
+    if (control != nullptr && !control->isHidden()) control->PaintInto(painter, true);
+  }
 }

@@ -28,6 +28,8 @@ class CPage : public CWindow {
   virtual void SetAnimation(int mode);
 
  protected:
+  // Composes the page's controls, each at its place in the top-level window's coordinates.
+  virtual void PaintControls(QPainter& painter);
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
@@ -15,19 +13,9 @@
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
-
-bool RunUntil(const std::function<bool()>& done, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
@@ -37,7 +25,7 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   CZeltraDlg window;
   window.Start();
   window.show();
-  EXPECT_TRUE(RunUntil([&] { return window.SettingsLoads() > 0; }, 20000));
+  EXPECT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 0; }, std::chrono::seconds(20)));
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接成功");
   EXPECT_EQ(window.grab().size(), QSize(1024, 720));
   StopLink();

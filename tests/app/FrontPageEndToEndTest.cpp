@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
@@ -20,29 +18,14 @@
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int FRONT_PAGE = 3;
 constexpr int FRONT_EQUALISER = 818;
-
-bool RunUntil(const std::function<bool()>& done, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-bool FrontWritesSettled() {
-  for (int id = 0; id < PARAM_COUNT; ++id) {
-    if (g_editTable[id].IsFlagSet()) return false;
-  }
-  return true;
-}
 
 class FrontPageEndToEnd : public testing::Test {
  protected:
@@ -53,9 +36,9 @@ class FrontPageEndToEnd : public testing::Test {
     window.Start();
     window.SelectPage(FRONT_PAGE);
     window.show();
-    ASSERT_TRUE(RunUntil([this] { return window.SettingsLoads() > 0; }, 20000));
-    ASSERT_TRUE(RunUntil(FrontWritesSettled, 10000));
-    RunUntil([] { return false; }, 200);  // the level knobs are re-derived after the load
+    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
+    ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+    RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
   void TearDown() override { StopLink(); }
 
@@ -90,16 +73,16 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
   QTest::mouseRelease(&graph, Qt::LeftButton, {}, end);
   const double gain = Front().Cell(3).GetValue(0);
   EXPECT_GT(gain, 3) << "the cell follows the point";
-  ASSERT_TRUE(RunUntil(FrontWritesSettled, 10000));
+  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
   const int gainId = FRONT_EQUALISER + 4 * 3 + 2;
   EXPECT_EQ(unit->Memory().current[gainId], BandGainCode(gain));
   EXPECT_EQ(unit->Memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
 
   unit->Unplug();
-  ASSERT_TRUE(RunUntil([] { return g_linkUp.load() == 0; }, 5000));
+  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
   Front().Cell(3).SetValue(0, 0);
   unit->PlugIn();
-  ASSERT_TRUE(RunUntil([this] { return window.SettingsLoads() > 1; }, 20000));
+  ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
   EXPECT_EQ(Front().Cell(3).GetValue(0), gain);
 }
 

@@ -22,6 +22,7 @@
 #include "link/ParamTable.h"
 #include "pages/output/CPage.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -174,12 +175,7 @@ TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(g_linkRunning.load(), 1);
-  EXPECT_TRUE(Eventually(
-      [this] {
-        QApplication::processEvents();
-        return window.LinkStateButton().Text().toStdString() == "连接失败";
-      },
-      std::chrono::seconds(5)))
+  EXPECT_TRUE(RunEventsUntil([this] { return window.LinkStateButton().Text().toStdString() == "连接失败"; }, std::chrono::seconds(5)))
       << "searching for the unit again";
 }
 

@@ -50,16 +50,7 @@ class LinkEndToEnd : public testing::Test {
     return listener.WaitFor([before](const RecordingListener& l) { return l.JobCount() > before; }, timeout);
   }
 
-  static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) {
-    return Eventually(
-        [] {
-          for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-            if (g_editTable[id].IsFlagSet()) return false;
-          }
-          return true;
-        },
-        timeout);
-  }
+  static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually(NoWritePending, timeout); }
 
   // Ids whose device value differs from the unit's memory.
   std::vector<int> DeviceTableMismatches() const {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/HidTransport.h"
+#include "link/ParamTable.h"
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"
 
@@ -133,6 +134,13 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(m_path, ignored);
+}
+
+bool NoWritePending() {
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (g_editTable[id].IsFlagSet()) return false;
+  }
+  return true;
 }
 
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -79,5 +79,8 @@ class TempFolder {
   std::filesystem::path m_path;
 };
 
+// True when no write to the unit is pending (every dirty flag clear).
+bool NoWritePending();
+
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
