@@ -1,26 +1,62 @@
 #include "app/CLinkBridge.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QThread>
+#include <atomic>
+#include <memory>
 
 #include "app/dialogs/MessageBox.h"
+#include "link/LinkState.h"
+#include "link/LinkWait.h"
 #include "platform/Window.h"
+
+namespace {
+
+enum class CallState { Waiting, Running, Done, Abandoned };
+
+}  // namespace
+
+bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    call();
+    return true;
+  }
+  auto state = std::make_shared<std::atomic<CallState>>(CallState::Waiting);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [state, call = std::move(call)] {
+        CallState waiting = CallState::Waiting;
+        if (!state->compare_exchange_strong(waiting, CallState::Running)) return;  // the link stopped meanwhile
+        call();
+        state->store(CallState::Done);
+        WakeLinkWaits();
+      },
+      Qt::QueuedConnection);
+  if (WaitWhileLinkRuns(std::chrono::milliseconds(-1), [&state] { return state->load() == CallState::Done; })) return true;
+  CallState waiting = CallState::Waiting;
+  state->compare_exchange_strong(waiting, CallState::Abandoned);
+  return false;
+}
 
 void CLinkBridge::PostNotice(const LinkNotice& notice) { PostMessage(m_mainWindow, WM_LINK_NOTIFY, notice.code, static_cast<LPARAM>(notice.value)); }
 
 void CLinkBridge::SendNotice(const LinkNotice& notice) {
-  // The caption of a progress show is valid for the length of the call: the window copies it.
-  const LPARAM value = notice.code == LN_PROGRESS_SHOW ? reinterpret_cast<LPARAM>(&notice.caption) : static_cast<LPARAM>(notice.value);
-  SendMessage(m_mainWindow, WM_LINK_NOTIFY, notice.code, value);
+  CallOnUiThread([window = m_mainWindow, notice] {
+    // The caption of a progress show is valid for the length of the call: the window copies it.
+    const LPARAM value = notice.code == LN_PROGRESS_SHOW ? reinterpret_cast<LPARAM>(&notice.caption) : static_cast<LPARAM>(notice.value);
+    SendMessage(window, WM_LINK_NOTIFY, notice.code, value);
+  });
 }
 
-int CLinkBridge::ShowMessageBox(const std::string& text, const std::string& caption, int kind) { return ::ShowMessageBox(text, caption, kind); }
+int CLinkBridge::ShowMessageBox(const std::string& text, const std::string& caption, int kind) {
+  // A box still showing when the link stopped answers into a result nobody reads any more.
+  auto result = std::make_shared<std::atomic<int>>(DismissedResult(kind));
+  CallOnUiThread([result, text, caption, kind] { result->store(::ShowMessageBox(text, caption, kind)); });
+  return result->load();
+}
 
 void CLinkBridge::ShowStandardMessage(const std::string& text) {
-  QMetaObject::invokeMethod(
-      qApp, [&] { QMessageBox::warning(nullptr, QStringLiteral("Zeltra"), QString::fromStdString(text)); },
-      QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+  CallOnUiThread([text] { ShowStandardMessageBox(text); });
 }
 
 void CLinkBridge::JobFinished(std::uint32_t, bool) {}

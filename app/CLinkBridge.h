@@ -1,11 +1,15 @@
 #pragma once
+#include <functional>
+
 #include "link/LinkNotify.h"
 
 class CWindow;
 
 // Brings the link's notifications to the main window on the UI thread: posted notices as posted
-// messages, sent ones (progress) as blocking calls, message boxes shown by the UI thread while the
-// link thread waits.
+// messages, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
+// wait ends when the link stops, whether or not the UI thread has come to the call: StopLink on the
+// UI thread never waits for a link thread that waits for the UI thread. The call owns copies of its
+// inputs, so a late one never reads the link thread's stack.
 class CLinkBridge : public LinkListener {
  public:
   explicit CLinkBridge(CWindow* mainWindow) : m_mainWindow(mainWindow) {}
@@ -17,5 +21,8 @@ class CLinkBridge : public LinkListener {
   void JobFinished(std::uint32_t job, bool ok) override;
 
  private:
+  // Runs the call on the UI thread and waits for it unless the link stops first. Returns whether it ran.
+  bool CallOnUiThread(std::function<void()> call);
+
   CWindow* m_mainWindow;
 };

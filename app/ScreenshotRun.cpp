@@ -14,14 +14,15 @@ namespace {
 constexpr int LOAD_WAIT_MS = 8000;
 constexpr int SETTLE_MS = 400;
 
-// Runs the event loop until the condition holds, at most the given time.
-void RunEventsUntil(const std::function<bool()>& done, int milliseconds) {
+// Runs the event loop until the condition holds, at most the given time. Returns whether it held.
+bool RunEventsUntil(const std::function<bool()>& done, int milliseconds) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < milliseconds && !done()) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
+  return done();
 }
 }  // namespace
 
@@ -29,12 +30,16 @@ int RunScreenshot(CZeltraDlg& window, int page, const QString& path) {
   window.SelectPage(page);
   window.show();
   // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
-  RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet(); }, LOAD_WAIT_MS);
+  const bool loaded = RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet(); }, LOAD_WAIT_MS);
   RunEventsUntil([] { return false; }, SETTLE_MS);
   const bool saved = window.grab().save(path, "PNG");
   StopLink();
   if (!saved) {
     std::fprintf(stderr, "zeltra: cannot write %s\n", path.toLocal8Bit().constData());
+    return 1;
+  }
+  if (!loaded) {
+    std::fprintf(stderr, "zeltra: the unit's settings did not load within %d s; the picture shows the window without them\n", LOAD_WAIT_MS / 1000);
     return 1;
   }
   return 0;

@@ -1,7 +1,6 @@
 // zeltra: the editor.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
 #include <cstdio>
 
 #include "app/CZeltraDlg.h"
@@ -38,24 +37,29 @@ int main(int argc, char** argv) {
   }
   g_hidCmd.Io().SetPort(std::move(port));
 
-  // One running copy only; the kernel releases the lock when the process ends.
+  int pageIndex = 0;
+  const bool headless = parser.isSet(screenshot);
+  if (headless) {
+    bool validPage = false;
+    pageIndex = parser.value(page).toInt(&validPage);
+    if (!validPage || pageIndex < 0 || pageIndex >= PAGE_COUNT) {
+      std::fprintf(stderr, "zeltra: --page takes 0..8\n");
+      return 2;
+    }
+    // Nobody can answer a box; and a picture taken beside a running editor does not disturb it.
+    SetMessageBoxesHeadless(true);
+  }
+
+  // One running editor only; the kernel releases the lock when the process ends.
   NamedLock singleCopy("Zeltra");
-  if (!singleCopy.TryAcquire()) {
+  if (!headless && !singleCopy.TryAcquire()) {
     ShowMessageBox(std::string(UiTextOf(190)), std::string(), 0);
     return 0;
   }
 
   CZeltraDlg window;
   window.Start();
-  if (parser.isSet(screenshot)) {
-    bool validPage = false;
-    const int pageIndex = parser.value(page).toInt(&validPage);
-    if (!validPage || pageIndex < 0 || pageIndex >= PAGE_COUNT) {
-      std::fprintf(stderr, "zeltra: --page takes 0..8\n");
-      return 2;
-    }
-    return RunScreenshot(window, pageIndex, parser.value(screenshot));
-  }
+  if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
   window.show();
   return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
+#include "link/ReceiveParser.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ std::string DecoderName(std::int32_t status) {
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The mode name exactly as the unit sent it, without the blanks it pads names with.
+std::string UnitModeName() {
+  std::string name = ModeNameText();
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
 
 }  // namespace
 
@@ -87,14 +95,14 @@ bool CliCommands::FetchModeName(int mode, std::string& name) {
   const unsigned seen = m_listener.ParamNotices(PARAM_MODE_COMMAND);
   SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
   if (!m_listener.WaitForParamNotice(PARAM_MODE_COMMAND, seen, Deadline())) return false;
-  name = TrimModeNameBuffer();
+  name = UnitModeName();
   return true;
 }
 
 int CliCommands::Info() {
   const std::int32_t mode = g_deviceTable[PARAM_CURRENT_MODE].Value();
   std::printf("identity %d\n", g_deviceTable[PARAM_IDENTITY].Value());
-  std::printf("mode %d %s\n", mode, Quoted(TrimModeNameBuffer()).c_str());
+  std::printf("mode %d %s\n", mode, Quoted(UnitModeName()).c_str());
   std::printf("decoder %s\n", DecoderName(g_deviceTable[PARAM_DECODER].Value()).c_str());
   return EXIT_OK;
 }

@@ -68,7 +68,6 @@ void CEA_Vor2::SetSkin(CMemDcClass* background, int pngId, int /*layout*/) {
 void CEA_Vor2::SetMaximum(double maximum) {
   if (!(maximum > 0 && std::isfinite(maximum))) return;
   m_max = maximum;
-  m_value = Clamped(m_value);
   MarkStale();
 }
 
@@ -87,9 +86,12 @@ void CEA_Vor2::SetValue(double value) {
     m_switch = value >= m_onValue ? m_onValue : 0;
     value -= m_switch;
   }
-  m_value = Clamped(value);
-  setFocus();
-  m_bFocused = true;
+  m_value = value;
+  // A read-back to a page that is not shown must not move the keyboard to it.
+  if (isVisible()) {
+    setFocus();
+    m_bFocused = true;
+  }
   MarkStale();
 }
 
@@ -154,6 +156,8 @@ void CEA_Vor2::StepDown() { MoveTo(m_value > m_fineThreshold ? m_value - 1 : m_v
 void CEA_Vor2::Notify() { SendToParent(m_index, static_cast<LPARAM>(m_value)); }
 
 void CEA_Vor2::DrawContent(QPainter& painter) {
+  // A value set out of range is kept until it is drawn; from then on the fader holds what it shows.
+  m_value = Clamped(m_value);
   const int w = width();
   const int h = height();
   // Without the caption line only the slider band of the skin is shown.

@@ -25,14 +25,15 @@ class CEA_Vor2 : public CSkinnedControl {
 
   // Layout 0, the 170 x 33 design, is the only one. A fader with a switch starts with it on.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
-  // Only a positive maximum is taken; the value is kept within the new range.
+  // Only a positive maximum is taken.
   void SetMaximum(double maximum);
   void SetFineThreshold(double threshold);
   // A disabled fader hides its thumb and ignores the mouse buttons; the wheel and the arrow keys
   // still move it.
   void SetEnabled(bool enabled);
   // With a switch, a value of m_onValue or more means the switch is on and the value is the rest.
-  // The value is kept within 0..maximum, not snapped. Takes the focus; nothing is sent.
+  // The value is neither snapped nor clamped: a value outside 0..maximum is kept until the fader is
+  // drawn (at the nearer end) or moved. Takes the focus when the fader is visible; nothing is sent.
   void SetValue(double value);
   double GetValue() const { return m_value; }
   // The value plus the switch's offset.

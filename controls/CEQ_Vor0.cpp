@@ -132,8 +132,11 @@ void CEQ_Vor0::SetValue(int field, double value) {
   } else if (field == FIELD_TYPE) {
     m_type = TruncatedType(value);
   }
-  m_bFocused = true;
-  setFocus();
+  // A read-back to a page that is not shown must not move the keyboard to it.
+  if (isVisible()) {
+    m_bFocused = true;
+    setFocus();
+  }
   MarkStale();
 }
 

@@ -34,8 +34,8 @@ class CEQ_Vor0 : public CSkinnedControl {
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
-  // Gain, frequency and Q snap to their scales; the type is taken truncated. Takes the focus;
-  // nothing is sent. A value that is not a finite number is refused.
+  // Gain, frequency and Q snap to their scales; the type is taken truncated. Takes the focus
+  // when the cell is visible; nothing is sent. A value that is not a finite number is refused.
   void SetValue(int field, double value);
   // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
   // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.

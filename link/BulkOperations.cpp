@@ -5,6 +5,7 @@
 #include "app/TextFormat.h"
 #include "app/UiText.h"
 #include "link/LinkNotify.h"
+#include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
@@ -38,17 +39,21 @@ PresetValues DeviceValues() {
 
 bool IsPresetOnlyParam(ParamId id) { return id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B; }
 
-// Sends one mode command until the unit acknowledges it by clearing the dirty flag of 1314.
-bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs) {
+// Sends one mode command, its payload made afresh for each try, until the unit acknowledges it by
+// clearing the dirty flag of 1314 or the link stops.
+template <typename MakePayload>
+bool SendModeCommand(std::uint8_t code, const MakePayload& payload, int timeoutMs) {
   ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
-  for (int attempt = 0; attempt < MODE_TRIES && modeCommand.IsFlagSet(); ++attempt) ExchangeDspMessage(code, payload, timeoutMs);
+  for (int attempt = 0; attempt < MODE_TRIES && modeCommand.IsFlagSet() && IsLinkRunning(); ++attempt) ExchangeDspMessage(code, payload(), timeoutMs);
   return !modeCommand.IsFlagSet();
 }
 
-void SendLoadedValues() {
+// Returns false when the link stopped before every value was acknowledged or abandoned.
+bool SendLoadedValues() {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
+      if (!IsLinkRunning()) return false;
       if (g_deviceTable[id].IsFlagSet()) {
         PostLinkNotify(LN_PARAM, id);
         g_deviceTable[id].ClearFlag();
@@ -64,6 +69,7 @@ void SendLoadedValues() {
     ProgressPos(count);
     SleepMs(1);
   }
+  return true;
 }
 
 }  // namespace
@@ -74,8 +80,8 @@ void ReadAllParams() {
   ProgressShow(Text(155));
   int best = 0;
   int count = 0;
-  for (int pass = 0; pass < READ_PASSES; ++pass) {
-    for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+  for (int pass = 0; pass < READ_PASSES && IsLinkRunning(); ++pass) {
+    for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
       if (!g_deviceTable[id].IsFlagSet()) {
         ReplyWait wait;
         RequestUnreadParams(BATCH_SIZE);
@@ -90,12 +96,13 @@ void ReadAllParams() {
   }
   ProgressPos(count);
   SleepMs(10);
-  PostLinkNotify(LN_PROGRESS_HIDE);
+  ProgressHide();
 }
 
 void ReadAllAndRefresh() {
   ReadAllParams();
-  PostLinkNotify(LN_PROGRESS_HIDE);
+  if (!IsLinkRunning()) return;
+  ProgressHide();
   ProgressPos(0);
   ProgressShow(Text(156));
   SleepMs(1);
@@ -109,7 +116,7 @@ void ReadAllAndRefresh() {
   PostLinkNotify(LN_SETTINGS_LOADED);
   SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME | g_deviceTable[PARAM_CURRENT_MODE].Value());
   SleepMs(100);
-  PostLinkNotify(LN_PROGRESS_HIDE);
+  ProgressHide();
 }
 
 bool SavePresetFile() {
@@ -127,8 +134,10 @@ bool SavePresetFile() {
     return false;
   }
   ReadAllParams();
-  const bool written = writer.Commit(DeviceValues());
+  // A read cut short by a stop leaves the old file as it was.
+  const bool written = IsLinkRunning() && writer.Commit(DeviceValues());
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
+  if (!IsLinkRunning()) return false;
   if (!written) {
     ShowText(180);
     SleepMs(5);
@@ -144,15 +153,15 @@ bool LoadPresetFile() {
   const std::string path = g_presetFilePath.Load();
   if (path.empty()) {
     ShowText(164);
-    PostLinkNotify(LN_PROGRESS_HIDE);
+    ProgressHide();
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
-    PostLinkNotify(LN_PROGRESS_HIDE);
+    ProgressHide();
     ShowText(file.error == PresetReadError::Missing ? 168 : 186);
     SleepMs(1);
-    PostLinkNotify(LN_PROGRESS_HIDE);
+    ProgressHide();
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
@@ -170,18 +179,18 @@ bool LoadPresetFile() {
   ProgressPos(0);
   ProgressShow(Text(157));
   ProgressRange(PARAM_PRESET_ACK_END + 1);
-  SendLoadedValues();
+  const bool sent = SendLoadedValues();
   SleepMs(1);
-  PostLinkNotify(LN_PROGRESS_HIDE);
-  return true;
+  ProgressHide();
+  return sent;
 }
 
 bool RecallMode() {
   ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
   modeCommand.StoreValue(modeCommand.Value() | MODE_CMD_RECALL);
   modeCommand.RaiseFlag();
-  const std::uint8_t mode = static_cast<std::uint8_t>(modeCommand.Value() & 0xFF);
-  if (!SendModeCommand(DSP_CMD_RECALL_MODE, {&mode, 1}, 2000)) {
+  const auto modeByte = [&modeCommand] { return std::array{static_cast<std::uint8_t>(modeCommand.Value() & 0xFF)}; };
+  if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, 2000)) {
     ShowText(163);
     return false;
   }
@@ -191,8 +200,9 @@ bool RecallMode() {
   ProgressShow(Text(146) + "...");
   SleepMs(50);
   ReadAllAndRefresh();
+  if (!IsLinkRunning()) return false;
   PostLinkNotify(LN_SETTINGS_LOADED);
-  PostLinkNotify(LN_PROGRESS_HIDE);
+  ProgressHide();
   return true;
 }
 
@@ -202,7 +212,7 @@ bool StoreMode() {
   payload[0] = static_cast<std::uint8_t>(modeCommand.Value() & 0xFF);
   for (int i = 0; i < STORE_NAME_BYTES; ++i) payload[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(g_modeNameBuffer[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) & 0xFF);
   modeCommand.RaiseFlag();
-  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, payload, 1000);
+  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, [&payload] { return payload; }, 1000);
   ShowText(stored ? 182 : 181);
   modeCommand.ClearFlag();
   return stored;

@@ -16,7 +16,7 @@ std::thread g_readerThread;
 std::mutex g_readerThreadMutex;  // guards the thread object only, between the worker and StopLink
 
 // A silent unit makes the read time out; the reader then checks whether the link still runs.
-constexpr int READ_POLL_MS = 100;
+constexpr int READ_POLL_MS = 50;
 
 void HidReaderThread() {
   HidPacketCollector collector;
@@ -64,6 +64,8 @@ bool CHidIO::WriteReport(const std::uint8_t* buffer, std::size_t size, std::size
 }
 
 void CHidIO::CloseWrite() { m_write.store(nullptr); }
+
+std::string CHidIO::LockName(std::uint16_t vendorId, std::uint16_t productId) const { return m_port ? m_port->LockName(vendorId, productId) : std::string(); }
 
 void CHidIO::SetPort(std::unique_ptr<HidPort> port) {
   m_read.store(nullptr);

@@ -8,7 +8,7 @@
 
 #include "link/ports/HidPort.h"
 
-// The opened unit: one connection for reading, one for writing (the same one, opened per attempt).
+// The opened unit: a connection for reading and one for writing, opened per attempt.
 class CHidIO {
  public:
   virtual ~CHidIO() = default;
@@ -22,6 +22,8 @@ class CHidIO {
   void CloseWrite();
 
   void SetPort(std::unique_ptr<HidPort> port);
+  // The lock that guards the unit of the chosen port; empty when it needs none.
+  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const;
 
  private:
   std::unique_ptr<HidPort> m_port;

@@ -6,8 +6,6 @@
 
 namespace {
 std::atomic<LinkListener*> g_listener{nullptr};
-
-bool LinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
 }  // namespace
 
 void SetLinkListener(LinkListener* listener) { g_listener.store(listener, std::memory_order_release); }
@@ -22,11 +20,12 @@ void SendLinkNotify(int code, std::int64_t value, std::string caption) {
 
 int ShowLinkMessageBox(const std::string& text, const std::string& caption, int kind) {
   LinkListener* listener = g_listener.load(std::memory_order_acquire);
-  return listener ? listener->ShowMessageBox(text, caption, kind) : MB_RESULT_OK;
+  return listener && IsLinkRunning() ? listener->ShowMessageBox(text, caption, kind) : DismissedResult(kind);
 }
 
 void ShowLinkStandardMessage(const std::string& text) {
-  if (LinkListener* listener = g_listener.load(std::memory_order_acquire)) listener->ShowStandardMessage(text);
+  LinkListener* listener = g_listener.load(std::memory_order_acquire);
+  if (listener && IsLinkRunning()) listener->ShowStandardMessage(text);
 }
 
 void NotifyJobFinished(std::uint32_t job, bool ok) {
@@ -34,17 +33,17 @@ void NotifyJobFinished(std::uint32_t job, bool ok) {
 }
 
 void ProgressRange(int total) {
-  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_RANGE, total);
+  if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_RANGE, total);
 }
 
 void ProgressShow(const std::string& caption) {
-  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_SHOW, 0, caption);
+  if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_SHOW, 0, caption);
 }
 
 void ProgressPos(int position) {
-  if (LinkRunning()) SendLinkNotify(LN_PROGRESS_POS, position);
+  if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_POS, position);
 }
 
 void ProgressHide() {
-  if (LinkRunning()) PostLinkNotify(LN_PROGRESS_HIDE);
+  if (IsLinkRunning()) PostLinkNotify(LN_PROGRESS_HIDE);
 }

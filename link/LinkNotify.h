@@ -27,6 +27,10 @@ inline constexpr int MB_RESULT_OK = 1;
 inline constexpr int MB_RESULT_CANCEL = 2;
 inline constexpr int MB_RESULT_YES = 6;
 inline constexpr int MB_RESULT_NO = 7;
+// The result of a box closed without a button, or never shown: the second button of a two-button box.
+constexpr int DismissedResult(int kind) {
+  return kind == MB_KIND_OK_CANCEL ? MB_RESULT_CANCEL : kind == MB_KIND_YES_NO ? MB_RESULT_NO : kind == MB_KIND_YES ? MB_RESULT_YES : MB_RESULT_OK;
+}
 
 struct LinkNotice {
   int code = LN_PARAM;
@@ -35,7 +39,9 @@ struct LinkNotice {
 };
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
-// Called from the link threads; the implementation brings each call to its own thread.
+// Called from the link threads; the implementation brings each call to its own thread. A call that
+// waits for another thread must end once the link is stopping (see link/LinkWait.h), and must not
+// let that thread read the caller's stack afterwards.
 class LinkListener {
  public:
   virtual ~LinkListener() = default;
@@ -54,6 +60,7 @@ class LinkListener {
 void SetLinkListener(LinkListener* listener);
 void PostLinkNotify(int code, std::int64_t value = 0);
 void SendLinkNotify(int code, std::int64_t value, std::string caption = {});
+// Message boxes of the link; none is shown once the link is stopping (the box counts as dismissed).
 int ShowLinkMessageBox(const std::string& text, const std::string& caption = {}, int kind = MB_KIND_OK);
 void ShowLinkStandardMessage(const std::string& text);
 void NotifyJobFinished(std::uint32_t job, bool ok);

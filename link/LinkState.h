@@ -7,6 +7,8 @@ extern std::atomic<std::uint8_t> g_linkRunning;   // the link should run; 0 tell
 extern std::atomic<std::uint8_t> g_linkUp;        // a unit is connected and passed the identity check
 extern std::atomic<std::uint32_t> g_linkRequests;  // jobs queued for the worker
 
+inline bool IsLinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
+
 inline constexpr std::uint32_t LINK_REQ_SAVE_FILE = 0x1;
 inline constexpr std::uint32_t LINK_REQ_LOAD_FILE = 0x2;
 inline constexpr std::uint32_t LINK_REQ_RECALL_MODE = 0x4;

@@ -1,8 +1,8 @@
 #include "link/LinkWorker.h"
 
 #include <chrono>
-#include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/UiText.h"
@@ -10,6 +10,7 @@
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
+#include "link/LinkWait.h"
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
@@ -21,25 +22,29 @@ std::atomic<std::uint32_t> g_linkRequests{0};
 
 namespace {
 
-constexpr int STOP_WAIT_MS = 2000;
 constexpr int HEARTBEAT_AFTER_PASSES = 40;
 constexpr int SLOW_PACING_FROM = 10;
 constexpr int WRITE_BATCH_PAIRS = 10;
 
 std::thread g_workerThread;
-std::future<void> g_workerEnded;
-NamedLock g_deviceLock(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
-bool g_accessProblemShown = false;  // worker only
+// Keeps other programs off the unit while this one uses it; none for a unit of this process's own.
+std::optional<NamedLock> g_deviceLock;  // worker only
+bool g_accessProblemShown = false;      // worker only
 
-bool LinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
 bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
 
 void AcquireDeviceLock() {
-  while (LinkRunning()) {
-    g_deviceLock.Release();
-    if (g_deviceLock.TryAcquire()) return;
-    ShowLinkStandardMessage(g_deviceLock.Name() + " Channel is Blocked!");
+  const std::string name = g_hidCmd.Io().LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  if (name.empty()) {
+    g_deviceLock.reset();
+    return;
+  }
+  if (!g_deviceLock || g_deviceLock->Name() != name) g_deviceLock.emplace(name);
+  while (IsLinkRunning()) {
+    g_deviceLock->Release();
+    if (g_deviceLock->TryAcquire()) return;
+    ShowLinkStandardMessage(name + " Channel is Blocked!");
     SleepMs(2000);
   }
 }
@@ -72,13 +77,13 @@ void FlushDirtyPass(int& writeScan) {
   FlushDirtyParams(WRITE_BATCH_PAIRS);
   SleepMs(10);
   if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning()) {
-    PostLinkNotify(LN_PROGRESS_HIDE);
+    ProgressHide();
     g_linkUp.store(0, std::memory_order_release);
   }
 }
 
 void ReadRequestedParams() {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+  for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
     if (g_deviceTable[id].request.load(std::memory_order_acquire) <= 0) continue;
     RequestParamNow(id);
     g_deviceTable[id].request.store(0, std::memory_order_release);
@@ -105,7 +110,7 @@ bool RunQueuedJobs(int& loopCounter) {
   for (const QueuedJob& job : QUEUED_JOBS) {
     if (!TakeLinkJob(job.bit)) continue;
     const bool ok = job.run();
-    if (job.bit == LINK_REQ_LOAD_FILE) PostLinkNotify(LN_SETTINGS_LOADED);
+    if (job.bit == LINK_REQ_LOAD_FILE && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
     NotifyJobFinished(job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
@@ -147,10 +152,10 @@ bool Connect() {
     ResetReceiveBuffer();
     g_lastReplyTick.store(TickMs(), std::memory_order_release);
     ConnectDevice();
-    if (!LinkRunning()) return false;
+    if (!IsLinkRunning()) return false;
     g_linkUp.store(1, std::memory_order_release);
-    if (CheckIdentity()) return LinkRunning();
-    if (!LinkRunning()) return false;
+    if (CheckIdentity()) return IsLinkRunning();
+    if (!IsLinkRunning()) return false;
   }
 }
 
@@ -159,6 +164,7 @@ void LoadEverything() {
   SleepMs(10);
   ClearParamFlags(0, PARAM_COUNT - 1);
   ReadAllAndRefresh();
+  if (!IsLinkRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
@@ -171,12 +177,12 @@ void LoadEverything() {
 }  // namespace
 
 void ConnectDevice() {
-  if (LinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+  if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
   CloseHidDevice();
   SleepMs(100);
   g_linkUp.store(0, std::memory_order_release);
   AcquireDeviceLock();
-  while (!LinkUp() && LinkRunning()) {
+  while (!LinkUp() && IsLinkRunning()) {
     const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(opened);
     if (opened.status == OpenStatus::Opened) {
@@ -202,12 +208,14 @@ void LinkWorkerThread(bool announceReady) {
   SleepMs(500);
   ClearParamTables();
   g_accessProblemShown = false;
-  while (LinkRunning() && Connect()) {
+  while (IsLinkRunning() && Connect()) {
     LoadEverything();
     if (LinkUp()) MainLoop();
     g_linkUp.store(0, std::memory_order_release);
-    if (LinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+    if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
   }
+  // A stopped link does not use the unit: another program may take it.
+  g_deviceLock.reset();
 }
 
 bool StartLink(LinkListener* listener) {
@@ -217,16 +225,11 @@ bool StartLink(LinkListener* listener) {
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
   const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
-  std::promise<void> ended;
-  g_workerEnded = ended.get_future();
   try {
-    g_workerThread = std::thread([wasRunning, done = std::move(ended)]() mutable {
-      LinkWorkerThread(wasRunning);
-      done.set_value();
-    });
+    g_workerThread = std::thread(LinkWorkerThread, wasRunning);
   } catch (const std::system_error&) {
-    g_linkRunning.store(0, std::memory_order_release);
     ShowLinkMessageBox("创建串口发送线程失败！");
+    g_linkRunning.store(0, std::memory_order_release);
     return false;
   }
   return true;
@@ -235,12 +238,12 @@ bool StartLink(LinkListener* listener) {
 void StopLink() {
   g_linkUp.store(0, std::memory_order_release);
   g_linkRunning.store(0, std::memory_order_release);
-  if (!g_workerThread.joinable()) return;
-  g_replySemaphore.Release();
-  if (g_workerEnded.wait_for(std::chrono::milliseconds(STOP_WAIT_MS)) == std::future_status::ready) {
+  WakeLinkWaits();
+  if (g_workerThread.joinable()) {
+    g_replySemaphore.Release();
+    // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
     g_workerThread.join();
-  } else {
-    g_workerThread.detach();
   }
   JoinHidReader();
+  SetLinkListener(nullptr);
 }

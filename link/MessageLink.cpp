@@ -1,10 +1,10 @@
 #include "link/MessageLink.h"
 
 #include <chrono>
-#include <thread>
 
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
+#include "link/LinkWait.h"
 #include "link/protocol/DspFrame.h"
 
 std::atomic<std::int64_t> g_lastReplyTick{0};
@@ -21,7 +21,9 @@ std::int64_t TickMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void SleepMs(int milliseconds) {
+  WaitWhileLinkRuns(std::chrono::milliseconds(milliseconds), [] { return false; });
+}
 
 void SendDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload) {
   SendHidPacket(BuildDspMessage(code, payload));
@@ -36,7 +38,7 @@ void SendDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload) {
 }
 
 WaitResult WaitForReply(int timeoutMs) {
-  if (!IsHidReaderRunning()) return WaitResult::Signalled;
+  if (!IsHidReaderRunning() || !IsLinkRunning()) return WaitResult::Signalled;
   return g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(timeoutMs)) ? WaitResult::Signalled : WaitResult::TimedOut;
 }
 

@@ -14,6 +14,7 @@ extern ReplySemaphore g_replySemaphore;
 
 // Milliseconds of a monotonic clock.
 std::int64_t TickMs();
+// Sleeps the link's way: returns at once when the link is stopped, or as soon as it is.
 void SleepMs(int milliseconds);
 
 // Frames the message, sends it as one HID packet, then counts it for the link health:
@@ -21,7 +22,8 @@ void SleepMs(int milliseconds);
 void SendDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload);
 
 enum class WaitResult { Signalled, TimedOut };
-// Returns at once when no HID reader runs.
+// Returns at once when no HID reader runs or the link is stopped; StopLink releases the semaphore
+// to end a wait in progress.
 WaitResult WaitForReply(int timeoutMs);
 
 // Holds the waiting flag for one request-and-answer exchange: set it, send, wait, and it is cleared.

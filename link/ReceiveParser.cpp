@@ -30,9 +30,11 @@ int ReadPairs(std::span<const std::uint8_t> payload, std::array<ParamPair, MAX_P
   return count;
 }
 
+// The name ends where the reply ends: a shorter name than the last one must not keep its tail.
 void StoreModeName(std::span<const std::uint8_t> payload) {
   const std::size_t chars = std::min(payload.size() - 1, MODE_NAME_CHARS);
   for (std::size_t i = 0; i < chars; ++i) g_modeNameBuffer[i].store(payload[i + 1], std::memory_order_relaxed);
+  if (chars < MODE_NAME_CHARS) g_modeNameBuffer[chars].store(0, std::memory_order_relaxed);
 }
 
 void Dispatch(const DspFrameView& frame) {

@@ -1,11 +1,14 @@
 #include "app/dialogs/MessageBox.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
 
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <string_view>
 
 #include "app/UiText.h"
@@ -76,7 +79,21 @@ void CMessageBox::paintEvent(QPaintEvent*) {
   DrawFormattedText(painter, ToQRect(m_layout.textRect), m_text, DT_LEFT | DT_WORDBREAK);
 }
 
+namespace {
+std::atomic<bool> g_headless{false};
+
+void WriteToStderr(const std::string& title, const std::string& text) {
+  std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
+}
+}  // namespace
+
+void SetMessageBoxesHeadless(bool headless) { g_headless = headless; }
+
 int ShowMessageBox(const std::string& text, const std::string& title, int kind) {
+  if (g_headless) {
+    WriteToStderr(title, text);
+    return DismissedResult(kind);
+  }
   const auto run = [&] {
     CMessageBox box(QString::fromStdString(text), QString::fromStdString(title), kind, LanguageIndex.load(), QApplication::activeWindow());
     box.exec();
@@ -86,4 +103,14 @@ int ShowMessageBox(const std::string& text, const std::string& title, int kind) 
   int result = MB_RESULT_OK;
   QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = run(); }, Qt::BlockingQueuedConnection);
   return result;
+}
+
+void ShowStandardMessageBox(const std::string& text) {
+  if (g_headless) {
+    WriteToStderr({}, text);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { QMessageBox::warning(nullptr, QStringLiteral("Zeltra"), QString::fromStdString(text)); },
+      QThread::currentThread() == QCoreApplication::instance()->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }

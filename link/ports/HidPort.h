@@ -30,4 +30,7 @@ class HidPort {
  public:
   virtual ~HidPort() = default;
   virtual OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  // The name of the lock that keeps other programs of this machine off the same unit while one uses
+  // it; empty for a unit that belongs to this process alone.
+  virtual std::string LockName(std::uint16_t /*vendorId*/, std::uint16_t /*productId*/) const { return {}; }
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,7 +20,8 @@
 namespace {
 
 constexpr std::size_t REPORT_SIZE = 65;
-constexpr int CONNECT_TIMEOUT_MS = 2000;
+constexpr int CONNECT_TIMEOUT_MS = 100;
+constexpr int WRITE_TIMEOUT_MS = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,7 +45,7 @@ class TcpHidConnection : public HidConnection {
     const bool unlimited = timeoutMs < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (m_filled < REPORT_SIZE) {
-      if (m_closed) return ReadStatus::Gone;
+      if (m_closed.load(std::memory_order_acquire)) return ReadStatus::Gone;
       pollfd readable{m_fd, POLLIN, 0};
       const int ready = poll(&readable, 1, MillisecondsLeft(unlimited, deadline));
       if (ready < 0 && errno == EINTR) continue;
@@ -52,7 +54,7 @@ class TcpHidConnection : public HidConnection {
       const ssize_t received = recv(m_fd, m_pending.data() + m_filled, REPORT_SIZE - m_filled, 0);
       if (received < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (received <= 0) {
-        m_closed = true;
+        m_closed.store(true, std::memory_order_release);
         return ReadStatus::Gone;
       }
       m_filled += static_cast<std::size_t>(received);
@@ -63,16 +65,29 @@ class TcpHidConnection : public HidConnection {
     return ReadStatus::Report;
   }
 
-  // Sends exactly 65 bytes: a shorter report is padded with zeros, a longer one cut.
+  // Sends exactly 65 bytes: a shorter report is padded with zeros, a longer one cut. A stand-in that
+  // takes nothing for 100 ms fails the write; one that took part of the report has lost step with
+  // the stream, and the connection counts as unplugged.
   bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
     count = 0;
     std::array<std::uint8_t, REPORT_SIZE> bytes{};
     std::copy_n(report, std::min(size, REPORT_SIZE), bytes.begin());
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WRITE_TIMEOUT_MS);
     std::size_t sent = 0;
     while (sent < REPORT_SIZE) {
-      const ssize_t result = send(m_fd, bytes.data() + sent, REPORT_SIZE - sent, MSG_NOSIGNAL);
-      if (result < 0 && errno == EINTR) continue;
-      if (result <= 0) return false;
+      pollfd writable{m_fd, POLLOUT, 0};
+      const int ready = poll(&writable, 1, MillisecondsLeft(false, deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        if (sent > 0) m_closed.store(true, std::memory_order_release);
+        return false;
+      }
+      const ssize_t result = ready > 0 ? send(m_fd, bytes.data() + sent, REPORT_SIZE - sent, MSG_NOSIGNAL | MSG_DONTWAIT) : -1;
+      if (result < 0 && ready > 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (result <= 0) {
+        m_closed.store(true, std::memory_order_release);
+        return false;
+      }
       sent += static_cast<std::size_t>(result);
     }
     count = std::min(size, REPORT_SIZE);
@@ -83,7 +98,7 @@ class TcpHidConnection : public HidConnection {
   int m_fd;
   std::array<std::uint8_t, REPORT_SIZE> m_pending{};
   std::size_t m_filled = 0;
-  bool m_closed = false;
+  std::atomic<bool> m_closed{false};  // set by either side once the stream is no longer usable
 };
 
 // Connects with a time limit, so an unreachable host does not hold the caller for minutes.
@@ -119,6 +134,12 @@ int ConnectTo(const addrinfo& address) {
 }  // namespace
 
 TcpHidPort::TcpHidPort(std::string host, std::uint16_t port) : m_host(std::move(host)), m_port(port) {}
+
+std::string TcpHidPort::LockName(std::uint16_t, std::uint16_t) const {
+  std::string name = "TCP_" + m_host + "_" + std::to_string(m_port);
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
 
 OpenResult TcpHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
   OpenResult result;

@@ -7,4 +7,6 @@ class UsbHidPort : public HidPort {
   UsbHidPort();
   ~UsbHidPort() override;
   OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  // "HID_VID_4084_PID_4357" for the Zeltra unit.
+  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const override;
 };

@@ -2,7 +2,10 @@
 // zeltra-sim over TCP, where the unit outlives each command.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,7 +78,8 @@ TEST_F(CliTest, ModesListsSixteenNamedModes) {
   std::string line;
   int expected = 1;
   while (std::getline(lines, line)) {
-    EXPECT_TRUE(std::regex_match(line, std::regex(std::to_string(expected) + " \"[^\" ][^\"]*\""))) << line;
+    // The name as the unit sent it, without the blanks it pads names with.
+    EXPECT_TRUE(std::regex_match(line, std::regex(std::to_string(expected) + " \"[^\" ]([^\"]*[^\" ])?\""))) << line;
     ++expected;
   }
   EXPECT_EQ(expected, 17);
@@ -137,6 +141,34 @@ TEST_F(CliTest, NoUnitMeansNoDevice) {
   ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2", "info"});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("No Device!"), std::string::npos) << result.err;
+}
+
+// Holds the lock another program would take for a unit, as that program does.
+class HeldLock {
+ public:
+  HeldLock(const fs::path& folder, const std::string& name) : m_fd(open((folder / (name + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (m_fd >= 0) flock(m_fd, LOCK_EX | LOCK_NB);
+  }
+  ~HeldLock() {
+    if (m_fd >= 0) close(m_fd);
+  }
+
+ private:
+  int m_fd;
+};
+
+TEST_F(CliTest, OnlyProgramsSharingAUnitBlockEachOther) {
+  SimServer server;
+  const std::string endpoint = server.Device().substr(4);
+  const std::string port = endpoint.substr(endpoint.rfind(':') + 1);
+  HeldLock usbUnit(runtime.Path(), "HID_VID_4084_PID_4357");
+  HeldLock standIn(runtime.Path(), "TCP_127.0.0.1_" + port);
+
+  const ProgramResult own = Cli("sim", {"info"});
+  EXPECT_EQ(own.status, 0) << "the simulated unit of a process is its own: " << own.err;
+  const ProgramResult shared = Cli(server.Device(), {"info"});
+  EXPECT_EQ(shared.status, 1);
+  EXPECT_NE(shared.err.find("TCP_127.0.0.1_" + port + " Channel is Blocked!"), std::string::npos) << shared.err;
 }
 
 TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -156,7 +157,7 @@ TEST_F(FaderTest, SwitchCarriesItsOffsetInTheValueGiven) {
     double total;
     QColor face;
   };
-  const Case cases[] = {{523, 23, 523, SWITCH_ON}, {23, 23, 23, SWITCH_OFF}, {500, 0, 500, SWITCH_ON}, {650, 100, 600, SWITCH_ON}};
+  const Case cases[] = {{523, 23, 523, SWITCH_ON}, {23, 23, 23, SWITCH_OFF}, {500, 0, 500, SWITCH_ON}, {650, 150, 650, SWITCH_ON}};
   MakeFader(true);
   EXPECT_EQ(fader.GetTotal(), 500);  // the switch starts on
   for (const Case& c : cases) {
@@ -230,25 +231,50 @@ TEST_F(FaderTest, ThumbShowsTheFocusGivenByAValueOrAClick) {
   EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
 }
 
-TEST_F(FaderTest, ValueIsKeptWithinZeroToTheMaximum) {
+TEST_F(FaderTest, ValueOutOfRangeIsKeptUntilDrawnAtTheNearerEnd) {
   MakeFader();
   struct Case {
-    double maximum;
     double given;
-    double kept;
+    double kept;   // as the page reads it back before the fader is drawn
+    double drawn;  // where the thumb stands, and the value from then on
   };
-  const Case cases[] = {{100, 150, 100}, {100, -5, 0}, {100, NAN, 100}, {0, 50, 50}, {-10, 50, 50}};
+  const Case cases[] = {{150, 150, 100}, {-5, -5, 0}, {NAN, 40, 40}, {INFINITY, 40, 40}, {62.5, 62.5, 62.5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << ", value " << c.given);
-    fader.SetMaximum(100);
-    fader.SetValue(100);
-    fader.SetMaximum(c.maximum);  // a maximum that is not positive is refused
-    fader.SetValue(c.given);      // a value that is not a number is refused
+    SCOPED_TRACE(testing::Message() << "SetValue(" << c.given << ")");
+    fader.SetValue(40);
+    fader.SetValue(c.given);  // a value that is not a finite number is refused
     EXPECT_EQ(fader.GetValue(), c.kept);
+    const QImage picture = Picture(fader);
+    const QPoint thumb = Thumb(c.drawn);
+    EXPECT_TRUE(HasPixel(picture, FOCUSED_THUMB, QRect(thumb.x() - 1, thumb.y(), 3, 1)));
+    EXPECT_EQ(fader.GetValue(), c.drawn);
   }
-  fader.SetValue(80);
+}
+
+TEST_F(FaderTest, MaximumMustBePositiveAndALowerOneTakesEffectWhenDrawn) {
+  MakeFader();
+  Start(80);
+  for (const double refused : {0.0, -10.0, double(NAN), double(INFINITY)}) fader.SetMaximum(refused);
+  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, QRect(Thumb(80).x() - 1, GROOVE_Y, 3, 1)));
   fader.SetMaximum(60);
+  EXPECT_EQ(fader.GetValue(), 80);
+  Picture(fader);
   EXPECT_EQ(fader.GetValue(), 60);
+}
+
+TEST_F(FaderTest, ValueSetOnAHiddenFaderLeavesTheFocusWhereItWas) {
+  CEA_Vor2 other(&parent, FADER_ID + 1);
+  other.show();
+  MakeFader();
+  other.setFocus();
+  fader.hide();
+  fader.SetValue(30);
+  EXPECT_TRUE(other.hasFocus());
+  fader.show();
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect())) << "a thumb that does not have the focus does not glow";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(fader.GetValue(), 30);
+  EXPECT_THAT(parent.messages, ElementsAre(Message{FADER_ID + 1, 0, 1})) << "the key went to the fader that has the focus";
 }
 
 TEST_F(FaderTest, CaptionSplitsAtTheFirstColon) {

@@ -10,6 +10,7 @@
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
+#include "link/LinkWait.h"
 #include "link/LinkWorker.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
@@ -257,14 +258,33 @@ TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
   EXPECT_NE(messages[0].find("res/linux/70-zeltra.rules"), std::string::npos);
 }
 
+// The simulated unit standing in for the unit on USB, which other programs of the machine may share.
+class SharedUnitPort : public SimHidPort {
+ public:
+  using SimHidPort::SimHidPort;
+  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const override { return DeviceLockName(vendorId, productId); }
+};
+
 TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
   ASSERT_TRUE(other.TryAcquire());
-  Start();
+  unit = std::make_shared<SimUnit>();
+  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(StartLink(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
   other.Release();
   EXPECT_TRUE(WaitForLoads(1));
+  StopLink();
+  EXPECT_TRUE(other.TryAcquire()) << "a stopped link leaves the unit to other programs";
+}
+
+TEST_F(LinkEndToEnd, UnitOfThisProcessTakesNoLock) {
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
+  ASSERT_TRUE(other.TryAcquire());
+  Start();
+  EXPECT_TRUE(WaitForLoads(1));
+  EXPECT_TRUE(listener.Messages().empty());
 }
 
 TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
@@ -276,6 +296,92 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   ASSERT_TRUE(StartLink(&listener));
   EXPECT_TRUE(WaitForLoads(1));
 }
+
+// A listener that, from a given notice on, does not come to the link's synchronous calls: the
+// editor's window while its UI thread is busy in StopLink.
+class BusyListener : public RecordingListener {
+ public:
+  std::function<bool(const LinkNotice&)> busyFrom = [](const LinkNotice&) { return false; };
+
+  void SendNotice(const LinkNotice& notice) override {
+    RecordingListener::SendNotice(notice);
+    if (!m_busy) m_busy = busyFrom(notice);
+    if (m_busy) WaitWhileLinkRuns(std::chrono::milliseconds(-1), [] { return false; });
+  }
+
+ private:
+  bool m_busy = false;  // link thread only
+};
+
+struct StopCase {
+  const char* name;
+  bool duringPresetLoad;
+  bool listenerBusy;
+};
+
+class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<StopCase> {
+ protected:
+  // Progress past its first steps: the job is well under way.
+  static bool Underway(const LinkNotice& notice) { return notice.code == LN_PROGRESS_POS && notice.value >= 300; }
+
+  void StartTheJob() {
+    SimFaults slow;
+    slow.delayMs = 2;
+    unit = std::make_shared<SimUnit>(slow);
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    if (!GetParam().duringPresetLoad) {
+      if (GetParam().listenerBusy) busy.busyFrom = Underway;
+      ASSERT_TRUE(StartLink(&busy));
+      return;
+    }
+    ASSERT_TRUE(StartLink(&busy));
+    ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 30s));
+    ASSERT_TRUE(AllWritesSettled());
+    PresetValues preset{};
+    for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id * 7 % 4000);
+    const auto path = files.Path() / "big.vor";
+    PresetFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Commit(preset));
+    g_presetFilePath.Store(path.string());
+    if (GetParam().listenerBusy) busy.busyFrom = Underway;
+    QueueLinkJob(LINK_REQ_LOAD_FILE);
+  }
+
+  BusyListener busy;
+};
+
+TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
+  StartTheJob();
+  const int loadsBefore = busy.NoticeCount(LN_SETTINGS_LOADED);
+  ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) {
+    for (const LinkNotice& notice : l.NoticesLocked()) {
+      if (Underway(notice)) return true;
+    }
+    return false;
+  }, 60s));
+
+  StopLink();
+  EXPECT_FALSE(IsHidReaderRunning());
+  const auto sent = unit->Counters().reportsReceived;
+  const std::size_t notices = busy.Notices().size();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(unit->Counters().reportsReceived, sent) << "nothing reaches the unit once StopLink has returned";
+  EXPECT_EQ(busy.Notices().size(), notices) << "nothing reaches the listener either";
+  EXPECT_EQ(busy.NoticeCount(LN_SETTINGS_LOADED), loadsBefore) << "the job did not run on to its end";
+  if (GetParam().duringPresetLoad) EXPECT_EQ(busy.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
+
+  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(WaitForLoads(1));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(listener.NoticeCount(LN_LINK_STATE, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
+  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, StopDuringAJob,
+                         testing::Values(StopCase{"InitialRead", false, false}, StopCase{"InitialReadListenerBusy", false, true},
+                                         StopCase{"PresetLoad", true, false}, StopCase{"PresetLoadListenerBusy", true, true}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   Start();

@@ -151,3 +151,19 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
   }
   return true;
 }
+
+std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
+  std::vector<std::int64_t> states;
+  for (const LinkNotice& notice : listener.Notices()) {
+    if (notice.code == LN_LINK_STATE) states.push_back(notice.value);
+  }
+  return states;
+}
+
+std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
+  std::vector<int> wrong;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+    if (g_deviceTable[id].Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
+  }
+  return wrong;
+}

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "link/LinkNotify.h"
+#include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
 struct SentMessage {
@@ -56,6 +58,7 @@ class RecordingListener : public LinkListener {
   int CountNotices(int code, std::int64_t value) const;
   int CountNotices(int code) const;
   std::size_t MessageCount() const { return m_messages.size(); }
+  const std::vector<LinkNotice>& NoticesLocked() const { return m_notices; }
   std::size_t JobCount() const { return m_jobs.size(); }
 
  private:
@@ -84,3 +87,9 @@ bool NoWritePending();
 
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// The link states the listener was told, in order.
+std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener);
+
+// Ids whose device-table value differs from the unit's.
+std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues);

@@ -46,7 +46,8 @@ TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
 TEST_F(ReceiveParserTest, ModeReplies) {
   SetParam(PARAM_MODE_COMMAND, 0x503);
   Feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
-  EXPECT_EQ(ModeNameChars(), u"Hello" + std::u16string(20, u'#'));
+  EXPECT_EQ(ModeNameChars(), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
+  EXPECT_EQ(ModeNameText(), "Hello");
   EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0);
   EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet());
   EXPECT_TRUE(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet());
@@ -56,6 +57,12 @@ TEST_F(ReceiveParserTest, ModeReplies) {
   longName.insert(longName.end(), 40, 'x');
   Feed(Frame(4, longName));
   EXPECT_EQ(ModeNameChars(), std::u16string(25, u'x'));
+
+  // A shorter name does not keep the tail of the one before.
+  Feed(Frame(4, {4, 'U', 'S', 'E', 'R', '4'}));
+  EXPECT_EQ(ModeNameText(), "USER4");
+  Feed(Frame(4, {5}));
+  EXPECT_EQ(ModeNameText(), "") << "a mode without a name";
 
   for (const std::uint8_t code : {1, 16}) {
     SetParam(PARAM_MODE_COMMAND, 0x604);

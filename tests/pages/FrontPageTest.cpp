@@ -122,6 +122,13 @@ TEST_F(FrontPageTest, ValuesFromTheUnitShowWithoutBeingWrittenBack) {
   EXPECT_EQ(page.ControlValue(46, 0), 123);
 }
 
+TEST_F(FrontPageTest, LowPassCodeBelowTheKnobsScaleKeepsItsPositionUntilDrawn) {
+  page.ApplyParam(55, 0, 0x8000);
+  EXPECT_TRUE(TakeWrites().empty());
+  EXPECT_EQ(page.Knob(CWin_Main::LPF).Text().toStdString(), "LPF Freq:   19.7Hz");
+  EXPECT_EQ(page.ControlValue(55, 0), 32965) << "the position below the scale, not the scale's end";
+}
+
 TEST_F(FrontPageTest, UnknownSlopeCodeLeavesNoSelectionAndReadsBackAsZero) {
   page.ApplyParam(54, 0, 22);
   EXPECT_EQ(page.SlopeList(0).currentIndex(), -1);
