@@ -3,13 +3,18 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
 #include "app/UiText.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"
+#include "app/dialogs/JinDuTiao.h"
+#include "controls/CPNG_Button.h"
+#include "link/BulkOperations.h"
 #include "link/HidTransport.h"
+#include "link/PresetFile.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
@@ -45,6 +50,7 @@ class FrontPageEndToEnd : public testing::Test {
   CWin_Main& Front() { return static_cast<CWin_Main&>(window.Page(FRONT_PAGE)); }
 
   TempFolder runtime;
+  TempFolder files;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   CZeltraDlg window;
 };
@@ -85,5 +91,66 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
   ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
   EXPECT_EQ(Front().Cell(3).GetValue(0), gain);
 }
+
+TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWriteNothing) {
+  window.SelectPage(0);
+  window.activateWindow();
+  window.setFocus();
+  QApplication::processEvents();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+
+  SetParam(82, 123);  // the front page's left delay
+  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  RequestParamRead(82);
+  ASSERT_TRUE(RunEventsUntil([this] { return Front().ControlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
+  EXPECT_EQ(QApplication::focusWidget(), focused);
+
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(QApplication::focusWidget(), key);
+  QApplication::processEvents();
+  EXPECT_TRUE(NoWritePending()) << "no key reached a control of the hidden page";
+}
+
+// Stopping from the window while the worker waits for the window (a progress notice) during a job.
+struct WindowStopCase {
+  const char* name;
+  bool presetLoad;
+};
+
+class StopFromTheWindow : public FrontPageEndToEnd, public testing::WithParamInterface<WindowStopCase> {};
+
+TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
+  const int loads = window.SettingsLoads();
+  if (GetParam().presetLoad) {
+    PresetValues preset{};
+    for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id % 300);
+    PresetFileWriter writer(files.Path() / "room.vor");
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Commit(preset));
+    g_presetFilePath.Store((files.Path() / "room.vor").string());
+    QueueLinkJob(LINK_REQ_LOAD_FILE);
+  } else {
+    QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // disconnect
+    QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew
+  }
+  ASSERT_TRUE(RunEventsUntil([this] { return !window.Progress().IsHidden(); }, 20s)) << "the job is under way";
+  QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
+
+  StopLink();
+  EXPECT_FALSE(IsHidReaderRunning());
+  const auto received = unit->Counters().reportsReceived;
+  RunEventsUntil([] { return false; }, 300ms);
+  EXPECT_EQ(unit->Counters().reportsReceived, received) << "the worker ended with StopLink";
+  EXPECT_EQ(window.SettingsLoads(), loads);
+
+  QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() == loads + 1; }, 30s));
+  RunEventsUntil([] { return false; }, 300ms);
+  EXPECT_EQ(window.SettingsLoads(), loads + 1) << "one worker loaded once";
+  EXPECT_TRUE(window.Progress().IsHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, StopFromTheWindow, testing::Values(WindowStopCase{"InitialRead", false}, WindowStopCase{"PresetLoad", true}),
+                         [](const testing::TestParamInfo<WindowStopCase>& info) { return info.param.name; });
 
 }  // namespace

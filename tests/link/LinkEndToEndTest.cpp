@@ -378,7 +378,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, StopDuringAJob,
+INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,
                          testing::Values(StopCase{"InitialRead", false, false}, StopCase{"InitialReadListenerBusy", false, true},
                                          StopCase{"PresetLoad", true, false}, StopCase{"PresetLoadListenerBusy", true, true}),
                          [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });

@@ -1,0 +1,73 @@
+// How long StopLink takes while the worker is in the middle of the initial bulk read of the simulated
+// unit (each report 1 ms either way): with a listener that answers at once, and with one that is busy
+// (the editor's window while its UI thread is itself in StopLink).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "link/HidTransport.h"
+#include "link/LinkNotify.h"
+#include "link/LinkWait.h"
+#include "link/LinkWorker.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+
+namespace {
+
+constexpr double LIMIT_MS = 200.0;
+constexpr int UNDERWAY_POSITION = 300;
+
+class ProgressListener : public LinkListener {
+ public:
+  explicit ProgressListener(bool busy) : m_busy(busy) {}
+  void PostNotice(const LinkNotice&) override {}
+  void SendNotice(const LinkNotice& notice) override {
+    if (notice.code != LN_PROGRESS_POS || notice.value < UNDERWAY_POSITION) return;
+    underway = true;
+    if (m_busy) WaitWhileLinkRuns(std::chrono::milliseconds(-1), [] { return false; });
+  }
+  int ShowMessageBox(const std::string&, const std::string&, int kind) override { return DismissedResult(kind); }
+  void ShowStandardMessage(const std::string&) override {}
+  void JobFinished(std::uint32_t, bool) override {}
+
+  std::atomic<bool> underway{false};
+
+ private:
+  bool m_busy;
+};
+
+void BM_StopLinkDuringBulkRead(benchmark::State& state) {
+  const std::filesystem::path runtime = std::filesystem::temp_directory_path() / "zeltra-stop-bench";
+  std::filesystem::create_directories(runtime);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  SimFaults faults;
+  faults.delayMs = 1;
+  double worstMs = 0;
+  double totalMs = 0;
+  for (auto _ : state) {
+    ProgressListener listener(state.range(0) != 0);
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
+    StartLink(&listener);
+    while (!listener.underway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    StopLink();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(ms / 1000);
+    totalMs += ms;
+    worstMs = std::max(worstMs, ms);
+  }
+  g_hidCmd.Io().SetPort(nullptr);
+  using benchmark::Counter;
+  state.counters["stop_ms"] = Counter(totalMs, Counter::kAvgIterations);
+  state.counters["worst_ms"] = worstMs;
+  // At most 1 meets the limit of 200 ms.
+  state.counters["ratio_to_limit"] = worstMs / LIMIT_MS;
+}
+BENCHMARK(BM_StopLinkDuringBulkRead)->ArgName("listener_busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
