@@ -110,7 +110,5 @@ void ShowStandardMessageBox(const std::string& text) {
     WriteToStderr({}, text);
     return;
   }
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [&] { QMessageBox::warning(nullptr, QStringLiteral("Zeltra"), QString::fromStdString(text)); },
-      QThread::currentThread() == QCoreApplication::instance()->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+  QMessageBox::warning(nullptr, QStringLiteral("Zeltra"), QString::fromStdString(text));
 }

@@ -44,7 +44,7 @@ class CMessageBox : public QDialog {
 // Shows a box over the active window and returns the result. From a thread other than the UI
 // thread, the UI thread shows it while the calling thread waits. Texts are UTF-8.
 int ShowMessageBox(const std::string& text, const std::string& title, int kind);
-// The platform's standard message box with an OK button, shown by the UI thread.
+// The platform's standard message box with an OK button; on the UI thread only.
 void ShowStandardMessageBox(const std::string& text);
 
 // A headless run (a screenshot) has nobody to answer a box: from then on a box writes its text to
