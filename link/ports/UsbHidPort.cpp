@@ -62,8 +62,13 @@ class UsbHidConnection : public HidConnection {
   }
 
  private:
-  // The unit uses no numbered reports: hidapi hands over the data bytes only.
-  int ReadInto(std::uint8_t* report, std::size_t size, int timeoutMs) { return hid_read_timeout(m_reader, report + 1, size - 1, timeoutMs); }
+  // The unit uses no numbered reports: hidapi hands over the data bytes only. A wait cut short by a
+  // signal is not a unit gone.
+  int ReadInto(std::uint8_t* report, std::size_t size, int timeoutMs) {
+    errno = 0;
+    const int received = hid_read_timeout(m_reader, report + 1, size - 1, timeoutMs);
+    return received < 0 && errno == EINTR ? 0 : received;
+  }
 
   hid_device* m_reader;
   hid_device* m_writer;  // null when the one handle is shared

@@ -31,10 +31,7 @@ class LinkEndToEnd : public testing::Test {
     LanguageIndex = LANG_ENGLISH;
   }
 
-  void TearDown() override {
-    StopLink();
-    SetLinkListener(nullptr);
-  }
+  void TearDown() override { StopLink(); }
 
   void Start(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
@@ -53,23 +50,9 @@ class LinkEndToEnd : public testing::Test {
 
   static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually(NoWritePending, timeout); }
 
-  // Ids whose device value differs from the unit's memory.
-  std::vector<int> DeviceTableMismatches() const {
-    const UnitMemory memory = unit->Memory();
-    std::vector<int> wrong;
-    for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (g_deviceTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) wrong.push_back(id);
-    }
-    return wrong;
-  }
+  std::vector<int> DeviceTableMismatches() const { return ::DeviceTableMismatches(unit->Memory().current); }
 
-  std::vector<std::int64_t> LinkStates() {
-    std::vector<std::int64_t> states;
-    for (const LinkNotice& notice : listener.Notices()) {
-      if (notice.code == LN_LINK_STATE) states.push_back(notice.value);
-    }
-    return states;
-  }
+  std::vector<std::int64_t> LinkStates() { return LinkStatesOf(listener); }
 
   TempFolder runtime;
   TempFolder files;

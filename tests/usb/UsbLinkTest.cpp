@@ -1,0 +1,89 @@
+// The editor's USB link through the kernel: the simulated unit is plugged in as a virtual HID device
+// (uhid), and the link reaches it the way it reaches the real unit, through hidapi and a hidraw node.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "link/HidTransport.h"
+#include "link/LinkState.h"
+#include "link/LinkWorker.h"
+#include "link/ParamTable.h"
+#include "link/ports/UsbHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/usb/SimUhidBridge.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class UsbLinkThroughUhid : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = UhidDevice::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (UsbHidPort().Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status != OpenStatus::NotPresent) {
+      GTEST_SKIP() << "a Zeltra unit is already on USB here, and the link might open it instead of the virtual one";
+    }
+    // The device lock lives in the runtime folder: keep apart from an editor running on this machine.
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+
+    std::string error;
+    ASSERT_TRUE(bridge.PlugIn(error)) << error;
+    ASSERT_TRUE(Eventually([this] { return bridge.Started(); }, 10s)) << "the kernel did not start the virtual unit: report descriptor refused, or no HID driver bound it";
+    std::optional<std::filesystem::path> node;
+    if (!Eventually([&] { return (node = bridge.HidrawNode()).has_value(); }, 10s)) {
+      GTEST_SKIP() << "the kernel made no hidraw node for the virtual unit (a kernel without hidraw?)";
+    }
+    if (!Eventually([&] { return access(node->c_str(), R_OK | W_OK) == 0; }, 10s)) {
+      GTEST_SKIP() << *node << (std::filesystem::exists(*node) ? " cannot be opened by this user (install res/linux/70-zeltra.rules, or run as root)"
+                                                              : " did not appear (is /dev a devtmpfs?)");
+    }
+  }
+
+  void TearDown() override {
+    StopLink();
+    SetLinkListener(nullptr);
+  }
+
+  bool WaitForLoads(int loads) {
+    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, 60s);
+  }
+
+  TempFolder runtime;
+  RecordingListener listener;
+  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+  SimUhidBridge bridge{unit};
+};
+
+// One test for the whole story: two virtual units with the same ids at once, from tests run in
+// parallel, could each be opened by the other's link.
+TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
+  g_hidCmd.Io().SetPort(std::make_unique<UsbHidPort>());
+  ASSERT_TRUE(StartLink(&listener));
+
+  ASSERT_TRUE(WaitForLoads(1)) << bridge.Problem();
+  EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), UNIT_IDENTITY);
+  EXPECT_EQ(DeviceTableMismatches(unit->Memory().current), std::vector<ParamId>{});
+
+  ASSERT_TRUE(Eventually(NoWritePending, 30s)) << "the current mode's name query is answered";
+  SetParam(300, 4321);
+  ASSERT_TRUE(Eventually(NoWritePending, 30s)) << "the write is echoed";
+  EXPECT_EQ(unit->Memory().current[300], 4321);
+  EXPECT_EQ(g_deviceTable[300].Value(), 4321);
+
+  bridge.Unplug();
+  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 10s));
+  EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LINK_STATE_FAILED; }, 10s));
+
+  std::string error;
+  ASSERT_TRUE(bridge.PlugIn(error)) << error;
+  ASSERT_TRUE(WaitForLoads(2)) << bridge.Problem();
+  EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(g_deviceTable[300].Value(), 4321) << "the unit kept what it was sent";
+  EXPECT_EQ(DeviceTableMismatches(unit->Memory().current), std::vector<ParamId>{});
+}
+
+}  // namespace
