@@ -4,8 +4,17 @@
 #include <span>
 #include <vector>
 
-#include "link/protocol/HidPacket.h"
 #include "sim/SimFaults.h"
+#include "sim/UnitWire.h"
+
+using ReplyFrames = std::vector<std::vector<std::uint8_t>>;
+
+// True when the PC could take something in this stream of reply packets for a frame: a valid frame
+// anywhere but at the starts of the real frames, or a frame start after the last real frame whose end
+// is still to come. The PC drops whatever lies before the end of the last frame it finds; what lies
+// after stays in its buffer until later bytes arrive, so only a start that is already complete and
+// invalid is harmless there.
+bool ShowsFalseFrame(std::span<const std::uint8_t> stream, std::span<const std::size_t> starts);
 
 // Wraps reply frames into input reports, applying reply loss, garbage bytes and split frames.
 class ReplyPackager {
@@ -15,12 +24,20 @@ class ReplyPackager {
   // Takes new faults and reseeds the generator with their seed.
   void SetFaults(const SimFaults& faults);
 
-  // The reports that carry one reply frame; none when the reply is lost.
-  std::vector<HidReport> Package(std::span<const std::uint8_t> frame);
+  // Whether the reply loss fault drops the next reply.
+  bool LoseReply();
+
+  // The reports of one packet carrying these frames in order, or of two when a frame is split.
+  std::vector<wire::Report> Package(const ReplyFrames& frames);
 
  private:
   bool Chance(double probability);
-  std::vector<std::uint8_t> Garbage();
+  std::size_t Between(std::size_t low, std::size_t high);
+  std::vector<std::uint8_t> Filler(std::size_t low, std::size_t high);
+  std::vector<std::uint8_t> GarbageBefore();
+  std::vector<std::uint8_t> GarbageAfter();
+  // The packet payload with garbage around the frames, and where each frame starts.
+  std::vector<std::uint8_t> Stream(const ReplyFrames& frames, bool garbage, std::vector<std::size_t>& starts);
 
   SimFaults m_faults;
   std::mt19937_64 m_random;

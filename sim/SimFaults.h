@@ -8,10 +8,16 @@
 // run with the same seed and the same traffic behaves the same.
 struct SimFaults {
   std::uint64_t seed = 1;
-  double replyLossProbability = 0.0;  // a whole reply is dropped
-  int delayMs = 0;                    // each report takes this long in either direction
-  double garbageProbability = 0.0;    // random bytes before a reply frame, inside its packet
-  bool splitFrames = false;           // each reply frame cut across two packets
+  double replyLossProbability = 0.0;        // a whole reply is dropped
+  int delayMs = 0;                          // each report takes this long in either direction
+  double garbageProbability = 0.0;          // random bytes before a reply frame, inside its packet
+  double trailingGarbageProbability = 0.0;  // random bytes after a reply frame, inside its packet
+  // The garbage holds a false frame start: 0x80 and a plausible length, then bytes that fail the CRC.
+  bool falseFrameStarts = false;
+  bool splitFrames = false;  // each reply packet cut in two, inside one of its frames
+  // The replies waiting to be sent travel together in one packet: the answers to the commands of one
+  // packet from the PC, with the unsolicited replies made since the last one, which wait for it.
+  bool coalesceReplies = false;
   std::uint16_t identity = UNIT_IDENTITY;
   bool silent = false;  // the unit stays plugged in but neither acts on commands nor answers
   // Unplugs the unit once this many reports have been read since the faults were set; fires once.

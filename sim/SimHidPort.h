@@ -6,6 +6,7 @@
 
 // Reaches the simulated unit in the same process, as if over USB: a connection belongs to the plug-in
 // session it was opened in and stays gone after an unplug, even once the unit is plugged in again.
+// A write that is not one 65-byte report of report id 0 is refused.
 class SimHidPort : public HidPort {
  public:
   explicit SimHidPort(std::shared_ptr<SimUnit> unit);

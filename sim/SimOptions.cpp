@@ -6,19 +6,29 @@
 
 const char* const SIM_USAGE =
     "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
-    "                  [--garbage P] [--split] [--identity N]\n"
+    "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
+    "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS]\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
     "  --seed N            seed of the fault generator (default 1)\n"
     "  --loss P            probability 0..1 that a reply is lost\n"
     "  --delay MS          delay of each report in milliseconds, 0..60000\n"
     "  --garbage P         probability 0..1 of random bytes before a reply\n"
-    "  --split             cut every reply across two packets\n"
-    "  --identity N        identity the unit reports, 0..65535 (default 17)\n";
+    "  --trailing-garbage P  probability 0..1 of random bytes after a reply, in its packet\n"
+    "  --false-starts      the random bytes hold a false frame start (0x80, a length, a wrong CRC)\n"
+    "  --split             cut every reply packet in two, inside a frame\n"
+    "  --coalesce          send the replies waiting together in one packet; unsolicited replies\n"
+    "                      wait for the answer to the next packet from the PC\n"
+    "  --identity N        identity the unit reports, 0..65535 (default 17)\n"
+    "  --decoder-cycle MS  step the decoder status (1322: PCM, AC3, DTS) every MS milliseconds,\n"
+    "                      reporting each change unasked; 1..3600000\n"
+    "  --mode-cycle MS     step the current mode number (1313: 1..16) the same way, without\n"
+    "                      recalling the mode's settings\n";
 
 namespace {
 
 constexpr int MAX_DELAY_MS = 60000;
+constexpr int MAX_CYCLE_MS = 3600000;
 
 template <typename Number>
 std::string ToText(Number value) {
@@ -50,18 +60,25 @@ class OptionParser {
       m_options.help = true;
       return true;
     }
-    if (option == "--split") {
-      faults.splitFrames = true;
-      return true;
-    }
+    if (option == "--split") return Flag(faults.splitFrames);
+    if (option == "--false-starts") return Flag(faults.falseFrameStarts);
+    if (option == "--coalesce") return Flag(faults.coalesceReplies);
     if (option == "--listen") return Listen(option);
     if (option == "--state") return State(option);
     if (option == "--seed") return NumberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);
     if (option == "--loss") return NumberOption(option, 0.0, 1.0, faults.replyLossProbability);
     if (option == "--garbage") return NumberOption(option, 0.0, 1.0, faults.garbageProbability);
+    if (option == "--trailing-garbage") return NumberOption(option, 0.0, 1.0, faults.trailingGarbageProbability);
     if (option == "--delay") return NumberOption(option, 0, MAX_DELAY_MS, faults.delayMs);
     if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
+    if (option == "--decoder-cycle") return Period(option, m_options.decoderCycle);
+    if (option == "--mode-cycle") return Period(option, m_options.modeCycle);
     return Fail("unknown option \"" + option + "\"");
+  }
+
+  static bool Flag(bool& flag) {
+    flag = true;
+    return true;
   }
 
   bool Fail(std::string message) {
@@ -91,6 +108,13 @@ class OptionParser {
     if (text == nullptr) return false;
     if (text->empty()) return Fail(option + " needs a file name");
     m_options.stateFile = *text;
+    return true;
+  }
+
+  bool Period(const std::string& option, std::optional<std::chrono::milliseconds>& out) {
+    int milliseconds = 0;
+    if (!NumberOption(option, 1, MAX_CYCLE_MS, milliseconds)) return false;
+    out = std::chrono::milliseconds(milliseconds);
     return true;
   }
 

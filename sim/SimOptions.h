@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct SimOptions {
   HostPort listen;
   std::optional<std::string> stateFile;
   SimFaults faults;
+  // Periods of the panel controls worked on a timer (PanelCycler); none when left alone.
+  std::optional<std::chrono::milliseconds> decoderCycle;
+  std::optional<std::chrono::milliseconds> modeCycle;
 };
 
 extern const char* const SIM_USAGE;

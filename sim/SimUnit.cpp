@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <thread>
 
-#include "sim/CommandFrames.h"
 #include "sim/StateFile.h"
+
+namespace {
+// What the PC does not read is kept up to this many reports, as a HID driver's buffer would, the
+// oldest dropped first: a unit that reports panel changes while no PC reads must not grow forever.
+constexpr std::size_t MAX_QUEUED_REPORTS = 1024;
+}  // namespace
 
 SimUnit::SimUnit(const SimFaults& faults) : m_faults(faults), m_commands(FactorySettings(), faults.identity), m_packager(faults) { UnplugWhenCountReached(); }
 
@@ -36,7 +41,8 @@ void SimUnit::UnplugLocked() {
   if (!m_pluggedIn) return;
   m_pluggedIn = false;
   m_output.clear();
-  m_collector = HidPacketCollector();
+  m_waitingReplies.clear();
+  m_collector.Reset();
   m_reportQueued.notify_all();
 }
 
@@ -62,35 +68,63 @@ bool SimUnit::ReceiveReport(SimSession session, const std::uint8_t* report, std:
   {
     std::lock_guard lock(m_mutex);
     if (!IsLive(session)) return false;
+    if (report == nullptr || size != wire::REPORT_SIZE || report[0] != 0) {
+      ++m_counters.reportsRefused;
+      return false;
+    }
     delayMs = m_faults.delayMs;
   }
   if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   std::lock_guard lock(m_mutex);
   if (!IsLive(session)) return false;
   ++m_counters.reportsReceived;
-  if (size > 1) {
-    if (const auto payload = m_collector.Feed(std::span(report + 1, size - 1))) HandlePacket(*payload);
-  }
+  if (const auto payload = m_collector.Feed(std::span(report + 1, wire::REPORT_DATA))) HandlePacket(*payload);
+  return true;
+}
+
+bool SimUnit::ChangeValue(int id, std::uint16_t value) {
+  if (!IsDeviceParam(id)) return false;
+  std::lock_guard lock(m_mutex);
+  auto reply = m_commands.ChangeValue(id, value);
+  if (!reply || !m_pluggedIn || m_faults.silent) return true;
+  QueueReply(std::move(*reply));
+  if (!m_faults.coalesceReplies) SendReplies();
   return true;
 }
 
 void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
-  ScanCommandFrames(payload, [this](const DspFrameView& command) {
+  wire::FindCommands(payload, [this](const wire::Command& command) {
     ++m_counters.commandsReceived[command.code];
     if (m_faults.silent) return;
-    if (const auto reply = m_commands.Handle(command)) QueueReply(*reply);
+    if (auto reply = m_commands.Handle(command)) QueueReply(std::move(*reply));
   });
+  SendReplies();
 }
 
-void SimUnit::QueueReply(std::span<const std::uint8_t> frame) {
-  const std::vector<HidReport> reports = m_packager.Package(frame);
-  if (reports.empty()) {
+void SimUnit::QueueReply(std::vector<std::uint8_t> frame) {
+  if (m_packager.LoseReply()) {
     ++m_counters.repliesLost;
     return;
   }
   ++m_counters.repliesSent;
+  m_waitingReplies.push_back(std::move(frame));
+}
+
+void SimUnit::SendReplies() {
+  if (m_waitingReplies.empty()) return;
+  std::vector<wire::Report> reports;
+  if (m_faults.coalesceReplies) {
+    reports = m_packager.Package(m_waitingReplies);
+  } else {
+    for (std::vector<std::uint8_t>& frame : m_waitingReplies) {
+      const std::vector<wire::Report> packet = m_packager.Package(ReplyFrames{std::move(frame)});
+      reports.insert(reports.end(), packet.begin(), packet.end());
+    }
+  }
+  m_waitingReplies.clear();
   const Clock::time_point due = Clock::now() + std::chrono::milliseconds(m_faults.delayMs);
-  for (const HidReport& report : reports) m_output.push_back(PendingReport{report, due});
+  for (const wire::Report& report : reports) m_output.push_back(PendingReport{report, due});
+  for (; m_output.size() > MAX_QUEUED_REPORTS; m_output.pop_front()) ++m_counters.reportsDropped;
   m_reportQueued.notify_all();
 }
 
@@ -109,7 +143,7 @@ ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::si
     if (!IsLive(session)) return ReadStatus::Gone;
     const Clock::time_point now = Clock::now();
     if (!m_output.empty() && m_output.front().due <= now) {
-      count = std::min(size, HID_REPORT_SIZE);
+      count = std::min(size, wire::REPORT_SIZE);
       std::copy_n(m_output.front().report.begin(), count, report);
       m_output.pop_front();
       CountReportRead();

@@ -11,26 +11,29 @@
 #include <vector>
 
 #include "link/ports/HidPort.h"
-#include "link/protocol/HidPacket.h"
 #include "sim/ReplyPackager.h"
 #include "sim/SimFaults.h"
 #include "sim/UnitCommands.h"
 #include "sim/UnitMemory.h"
+#include "sim/UnitWire.h"
 
 struct SimCounters {
   std::uint64_t reportsReceived = 0;  // output reports accepted from the PC
+  std::uint64_t reportsRefused = 0;   // output reports not of 65 bytes or not of report id 0
   std::uint64_t reportsRead = 0;      // input reports the PC has read
   std::array<std::uint64_t, 256> commandsReceived{};  // by command code
-  std::uint64_t repliesSent = 0;
+  std::uint64_t repliesSent = 0;  // unsolicited ones included
   std::uint64_t repliesLost = 0;  // dropped by the reply loss fault
+  std::uint64_t reportsDropped = 0;  // input reports the PC left unread too long
 };
 
 // Connections opened while the unit is plugged in belong to one session; the session ends when the
 // unit is unplugged, and a new one begins with the next PlugIn.
 using SimSession = std::uint64_t;
 
-// The simulated unit: takes the PC's output reports, answers each command with input reports, and
-// shows the configured faults. Safe to use from several threads at once.
+// The simulated unit: takes the PC's output reports, answers each command with input reports, reports
+// the values changed on its own panel, and shows the configured faults. Safe to use from several
+// threads at once.
 class SimUnit {
  public:
   explicit SimUnit(const SimFaults& faults = {});
@@ -44,11 +47,17 @@ class SimUnit {
   // The session of the unit as it is plugged in now; nothing while it is unplugged.
   std::optional<SimSession> CurrentSession() const;
 
-  // One 65-byte output report (byte 0 the report id). Blocks for the report delay; ignored while
-  // the unit is unplugged.
+  // One 65-byte output report of report id 0; any other report is refused. Blocks for the report
+  // delay; ignored while the unit is unplugged.
   void ReceiveReport(const std::uint8_t* report, std::size_t size);
-  // The same for a connection of the given session: false once that session has ended.
+  // The same for a connection of the given session: false once that session has ended or when the
+  // report is refused.
   bool ReceiveReport(SimSession session, const std::uint8_t* report, std::size_t size);
+
+  // A value changed on the unit's panel: stored, and reported to the PC by an unsolicited reply 6
+  // unless the unit is silent or unplugged. False, changing nothing, when the id is not a device
+  // parameter 0..1328; a value the unit already holds is not reported again.
+  bool ChangeValue(int id, std::uint16_t value);
 
   // Waits at most timeoutMs (no limit when negative) for the next input report that is due.
   ReadStatus NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
@@ -68,13 +77,15 @@ class SimUnit {
   using Clock = std::chrono::steady_clock;
 
   struct PendingReport {
-    HidReport report;
+    wire::Report report;
     Clock::time_point due;
   };
 
   bool IsLive(SimSession session) const { return m_pluggedIn && session == m_session; }
   void HandlePacket(std::span<const std::uint8_t> payload);
-  void QueueReply(std::span<const std::uint8_t> frame);
+  void QueueReply(std::vector<std::uint8_t> frame);
+  // Puts the waiting replies on the wire.
+  void SendReplies();
   void CountReportRead();
   void UnplugWhenCountReached();
   void UnplugLocked();
@@ -84,7 +95,8 @@ class SimUnit {
   SimFaults m_faults;
   UnitCommands m_commands;
   ReplyPackager m_packager;
-  HidPacketCollector m_collector;
+  wire::PacketCollector m_collector;
+  ReplyFrames m_waitingReplies;
   std::deque<PendingReport> m_output;
   bool m_pluggedIn = true;
   SimSession m_session = 1;

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "link/protocol/Crc16.h"
+#include "sim/UnitWire.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Encode(const UnitMemory& memory) {
     bytes.insert(bytes.end(), mode.name.begin(), mode.name.end());
     AppendValues(bytes, mode.values);
   }
-  const std::uint16_t crc = Crc16Modbus(bytes.data(), bytes.size());
+  const std::uint16_t crc = wire::Crc16(bytes);
   bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
   bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
   return bytes;
@@ -59,7 +59,7 @@ std::string Problem(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() != FILE_SIZE) {
     return "wrong size: " + std::to_string(bytes.size()) + " bytes instead of " + std::to_string(FILE_SIZE);
   }
-  const std::uint16_t crc = Crc16Modbus(bytes.data(), FILE_SIZE - CRC_SIZE);
+  const std::uint16_t crc = wire::Crc16(std::span(bytes).first(FILE_SIZE - CRC_SIZE));
   if (bytes[FILE_SIZE - 2] != (crc >> 8) || bytes[FILE_SIZE - 1] != (crc & 0xFF)) return "checksum mismatch, the file is damaged";
   return {};
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "link/protocol/DspCodes.h"
+#include "sim/UnitWire.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ class TcpServer::Client {
 
   int Fd() const { return m_fd; }
 
-  // Reads what the client sent and writes each complete report to the unit. False when the client
-  // has gone or the unit is unplugged.
+  // Reads what the client sent and writes each complete report to the unit, which ignores a report it
+  // refuses. False when the client has gone; an unplugged unit ends the client through the sender,
+  // whose read finds the unit gone.
   bool TakeInput() {
     std::array<std::uint8_t, 4096> bytes;
     const ssize_t received = recv(m_fd, bytes.data(), bytes.size(), 0);
@@ -65,7 +67,7 @@ class TcpServer::Client {
       if (m_filled < m_partial.size()) continue;
       m_filled = 0;
       std::size_t count = 0;
-      if (!m_connection->Write(m_partial.data(), m_partial.size(), count)) return false;
+      m_connection->Write(m_partial.data(), m_partial.size(), count);
     }
     return true;
   }
@@ -73,7 +75,7 @@ class TcpServer::Client {
  private:
   void SendReports() {
     while (!m_ending) {
-      HidReport report{};
+      wire::Report report{};
       std::size_t count = 0;
       const ReadStatus status = m_connection->Read(report.data(), report.size(), count, READ_POLL_MS);
       const bool sent = status != ReadStatus::Report || SendAll(m_fd, report.data(), report.size());
@@ -87,7 +89,7 @@ class TcpServer::Client {
 
   int m_fd;
   std::shared_ptr<HidConnection> m_connection;
-  HidReport m_partial{};
+  wire::Report m_partial{};
   std::size_t m_filled = 0;
   std::atomic<bool> m_ending = false;
   std::thread m_sender;

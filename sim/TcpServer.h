@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "link/ports/HidPort.h"
-#include "link/protocol/HidPacket.h"
 
 // Serves a HID port over TCP: every report travels as exactly 65 bytes in either direction, with no
 // other framing. One client at a time: a client that connects while another is served is closed at

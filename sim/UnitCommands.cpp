@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t PAIR_SIZE = 4;
 constexpr std::size_t ID_SIZE = 2;
+constexpr std::size_t MAX_GROUPS = 13;  // pairs of a write, ids of a read
 constexpr std::size_t STORE_PAYLOAD_SIZE = 1 + MODE_NAME_SIZE;
 
 int Read16(std::span<const std::uint8_t> bytes, std::size_t offset) { return bytes[offset] << 8 | bytes[offset + 1]; }
@@ -24,13 +25,18 @@ bool KeptOnRecall(int id) {
   return id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B || (id >= PARAM_CURRENT_MODE && id <= PARAM_HEARTBEAT);
 }
 
-std::vector<std::uint8_t> OneByteReply(std::uint8_t code, std::uint8_t byte) { return BuildDspMessage(code, std::span(&byte, 1)); }
+// 1 to 13 groups of the given size.
+bool IsGroups(std::span<const std::uint8_t> bytes, std::size_t groupSize) {
+  return !bytes.empty() && bytes.size() % groupSize == 0 && bytes.size() / groupSize <= MAX_GROUPS;
+}
+
+std::vector<std::uint8_t> OneByteReply(std::uint8_t code, std::uint8_t byte) { return wire::ReplyFrame(code, std::span(&byte, 1)); }
 
 }  // namespace
 
 UnitCommands::UnitCommands(UnitMemory memory, std::uint16_t identity) : m_memory(memory), m_identity(identity) {}
 
-std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const DspFrameView& command) {
+std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const wire::Command& command) {
   switch (command.code) {
     case DSP_CMD_WRITE: return Write(command.payload);
     case DSP_CMD_READ: return Read(command.payload);
@@ -44,17 +50,26 @@ std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const DspFrameView
   }
 }
 
+UnitCommands::Reply UnitCommands::ChangeValue(int id, std::uint16_t value) {
+  if (!IsDeviceParam(id) || m_memory.current[id] == value) return std::nullopt;
+  m_memory.current[id] = value;
+  std::vector<std::uint8_t> pair;
+  Append16(pair, id);
+  Append16(pair, value);
+  return wire::ReplyFrame(DSP_CMD_READ, pair);
+}
+
 UnitCommands::Reply UnitCommands::Write(std::span<const std::uint8_t> pairs) {
-  if (pairs.empty() || pairs.size() % PAIR_SIZE != 0) return std::nullopt;
+  if (!IsGroups(pairs, PAIR_SIZE)) return std::nullopt;
   for (std::size_t offset = 0; offset < pairs.size(); offset += PAIR_SIZE) {
     const int id = Read16(pairs, offset);
-    if (id < PARAM_COUNT) m_memory.current[id] = static_cast<std::uint16_t>(Read16(pairs, offset + 2));
+    if (IsDeviceParam(id)) m_memory.current[id] = static_cast<std::uint16_t>(Read16(pairs, offset + 2));
   }
-  return BuildDspMessage(DSP_CMD_WRITE, pairs);
+  return wire::ReplyFrame(DSP_CMD_WRITE, pairs);
 }
 
 UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const {
-  if (ids.empty() || ids.size() % ID_SIZE != 0) return std::nullopt;
+  if (!IsGroups(ids, ID_SIZE)) return std::nullopt;
   std::vector<std::uint8_t> pairs;
   for (std::size_t offset = 0; offset < ids.size(); offset += ID_SIZE) {
     const int id = Read16(ids, offset);
@@ -62,7 +77,7 @@ UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const 
     Append16(pairs, id);
     Append16(pairs, id == PARAM_IDENTITY ? m_identity : m_memory.current[id]);
   }
-  return BuildDspMessage(DSP_CMD_READ, pairs);
+  return wire::ReplyFrame(DSP_CMD_READ, pairs);
 }
 
 UnitCommands::Reply UnitCommands::ModeNameOf(std::span<const std::uint8_t> payload) const {
@@ -71,7 +86,7 @@ UnitCommands::Reply UnitCommands::ModeNameOf(std::span<const std::uint8_t> paylo
   const ModeName name = IsMode(mode) ? m_memory.modes[mode - 1].name : MakeModeName("");
   std::vector<std::uint8_t> reply{payload[0]};
   reply.insert(reply.end(), name.begin(), name.end());
-  return BuildDspMessage(DSP_CMD_MODE_NAME, reply);
+  return wire::ReplyFrame(DSP_CMD_MODE_NAME, reply);
 }
 
 UnitCommands::Reply UnitCommands::Recall(std::span<const std::uint8_t> payload) {
@@ -101,7 +116,7 @@ UnitCommands::Reply UnitCommands::UpgradeBegin(std::span<const std::uint8_t> pay
 UnitCommands::Reply UnitCommands::UpgradeData(std::span<const std::uint8_t> payload) {
   const auto address = m_firmware.Data(payload);
   if (!address) return std::nullopt;
-  return BuildDspMessage(DSP_CMD_UPGRADE_DATA, *address);
+  return wire::ReplyFrame(DSP_CMD_UPGRADE_DATA, *address);
 }
 
 UnitCommands::Reply UnitCommands::UpgradeEnd(std::span<const std::uint8_t> payload) {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "link/protocol/DspFrame.h"
 #include "sim/FirmwareReceiver.h"
 #include "sim/UnitMemory.h"
+#include "sim/UnitWire.h"
 
 // What the unit does with each command and what it answers. Not thread-safe: SimUnit guards it.
 class UnitCommands {
@@ -15,7 +15,10 @@ class UnitCommands {
 
   // The reply frame to one command, or nothing for commands the unit leaves unanswered
   // (unknown codes, malformed payloads, modes it does not have).
-  std::optional<std::vector<std::uint8_t>> Handle(const DspFrameView& command);
+  std::optional<std::vector<std::uint8_t>> Handle(const wire::Command& command);
+  // A value changed on the unit's own panel: the unsolicited reply 6 that reports it, or nothing when
+  // the id is not a device parameter or the value is unchanged.
+  std::optional<std::vector<std::uint8_t>> ChangeValue(int id, std::uint16_t value);
 
   const UnitMemory& Memory() const { return m_memory; }
   void SetMemory(const UnitMemory& memory) { m_memory = memory; }

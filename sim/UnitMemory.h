@@ -24,6 +24,8 @@ struct UnitMemory {
   bool operator==(const UnitMemory&) const = default;
 };
 
+inline bool IsDeviceParam(int id) { return id >= 0 && id < PARAM_COUNT; }
+
 // The text cut to 20 bytes, padded with spaces.
 ModeName MakeModeName(std::string_view text);
 

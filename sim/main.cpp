@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "sim/PanelCycler.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimOptions.h"
 #include "sim/SimUnit.h"
@@ -58,8 +59,13 @@ int main(int argc, char** argv) {
   }
   std::cout << "listening on " << FormatHostPort(HostPort{options.listen.host, server.Port()}) << std::endl;
 
+  std::vector<std::unique_ptr<PanelCycler>> cyclers;
+  if (options.decoderCycle) cyclers.push_back(std::make_unique<PanelCycler>(unit, DecoderStatus(), *options.decoderCycle));
+  if (options.modeCycle) cyclers.push_back(std::make_unique<PanelCycler>(unit, CurrentMode(), *options.modeCycle));
+
   server.Run();
   g_server = nullptr;
+  cyclers.clear();
 
   if (stateFile && !unit->SaveState(*stateFile, error)) {
     std::cerr << "zeltra-sim: " << error << "\n";

@@ -12,6 +12,7 @@
 #include "controls/CVor_Scope.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
 #include "link/BulkOperations.h"
 #include "link/HidTransport.h"
 #include "link/PresetFile.h"
@@ -109,6 +110,16 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(QApplication::focusWidget(), key);
   QApplication::processEvents();
   EXPECT_TRUE(NoWritePending()) << "no key reached a control of the hidden page";
+}
+
+TEST_F(FrontPageEndToEnd, DecoderSwitchedOnTheUnitIsShownWithoutWritingBack) {
+  const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
+  for (const auto& [status, shown] : {std::pair{3, "DTS"}, std::pair{1, "PCM"}}) {
+    ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, static_cast<std::uint16_t>(status)));
+    EXPECT_TRUE(RunEventsUntil([&] { return window.DecoderStatus().Text().toStdString() == shown; }, 5s)) << shown;
+  }
+  RunEventsUntil([] { return false; }, 300ms);
+  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
 }
 
 // Stopping from the window while the worker waits for the window (a progress notice) during a job.

@@ -15,6 +15,7 @@
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
+#include "sim/PanelCycler.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -162,14 +163,34 @@ TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
   EXPECT_EQ(memory.current[PARAM_SYSTEM_PASSWORD_A], passwordBefore) << "a preset never changes the system password";
 }
 
-TEST_F(LinkEndToEnd, GarbageAndSplitFramesStillLoadEverything) {
+TEST_F(LinkEndToEnd, GarbageFalseFrameStartsSplitAndCoalescedRepliesStillLoadEverything) {
   SimFaults noisy;
   noisy.seed = 3;
   noisy.garbageProbability = 0.5;
+  noisy.trailingGarbageProbability = 0.5;
+  noisy.falseFrameStarts = true;
   noisy.splitFrames = true;
+  noisy.coalesceReplies = true;
   Start(noisy);
+  {
+    // Someone at the unit keeps switching sources: unsolicited replies join the answers.
+    PanelCycler decoder(unit, DecoderStatus(), 20ms);
+    ASSERT_TRUE(WaitForLoads(1));
+  }
+  EXPECT_TRUE(Eventually([this] { return DeviceTableMismatches().empty(); }, 10s));
+}
+
+TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
+  Start();
   ASSERT_TRUE(WaitForLoads(1));
-  EXPECT_TRUE(DeviceTableMismatches().empty());
+  ASSERT_TRUE(AllWritesSettled());
+  const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
+  ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_DECODER) >= 2; }, 5s));
+  EXPECT_EQ(g_deviceTable[PARAM_DECODER].Value(), 3);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
+  EXPECT_FALSE(g_editTable[PARAM_DECODER].IsFlagSet());
 }
 
 TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
@@ -352,7 +373,9 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   EXPECT_EQ(unit->Counters().reportsReceived, sent) << "nothing reaches the unit once StopLink has returned";
   EXPECT_EQ(busy.Notices().size(), notices) << "nothing reaches the listener either";
   EXPECT_EQ(busy.NoticeCount(LN_SETTINGS_LOADED), loadsBefore) << "the job did not run on to its end";
-  if (GetParam().duringPresetLoad) EXPECT_EQ(busy.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
+  if (GetParam().duringPresetLoad) {
+    EXPECT_EQ(busy.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
+  }
 
   ASSERT_TRUE(StartLink(&listener));
   ASSERT_TRUE(WaitForLoads(1));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "link/protocol/DspCodes.h"
+#include "sim/ReplyPackager.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/sim/PcSide.h"
+#include "tests/support/WireVectors.h"
 
 namespace {
 
@@ -74,9 +77,154 @@ TEST_F(FaultyUnit, GarbageBeforeFramesDoesNotHideThem) {
   EXPECT_EQ(packetsWithGarbage, 200);
 }
 
+// The payloads of the packets in these reports, one after the other, as the PC's parser sees them.
+std::vector<std::uint8_t> PacketStream(const std::vector<HidReport>& reports) {
+  HidPacketCollector collector;
+  std::vector<std::uint8_t> stream;
+  for (const HidReport& report : reports) {
+    if (const auto payload = collector.Feed(std::span(report).subspan(1))) stream.insert(stream.end(), payload->begin(), payload->end());
+  }
+  return stream;
+}
+
+struct GarbageCase {
+  const char* name;
+  SimFaults faults;
+  bool startBefore;  // a 0x80 in the garbage before the frame
+  bool bytesAfter;
+  bool startAfter;  // a 0x80 in the garbage after the frame
+};
+
+class GarbageAround : public FaultyUnit, public ::testing::WithParamInterface<GarbageCase> {};
+
+TEST_P(GarbageAround, LiesWhereTheFaultPutsItAndHidesNoFrame) {
+  const GarbageCase& c = GetParam();
+  Start(c.faults);
+  const std::vector<std::uint8_t> frame = BuildDspMessage(DSP_CMD_READ, kIdentityReply.payload);
+  for (int i = 0; i < 200; ++i) {
+    pc->Send(DSP_CMD_READ, kReadIdentity);
+    const std::vector<HidReport> reports = pc->ReadReports();
+    const std::vector<std::uint8_t> stream = PacketStream(reports);
+    const auto at = std::search(stream.begin(), stream.end(), frame.begin(), frame.end());
+    ASSERT_NE(at, stream.end()) << "request " << i;
+    EXPECT_EQ(std::find(stream.begin(), at, 0x80) != at, c.startBefore) << "request " << i;
+    EXPECT_EQ(at + static_cast<std::ptrdiff_t>(frame.size()) != stream.end(), c.bytesAfter) << "request " << i;
+    EXPECT_EQ(std::find(at + static_cast<std::ptrdiff_t>(frame.size()), stream.end(), 0x80) != stream.end(), c.startAfter) << "request " << i;
+    // Garbage left after a frame waits in the PC's buffer and must not join the next reply in a frame.
+    ASSERT_EQ(pc->Frames(reports), std::vector<Frame>{kIdentityReply}) << "request " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GarbageAround,
+    ::testing::Values(GarbageCase{"FalseStartBefore", SimFaults{.seed = 5, .garbageProbability = 1.0, .falseFrameStarts = true}, true, false, false},
+                      GarbageCase{"PlainBytesAfter", SimFaults{.seed = 5, .trailingGarbageProbability = 1.0}, false, true, false},
+                      GarbageCase{"FalseFrameAfter", SimFaults{.seed = 5, .trailingGarbageProbability = 1.0, .falseFrameStarts = true}, false, true, true},
+                      GarbageCase{"BothSidesAndSplit",
+                                  SimFaults{.seed = 5, .garbageProbability = 1.0, .trailingGarbageProbability = 1.0, .falseFrameStarts = true, .splitFrames = true},
+                                  true, true, true}),
+    [](const ::testing::TestParamInfo<GarbageCase>& info) { return info.param.name; });
+
+struct CoalesceCase {
+  const char* name;
+  bool coalesce;
+  std::size_t packets;
+};
+
+class Coalescing : public FaultyUnit, public ::testing::WithParamInterface<CoalesceCase> {};
+
+// Two commands in one packet from the PC: a read of 13 ids, answered with 57 bytes, and a name query,
+// answered with 26. Coalesced, both answers travel in one packet of 88 bytes, over two reports.
+TEST_P(Coalescing, AnswersToOnePacketTravelTogetherOnlyWhenCoalesced) {
+  Start(SimFaults{.coalesceReplies = GetParam().coalesce});
+  const std::vector<std::uint8_t> ids = Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, PARAM_IDENTITY});
+  std::vector<std::uint8_t> commands = BuildDspMessage(DSP_CMD_READ, ids);
+  const std::vector<std::uint8_t> nameQuery = BuildDspMessage(DSP_CMD_MODE_NAME, Bytes({16}));
+  commands.insert(commands.end(), nameQuery.begin(), nameQuery.end());
+  pc->SendReports(SplitIntoReports(BuildHidPacket(commands)));
+
+  const std::vector<HidReport> reports = pc->ReadReports();
+  const std::vector<Frame> frames = pc->Frames(reports);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].code, DSP_CMD_READ);
+  EXPECT_EQ(frames[0].payload.size(), 13u * 4);
+  EXPECT_EQ(frames[1].code, DSP_CMD_MODE_NAME);
+  EXPECT_EQ(pc->PacketsRead(), GetParam().packets);
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Coalescing, ::testing::Values(CoalesceCase{"Separate", false, 2}, CoalesceCase{"Coalesced", true, 1}),
+                         [](const ::testing::TestParamInfo<CoalesceCase>& info) { return info.param.name; });
+
+TEST_F(FaultyUnit, CoalescedPanelChangeWaitsForTheNextAnswer) {
+  Start(SimFaults{.coalesceReplies = true});
+  unit->ChangeValue(PARAM_DECODER, 2);
+  unit->ChangeValue(PARAM_CURRENT_MODE, 4);
+  EXPECT_TRUE(pc->ReadReports().empty());
+  EXPECT_EQ(pc->Exchange(DSP_CMD_READ, kReadIdentity),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_DECODER, 2})}, {DSP_CMD_READ, Words({PARAM_CURRENT_MODE, 4})}, kIdentityReply}));
+  EXPECT_EQ(pc->PacketsRead(), 1u);
+}
+
+// Every reply fault at once, with a panel change before each request so that each packet carries two
+// frames: nothing is lost and nothing is made up.
+TEST_F(FaultyUnit, AllReplyFaultsTogetherKeepEveryFrameAndAddNone) {
+  Start(SimFaults{.seed = 9,
+                  .garbageProbability = 1.0,
+                  .trailingGarbageProbability = 1.0,
+                  .falseFrameStarts = true,
+                  .splitFrames = true,
+                  .coalesceReplies = true});
+  for (int i = 0; i < 300; ++i) {
+    const int decoder = 1 + (i + 1) % 3;
+    unit->ChangeValue(PARAM_DECODER, static_cast<std::uint16_t>(decoder));
+    ASSERT_EQ(pc->Exchange(DSP_CMD_READ, kReadIdentity), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_DECODER, decoder})}, kIdentityReply}))
+        << "request " << i;
+  }
+  EXPECT_EQ(pc->PacketsRead(), 600u) << "one coalesced packet per request, split in two";
+}
+
+struct FalseFrameCase {
+  const char* name;
+  std::vector<std::uint8_t> stream;
+  std::vector<std::size_t> starts;
+  bool shows;
+};
+
+class GarbageGuard : public ::testing::TestWithParam<FalseFrameCase> {};
+
+TEST_P(GarbageGuard, SeesWhatThePcCouldTakeForAFrame) {
+  EXPECT_EQ(ShowsFalseFrame(GetParam().stream, GetParam().starts), GetParam().shows);
+}
+
+// The identity reply, 80 07 06 05 31 00 11 70 82, with bytes around it.
+std::vector<std::uint8_t> AroundIdentity(std::vector<std::uint8_t> before, std::vector<std::uint8_t> after) {
+  std::vector<std::uint8_t> stream = std::move(before);
+  const std::vector<std::uint8_t> frame{0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11, 0x70, 0x82};
+  stream.insert(stream.end(), frame.begin(), frame.end());
+  stream.insert(stream.end(), after.begin(), after.end());
+  return stream;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, GarbageGuard,
+    ::testing::Values(FalseFrameCase{"CleanFrame", AroundIdentity({}, {}), {0}, false},
+                      FalseFrameCase{"LiteralGarbageAroundTheFrame", AroundIdentity({0x13, 0x80, 0x07, 0x42}, GARBAGE_AFTER_IDENTITY), {4}, false},
+                      FalseFrameCase{"StartBeforeTheFrameRunningPastTheEnd", AroundIdentity({0x80, 0x3F}, {}), {2}, false},
+                      FalseFrameCase{"WholeFrameInTheGarbage", AroundIdentity({0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11, 0x70, 0x82}, {}), {9}, true},
+                      FalseFrameCase{"StartAfterTheFrameStillOpen", AroundIdentity({}, {0x80, 0x07, 0x06}), {0}, true},
+                      FalseFrameCase{"LoneStartByteAtTheEnd", AroundIdentity({}, {0x80}), {0}, true}),
+    [](const ::testing::TestParamInfo<FalseFrameCase>& info) { return info.param.name; });
+
 TEST_F(FaultyUnit, SameSeedGivesTheSameReportsAndAnotherSeedDoesNot) {
   const auto run = [this](std::uint64_t seed) {
-    Start(SimFaults{.seed = seed, .replyLossProbability = 0.3, .garbageProbability = 0.5, .splitFrames = true});
+    Start(SimFaults{.seed = seed,
+                    .replyLossProbability = 0.3,
+                    .garbageProbability = 0.5,
+                    .trailingGarbageProbability = 0.5,
+                    .falseFrameStarts = true,
+                    .splitFrames = true,
+                    .coalesceReplies = true});
     std::vector<HidReport> all;
     for (int i = 0; i < 100; ++i) {
       pc->Send(DSP_CMD_MODE_NAME, Bytes({i % 16 + 1}));

@@ -6,6 +6,7 @@
 
 #include "link/protocol/DspCodes.h"
 #include "tests/sim/PcSide.h"
+#include "tests/support/WireVectors.h"
 
 namespace {
 
@@ -36,6 +37,40 @@ TEST_F(SimPort, ConnectionCarriesCommandsAndReplies) {
   EXPECT_EQ(unit->Counters().reportsReceived, 1u);
   EXPECT_EQ(unit->Counters().reportsRead, 1u);
 }
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+class RefusedReports : public SimPort, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Each refused report would otherwise carry a whole read of the identity.
+TEST_P(RefusedReports, AreIgnoredAndCounted) {
+  const std::shared_ptr<HidConnection> connection = OpenUnit();
+  const std::vector<std::uint8_t>& bytes = GetParam().bytes;
+  std::size_t count = 1;
+  EXPECT_FALSE(connection->Write(bytes.empty() ? nullptr : bytes.data(), bytes.size(), count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(unit->Counters().reportsRefused, 1u);
+  EXPECT_EQ(unit->Counters().reportsReceived, 0u);
+  PcSide pc(connection);
+  EXPECT_TRUE(pc.ReadReports().empty());
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY})).size(), 1u) << "the unit goes on";
+}
+
+std::vector<std::uint8_t> IdentityRead(std::size_t size, std::uint8_t reportId) {
+  std::vector<std::uint8_t> bytes(PC_READ_IDENTITY.reports[0].begin(), PC_READ_IDENTITY.reports[0].end());
+  bytes.resize(size);
+  bytes[0] = reportId;
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Malformed, RefusedReports,
+                         ::testing::Values(RefusedCase{"NoBytes", {}}, RefusedCase{"SixtyFourBytes", IdentityRead(64, 0)},
+                                           RefusedCase{"SixtySixBytes", IdentityRead(66, 0)}, RefusedCase{"ReportId1", IdentityRead(65, 1)},
+                                           RefusedCase{"ReportId255", IdentityRead(65, 0xFF)}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(SimPort, UnplugEndsAWaitingReadAndTheConnection) {
   const std::shared_ptr<HidConnection> connection = OpenUnit();

@@ -8,7 +8,8 @@ TEST(SimOptions, ReadsEveryOption) {
   SimOptions options;
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--listen", "127.0.0.1:0", "--state", "unit.state", "--seed", "18446744073709551615", "--loss", "0.25",
-                               "--delay", "40", "--garbage", "1", "--split", "--identity", "99"},
+                               "--delay", "40", "--garbage", "1", "--split", "--identity", "99", "--trailing-garbage", "0.5",
+                               "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000"},
                               options, error))
       << error;
   EXPECT_EQ(options.listen, (HostPort{"127.0.0.1", 0}));
@@ -19,6 +20,11 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_DOUBLE_EQ(options.faults.garbageProbability, 1.0);
   EXPECT_TRUE(options.faults.splitFrames);
   EXPECT_EQ(options.faults.identity, 99);
+  EXPECT_DOUBLE_EQ(options.faults.trailingGarbageProbability, 0.5);
+  EXPECT_TRUE(options.faults.falseFrameStarts);
+  EXPECT_TRUE(options.faults.coalesceReplies);
+  EXPECT_EQ(options.decoderCycle, std::chrono::milliseconds(250));
+  EXPECT_EQ(options.modeCycle, std::chrono::milliseconds(3600000));
 }
 
 TEST(SimOptions, DefaultsAreAFaultlessUnit) {
@@ -30,6 +36,11 @@ TEST(SimOptions, DefaultsAreAFaultlessUnit) {
   EXPECT_EQ(options.faults.replyLossProbability, 0.0);
   EXPECT_EQ(options.faults.identity, UNIT_IDENTITY);
   EXPECT_FALSE(options.faults.splitFrames);
+  EXPECT_EQ(options.faults.trailingGarbageProbability, 0.0);
+  EXPECT_FALSE(options.faults.falseFrameStarts);
+  EXPECT_FALSE(options.faults.coalesceReplies);
+  EXPECT_FALSE(options.decoderCycle);
+  EXPECT_FALSE(options.modeCycle);
 }
 
 struct BadCommandLine {
@@ -61,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--listen", "h:1", "--seed", "-3"}, "--seed"},
                       BadCommandLine{{"--listen", "h:1", "--state", ""}, "--state needs a file name"},
                       BadCommandLine{{"--listen", "h:1", "--loss"}, "--loss needs a value"},
+                      BadCommandLine{{"--listen", "h:1", "--trailing-garbage", "1.5"}, "--trailing-garbage"},
+                      BadCommandLine{{"--listen", "h:1", "--decoder-cycle", "0"}, "--decoder-cycle: \"0\" is not a number from 1 to 3600000"},
+                      BadCommandLine{{"--listen", "h:1", "--decoder-cycle"}, "--decoder-cycle needs a value"},
+                      BadCommandLine{{"--listen", "h:1", "--mode-cycle", "3600001"}, "--mode-cycle"},
+                      BadCommandLine{{"--listen", "h:1", "--mode-cycle", "1s"}, "--mode-cycle"},
                       BadCommandLine{{"--listen", "h:1", "--fast"}, "unknown option \"--fast\""}));
 
 TEST(HostPortText, RoundTripsNamesAndBracketedIpv6) {

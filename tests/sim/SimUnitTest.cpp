@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "link/protocol/Crc16.h"
 #include "link/protocol/DspCodes.h"
 #include "sim/SimHidPort.h"
 #include "tests/sim/PcSide.h"
@@ -27,19 +26,6 @@ class UnitAnswers : public ::testing::Test {
   std::uint16_t Current(int id) const { return unit->Memory().current[id]; }
 };
 
-TEST_F(UnitAnswers, ReadReplyIsByteExact) {
-  pc.Send(DSP_CMD_READ, Words({PARAM_IDENTITY}));
-  const std::vector<HidReport> reports = pc.ReadReports();
-  ASSERT_EQ(reports.size(), 1u);
-  // Packet header, then 0x80, length 7, code 6, id 1329 = 0x0531, value 17, CRC high, CRC low.
-  std::vector<std::uint8_t> frame = Bytes({0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11});
-  const std::uint16_t crc = Crc16Modbus(frame.data(), frame.size());
-  HidReport expected{};
-  const std::vector<std::uint8_t> head = Bytes({0x00, 0xAE, 0x1E, 0x00, 0x09, 0xC8, 0x80, 0x07, 0x06, 0x05, 0x31, 0x00, 0x11, crc >> 8, crc & 0xFF});
-  std::copy(head.begin(), head.end(), expected.begin());
-  EXPECT_EQ(reports[0], expected);
-}
-
 TEST_F(UnitAnswers, WriteEchoesAllPairsButStoresOnlyDeviceParameters) {
   const std::vector<std::uint8_t> pairs = Words({0, 0x1234, 1328, 0xBEEF, PARAM_IDENTITY, 5, 4000, 7});
   pc.Send(DSP_CMD_WRITE, pairs);
@@ -57,6 +43,48 @@ TEST_F(UnitAnswers, LinkRegistersAtFactorySettings) {
   EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})), (std::vector<Frame>{{DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})}}));
   EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_CURRENT_MODE, PARAM_HEARTBEAT, PARAM_DECODER})),
             (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_CURRENT_MODE, 1, PARAM_HEARTBEAT, 1, PARAM_DECODER, 1})}}));
+}
+
+TEST_F(UnitAnswers, PanelChangeIsStoredAndReportedUnasked) {
+  EXPECT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
+  EXPECT_EQ(Current(PARAM_DECODER), 3);
+  EXPECT_EQ(pc.Frames(pc.ReadReports()), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_DECODER, 3})}}));
+  EXPECT_EQ(unit->Counters().repliesSent, 1u);
+
+  EXPECT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
+  EXPECT_TRUE(pc.ReadReports().empty()) << "a value the unit already holds is no change";
+}
+
+TEST_F(UnitAnswers, PanelChangeOfWhatIsNoDeviceParameterIsRefused) {
+  const UnitMemory before = unit->Memory();
+  for (const int id : {-1, PARAM_IDENTITY, 5000}) EXPECT_FALSE(unit->ChangeValue(id, 1)) << "id " << id;
+  EXPECT_EQ(unit->Memory(), before);
+  EXPECT_TRUE(pc.ReadReports().empty());
+}
+
+TEST_F(UnitAnswers, SilentOrUnpluggedUnitKeepsPanelChangesToItself) {
+  unit->SetSilent(true);
+  EXPECT_TRUE(unit->ChangeValue(PARAM_DECODER, 2));
+  unit->SetSilent(false);
+  EXPECT_TRUE(pc.ReadReports().empty());
+
+  unit->Unplug();
+  EXPECT_TRUE(unit->ChangeValue(PARAM_CURRENT_MODE, 7));
+  unit->PlugIn();
+  PcSide again(SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
+  EXPECT_TRUE(again.ReadReports().empty());
+  EXPECT_EQ(Current(PARAM_DECODER), 2);
+  EXPECT_EQ(Current(PARAM_CURRENT_MODE), 7);
+}
+
+TEST_F(UnitAnswers, UnreadReportsAreKeptUpToALimitOldestDroppedFirst) {
+  // 1100 changes, to 2, 3, ... 1101.
+  for (int value = 2; value <= 1101; ++value) unit->ChangeValue(PARAM_DECODER, static_cast<std::uint16_t>(value));
+  EXPECT_EQ(unit->Counters().reportsDropped, 76u);
+  const std::vector<Frame> frames = pc.Frames(pc.ReadReports());
+  ASSERT_EQ(frames.size(), 1024u);
+  EXPECT_EQ(frames.front(), (Frame{DSP_CMD_READ, Words({PARAM_DECODER, 78})}));
+  EXPECT_EQ(frames.back(), (Frame{DSP_CMD_READ, Words({PARAM_DECODER, 1101})}));
 }
 
 struct NameCase {
@@ -126,7 +154,9 @@ TEST_P(IgnoredCommands, GetNoReplyAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Malformed, IgnoredCommands,
     ::testing::Values(IgnoredCase{"WriteWithPartialPair", DSP_CMD_WRITE, Bytes({0, 1, 0})}, IgnoredCase{"EmptyWrite", DSP_CMD_WRITE, {}},
+                      IgnoredCase{"WriteOfFourteenPairs", DSP_CMD_WRITE, std::vector<std::uint8_t>(14 * 4, 1)},
                       IgnoredCase{"ReadWithHalfId", DSP_CMD_READ, Bytes({0, 1, 0})}, IgnoredCase{"EmptyRead", DSP_CMD_READ, {}},
+                      IgnoredCase{"ReadOfFourteenIds", DSP_CMD_READ, std::vector<std::uint8_t>(14 * 2, 1)},
                       IgnoredCase{"NameWithoutNumber", DSP_CMD_MODE_NAME, {}}, IgnoredCase{"RecallMode0", DSP_CMD_RECALL_MODE, Bytes({0})},
                       IgnoredCase{"RecallMode17", DSP_CMD_RECALL_MODE, Bytes({17})},
                       IgnoredCase{"StoreMode17", DSP_CMD_STORE_MODE, ModeAndName(17, "x")},

@@ -76,6 +76,17 @@ TEST_F(TcpStandIn, FirmwareBlockOfFiveReportsIsAnswered) {
   EXPECT_EQ(unit->UpgradeImage(1).size(), 0x200u + 256);
 }
 
+TEST_F(TcpStandIn, RefusedReportIsIgnoredAndTheClientStays) {
+  const std::shared_ptr<HidConnection> connection = Connect();
+  PcSide pc(connection);
+  std::vector<HidReport> reports = CommandReports(DSP_CMD_READ, Words({PARAM_IDENTITY}));
+  reports[0][0] = 1;
+  pc.SendReports(reports);
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), REPLY_WAIT_MS), std::vector<Frame>{kIdentityReply});
+  EXPECT_EQ(unit->Counters().reportsRefused, 1u);
+  EXPECT_EQ(unit->Counters().repliesSent, 1u);
+}
+
 TEST_F(TcpStandIn, NothingArrivesBeforeTheTimeout) {
   const std::shared_ptr<HidConnection> connection = Connect();
   EXPECT_EQ(ReadOnce(*connection, 50), ReadStatus::Timeout);

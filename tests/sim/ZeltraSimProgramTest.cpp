@@ -56,6 +56,28 @@ TEST(ZeltraSimProgram, ServesOnAFreePortAndSavesItsStateOnTerm) {
   fs::remove(state);
 }
 
+TEST(ZeltraSimProgram, DecoderCycleReportsEachChangeUnasked) {
+  ChildProcess program(SimArgs({"--listen", "127.0.0.1:0", "--decoder-cycle", "20"}));
+  ASSERT_TRUE(program.Started());
+  const std::uint16_t port = ListeningPort(program.OutputLine());
+  ASSERT_NE(port, 0);
+  OpenResult opened = TcpHidPort("127.0.0.1", port).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
+  PcSide pc(opened.connection);
+  std::vector<Frame> frames;
+  for (int wait = 0; wait < 100 && frames.size() < 3; ++wait) {
+    const std::vector<Frame> found = pc.Frames(pc.ReadReports(100));
+    frames.insert(frames.end(), found.begin(), found.end());
+  }
+  ASSERT_GE(frames.size(), 3u);
+  // PCM, AC-3 and DTS in turn, from wherever the cycle was when the client came.
+  const int first = frames[0].payload.size() == 4 ? frames[0].payload[3] : 0;
+  ASSERT_TRUE(first >= 1 && first <= 3) << frames[0];
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i], (Frame{DSP_CMD_READ, Words({PARAM_DECODER, (first - 1 + i) % 3 + 1})})) << "change " << i;
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST(ZeltraSimProgram, DamagedStateFileIsReportedAndLeftAsItIs) {
   const fs::path state = fs::temp_directory_path() / ("zeltra-sim-damaged-" + std::to_string(getpid()) + ".state");
   {
