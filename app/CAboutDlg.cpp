@@ -10,7 +10,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Zeltra"));
   auto* layout = new QGridLayout(this);
   auto* icon = new QLabel(this);
-  icon->setPixmap(QPixmap::fromImage(LoadIconImage(128)).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  icon->setPixmap(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON)).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   layout->addWidget(icon, 0, 0, 2, 1);
   layout->addWidget(new QLabel(QStringLiteral("Zeltra 1.0 版"), this), 0, 1, 1, 3);
   auto* close = new QPushButton(QStringLiteral("Colse"), this);

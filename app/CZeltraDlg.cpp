@@ -11,25 +11,33 @@
 #include <cmath>
 
 #include "app/CAboutDlg.h"
-#include "app/UiQText.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "link/protocol/UnitParams.h"
 #include "pages/output/CPage.h"
+#include "pages/input/CWin_Effect.h"
+#include "pages/input/CWin_MIC.h"
+#include "pages/input/CWin_Music.h"
+#include "pages/output/CWin_BASS.h"
+#include "pages/output/CWin_CEN.h"
 #include "pages/output/CWin_Main.h"
+#include "pages/output/CWin_Round.h"
+#include "pages/system/CWin_System.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
 
-constexpr int BACKGROUND_BITMAP = 135;
 constexpr int DRAG_BAND = 35;
 constexpr int RESIZE_MARGIN = 5;
 constexpr double PAGE_AREA_TOP = 136;
@@ -55,7 +63,8 @@ struct TitleButtonSkin {
   int activeImage;
   double designRight;  // the button's left edge is right·sx − 12·sy
 };
-constexpr TitleButtonSkin TITLE_BUTTONS[] = {{144, 141, 971}, {143, 140, 991}, {142, 139, 1011}, {161, 161, 24}};
+constexpr TitleButtonSkin TITLE_BUTTONS[] = {
+    {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
 
 // Page index → caption text, in page-button order: music, mic, effect, front, centre, sub, side, rear, system.
 constexpr int PAGE_CAPTIONS[PAGE_COUNT] = {6, 7, 8, 0, 1, 2, 4, 5, 13};
@@ -63,28 +72,18 @@ constexpr int PAGE_CAPTIONS[PAGE_COUNT] = {6, 7, 8, 0, 1, 2, 4, 5, 13};
 constexpr int PAGE_CREATION_ORDER[PAGE_COUNT] = {3, 5, 4, 6, 7, 0, 1, 2, 8};
 enum PageIndex { PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT, PAGE_FRONT, PAGE_CENTRE, PAGE_SUB, PAGE_SIDE, PAGE_REAR, PAGE_SYSTEM };
 
-// Equaliser blocks reported by the unit, routed to their page as (band, field).
-struct EqualiserBlock {
-  int first;
-  int last;
-  int page;
-};
-constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{818, 850, PAGE_FRONT}, {946, 978, PAGE_SUB},   {1010, 1042, PAGE_CENTRE}, {1074, 1106, PAGE_SIDE},
-                                               {1202, 1234, PAGE_REAR}, {658, 718, PAGE_MUSIC}, {210, 270, PAGE_MIC}};
-
 // The three level knobs: the parameters they write, the one they show, their caption.
 struct LevelKnob {
   int shownParam;
   int writtenParams[2];
   int captionText;
 };
-constexpr LevelKnob LEVEL_KNOBS[] = {{23, {23, 24}, 18}, {21, {21, 22}, 19}, {29, {29, -1}, 24}};
+constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B}, 18},
+                                     {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, 19},
+                                     {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, 24}};
 constexpr int LEVEL_ON = 500;
 constexpr int PAGE_OF_KNOB[] = {PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT};
 
-constexpr int PARAM_INPUT_SOURCE = 1305;
-constexpr int PARAM_INPUT_RESET = 1307;
-constexpr int PARAM_CHANNEL_CONFIG = 1320;
 const char* const INPUT_SOURCES[] = {"AUX1", "AUX2", "OPT", "COA", "HDMI1", "HDMI2", "HDMI3"};
 struct ChannelConfiguration {
   const char* name;
@@ -93,14 +92,12 @@ struct ChannelConfiguration {
 constexpr ChannelConfiguration CHANNEL_CONFIGURATIONS[] = {{"2CH", 0xA000}, {"2.1CH", 0xA400}, {"3CH", 0xE000}, {"5.1CH", 0xF500}, {"7.1CH", 0xFF00}};
 const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
 
-int Trunc(double value) { return static_cast<int>(value); }
-
 }  // namespace
 
 CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("Zeltra"));
-  setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(128))));
+  setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setMinimumSize(320, 240);
@@ -133,7 +130,7 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
 CZeltraDlg::~CZeltraDlg() { StopLink(); }
 
 void CZeltraDlg::Start() {
-  m_skin = LoadBitmapImage(BACKGROUND_BITMAP);
+  m_skin = LoadBitmapImage(SKIN_MAIN_BACKGROUND);
   for (const int index : PAGE_CREATION_ORDER) {
     CPage* page = CreatePage(index);
     page->hide();
@@ -141,7 +138,7 @@ void CZeltraDlg::Start() {
   }
   m_progress = new CJinDuTiao(this);
   CreateControls();
-  setGeometry(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
+  setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
   LayOut();
   for (CPage* page : m_pages) page->SetBackground(&m_background);
   SelectPage(PAGE_MUSIC);
@@ -150,8 +147,17 @@ void CZeltraDlg::Start() {
 }
 
 CPage* CZeltraDlg::CreatePage(int index) {
-  if (index == PAGE_FRONT) return new CWin_Main(this);
-  return new CPage(this);
+  switch (index) {
+    case PAGE_MUSIC: return new CWin_Music(this);
+    case PAGE_MIC: return new CWin_MIC(this);
+    case PAGE_EFFECT: return new CWin_Effect(this);
+    case PAGE_FRONT: return new CWin_Main(this);
+    case PAGE_CENTRE: return new CWin_CEN(this);
+    case PAGE_SUB: return new CWin_BASS(this);
+    case PAGE_SIDE: return new CWin_Round(this, CWin_Round::SIDE);
+    case PAGE_REAR: return new CWin_Round(this, CWin_Round::REAR);
+    default: return new CWin_System(this);
+  }
 }
 
 void CZeltraDlg::CreateControls() {
@@ -162,27 +168,27 @@ void CZeltraDlg::CreateControls() {
     m_titleButtons[static_cast<std::size_t>(i)] = button;
   }
   m_rowLeft = new Cvor_CStatic(this, ID_ROW_LEFT);
-  m_rowLeft->SetBackground(&m_background, 0, 169);
+  m_rowLeft->SetBackground(&m_background, 0, SKIN_PAGE_ROW_LEFT);
   m_rowLeft->SetText(QString());
   for (int i = 0; i < PAGE_COUNT; ++i) {
     auto* button = new CPNG_Button(this, ID_PAGE_FIRST + i);
     const int face = i == 0 ? 0 : i == PAGE_COUNT - 1 ? 2 : 1;
-    button->SetImages(&m_background, 135 + face, 166 + face);
+    button->SetImages(&m_background, SKIN_PAGE_BUTTON_LEFT + face, SKIN_PAGE_BUTTON_LEFT_ACTIVE + face);
     button->SetNotifyValue(i);
     m_pageButtons[static_cast<std::size_t>(i)] = button;
   }
   m_rowRight = new Cvor_CStatic(this, ID_ROW_RIGHT);
-  m_rowRight->SetBackground(&m_background, 0, 170);
+  m_rowRight->SetBackground(&m_background, 0, SKIN_PAGE_ROW_RIGHT);
   m_rowRight->SetText(QString());
 
   m_linkState = new CPNG_Button(this, ID_LINK_STATE);
-  m_linkState->SetImages(&m_background, 138, 138);
+  m_linkState->SetImages(&m_background, SKIN_LINK_STATE, SKIN_LINK_STATE);
   m_linkState->SetText(QStringLiteral("连接成功!"));
 
   for (int k = 0; k < 3; ++k) {
     auto* knob = new CEA_Vor2(this, ID_KNOB_FIRST + k);
     knob->m_bCaption = true;
-    knob->SetSkin(&m_background, 132, 0);
+    knob->SetSkin(&m_background, SKIN_FADER, 0);
     knob->m_index = k;
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
@@ -197,13 +203,13 @@ void CZeltraDlg::CreateControls() {
   m_inputSource = new QComboBox(this);
   for (const char* source : INPUT_SOURCES) m_inputSource->addItem(QString::fromLatin1(source));
   connect(m_inputSource, &QComboBox::activated, this, [](int index) {
-    SetParam(PARAM_INPUT_RESET, 0);
-    SetParam(PARAM_INPUT_SOURCE, index);
+    SetParam(param::INPUT_RESET, 0);
+    SetParam(param::INPUT_SOURCE, index);
   });
   m_channelConfig = new QComboBox(this);
   for (const auto& configuration : CHANNEL_CONFIGURATIONS) m_channelConfig->addItem(QString::fromLatin1(configuration.name));
   connect(m_channelConfig, &QComboBox::activated, this, [](int index) {
-    SetParam(PARAM_CHANNEL_CONFIG, index >= 0 && index < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)) ? CHANNEL_CONFIGURATIONS[index].mask : 0);
+    SetParam(param::CHANNEL_CONFIG, index >= 0 && index < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)) ? CHANNEL_CONFIGURATIONS[index].mask : 0);
   });
 
   m_decoder = new Cvor_CStatic(this, ID_DECODER);
@@ -215,10 +221,9 @@ void CZeltraDlg::LayOut() {
   const int width = this->width();
   const int height = this->height();
   if (width <= 0 || height <= 0) return;
-  m_sx = static_cast<double>(width) / DESIGN_WIDTH;
-  m_sy = static_cast<double>(height) / DESIGN_HEIGHT;
-  const double sx = m_sx;
-  const double sy = m_sy;
+  m_scale = PageScale::Of(width, height);
+  const double sx = m_scale.sx;
+  const double sy = m_scale.sy;
 
   m_background.CreateBlank(0, 0, width, height);
   if (!m_skin.isNull()) m_background.StretchFrom(0, 0, width, height, m_skin, GdiRect{0, 0, m_skin.width(), m_skin.height()});
@@ -229,33 +234,33 @@ void CZeltraDlg::LayOut() {
   setMask(QRegion(outline.toFillPolygon().toPolygon()));
 
   for (int i = 0; i < 4; ++i) {
-    const int top = i == TITLE_ABOUT ? -1000 : Trunc(11 * sy);
-    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(Trunc(TITLE_BUTTONS[i].designRight * sx - 12 * sy), top, Trunc(12 * sy), Trunc(13 * sy));
+    const int top = i == TITLE_ABOUT ? -1000 : PageScale::Trunc(11 * sy);
+    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(PageScale::Trunc(TITLE_BUTTONS[i].designRight * sx - 12 * sy), top, PageScale::Trunc(12 * sy), PageScale::Trunc(13 * sy));
   }
 
-  const int rowTop = Trunc(51 * sy + 0.5);
-  const int rowHeight = Trunc(43 * sy);
-  int x = Trunc(26 * sx);
-  m_rowLeft->setGeometry(x, rowTop, Trunc(19 * sy), rowHeight);
-  x += Trunc(19 * sy);
+  const int rowTop = PageScale::Trunc(51 * sy + 0.5);
+  const int rowHeight = PageScale::Trunc(43 * sy);
+  int x = PageScale::Trunc(26 * sx);
+  m_rowLeft->setGeometry(x, rowTop, PageScale::Trunc(19 * sy), rowHeight);
+  x += PageScale::Trunc(19 * sy);
   for (CPNG_Button* button : m_pageButtons) {
-    button->setGeometry(x, rowTop, Trunc(83 * sy), rowHeight);
-    button->SetTextStyle(Trunc(20 * sy), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
-    x += Trunc(83 * sy);
+    button->setGeometry(x, rowTop, PageScale::Trunc(83 * sy), rowHeight);
+    button->SetTextStyle(PageScale::Trunc(20 * sy), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
+    x += PageScale::Trunc(83 * sy);
   }
-  m_rowRight->setGeometry(x, rowTop, Trunc(19 * sy), rowHeight);
-  m_linkState->setGeometry(Trunc(905 * sx), Trunc(39 * sy), Trunc(72 * sy), Trunc(26 * sy));
-  m_linkState->SetTextStyle(Trunc(12 * sy), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
+  m_rowRight->setGeometry(x, rowTop, PageScale::Trunc(19 * sy), rowHeight);
+  m_linkState->setGeometry(PageScale::Trunc(905 * sx), PageScale::Trunc(39 * sy), PageScale::Trunc(72 * sy), PageScale::Trunc(26 * sy));
+  m_linkState->SetTextStyle(PageScale::Trunc(12 * sy), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
 
   const int k = static_cast<int>(std::min(sx, sy));
-  const int y0 = Trunc(102 * sy);
-  x = Trunc(20 * sx);
+  const int y0 = PageScale::Trunc(102 * sy);
+  x = PageScale::Trunc(20 * sx);
   for (CEA_Vor2* knob : m_knobs) {
     knob->setGeometry(x, y0, 170 * k, 33 * k);
     x += 170 * k + 1;
   }
   const int rowY = y0 + 6 * k;
-  m_listFont = MakeFont(Trunc(12 * sy));
+  m_listFont = MakeFont(PageScale::Trunc(12 * sy));
   const auto placeCaption = [&](Cvor_CStatic* label, int left, int labelWidth) {
     label->setGeometry(left, rowY, labelWidth * k, 20 * k);
     label->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
@@ -273,7 +278,7 @@ void CZeltraDlg::LayOut() {
   m_decoder->setGeometry(x + 10 * k, rowY, 50 * k, 20 * k);
   m_decoder->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
 
-  const int pageTop = Trunc(PAGE_AREA_TOP * sy);
+  const int pageTop = PageScale::Trunc(PAGE_AREA_TOP * sy);
   for (CPage* page : m_pages) {
     if (page == nullptr) continue;
     page->setGeometry(0, pageTop, width, height - pageTop);
@@ -286,18 +291,18 @@ void CZeltraDlg::SelectPage(int index) {
   if (index < 0 || index >= PAGE_COUNT) return;
   m_currentPage = index;
   for (int i = 0; i < PAGE_COUNT; ++i) {
-    m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? 1 : 0);
+    m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? CPNG_Button::STATE_ON : CPNG_Button::STATE_HOVER);
     m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
-    m_pages[static_cast<std::size_t>(i)]->SetAnimation(i == index ? 1 : 0);
+    m_pages[static_cast<std::size_t>(i)]->SetAnimation(i == index ? CVor_Scope::ANIMATION_FROM_BAND_0 : CVor_Scope::ANIMATION_STILL);
   }
 }
 
 void CZeltraDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, m_background.Image());
-  painter.setFont(MakeFont(Trunc(22 * m_sy), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  painter.setFont(MakeFont(PageScale::Trunc(22 * m_scale.sy), QStringLiteral("FZZhunYuan-M02"), 0, 500));
   painter.setPen(QColor(80, 80, 80));
-  const QRect nameRect(Trunc(30 * m_sx), Trunc(4 * m_sy), Trunc(210 * m_sx) - Trunc(30 * m_sx), Trunc(30 * m_sy) - Trunc(4 * m_sy));
+  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(210 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
   DrawFormattedText(painter, nameRect, QStringLiteral("RM3"), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -396,8 +401,8 @@ void CZeltraDlg::OnParam(int id, std::int32_t value) {
     m_knobs[static_cast<std::size_t>(k)]->SetValue(value % LEVEL_ON);
     RefreshKnobCaption(k);
   }
-  if (id == PARAM_INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
-  if (id == PARAM_CHANNEL_CONFIG) {
+  if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
+  if (id == param::CHANNEL_CONFIG) {
     for (int i = 0; i < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)); ++i) {
       if (CHANNEL_CONFIGURATIONS[i].mask == value) m_channelConfig->setCurrentIndex(i);
     }
@@ -406,10 +411,6 @@ void CZeltraDlg::OnParam(int id, std::int32_t value) {
 }
 
 void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
-  for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
-    if (id < block.first || id > block.last) continue;
-    m_pages[static_cast<std::size_t>(block.page)]->ApplyParam((id - block.first) / 4, (id - block.first) % 4, value);
-  }
   for (CPage* page : m_pages) {
     int channel = 0;
     int field = 0;

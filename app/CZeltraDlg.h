@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CLinkBridge.h"
+#include "pages/output/PageScale.h"
 #include "platform/MemDc.h"
 #include "platform/Window.h"
 
@@ -17,8 +18,6 @@ class CPage;
 inline constexpr int WM_REFRESH_TEXTS = 2279;
 inline constexpr int WM_REDERIVE_LEVELS = 2282;
 inline constexpr int PAGE_COUNT = 9;
-inline constexpr int DESIGN_WIDTH = 1024;
-inline constexpr int DESIGN_HEIGHT = 720;
 
 // The one top-level window: skinned, borderless; hosts the nine pages, the page buttons, the three
 // level knobs, the input and channel selectors, the decoder status and the link state, and turns
@@ -86,7 +85,6 @@ class CZeltraDlg : public CWindow {
   QFont m_listFont;
   int m_currentPage = 0;
   int m_settingsLoads = 0;
-  double m_sx = 1.0;
-  double m_sy = 1.0;
+  PageScale m_scale;
   bool m_closing = false;
 };

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "app/CZeltraDlg.h"
-#include "app/LanguageFile.h"
 #include "app/ScreenshotRun.h"
-#include "app/UiText.h"
 #include "app/dialogs/MessageBox.h"
+#include "app/texts/LanguageFile.h"
+#include "app/texts/UiText.h"
+#include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
-#include "link/ports/PortSelection.h"
 #include "platform/Fonts.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"

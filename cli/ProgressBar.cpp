@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/TextFormat.h"
+#include "app/texts/TextFormat.h"
 
 namespace {
 constexpr int BAR_WIDTH = 30;

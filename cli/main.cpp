@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
+#include "devices/PortSelection.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "link/ports/PortSelection.h"
 
 namespace {
 

@@ -291,11 +291,11 @@ void CVor_Scope::Select(int point) {
 
 void CVor_Scope::Notify(int point) {
   if (point == HPF_POINT) {
-    SendToParent(1, 0);
+    SendToParent(EVENT_HIGH_PASS_DRAGGED, 0);
   } else if (point == LPF_POINT) {
-    SendToParent(2, 0);
+    SendToParent(EVENT_LOW_PASS_DRAGGED, 0);
   } else {
-    SendToParent(0, point - FIRST_BAND_POINT);
+    SendToParent(EVENT_BAND_DRAGGED, point - FIRST_BAND_POINT);
   }
 }
 

@@ -26,6 +26,11 @@
 // parent reads the new values back with the getters.
 class CVor_Scope : public CSkinnedControl {
  public:
+  // What the graph reports in wParam: a filter corner or a band point dragged.
+  enum Event { EVENT_BAND_DRAGGED = 0, EVENT_HIGH_PASS_DRAGGED = 1, EVENT_LOW_PASS_DRAGGED = 2 };
+  // Still; the selected point pulses, band 0 selected first; it pulses.
+  enum Animation { ANIMATION_STILL = 0, ANIMATION_FROM_BAND_0 = 1, ANIMATION_PULSE = 2 };
+
   static constexpr int HPF_POINT = 0;
   static constexpr int LPF_POINT = 1;
   static constexpr int FIRST_BAND_POINT = 2;
@@ -58,7 +63,7 @@ class CVor_Scope : public CSkinnedControl {
   // Off shows the "EQ Pass" sign.
   void SetEqOn(char flag);
   bool IsEqOn() const { return m_bEqOn; }
-  // 0: still; 1: the selected point pulses, and band 0 is selected; 2: it pulses.
+  // An Animation; other modes change nothing but repaint.
   void SetAnimation(int mode);
   // Disabled points take no part in the sum and are neither drawn nor picked.
   void SetPointEnabled(int point, bool enabled);

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/TextFormat.h"
-#include "app/UiText.h"
+#include "app/texts/TextFormat.h"
+#include "app/texts/UiText.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
@@ -189,7 +189,7 @@ bool RecallMode() {
   ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
   modeCommand.StoreValue(modeCommand.Value() | MODE_CMD_RECALL);
   modeCommand.RaiseFlag();
-  const auto modeByte = [&modeCommand] { return std::array{static_cast<std::uint8_t>(modeCommand.Value() & 0xFF)}; };
+  const auto modeByte = [] { return std::array{static_cast<std::uint8_t>(g_editTable[PARAM_MODE_COMMAND].Value() & 0xFF)}; };
   if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, 2000)) {
     ShowText(163);
     return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/protocol/UnitParams.h"
+
 namespace {
 
 // Factory settings in the editor's encodings: every equaliser band flat (gain code 500 = 0 dB,
@@ -10,11 +12,13 @@ namespace {
 // low-pass filters open, levels switched on at 100 % (500 + 100), equalisers on, limiters at their
 // first settings, delays 0. Ids without a known meaning hold 0.
 struct EqualiserBlock {
-  int first;  // id of band 0, type field
+  ChannelBlock block;
   int bands;
 };
-constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{818, 8}, {882, 8}, {946, 8}, {1010, 8}, {1074, 8}, {1202, 8}, {658, 15}, {210, 15}};
-constexpr int BAND_FIELDS = 4;
+constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{param::FRONT_LEFT, param::OUTPUT_BANDS}, {param::FRONT_RIGHT, param::OUTPUT_BANDS}, {param::SUB, param::OUTPUT_BANDS},
+                                               {param::CENTRE, param::OUTPUT_BANDS},     {param::SIDE_LEFT, param::OUTPUT_BANDS},   {param::REAR_LEFT, param::OUTPUT_BANDS},
+                                               {param::MUSIC_A, param::MUSIC_BANDS},       {param::MIC, param::MIC_BANDS}};
+enum BandField { BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q };
 constexpr std::uint16_t GAIN_0_DB = 500;
 constexpr std::uint16_t Q_1_0 = 100;
 constexpr std::uint16_t LEVEL_ON_100 = 600;
@@ -22,17 +26,15 @@ constexpr std::uint16_t FILTER_OFF = 0x8000;
 constexpr std::uint16_t LOW_PASS_OPEN = 20600;
 constexpr std::uint16_t DECODER_PCM = 1;
 
-// Front and centre filter blocks: high-pass slope and frequency, low-pass slope and frequency.
-struct FilterBlock {
-  int highPassSlope;
-  int lowPassSlope;
-};
-constexpr FilterBlock FILTER_BLOCKS[] = {{786, 802}, {850, 866}, {978, 994}};
+// Front and centre filters.
+constexpr ChannelBlock FILTER_BLOCKS[] = {param::FRONT_LEFT, param::FRONT_RIGHT, param::CENTRE};
 constexpr std::uint16_t HIGH_PASS_12DB = 8;
 constexpr std::uint16_t LOW_PASS_12DB = 9;
-constexpr int LEVELS[] = {21, 22, 23, 24, 29, 34, 35, 36, 37, 38, 39, 40, 41};
-constexpr int EQUALISERS_ON[] = {106, 107};
-constexpr int LIMITER_THRESHOLDS[] = {117, 121};
+constexpr int LEVELS[] = {param::MIC_LEVEL_A,       param::MIC_LEVEL_B,      param::MUSIC_LEVEL_A,    param::MUSIC_LEVEL_B,     param::EFFECT_LEVEL,
+                          param::FRONT_LEFT_MUSIC,  param::FRONT_LEFT_DIRECT, param::FRONT_LEFT_ECHO, param::FRONT_LEFT_REVERB, param::FRONT_RIGHT_MUSIC,
+                          param::FRONT_RIGHT_DIRECT, param::FRONT_RIGHT_ECHO, param::FRONT_RIGHT_REVERB};
+constexpr int EQUALISERS_ON[] = {param::FRONT_LEFT_EQ_ON, param::FRONT_RIGHT_EQ_ON};
+constexpr int LIMITER_THRESHOLDS[] = {param::FRONT_LEFT_THRESHOLD, param::FRONT_RIGHT_THRESHOLD};
 constexpr std::uint16_t THRESHOLD_0_DBU = 100;
 
 constexpr std::array<std::string_view, MODE_COUNT> kModeNames = {
@@ -48,18 +50,17 @@ ParamValues FactoryValues() {
   ParamValues values{};
   for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
     for (int band = 0; band < block.bands; ++band) {
-      const int id = block.first + BAND_FIELDS * band;
       const double hertz = 25.0 * std::pow(16000.0 / 25.0, band / static_cast<double>(block.bands - 1));
-      values[static_cast<std::size_t>(id + 1)] = FrequencyCode(hertz);
-      values[static_cast<std::size_t>(id + 2)] = GAIN_0_DB;
-      values[static_cast<std::size_t>(id + 3)] = Q_1_0;
+      values[static_cast<std::size_t>(block.block.Band(band, BAND_FREQUENCY))] = FrequencyCode(hertz);
+      values[static_cast<std::size_t>(block.block.Band(band, BAND_GAIN))] = GAIN_0_DB;
+      values[static_cast<std::size_t>(block.block.Band(band, BAND_Q))] = Q_1_0;
     }
   }
-  for (const FilterBlock& block : FILTER_BLOCKS) {
-    values[static_cast<std::size_t>(block.highPassSlope)] = HIGH_PASS_12DB;
-    values[static_cast<std::size_t>(block.highPassSlope + 1)] = FILTER_OFF;
-    values[static_cast<std::size_t>(block.lowPassSlope)] = LOW_PASS_12DB;
-    values[static_cast<std::size_t>(block.lowPassSlope + 1)] = LOW_PASS_OPEN;
+  for (const ChannelBlock& block : FILTER_BLOCKS) {
+    values[static_cast<std::size_t>(block.HighPassSlope())] = HIGH_PASS_12DB;
+    values[static_cast<std::size_t>(block.HighPassFrequency())] = FILTER_OFF;
+    values[static_cast<std::size_t>(block.LowPassSlope())] = LOW_PASS_12DB;
+    values[static_cast<std::size_t>(block.LowPassFrequency())] = LOW_PASS_OPEN;
   }
   for (const int id : LEVELS) values[static_cast<std::size_t>(id)] = LEVEL_ON_100;
   for (const int id : EQUALISERS_ON) values[static_cast<std::size_t>(id)] = 1;
@@ -73,7 +74,7 @@ ParamValues ModeValues(const ParamValues& factory, int mode) {
   ParamValues values = factory;
   for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
     for (int band = 0; band < block.bands; ++band) {
-      const int gain = block.first + BAND_FIELDS * band + 2;
+      const int gain = block.block.Band(band, BAND_GAIN);
       values[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(GAIN_0_DB + 10 * (mode - 1) * (band % 3 - 1));
     }
   }

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/TextFormat.h"
+#include "app/texts/TextFormat.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
@@ -18,8 +18,6 @@
 namespace {
 constexpr int WIDTH = 541;
 constexpr int HEIGHT = 161;
-constexpr int BACKGROUND_BITMAP = 146;
-constexpr int BAR_BITMAP = 147;
 constexpr int BAR_START = 27;
 constexpr int BAR_SPAN = 489;
 constexpr int CAPTION_TOP = 90;
@@ -31,8 +29,8 @@ constexpr int TEXT_PIXELS = 33;  // 25 points at 96 dpi
 
 CJinDuTiao::CJinDuTiao(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_background(LoadBitmapImage(BACKGROUND_BITMAP)),
-      m_bar(LoadBitmapImage(BAR_BITMAP)) {
+      m_background(LoadBitmapImage(SKIN_PROGRESS_BACKGROUND)),
+      m_bar(LoadBitmapImage(SKIN_PROGRESS_BAR)) {
   setWindowOpacity(OPACITY);
   setFixedSize(WIDTH, HEIGHT);
 }

@@ -23,6 +23,10 @@ void CPage::LayOut() {}
 
 void CPage::resizeEvent(QResizeEvent*) { LayOut(); }
 
+std::int32_t CPage::ControlValue(int, int) { return 0; }
+
+void CPage::SendParam(int, int) {}
+
 void CPage::ApplyParam(int, int, std::int32_t) {}
 
 void CPage::UpdateCaption(int, bool, double) {}

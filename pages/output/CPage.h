@@ -16,6 +16,10 @@ class CPage : public CWindow {
   // Hidden pages get no resize events, so the main window calls this after placing a page.
   virtual void LayOut();
 
+  // The device value of a channel as the page's controls hold it now; 0 for a channel it lacks.
+  virtual std::int32_t ControlValue(int channel, int field);
+  // ControlValue written to every parameter bound to the channel, left first.
+  virtual void SendParam(int channel, int field);
   // A value reported by the unit, for a channel and field of this page. Stores nothing.
   virtual void ApplyParam(int channel, int field, std::int32_t value);
   // Refreshes one text of the page in the current language.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"
 #include "app/dialogs/JinDuTiao.h"
@@ -16,6 +16,7 @@
 #include "link/BulkOperations.h"
 #include "link/HidTransport.h"
 #include "link/PresetFile.h"
+#include "link/protocol/UnitParams.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
@@ -31,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int FRONT_PAGE = 3;
-constexpr int FRONT_EQUALISER = 818;
+constexpr int FRONT_EQUALISER = param::FRONT_LEFT.Band(0);
 
 class FrontPageEndToEnd : public testing::Test {
  protected:
@@ -63,7 +64,7 @@ TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {
     EXPECT_EQ(Front().Cell(band).GetValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
     EXPECT_DOUBLE_EQ(Front().Cell(band).GetValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
   }
-  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[34]);
+  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[param::FRONT_LEFT_MUSIC]);
   EXPECT_EQ(unit->Memory(), memory) << "nothing was written back to the unit";
 }
 
@@ -101,9 +102,9 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
 
-  SetParam(82, 123);  // the front page's left delay
+  SetParam(param::FRONT_LEFT_DELAY, 123);
   ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
-  RequestParamRead(82);
+  RequestParamRead(param::FRONT_LEFT_DELAY);
   ASSERT_TRUE(RunEventsUntil([this] { return Front().ControlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
   EXPECT_EQ(QApplication::focusWidget(), focused);
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/UiText.h"
 #include "app/dialogs/MessageBox.h"
+#include "app/texts/UiText.h"
 #include "link/LinkNotify.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <thread>
 
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
-#include "app/TextFormat.h"
-#include "app/UiText.h"
+#include "app/texts/TextFormat.h"
+#include "app/texts/UiText.h"
 
 // The text table for the widgets.
 inline QString UiQText(int index) {

@@ -1,6 +1,6 @@
-#include "app/TextFormat.h"
+#include "app/texts/TextFormat.h"
 
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/LanguageFile.h"
+#include "app/texts/LanguageFile.h"
 
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 
 #include <fstream>
 #include <string>

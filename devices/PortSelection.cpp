@@ -1,4 +1,4 @@
-#include "link/ports/PortSelection.h"
+#include "devices/PortSelection.h"
 
 #include "link/ports/TcpHidPort.h"
 #include "link/ports/UsbHidPort.h"

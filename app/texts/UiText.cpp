@@ -1,4 +1,4 @@
-#include "app/UiText.h"
+#include "app/texts/UiText.h"
 
 #include <array>
 

@@ -1,0 +1,343 @@
+#include "pages/output/CTablePage.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/CEA_Vor2.h"
+#include "controls/CEQ_Vor0.h"
+#include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "link/ParamTable.h"
+#include "platform/Skin.h"
+
+namespace {
+
+constexpr int FADER_LAYOUT = 0;
+constexpr int KNOB_WIDTH = 170;
+constexpr int KNOB_HEIGHT = 33;
+constexpr unsigned CAPTION_FILL = 0x80DCDCDC;
+constexpr unsigned BUTTON_FORMAT = 0x50000025;
+constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
+constexpr int BUTTON_TEXT_MARGIN = 6;
+// Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
+constexpr double RESET_CORNERS[] = {19.7, 20600};
+
+// The output pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the
+// graph from 10 below the columns down to 568, 17..1007 wide.
+constexpr double EQUALISER_X = 16;
+constexpr double PAGE_TOP = 5;
+constexpr double COLUMNS_GAP = 10;
+constexpr double GRAPH_LEFT = 17;
+constexpr double GRAPH_GAP = 10;
+constexpr double GRAPH_RIGHT = 1007;
+constexpr double GRAPH_BOTTOM = 568;
+
+}  // namespace
+
+CTablePage::CTablePage(QWidget* parent, PageTables tables)
+    : CPage(parent),
+      m_tables(std::move(tables)),
+      m_knobs(m_tables.knobs.size(), nullptr),
+      m_captions(m_tables.knobs.size(), nullptr),
+      m_lists(m_tables.lists.size(), nullptr),
+      m_buttons(m_tables.buttons.size(), nullptr) {
+  m_equalisers.reserve(m_tables.equalisers.size());  // the groups' handlers hold their addresses
+  for (const EqualiserSpec& spec : m_tables.equalisers) {
+    m_equalisers.emplace_back(spec, EqualiserGroup::Page{[this](int channel, int field) { SendParam(channel, field); },
+                                                         [this](int filter) { OnFilterDragged(filter); }});
+  }
+  for (EqualiserGroup& group : m_equalisers) group.MapMessages(m_messageMap);
+  // A knob reports its index, a button its index as the notification value.
+  for (int index = 0; index < static_cast<int>(m_tables.knobs.size()); ++index) {
+    m_messageMap.On(KnobId(index), [this](int, WPARAM knob, LPARAM) { OnKnobMoved(static_cast<int>(knob)); });
+  }
+  for (int index = 0; index < static_cast<int>(m_tables.buttons.size()); ++index) {
+    m_messageMap.On(ButtonId(index), [this](int, WPARAM, LPARAM button) { OnButton(static_cast<int>(button)); });
+  }
+}
+
+int CTablePage::KnobId(int index) const {
+  const int id = m_tables.knobs[static_cast<std::size_t>(index)].id;
+  return id != 0 ? id : m_tables.knobIdFirst + index;
+}
+
+int CTablePage::ButtonId(int index) const {
+  const int id = m_tables.buttons[static_cast<std::size_t>(index)].id;
+  return id != 0 ? id : m_tables.buttonIdFirst + index;
+}
+
+CTablePage::~CTablePage() = default;
+
+std::int32_t CTablePage::ControlValue(int channel, int field) {
+  if (!IsBuilt()) return 0;
+  for (const EqualiserGroup& group : m_equalisers) {
+    if (group.Owns(channel) || channel == group.Spec().eqOnChannel) return group.ControlValue(channel, field);
+  }
+  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
+    if (m_tables.knobs[i].channel == channel) return KnobCode(m_tables.knobs[i], *m_knobs[i]);
+  }
+  for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
+    const PageTables::Button& button = m_tables.buttons[i];
+    if (button.action == PageTables::ButtonAction::Mute && button.target == channel) return m_buttons[i]->GetState() == CPNG_Button::STATE_ON ? 1 : 0;
+  }
+  for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
+    const PageTables::List& list = m_tables.lists[i];
+    if (list.channel == channel) return static_cast<std::int32_t>(SlopeCode(list.items, m_lists[i]->currentIndex(), list.side));
+  }
+  return 0;
+}
+
+void CTablePage::SendParam(int channel, int field) {
+  const std::int32_t value = ControlValue(channel, field);
+  const auto write = [this](int id, std::int32_t v) { WriteParam(id, v); };
+  for (const EqualiserGroup& group : m_equalisers) {
+    if (!group.Owns(channel)) continue;
+    group.SendBand(channel - group.Spec().firstChannel, field, value, write);
+    return;
+  }
+  for (const PageTables::Binding& binding : m_tables.bindings) {
+    if (binding.channel != channel) continue;
+    for (const int id : binding.written) WriteParam(id, value);
+  }
+}
+
+void CTablePage::WriteParam(int id, std::int32_t value) { SetParam(id, value); }
+
+bool CTablePage::ReadBack(int id, int& channel, int& field) const {
+  for (const EqualiserGroup& group : m_equalisers) {
+    if (group.ReadBack(id, channel, field)) return true;
+  }
+  for (const PageTables::Binding& binding : m_tables.bindings) {
+    if (std::find(binding.readBack.begin(), binding.readBack.end(), id) == binding.readBack.end()) continue;
+    channel = binding.channel;
+    field = 0;
+    return true;
+  }
+  return false;
+}
+
+void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
+  if (!IsBuilt()) return;
+  for (std::size_t g = 0; g < m_equalisers.size(); ++g) {
+    EqualiserGroup& group = m_equalisers[g];
+    if (!group.Owns(channel) && channel != group.Spec().eqOnChannel) continue;
+    group.ApplyParam(channel, field, code);
+    if (channel == group.Spec().eqOnChannel) ShowBypass(static_cast<int>(g));
+    return;
+  }
+  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
+    const KnobSpec& knob = m_tables.knobs[i];
+    if (knob.channel != channel) continue;
+    if (const int filter = KnobFilter(knob); filter >= 0) Graph().SetFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
+    SetKnob(static_cast<int>(i), KnobPosition(knob, code));
+    return;
+  }
+  for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
+    const PageTables::Button& button = m_tables.buttons[i];
+    if (button.action != PageTables::ButtonAction::Mute || button.target != channel) continue;
+    m_buttons[i]->SetState(code > 0 ? CPNG_Button::STATE_ON : CPNG_Button::STATE_OFF);
+    return;
+  }
+  for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
+    const PageTables::List& list = m_tables.lists[i];
+    if (list.channel != channel) continue;
+    Equaliser(list.equaliser).Graph().SetFilterType(code);
+    m_lists[i]->setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
+    return;
+  }
+}
+
+double CTablePage::KnobShownValue(int index) const {
+  const CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(index)];
+  return KnobHasSwitch(m_tables.knobs[static_cast<std::size_t>(index)]) ? knob.GetTotal() : knob.GetValue();
+}
+
+void CTablePage::UpdateCaption(int item, bool useGiven, double given) {
+  if (!IsBuilt()) return;
+  if (item == m_tables.staticTextItem) {
+    for (EqualiserGroup& group : m_equalisers) group.SetRowLabelTexts(m_tables.rowLabelFirstText);
+    for (const PageTables::List& list : m_tables.lists) {
+      if (Cvor_CStatic* label = CaptionLabel(list.captionLabel)) label->SetText(UiQText(list.captionText));
+    }
+    for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
+      if (m_tables.buttons[i].captionText != NO_TEXT) m_buttons[i]->SetText(UiQText(m_tables.buttons[i].captionText));
+    }
+    return;
+  }
+  if (item < 0 || item >= static_cast<int>(m_tables.knobs.size())) return;
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(item)];
+  CEA_Vor2& knob = Knob(item);
+  knob.SetText(KnobCaption(spec, useGiven ? given : KnobShownValue(item)));
+  if (spec.encoding != KnobEncoding::Delay) return;
+  if (Cvor_CStatic* distance = CaptionLabel(item)) distance->SetText(DelayDistanceCaption(knob.GetValue()));
+}
+
+void CTablePage::SetAnimation(int mode) {
+  for (EqualiserGroup& group : m_equalisers) {
+    if (group.IsBuilt()) group.Graph().SetAnimation(mode);
+  }
+}
+
+void CTablePage::LayOut() {
+  if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
+  const PageScale scale = PageScale::OfWindow(*this);
+  int blockBottom = 0;
+  const int blockRight = Equaliser().LayOutCells(this, m_pBackground, scale.X(EQUALISER_X), scale.Y(PAGE_TOP), scale.s, blockBottom);
+  const int knobBottom = LayOutKnobColumns(scale.X(COLUMNS_GAP, blockRight), scale.Y(PAGE_TOP), scale);
+  const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), scale.Y(GRAPH_GAP, knobBottom)), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
+  Equaliser().PlaceGraph(this, m_pBackground, graphRect);
+  update();
+}
+
+CEA_Vor2* CTablePage::PlaceKnob(int index, int x, int y, double s) {
+  CEA_Vor2*& knob = m_knobs[static_cast<std::size_t>(index)];
+  const QRect rect(x, y, PageScale::Trunc(KNOB_WIDTH * s), PageScale::Trunc(KNOB_HEIGHT * s));
+  if (knob != nullptr) {
+    knob->setGeometry(rect);
+    return knob;
+  }
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  knob = new CEA_Vor2(this, KnobId(index));
+  knob->m_bCaption = true;
+  knob->m_bHasSwitch = KnobHasSwitch(spec);
+  knob->setGeometry(rect);
+  knob->SetSkin(m_pBackground, SKIN_FADER, FADER_LAYOUT);
+  knob->m_index = index;
+  ConfigureKnob(spec, *knob);
+  knob->show();
+  return knob;
+}
+
+Cvor_CStatic* CTablePage::PlaceCaption(int index, const QRect& rect, unsigned format, int textHeight) {
+  Cvor_CStatic*& label = m_captions[static_cast<std::size_t>(index)];
+  if (label == nullptr) {
+    label = new Cvor_CStatic(this, m_tables.captionIdFirst + index);
+    label->SetBackground(m_pBackground, CAPTION_FILL, 0);
+    label->SetText(QString());
+    label->show();
+  }
+  label->setGeometry(rect);
+  label->SetTextStyle(textHeight, QStringLiteral("宋体"), 0x000000, format);
+  return label;
+}
+
+QComboBox* CTablePage::PlaceList(int which, int x, int y, int width) {
+  QComboBox*& list = m_lists[static_cast<std::size_t>(which)];
+  if (list == nullptr) {
+    list = new QComboBox(this);
+    for (const SlopeItem& item : m_tables.lists[static_cast<std::size_t>(which)].items) {
+      list->addItem(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+    }
+    list->setCurrentIndex(0);
+    connect(list, &QComboBox::activated, this, [this, which] { OnListChosen(which); });
+    list->show();
+  }
+  list->setGeometry(x, y, width, list->sizeHint().height());
+  list->setFont(m_font);
+  return list;
+}
+
+CPNG_Button* CTablePage::PlaceButton(int index, const QRect& rect, double s) {
+  CPNG_Button*& button = m_buttons[static_cast<std::size_t>(index)];
+  if (button == nullptr) {
+    const PageTables::Button& spec = m_tables.buttons[static_cast<std::size_t>(index)];
+    button = new CPNG_Button(this, ButtonId(index));
+    button->SetImages(m_pBackground, spec.normalImage, spec.activeImage);
+    button->SetNotifyValue(index);
+    if (spec.action != PageTables::ButtonAction::ResetEqualiser) button->SetState(CPNG_Button::STATE_OFF);
+    if (spec.fixedCaption != nullptr) button->SetText(QString::fromUtf8(spec.fixedCaption));
+    button->show();
+  }
+  button->setGeometry(rect);
+  button->SetTextStyle(PageScale::Trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, BUTTON_FORMAT, BUTTON_ACTIVE_COLOUR);
+  return button;
+}
+
+void CTablePage::PaintControls(QPainter& painter) {
+  const auto paint = [&painter](CSkinnedControl* control) {
+    if (control != nullptr) control->PaintInto(painter, true);
+  };
+  for (const EqualiserGroup& group : m_equalisers) group.PaintGraph(painter);
+  for (std::size_t i = 0; i < m_knobs.size(); ++i) {
+    paint(m_knobs[i]);
+    paint(m_captions[i]);
+  }
+  for (const EqualiserGroup& group : m_equalisers) group.PaintCells(painter);
+  for (CPNG_Button* button : m_buttons) paint(button);
+}
+
+int CTablePage::FilterKnob(int filter) const {
+  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
+    if (KnobFilter(m_tables.knobs[i]) == filter) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CTablePage::SetKnob(int index, double position) {
+  Knob(index).SetValue(position);
+  UpdateCaption(index, false, 0);
+}
+
+void CTablePage::OnKnobMoved(int index) {
+  if (index < 0 || index >= static_cast<int>(m_knobs.size())) return;
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  UpdateCaption(index, false, 0);
+  SendParam(spec.channel, 0);
+  if (const int filter = KnobFilter(spec); filter >= 0) Graph().SetFilterFrequency(filter, KnobFrequency(spec, Knob(index).GetValue()));
+  AfterKnobMoved(index);
+}
+
+void CTablePage::OnListChosen(int which) {
+  const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
+  Equaliser(list.equaliser).Graph().SetFilterType(ControlValue(list.channel, 0));
+  SendParam(list.channel, 0);
+  AfterListChosen(which);
+}
+
+void CTablePage::OnFilterDragged(int filter) {
+  const int index = FilterKnob(filter);
+  if (index < 0) return;
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  SetKnob(index, KnobPositionOfFrequency(spec, Graph().GetFilterFrequency(filter)));
+  SendParam(spec.channel, 0);
+}
+
+void CTablePage::ResetFilters() {
+  for (const int filter : {0, 1}) {
+    const int index = FilterKnob(filter);
+    if (index < 0) continue;
+    const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+    Graph().SetFilterFrequency(filter, RESET_CORNERS[filter]);
+    SetKnob(index, KnobPositionOfFrequency(spec, RESET_CORNERS[filter]));
+    SendParam(spec.channel, 0);
+  }
+}
+
+void CTablePage::ShowBypass(int equaliser) {
+  for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
+    const PageTables::Button& button = m_tables.buttons[i];
+    if (button.action != PageTables::ButtonAction::BypassEqualiser || button.target != equaliser) continue;
+    m_buttons[i]->SetState(Equaliser(equaliser).Graph().IsEqOn() ? CPNG_Button::STATE_OFF : CPNG_Button::STATE_ON);
+  }
+}
+
+void CTablePage::OnButton(int index) {
+  if (index < 0 || index >= static_cast<int>(m_buttons.size())) return;
+  const PageTables::Button& button = m_tables.buttons[static_cast<std::size_t>(index)];
+  switch (button.action) {
+    case PageTables::ButtonAction::Mute:
+      Button(index).ToggleState();
+      SendParam(button.target, 0);
+      break;
+    case PageTables::ButtonAction::ResetEqualiser:
+      Equaliser(button.target).ResetBands();
+      ResetFilters();
+      break;
+    case PageTables::ButtonAction::BypassEqualiser:
+      Equaliser(button.target).ToggleBypass();
+      ShowBypass(button.target);
+      break;
+  }
+}

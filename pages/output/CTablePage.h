@@ -1,0 +1,126 @@
+#pragma once
+#include <QComboBox>
+#include <QFont>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "pages/output/CPage.h"
+#include "pages/output/EqualiserGroup.h"
+#include "pages/output/KnobTable.h"
+#include "pages/output/PageScale.h"
+#include "pages/output/ValueScales.h"
+
+class Cvor_CStatic;
+class CEA_Vor2;
+class CPNG_Button;
+
+// What a page is made of, as tables: its equalisers, knobs, image buttons and lists, and which
+// parameters each of its other channels writes and reads back.
+struct PageTables {
+  // The parameters a channel writes, in order, and those whose values the unit reports back to it.
+  struct Binding {
+    int channel;
+    std::vector<int> written;
+    std::vector<int> readBack;
+  };
+  enum class ButtonAction { Mute, ResetEqualiser, BypassEqualiser };
+  struct Button {
+    int normalImage;
+    int activeImage;
+    ButtonAction action;
+    int target;                        // Mute: the channel; the others: the equaliser
+    int captionText = NO_TEXT;         // a text of the table, refreshed with the language
+    const char* fixedCaption = nullptr;  // or a caption that never changes
+    int id = 0;                        // 0: the page's first button id + the button's index
+  };
+  // A slope list: its channel, items and filter side, the equaliser whose graph it drives, and the
+  // caption label (by index) that names it.
+  struct List {
+    int channel;
+    std::span<const SlopeItem> items;
+    FilterSide side;
+    int equaliser;
+    int captionLabel;
+    int captionText;
+  };
+
+  std::vector<EqualiserSpec> equalisers;
+  std::vector<KnobSpec> knobs;  // by knob index; a filter knob moves the corner of equaliser 0's graph
+  std::vector<Button> buttons;  // by button index
+  std::vector<List> lists;
+  std::vector<Binding> bindings;
+  int staticTextItem;  // the UpdateCaption item that sets the static texts
+  int rowLabelFirstText = 30;
+  int knobIdFirst = 3024;
+  int captionIdFirst = 3124;
+  int buttonIdFirst = 4024;
+};
+
+// A page declared by its tables: the controls they name are created by the layout, and their
+// reactions, values, read-backs and captions follow from the tables. A page adds its layout and,
+// where it needs them, reactions of its own after the standard ones.
+class CTablePage : public CPage {
+ public:
+  CTablePage(QWidget* parent, PageTables tables);
+  ~CTablePage() override;
+
+  std::int32_t ControlValue(int channel, int field) override;
+  void SendParam(int channel, int field) override;
+  void ApplyParam(int channel, int field, std::int32_t code) override;
+  void UpdateCaption(int item, bool useGiven, double given) override;
+  bool ReadBack(int id, int& channel, int& field) const override;
+  void SetAnimation(int mode) override;
+  void LayOut() override;
+
+  bool IsBuilt() const { return m_equalisers.empty() || m_equalisers.front().IsBuilt(); }
+  EqualiserGroup& Equaliser(int index = 0) { return m_equalisers[static_cast<std::size_t>(index)]; }
+  CEQ_Vor0& Cell(int band) { return Equaliser().Cell(band); }
+  CVor_Scope& Graph() { return Equaliser().Graph(); }
+  CEA_Vor2& Knob(int index) { return *m_knobs[static_cast<std::size_t>(index)]; }
+  CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
+  QComboBox& SlopeList(int which) { return *m_lists[static_cast<std::size_t>(which)]; }
+  Cvor_CStatic* CaptionLabel(int index) { return m_captions[static_cast<std::size_t>(index)]; }
+
+ protected:
+  // Every parameter the page writes goes through here.
+  virtual void WriteParam(int id, std::int32_t value);
+  // Lays out the page's knob columns (with their labels, lists and buttons) from (x0, y0) and
+  // returns their bottom. The standard layout puts equaliser 0 left of them and its graph below.
+  virtual int LayOutKnobColumns(int x0, int y0, const PageScale& scale) = 0;
+  // A page's own reactions, after the standard ones.
+  virtual void AfterKnobMoved(int /*index*/) {}
+  virtual void AfterListChosen(int /*which*/) {}
+
+  // Controls are created on the first layout pass, then only moved.
+  CEA_Vor2* PlaceKnob(int index, int x, int y, double s);
+  Cvor_CStatic* PlaceCaption(int index, const QRect& rect, unsigned format, int textHeight);
+  QComboBox* PlaceList(int which, int x, int y, int width);
+  CPNG_Button* PlaceButton(int index, const QRect& rect, double s);
+
+  void PaintControls(QPainter& painter) override;
+
+  const PageTables& Tables() const { return m_tables; }
+  QFont m_font;
+
+ private:
+  void OnKnobMoved(int index);
+  void OnListChosen(int which);
+  void OnButton(int index);
+  void OnFilterDragged(int filter);
+  void SetKnob(int index, double position);
+  void ShowBypass(int equaliser);
+  void ResetFilters();
+  // The knob that moves a graph corner (0 high-pass, 1 low-pass), or -1.
+  int FilterKnob(int filter) const;
+  double KnobShownValue(int index) const;
+  int KnobId(int index) const;
+  int ButtonId(int index) const;
+
+  PageTables m_tables;
+  std::vector<EqualiserGroup> m_equalisers;
+  std::vector<CEA_Vor2*> m_knobs;
+  std::vector<Cvor_CStatic*> m_captions;
+  std::vector<QComboBox*> m_lists;
+  std::vector<CPNG_Button*> m_buttons;
+};

@@ -1,0 +1,209 @@
+#include "pages/output/EqualiserGroup.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "controls/CEQ_Vor0.h"
+#include "controls/CVor_Scope.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "pages/output/PageScale.h"
+#include "pages/output/ValueScales.h"
+#include "platform/Skin.h"
+
+namespace {
+
+constexpr int BAND_CELL_LAYOUT = 1;
+constexpr int CELL_WIDTH = 52;
+constexpr int CELL_HEIGHT = 189;
+constexpr int ROW_LABEL_WIDTH = 30;
+constexpr int ROW_LABEL_HEIGHT = 12;
+constexpr unsigned ROW_LABEL_FORMAT = 0x4000010A;
+constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
+constexpr double RESET_Q = 1.0;
+
+// Gain, type, frequency and Q: the row labels beside the cells.
+const char* const ROW_LABEL_TEXTS[] = {"增益:", "类型:", "频率:", "Q值:"};
+constexpr double ROW_LABEL_TOPS[] = {5, 93, 146, 169};
+
+// The band field that each cell field stands for, and back.
+constexpr int BAND_FIELD_OF_CELL_FIELD[] = {BAND_GAIN, BAND_FREQUENCY, BAND_Q, BAND_TYPE};
+constexpr int CELL_FIELD_OF_BAND_FIELD[] = {CEQ_Vor0::FIELD_TYPE, CEQ_Vor0::FIELD_FREQUENCY, CEQ_Vor0::FIELD_GAIN, CEQ_Vor0::FIELD_Q};
+
+bool IsBandField(int field) { return field >= BAND_TYPE && field <= BAND_Q; }
+
+}  // namespace
+
+EqualiserGroup::EqualiserGroup(EqualiserSpec spec, Page page)
+    : m_spec(std::move(spec)), m_page(std::move(page)), m_cells(static_cast<std::size_t>(m_spec.bandCount), nullptr), m_rowLabels(std::size(ROW_LABEL_TEXTS), nullptr) {}
+
+void EqualiserGroup::MapMessages(MessageMap& map) {
+  map.OnRange(m_spec.cellIdFirst, m_spec.cellIdFirst + m_spec.bandCount - 1,
+              [this](int, WPARAM band, LPARAM field) { OnCellChanged(static_cast<int>(band), static_cast<int>(field)); });
+  map.On(m_spec.graphId, [this](int, WPARAM kind, LPARAM band) { OnGraphDragged(static_cast<int>(kind), static_cast<int>(band)); });
+}
+
+int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom) {
+  const int labelRight = PageScale::Trunc(ROW_LABEL_WIDTH * s + x);
+  for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
+    const int top = PageScale::Trunc(ROW_LABEL_TOPS[row] * s + y);
+    const QRect rect(QPoint(x, top), QPoint(labelRight - 1, PageScale::Trunc(ROW_LABEL_HEIGHT * s + top) - 1));
+    Cvor_CStatic*& label = m_rowLabels[row];
+    if (label == nullptr) {
+      label = new Cvor_CStatic(parent, m_spec.rowLabelIdFirst + static_cast<int>(row));
+      label->SetBackground(background, 0, 0);
+      label->SetText(QString::fromUtf8(ROW_LABEL_TEXTS[row]));
+      label->show();
+    }
+    label->setGeometry(rect);
+    // Light text: the labels stand on the dark page surface.
+    label->SetTextStyle(rect.height(), QStringLiteral("宋体"), ROW_LABEL_COLOUR, ROW_LABEL_FORMAT);
+  }
+  int left = labelRight;
+  bottom = PageScale::Trunc(CELL_HEIGHT * s + y);
+  for (int band = 0; band < m_spec.bandCount; ++band) {
+    const int right = PageScale::Trunc(CELL_WIDTH * s + left);
+    CEQ_Vor0*& cell = m_cells[static_cast<std::size_t>(band)];
+    if (cell == nullptr) {
+      cell = new CEQ_Vor0(parent, m_spec.cellIdFirst + band);
+      cell->setGeometry(left, y, right - left, bottom - y);
+      cell->SetSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
+      cell->m_index = band;
+      cell->show();
+    } else {
+      cell->setGeometry(left, y, right - left, bottom - y);
+    }
+    left = right;
+  }
+  return left;
+}
+
+void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& rect) {
+  if (m_graph != nullptr) {
+    m_graph->setGeometry(rect);
+    return;
+  }
+  m_graph = new CVor_Scope(parent, m_spec.graphId);
+  m_graph->setGeometry(rect);
+  m_graph->SetBackgroundDC(background);
+  m_graph->Init(m_spec.bandCount);
+  m_graph->SetAnimation(m_spec.initialAnimation);
+  m_graph->lower();  // composed first: the controls it runs under stay on top of it
+  m_graph->show();
+}
+
+std::int32_t EqualiserGroup::ControlValue(int channel, int field) const {
+  if (!IsBuilt()) return 0;
+  if (channel == m_spec.eqOnChannel) return Graph().IsEqOn() ? 1 : 0;
+  if (!Owns(channel) || !IsBandField(field)) return 0;
+  return static_cast<std::int32_t>(BandCode(field, Cell(channel - m_spec.firstChannel).GetValue(CELL_FIELD_OF_BAND_FIELD[field])));
+}
+
+void EqualiserGroup::ApplyParam(int channel, int field, std::int32_t code) {
+  if (!IsBuilt()) return;
+  if (channel == m_spec.eqOnChannel) {
+    Graph().SetEqOn(static_cast<char>(code));
+    return;
+  }
+  if (!Owns(channel) || !IsBandField(field)) return;
+  const int band = channel - m_spec.firstChannel;
+  const double value = BandValue(field, static_cast<unsigned>(code));
+  switch (field) {
+    case BAND_TYPE:
+      Graph().SetBandType(band, code);
+      break;
+    case BAND_FREQUENCY:
+      Graph().SetBandFrequency(band, PageScale::Trunc(value));
+      break;
+    case BAND_GAIN:
+      Graph().SetBandGain(band, value);
+      break;
+    default:
+      Graph().SetBandQ(band, value);
+  }
+  Cell(band).SetValue(CELL_FIELD_OF_BAND_FIELD[field], field == BAND_TYPE ? code : value);
+}
+
+void EqualiserGroup::SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const {
+  if (band < 0 || band >= m_spec.bandCount || !IsBandField(field)) return;
+  for (const int base : m_spec.writtenBases) write(base + 4 * band + field, value);
+}
+
+bool EqualiserGroup::ReadBack(int id, int& channel, int& field) const {
+  const int offset = id - m_spec.readBackBase;
+  if (offset < 0 || offset >= 4 * m_spec.bandCount) return false;
+  channel = m_spec.firstChannel + offset / 4;
+  field = offset % 4;
+  return true;
+}
+
+void EqualiserGroup::ResetBands() {
+  for (int band = 0; band < m_spec.bandCount; ++band) {
+    const double frequency = m_spec.resetFrequencies[static_cast<std::size_t>(band)];
+    CEQ_Vor0& cell = Cell(band);
+    cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, frequency);
+    cell.SetValue(CEQ_Vor0::FIELD_Q, RESET_Q);
+    cell.SetValue(CEQ_Vor0::FIELD_GAIN, 0.0);
+    Graph().SetBandGain(band, 0);
+    Graph().SetBandFrequency(band, frequency);
+    Graph().SetBandQ(band, RESET_Q);
+    for (const int field : {BAND_GAIN, BAND_FREQUENCY, BAND_Q}) m_page.sendParam(m_spec.firstChannel + band, field);
+  }
+}
+
+void EqualiserGroup::ToggleBypass() {
+  Graph().SetEqOn(Graph().IsEqOn() ? 0 : 1);
+  m_page.sendParam(m_spec.eqOnChannel, 0);
+}
+
+void EqualiserGroup::SetRowLabelTexts(int firstText) {
+  for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
+    if (m_rowLabels[row] != nullptr) m_rowLabels[row]->SetText(UiQText(firstText + static_cast<int>(row)));
+  }
+}
+
+void EqualiserGroup::PaintGraph(QPainter& painter) const {
+  if (m_graph != nullptr) m_graph->PaintInto(painter, true);
+}
+
+void EqualiserGroup::PaintCells(QPainter& painter) const {
+  for (CEQ_Vor0* cell : m_cells) {
+    if (cell != nullptr) cell->PaintInto(painter, true);
+  }
+  for (Cvor_CStatic* label : m_rowLabels) {
+    if (label != nullptr) label->PaintInto(painter, true);
+  }
+}
+
+void EqualiserGroup::OnCellChanged(int band, int cellField) {
+  if (band < 0 || band >= m_spec.bandCount || cellField < 0 || cellField > CEQ_Vor0::FIELD_TYPE) return;
+  const double value = Cell(band).GetValue(cellField);
+  switch (cellField) {
+    case CEQ_Vor0::FIELD_GAIN:
+      Graph().SetBandGain(band, value);
+      break;
+    case CEQ_Vor0::FIELD_FREQUENCY:
+      Graph().SetBandFrequency(band, value);
+      break;
+    case CEQ_Vor0::FIELD_Q:
+      Graph().SetBandQ(band, value);
+      break;
+    default:
+      Graph().SetBandType(band, static_cast<int>(value));
+  }
+  m_page.sendParam(m_spec.firstChannel + band, BAND_FIELD_OF_CELL_FIELD[cellField]);
+}
+
+void EqualiserGroup::OnGraphDragged(int kind, int band) {
+  if (band >= m_spec.bandCount) return;
+  if (kind == CVor_Scope::EVENT_HIGH_PASS_DRAGGED || kind == CVor_Scope::EVENT_LOW_PASS_DRAGGED) {
+    m_page.filterDragged(kind == CVor_Scope::EVENT_HIGH_PASS_DRAGGED ? 0 : 1);
+    return;
+  }
+  if (band < 0) return;
+  CEQ_Vor0& cell = Cell(band);
+  cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, Graph().GetBandFrequency(band));
+  cell.SetValue(CEQ_Vor0::FIELD_Q, Graph().GetBandQ(band));
+  cell.SetValue(CEQ_Vor0::FIELD_GAIN, Graph().GetBandGain(band));
+  for (const int field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) m_page.sendParam(m_spec.firstChannel + band, field);
+}

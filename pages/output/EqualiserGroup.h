@@ -1,0 +1,82 @@
+#pragma once
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/MessageMap.h"
+
+class CEQ_Vor0;
+class Cvor_CStatic;
+class CVor_Scope;
+class CMemDcClass;
+class QPainter;
+class QWidget;
+
+// One equaliser of a page: its band cells with their row labels and its response graph. The bands
+// are the page's channels firstChannel .. firstChannel + bandCount − 1 (fields: type, frequency,
+// gain, Q); band b writes base + 4·b + field for every written base and is read back from
+// readBackBase + 4·b + field.
+struct EqualiserSpec {
+  int bandCount;
+  int firstChannel;
+  int cellIdFirst;
+  int rowLabelIdFirst;
+  int graphId;
+  int initialAnimation;  // a CVor_Scope::Animation
+  std::vector<int> writtenBases;  // left first
+  int readBackBase;
+  std::vector<double> resetFrequencies;
+  int eqOnChannel;
+};
+
+class EqualiserGroup {
+ public:
+  // How the group's page writes a channel and sees its filter corners move.
+  struct Page {
+    std::function<void(int channel, int field)> sendParam;
+    std::function<void(int filter)> filterDragged;
+  };
+
+  EqualiserGroup(EqualiserSpec spec, Page page);
+
+  const EqualiserSpec& Spec() const { return m_spec; }
+  bool Owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
+  bool IsBuilt() const { return m_graph != nullptr; }
+
+  // Routes the cells' and the graph's notifications to the group.
+  void MapMessages(MessageMap& map);
+  // The row labels and cells from (x, y) at size scale s; returns the cells' right edge and bottom.
+  int LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom);
+  void PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& rect);
+
+  std::int32_t ControlValue(int channel, int field) const;
+  void ApplyParam(int channel, int field, std::int32_t code);
+  void SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
+  // The channel and field a read-back id stands for, if it is one of the group's.
+  bool ReadBack(int id, int& channel, int& field) const;
+
+  // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q).
+  void ResetBands();
+  void ToggleBypass();
+  void SetRowLabelTexts(int firstText);
+
+  CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
+  const CEQ_Vor0& Cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
+  CVor_Scope& Graph() { return *m_graph; }
+  const CVor_Scope& Graph() const { return *m_graph; }
+  // Composition order: the graph first, then (after the page's knobs) the cells and row labels.
+  void PaintGraph(QPainter& painter) const;
+  void PaintCells(QPainter& painter) const;
+
+ private:
+  void OnCellChanged(int band, int cellField);
+  void OnGraphDragged(int kind, int band);
+
+  EqualiserSpec m_spec;
+  Page m_page;
+  std::vector<CEQ_Vor0*> m_cells;
+  std::vector<Cvor_CStatic*> m_rowLabels;
+  CVor_Scope* m_graph = nullptr;
+};

@@ -1,0 +1,104 @@
+#include "pages/output/KnobTable.h"
+
+#include "controls/UiQText.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/FreqScale.h"
+#include "pages/output/ValueScales.h"
+
+namespace {
+constexpr double LEVEL_MAXIMUM = 100;
+constexpr int DISTANCE_TEXT = 66;
+
+double EncodingMaximum(KnobEncoding encoding) {
+  switch (encoding) {
+    case KnobEncoding::Threshold: return THRESHOLD_KNOB_MAX;
+    case KnobEncoding::Attack: return static_cast<double>(AttackTable.size() - 1);
+    case KnobEncoding::Release: return static_cast<double>(ReleaseTable.size() - 1);
+    case KnobEncoding::Ratio: return static_cast<double>(RatioTable.size() - 1);
+    case KnobEncoding::HighPass:
+    case KnobEncoding::LowPassOnHighPassScale: return HPF_KNOB_MAX;
+    case KnobEncoding::LowPass: return LPF_KNOB_MAX;
+    default: return LEVEL_MAXIMUM;
+  }
+}
+
+bool OnHighPassScale(KnobEncoding encoding) { return encoding == KnobEncoding::HighPass || encoding == KnobEncoding::LowPassOnHighPassScale; }
+
+// A filter caption: "off", the frequency with one decimal, or in whole hertz (the two formats
+// precede the off text in the table).
+QString FilterKnobCaption(int offText, double frequency) {
+  switch (FilterCaptionOf(frequency)) {
+    case FilterCaption::Off: return UiQText(offText);
+    case FilterCaption::Tenths: return FormatUiQText(offText - 1, {frequency});
+    case FilterCaption::Whole: break;
+  }
+  return FormatUiQText(offText - 2, {static_cast<long long>(frequency)});
+}
+}  // namespace
+
+int KnobFilter(const KnobSpec& spec) {
+  switch (spec.encoding) {
+    case KnobEncoding::HighPass: return 0;
+    case KnobEncoding::LowPass:
+    case KnobEncoding::LowPassOnHighPassScale: return 1;
+    default: return -1;
+  }
+}
+
+bool KnobHasSwitch(const KnobSpec& spec) { return spec.encoding == KnobEncoding::Level; }
+
+void ConfigureKnob(const KnobSpec& spec, CEA_Vor2& knob) {
+  knob.SetMaximum(spec.maximum > 0 ? spec.maximum : EncodingMaximum(spec.encoding));
+  if (spec.encoding == KnobEncoding::Delay) knob.SetFineThreshold(DELAY_FINE_THRESHOLD);
+}
+
+std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob) {
+  const double v = knob.GetValue();
+  switch (spec.encoding) {
+    case KnobEncoding::Level: return static_cast<std::int32_t>(LevelCode(knob.GetTotal()));
+    case KnobEncoding::Delay: return static_cast<std::int32_t>(DelayCode(v));
+    case KnobEncoding::Threshold: return static_cast<std::int32_t>(ThresholdCode(v));
+    case KnobEncoding::Attack: return static_cast<std::int32_t>(AttackCode(v));
+    case KnobEncoding::Release: return static_cast<std::int32_t>(ReleaseCode(v));
+    case KnobEncoding::Ratio: return static_cast<std::int32_t>(RatioCode(v));
+    case KnobEncoding::HighPass:
+    case KnobEncoding::LowPassOnHighPassScale: return static_cast<std::int32_t>(HpfCode(v));
+    case KnobEncoding::LowPass: return static_cast<std::int32_t>(LpfCode(v));
+  }
+  return 0;
+}
+
+double KnobPosition(const KnobSpec& spec, std::int32_t code) {
+  const auto value = static_cast<unsigned>(code);
+  switch (spec.encoding) {
+    case KnobEncoding::Level: return code;
+    case KnobEncoding::Delay: return DelayFromCode(value);
+    case KnobEncoding::Threshold: return ThresholdPosition(value);
+    case KnobEncoding::Attack: return AttackPosition(value);
+    case KnobEncoding::Release: return ReleasePosition(value);
+    case KnobEncoding::Ratio: return RatioPosition(value);
+    default: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
+  }
+}
+
+double KnobFrequency(const KnobSpec& spec, double position) {
+  return OnHighPassScale(spec.encoding) ? FrequencyFromHpfPosition(position) : FrequencyFromLpfPosition(position);
+}
+
+double KnobPositionOfFrequency(const KnobSpec& spec, double frequency) {
+  return OnHighPassScale(spec.encoding) ? HpfPositionFromFrequency(frequency) : LpfPositionFromFrequency(frequency);
+}
+
+QString KnobCaption(const KnobSpec& spec, double value) {
+  switch (spec.encoding) {
+    case KnobEncoding::Level: return FormatUiQText(spec.captionText, {static_cast<long long>(LevelPercent(value))});
+    case KnobEncoding::Delay: return FormatUiQText(value < DELAY_FINE_THRESHOLD ? spec.captionText : spec.secondCaptionText, {value});
+    case KnobEncoding::Threshold: return FormatUiQText(spec.captionText, {static_cast<long long>(ThresholdDbu(value))});
+    case KnobEncoding::Attack: return FormatUiQText(spec.captionText, {AttackMs(value)});
+    case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
+    case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
+    default: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
+  }
+}
+
+QString DelayDistanceCaption(double ms) { return FormatUiQText(DISTANCE_TEXT, {DelayDistance(ms)}); }

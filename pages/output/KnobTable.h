@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class CEA_Vor2;
+
+// How a knob's position stands for a device code, what its caption shows and how far it goes.
+enum class KnobEncoding {
+  Level,               // percent with the on/off switch (+500 while on), 0..maximum
+  Delay,               // tenths of a millisecond; fine steps below 50 ms; with a distance label
+  Threshold,           // limiter threshold position
+  Attack,              // limiter attack table position
+  Release,             // limiter release table position
+  Ratio,               // limiter ratio table position
+  HighPass,            // position on the high-pass scale, the graph's high-pass corner
+  LowPass,             // position on the low-pass scale, the graph's low-pass corner
+  LowPassOnHighPassScale,  // a low-pass corner on the high-pass scale
+};
+
+inline constexpr int NO_TEXT = -1;
+
+// One knob of a page: the channel it edits, its encoding, its caption texts (UiText formats; a
+// delay has a short and a long one, a filter its "off" text) and, where the encoding has none of
+// its own, its maximum.
+struct KnobSpec {
+  int channel;
+  KnobEncoding encoding;
+  int captionText;
+  int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
+  double maximum = 0;               // 0: the encoding's own (100 for a level)
+  int id = 0;                       // 0: the page's first knob id + the knob's index
+};
+
+// Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.
+int KnobFilter(const KnobSpec& spec);
+bool KnobHasSwitch(const KnobSpec& spec);
+// Gives a newly created knob its range and steps.
+void ConfigureKnob(const KnobSpec& spec, CEA_Vor2& knob);
+// The device code of the knob's position.
+std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob);
+// The position (with the switch, for a level) that shows a device code.
+double KnobPosition(const KnobSpec& spec, std::int32_t code);
+// A filter knob's corner frequency at a position, and the position of a corner frequency.
+double KnobFrequency(const KnobSpec& spec, double position);
+double KnobPositionOfFrequency(const KnobSpec& spec, double frequency);
+// The caption for a value (a level's total with its switch; the knob position otherwise).
+QString KnobCaption(const KnobSpec& spec, double value);
+// The text of a delay knob's distance label.
+QString DelayDistanceCaption(double ms);

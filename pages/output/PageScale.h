@@ -1,0 +1,28 @@
+#pragma once
+#include <QWidget>
+#include <algorithm>
+
+// The design space every window and page is laid out in, and its scale rules: positions scale by the
+// width and height factors, sizes by the smaller one; every conversion truncates toward zero, a sum
+// once after the addition.
+struct PageScale {
+  static constexpr int DESIGN_WIDTH = 1024;
+  static constexpr int DESIGN_HEIGHT = 720;
+
+  double sx = 1.0;
+  double sy = 1.0;
+  double s = 1.0;
+
+  static PageScale Of(int width, int height) {
+    const double sx = static_cast<double>(width) / DESIGN_WIDTH;
+    const double sy = static_cast<double>(height) / DESIGN_HEIGHT;
+    return {sx, sy, std::min(sx, sy)};
+  }
+  // The scale of the top-level window that holds the widget.
+  static PageScale OfWindow(const QWidget& widget) { return Of(widget.window()->width(), widget.window()->height()); }
+
+  static int Trunc(double value) { return static_cast<int>(value); }
+  int X(double design, double plus = 0) const { return Trunc(design * sx + plus); }
+  int Y(double design, double plus = 0) const { return Trunc(design * sy + plus); }
+  int Size(double design, double plus = 0) const { return Trunc(design * s + plus); }
+};

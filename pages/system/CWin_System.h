@@ -1,0 +1,8 @@
+#pragma once
+#include "pages/output/CPage.h"
+
+// The system page: language, volume limits, passwords, modes, preset files, speaker test. Its controls come with its own tables.
+class CWin_System : public CPage {
+ public:
+  using CPage::CPage;
+};
