@@ -67,7 +67,8 @@ constexpr TitleButtonSkin TITLE_BUTTONS[] = {
     {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
 
 // Page index → caption text, in page-button order: music, mic, effect, front, centre, sub, side, rear, system.
-constexpr int PAGE_CAPTIONS[PAGE_COUNT] = {6, 7, 8, 0, 1, 2, 4, 5, 13};
+constexpr int PAGE_CAPTIONS[PAGE_COUNT] = {TEXT_PAGE_MUSIC, TEXT_PAGE_MIC,  TEXT_PAGE_EFFECT, TEXT_PAGE_FRONT, TEXT_PAGE_CENTRE,
+                                          TEXT_PAGE_SUB,   TEXT_PAGE_SIDE, TEXT_PAGE_REAR,   TEXT_PAGE_SYSTEM};
 // Pages are created front, sub, centre, side surround, rear surround, music, mic, effect, system.
 constexpr int PAGE_CREATION_ORDER[PAGE_COUNT] = {3, 5, 4, 6, 7, 0, 1, 2, 8};
 enum PageIndex { PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT, PAGE_FRONT, PAGE_CENTRE, PAGE_SUB, PAGE_SIDE, PAGE_REAR, PAGE_SYSTEM };
@@ -78,9 +79,9 @@ struct LevelKnob {
   int writtenParams[2];
   int captionText;
 };
-constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B}, 18},
-                                     {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, 19},
-                                     {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, 24}};
+constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B}, TEXT_MUSIC_LEVEL},
+                                     {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, TEXT_MIC_LEVEL},
+                                     {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, TEXT_EFFECT_LEVEL}};
 constexpr int LEVEL_ON = 500;
 constexpr int PAGE_OF_KNOB[] = {PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT};
 
@@ -352,7 +353,7 @@ void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CZeltraDlg::closeEvent(QCloseEvent* event) {
   if (m_closing) return;
-  if (::ShowMessageBox(std::string(UiTextOf(178)), std::string(UiTextOf(177)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
+  if (::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
     event->ignore();
     return;
   }
@@ -374,7 +375,7 @@ void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
       PostMessage(this, WM_REDERIVE_LEVELS);
       break;
     case LN_LINK_STATE:
-      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(UiQText(104 + static_cast<int>(value)));
+      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(UiQText(TEXT_LINK_CONNECTED + static_cast<int>(value)));
       break;
     case LN_PROGRESS_RANGE:
       m_progress->SetRange(static_cast<int>(value));
@@ -407,7 +408,7 @@ void CZeltraDlg::OnParam(int id, std::int32_t value) {
       if (CHANNEL_CONFIGURATIONS[i].mask == value) m_channelConfig->setCurrentIndex(i);
     }
   }
-  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(225));
+  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
 }
 
 void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
@@ -440,12 +441,12 @@ void CZeltraDlg::RefreshKnobCaption(int k) {
 
 void CZeltraDlg::RefreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(UiQText(PAGE_CAPTIONS[i]));
-  m_inputCaption->SetText(UiQText(25));
-  m_channelCaption->SetText(UiQText(226));
+  m_inputCaption->SetText(UiQText(TEXT_MUSIC_INPUT));
+  m_channelCaption->SetText(UiQText(TEXT_CHANNEL_CONFIG));
   for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);
   // The link state keeps its meaning in the new language.
   const QString linkText = m_linkState->Text();
-  for (int entry = 104; entry <= 107; ++entry) {
+  for (int entry = TEXT_LINK_CONNECTED; entry <= TEXT_LINK_READY; ++entry) {
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
       if (linkText == UiQText(entry, language)) m_linkState->SetText(UiQText(entry));
     }
@@ -458,7 +459,7 @@ void CZeltraDlg::RefreshTexts() {
 void CZeltraDlg::ToggleLink() {
   if (g_linkRunning.load() == 1) {
     StopLink();
-    m_linkState->SetText(UiQText(106));
+    m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
   } else {
     StartLink(&m_linkBridge);
   }

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   // One running editor only; the kernel releases the lock when the process ends.
   NamedLock singleCopy("Zeltra");
   if (!headless && !singleCopy.TryAcquire()) {
-    ShowMessageBox(std::string(UiTextOf(190)), std::string(), 0);
+    ShowMessageBox(std::string(UiTextOf(TEXT_ALREADY_RUNNING)), std::string(), 0);
     return 0;
   }
 

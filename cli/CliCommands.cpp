@@ -152,7 +152,7 @@ int CliCommands::RunJob(std::uint32_t job) {
     return EXIT_FAILED;
   }
   if (*ok && !g_linkUp.load()) {
-    Fail(std::string(UiTextOf(105)));
+    Fail(std::string(UiTextOf(TEXT_LINK_FAILED)));
     return EXIT_FAILED;
   }
   return *ok ? EXIT_OK : EXIT_FAILED;
@@ -188,7 +188,7 @@ int CliCommands::Recall(int mode) {
 int CliCommands::Store(int mode, const std::string& name) {
   g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + mode);
   if (PrepareModeNameForStore(name) != ModeNameCheck::Accepted) {
-    Fail(std::string(UiTextOf(200)));
+    Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
   return RunJob(LINK_REQ_STORE_MODE);

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   int status = EXIT_FAILED;
   if (const auto failure = listener.WaitUntilReady(std::chrono::steady_clock::now() + timeout)) {
     // A message of the link has been shown already; a timeout still needs saying.
-    if (failure->empty()) std::fprintf(stderr, "%s\n", std::string(UiTextOf(191)).c_str());
+    if (failure->empty()) std::fprintf(stderr, "%s\n", std::string(UiTextOf(TEXT_NO_DEVICE)).c_str());
   } else {
     status = CliCommands(listener, timeout).Run(options.command, options.args);
   }

@@ -77,7 +77,7 @@ bool SendLoadedValues() {
 void ReadAllParams() {
   ProgressRange(PARAM_COUNT);
   ProgressPos(0);
-  ProgressShow(Text(155));
+  ProgressShow(Text(TEXT_READING_DEVICE));
   int best = 0;
   int count = 0;
   for (int pass = 0; pass < READ_PASSES && IsLinkRunning(); ++pass) {
@@ -104,7 +104,7 @@ void ReadAllAndRefresh() {
   if (!IsLinkRunning()) return;
   ProgressHide();
   ProgressPos(0);
-  ProgressShow(Text(156));
+  ProgressShow(Text(TEXT_UPDATING_DISPLAY));
   SleepMs(1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     if (g_deviceTable[id].IsFlagSet()) {
@@ -123,13 +123,13 @@ bool SavePresetFile() {
   SleepMs(10);
   const std::string path = g_presetFilePath.Load();
   if (path.empty()) {
-    ShowText(164);
+    ShowText(TEXT_ENTER_FILE_NAME);
     SleepMs(5);
     return false;
   }
   PresetFileWriter writer(path);
   if (!writer.Open()) {
-    ShowText(180);
+    ShowText(TEXT_SAVE_FAILED);
     SleepMs(5);
     return false;
   }
@@ -139,11 +139,11 @@ bool SavePresetFile() {
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
   if (!IsLinkRunning()) return false;
   if (!written) {
-    ShowText(180);
+    ShowText(TEXT_SAVE_FAILED);
     SleepMs(5);
     return false;
   }
-  ShowLinkMessageBox(std::filesystem::path(path).filename().string(), Text(182));
+  ShowLinkMessageBox(std::filesystem::path(path).filename().string(), Text(TEXT_SAVED));
   SleepMs(5);
   return true;
 }
@@ -152,14 +152,14 @@ bool LoadPresetFile() {
   SleepMs(10);
   const std::string path = g_presetFilePath.Load();
   if (path.empty()) {
-    ShowText(164);
+    ShowText(TEXT_ENTER_FILE_NAME);
     ProgressHide();
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
     ProgressHide();
-    ShowText(file.error == PresetReadError::Missing ? 168 : 186);
+    ShowText(file.error == PresetReadError::Missing ? TEXT_NO_FILES : TEXT_FILE_FORMAT_ERROR);
     SleepMs(1);
     ProgressHide();
     return false;
@@ -177,7 +177,7 @@ bool LoadPresetFile() {
   }
   for (const ParamId id : {PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B, PARAM_CURRENT_MODE, PARAM_MODE_COMMAND}) ClearParamFlags(id, id);
   ProgressPos(0);
-  ProgressShow(Text(157));
+  ProgressShow(Text(TEXT_UPDATING_DEVICE));
   ProgressRange(PARAM_PRESET_ACK_END + 1);
   const bool sent = SendLoadedValues();
   SleepMs(1);
@@ -191,13 +191,13 @@ bool RecallMode() {
   modeCommand.RaiseFlag();
   const auto modeByte = [] { return std::array{static_cast<std::uint8_t>(g_editTable[PARAM_MODE_COMMAND].Value() & 0xFF)}; };
   if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, 2000)) {
-    ShowText(163);
+    ShowText(TEXT_RECALL_FAILED);
     return false;
   }
   modeCommand.StoreValue(0);
   ProgressRange(100);
   ProgressPos(0);
-  ProgressShow(Text(146) + "...");
+  ProgressShow(Text(TEXT_RECALL) + "...");
   SleepMs(50);
   ReadAllAndRefresh();
   if (!IsLinkRunning()) return false;
@@ -213,7 +213,7 @@ bool StoreMode() {
   for (int i = 0; i < STORE_NAME_BYTES; ++i) payload[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(g_modeNameBuffer[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) & 0xFF);
   modeCommand.RaiseFlag();
   const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, [&payload] { return payload; }, 1000);
-  ShowText(stored ? 182 : 181);
+  ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
   modeCommand.ClearFlag();
   return stored;
 }

@@ -61,7 +61,7 @@ void ReportAccessProblem(const OpenResult& result) {
 bool CheckIdentity() {
   while (g_deviceTable[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
     RequestParamNow(PARAM_IDENTITY);
-    ShowLinkMessageBox(std::string(UiTextOf(187)));
+    ShowLinkMessageBox(std::string(UiTextOf(TEXT_WRONG_MODEL)));
     SleepMs(2000);
     if (!IsHidReaderRunning() || g_unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
     if (!LinkUp()) break;

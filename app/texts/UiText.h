@@ -8,6 +8,67 @@
 
 inline constexpr int UI_TEXT_COUNT = 232;
 
+// The entries the code refers to by name. A filter knob's "off" text follows its two frequency
+// formats (whole hertz, tenths); a delay's formats come as whole milliseconds, then tenths.
+enum UiTextId : int {
+  TEXT_PAGE_FRONT = 0,
+  TEXT_PAGE_CENTRE = 1,
+  TEXT_PAGE_SUB = 2,
+  TEXT_PAGE_SIDE = 4,
+  TEXT_PAGE_REAR = 5,
+  TEXT_PAGE_MUSIC = 6,
+  TEXT_PAGE_MIC = 7,
+  TEXT_PAGE_EFFECT = 8,
+  TEXT_PAGE_SYSTEM = 13,
+  TEXT_MUSIC_LEVEL = 18,
+  TEXT_MIC_LEVEL = 19,
+  TEXT_EFFECT_LEVEL = 24,
+  TEXT_MUSIC_INPUT = 25,
+  TEXT_ROW_GAIN = 30,  // the four row labels: gain, type, frequency, Q
+  TEXT_MUSIC_VOL = 34,
+  TEXT_DIRECT_VOL = 35,
+  TEXT_ECHO_VOL = 37,
+  TEXT_REVERB_VOL = 38,
+  TEXT_THRESHOLD = 42,
+  TEXT_ATTACK = 43,
+  TEXT_RELEASE = 44,
+  TEXT_RATIO = 45,
+  TEXT_HPF_OFF = 48,
+  TEXT_HPF_SLOPE = 49,
+  TEXT_LPF_OFF = 55,
+  TEXT_LPF_SLOPE = 59,
+  TEXT_LEFT_DELAY = 62,
+  TEXT_LEFT_DELAY_TENTHS = 63,
+  TEXT_DELAY_DISTANCE = 66,
+  TEXT_RIGHT_DELAY = 67,
+  TEXT_RIGHT_DELAY_TENTHS = 68,
+  TEXT_LEFT_MUTE = 69,
+  TEXT_RIGHT_MUTE = 71,
+  TEXT_LINK_CONNECTED = 104,  // the link states follow in order: failed, disconnected, ready
+  TEXT_LINK_FAILED = 105,
+  TEXT_LINK_DISCONNECTED = 106,
+  TEXT_LINK_READY = 107,
+  TEXT_RECALL = 146,
+  TEXT_READING_DEVICE = 155,
+  TEXT_UPDATING_DISPLAY = 156,
+  TEXT_UPDATING_DEVICE = 157,
+  TEXT_RECALL_FAILED = 163,
+  TEXT_ENTER_FILE_NAME = 164,
+  TEXT_NO_FILES = 168,
+  TEXT_TIP = 177,
+  TEXT_ASK_EXIT = 178,
+  TEXT_SAVE_FAILED = 180,
+  TEXT_STORE_FAILED = 181,
+  TEXT_SAVED = 182,
+  TEXT_FILE_FORMAT_ERROR = 186,
+  TEXT_WRONG_MODEL = 187,
+  TEXT_ALREADY_RUNNING = 190,
+  TEXT_NO_DEVICE = 191,
+  TEXT_NAME_NOT_SUPPORTED = 200,
+  TEXT_NO_SIGNAL = 225,
+  TEXT_CHANNEL_CONFIG = 226,
+};
+
 enum Language : std::uint8_t { LANG_SIMPLIFIED = 0, LANG_TRADITIONAL = 1, LANG_ENGLISH = 2 };
 inline constexpr int LANGUAGE_COUNT = 3;
 

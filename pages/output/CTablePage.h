@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/texts/UiText.h"
 #include "pages/output/CPage.h"
 #include "pages/output/EqualiserGroup.h"
 #include "pages/output/KnobTable.h"
@@ -51,7 +52,7 @@ struct PageTables {
   std::vector<List> lists;
   std::vector<Binding> bindings;
   int staticTextItem;  // the UpdateCaption item that sets the static texts
-  int rowLabelFirstText = 30;
+  int rowLabelFirstText = TEXT_ROW_GAIN;
   int knobIdFirst = 3024;
   int captionIdFirst = 3124;
   int buttonIdFirst = 4024;

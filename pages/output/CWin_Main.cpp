@@ -22,26 +22,26 @@ PageTables FrontTables() {
   tables.equalisers = {{param::OUTPUT_BANDS, 0, 2024, 2124, CWin_Main::GRAPH_ID, CVor_Scope::ANIMATION_PULSE, {FRONT_LEFT.Band(0), FRONT_RIGHT.Band(0)}, FRONT_LEFT.Band(0),
                         {20.9, 43.4, 99, 250, 618, 1500, 3560, 7850}, 30}};
   tables.knobs = {
-      {32, KnobEncoding::Level, 34, NO_TEXT, 200},
-      {33, KnobEncoding::Level, 35, NO_TEXT, 200},
-      {35, KnobEncoding::Level, 37},
-      {36, KnobEncoding::Level, 38},
-      {46, KnobEncoding::Delay, 63, 62},
-      {42, KnobEncoding::Threshold, 42},
-      {43, KnobEncoding::Attack, 43},
-      {44, KnobEncoding::Release, 44},
-      {45, KnobEncoding::Ratio, 45},
-      {48, KnobEncoding::Delay, 68, 67},
-      {53, KnobEncoding::HighPass, 48},
-      {55, KnobEncoding::LowPass, 55},
+      {32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200},
+      {33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, 200},
+      {35, KnobEncoding::Level, TEXT_ECHO_VOL},
+      {36, KnobEncoding::Level, TEXT_REVERB_VOL},
+      {46, KnobEncoding::Delay, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY},
+      {42, KnobEncoding::Threshold, TEXT_THRESHOLD},
+      {43, KnobEncoding::Attack, TEXT_ATTACK},
+      {44, KnobEncoding::Release, TEXT_RELEASE},
+      {45, KnobEncoding::Ratio, TEXT_RATIO},
+      {48, KnobEncoding::Delay, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY},
+      {53, KnobEncoding::HighPass, TEXT_HPF_OFF},
+      {55, KnobEncoding::LowPass, TEXT_LPF_OFF},
   };
   tables.buttons = {
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 37, 69},
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 39, 71},
+      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 37, TEXT_LEFT_MUTE},
+      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 39, TEXT_RIGHT_MUTE},
       Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
       Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS"},
   };
-  tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, 49}, {56, SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, 59}};
+  tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
   tables.bindings = {
       {30, {FRONT_LEFT_EQ_ON, FRONT_RIGHT_EQ_ON}, {FRONT_LEFT_EQ_ON}},
       {32, {FRONT_LEFT_MUSIC, FRONT_RIGHT_MUSIC}, {FRONT_LEFT_MUSIC, FRONT_RIGHT_MUSIC}},

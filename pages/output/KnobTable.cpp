@@ -7,7 +7,6 @@
 
 namespace {
 constexpr double LEVEL_MAXIMUM = 100;
-constexpr int DISTANCE_TEXT = 66;
 
 double EncodingMaximum(KnobEncoding encoding) {
   switch (encoding) {
@@ -101,4 +100,4 @@ QString KnobCaption(const KnobSpec& spec, double value) {
   }
 }
 
-QString DelayDistanceCaption(double ms) { return FormatUiQText(DISTANCE_TEXT, {DelayDistance(ms)}); }
+QString DelayDistanceCaption(double ms) { return FormatUiQText(TEXT_DELAY_DISTANCE, {DelayDistance(ms)}); }

@@ -67,11 +67,14 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   EXPECT_TRUE(DeviceTableMismatches().empty());
   const UnitMemory memory = unit->Memory();
   EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (id != PARAM_MODE_COMMAND) {
-      ASSERT_EQ(g_editTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+  // The worker hands the values to the edit table right after it has told the window.
+  const auto editTableMismatch = [&memory] {
+    for (ParamId id = 0; id < PARAM_COUNT; ++id) {
+      if (id != PARAM_MODE_COMMAND && g_editTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) return id;
     }
-  }
+    return -1;
+  };
+  EXPECT_TRUE(Eventually([&] { return editTableMismatch() < 0; }, 5s)) << "first difference at " << editTableMismatch();
 
   const auto states = LinkStates();
   ASSERT_GE(states.size(), 2u);
