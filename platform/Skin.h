@@ -20,6 +20,8 @@ enum SkinPicture : int {
   SKIN_MAXIMISE = 143,
   SKIN_MINIMISE = 144,
   SKIN_PROGRESS_BACKGROUND = 146,  // bmp
+  SKIN_WIDE_BUTTON = 149,          // png: a button face as wide as a knob, grey, and red
+  SKIN_WIDE_BUTTON_RED = 164,
   SKIN_PROGRESS_BAR = 147,         // bmp
   SKIN_ABOUT = 161,
   SKIN_BUTTON_RED = 163,           // png: small button face, red (muted, bypassed)

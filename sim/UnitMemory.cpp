@@ -9,15 +9,18 @@ namespace {
 
 // Factory settings in the editor's encodings: every equaliser band flat (gain code 500 = 0 dB,
 // Q code 100 = 1.0, peaking) with its frequencies spread over the range, high-pass filters off and
-// low-pass filters open, levels switched on at 100 % (500 + 100), equalisers on, limiters at their
-// first settings, delays 0. Ids without a known meaning hold 0.
+// low-pass filters open with the first slope of their list, levels switched on at 100 % (500 + 100),
+// equalisers on, limiters at 0 dBu, delays 0, the subwoofer's user Qs at 0.7. Ids without a known
+// meaning hold 0.
 struct EqualiserBlock {
   ChannelBlock block;
   int bands;
 };
-constexpr EqualiserBlock EQUALISER_BLOCKS[] = {{param::FRONT_LEFT, param::OUTPUT_BANDS}, {param::FRONT_RIGHT, param::OUTPUT_BANDS}, {param::SUB, param::OUTPUT_BANDS},
-                                               {param::CENTRE, param::OUTPUT_BANDS},     {param::SIDE_LEFT, param::OUTPUT_BANDS},   {param::REAR_LEFT, param::OUTPUT_BANDS},
-                                               {param::MUSIC_A, param::MUSIC_BANDS},       {param::MIC, param::MIC_BANDS}};
+constexpr EqualiserBlock EQUALISER_BLOCKS[] = {
+    {param::FRONT_LEFT, param::OUTPUT_BANDS}, {param::FRONT_RIGHT, param::OUTPUT_BANDS}, {param::SUB, param::OUTPUT_BANDS},
+    {param::CENTRE, param::OUTPUT_BANDS},     {param::SIDE_LEFT, param::OUTPUT_BANDS},   {param::SIDE_RIGHT, param::OUTPUT_BANDS},
+    {param::REAR_LEFT, param::OUTPUT_BANDS},  {param::REAR_RIGHT, param::OUTPUT_BANDS},  {param::MUSIC_A, param::MUSIC_BANDS},
+    {param::MUSIC_B, param::MUSIC_BANDS},     {param::MIC, param::MIC_BANDS}};
 enum BandField { BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q };
 constexpr std::uint16_t GAIN_0_DB = 500;
 constexpr std::uint16_t Q_1_0 = 100;
@@ -25,17 +28,30 @@ constexpr std::uint16_t LEVEL_ON_100 = 600;
 constexpr std::uint16_t FILTER_OFF = 0x8000;
 constexpr std::uint16_t LOW_PASS_OPEN = 20600;
 constexpr std::uint16_t DECODER_PCM = 1;
-
-// Front and centre filters.
-constexpr ChannelBlock FILTER_BLOCKS[] = {param::FRONT_LEFT, param::FRONT_RIGHT, param::CENTRE};
-constexpr std::uint16_t HIGH_PASS_12DB = 8;
-constexpr std::uint16_t LOW_PASS_12DB = 9;
-constexpr int LEVELS[] = {param::MIC_LEVEL_A,       param::MIC_LEVEL_B,      param::MUSIC_LEVEL_A,    param::MUSIC_LEVEL_B,     param::EFFECT_LEVEL,
-                          param::FRONT_LEFT_MUSIC,  param::FRONT_LEFT_DIRECT, param::FRONT_LEFT_ECHO, param::FRONT_LEFT_REVERB, param::FRONT_RIGHT_MUSIC,
-                          param::FRONT_RIGHT_DIRECT, param::FRONT_RIGHT_ECHO, param::FRONT_RIGHT_REVERB};
-constexpr int EQUALISERS_ON[] = {param::FRONT_LEFT_EQ_ON, param::FRONT_RIGHT_EQ_ON};
-constexpr int LIMITER_THRESHOLDS[] = {param::FRONT_LEFT_THRESHOLD, param::FRONT_RIGHT_THRESHOLD};
 constexpr std::uint16_t THRESHOLD_0_DBU = 100;
+constexpr std::uint16_t USER_Q_0_7 = 70;
+
+// Filters and their first slope: 12 dB on the three-item lists, Bessel 24 dB on the subwoofer's.
+struct FilterBlock {
+  ChannelBlock block;
+  std::uint16_t highPassSlope;
+};
+constexpr FilterBlock FILTER_BLOCKS[] = {{param::FRONT_LEFT, 8}, {param::FRONT_RIGHT, 8}, {param::SIDE_LEFT, 8}, {param::SIDE_RIGHT, 8},
+                                         {param::REAR_LEFT, 8},  {param::REAR_RIGHT, 8},  {param::CENTRE, 8},    {param::SUB, 22}};
+constexpr int MAIN_LEVELS[] = {param::MIC_LEVEL_A, param::MIC_LEVEL_B, param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B, param::EFFECT_LEVEL};
+
+// What every output holds: its mix levels (the subwoofer has two), equaliser-on flag and limiter.
+struct OutputSingles {
+  int levels;
+  int levelCount;
+  int eqOn;
+  int limiter;
+};
+constexpr OutputSingles OUTPUTS[] = {
+    {param::FRONT.leftLevels, 4, param::FRONT.leftEqOn, param::FRONT.leftLimiter},     {param::FRONT.rightLevels, 4, param::FRONT.rightEqOn, param::FRONT.rightLimiter},
+    {param::SIDE.leftLevels, 4, param::SIDE.leftEqOn, param::SIDE.leftLimiter},        {param::SIDE.rightLevels, 4, param::SIDE.rightEqOn, param::SIDE.rightLimiter},
+    {param::REAR.leftLevels, 4, param::REAR.leftEqOn, param::REAR.leftLimiter},        {param::REAR.rightLevels, 4, param::REAR.rightEqOn, param::REAR.rightLimiter},
+    {param::CENTRE_OUT.levels, 4, param::CENTRE_OUT.eqOn, param::CENTRE_OUT.limiter}, {param::SUB_OUT.levels, 2, param::SUB_OUT.eqOn, param::SUB_OUT.limiter}};
 
 constexpr std::array<std::string_view, MODE_COUNT> kModeNames = {
     "KTV Standard", "Pop",   "Rock",  "Jazz",  "Classical", "Ballad", "Dance",  "Vocal Boost",
@@ -56,15 +72,22 @@ ParamValues FactoryValues() {
       values[static_cast<std::size_t>(block.block.Band(band, BAND_Q))] = Q_1_0;
     }
   }
-  for (const ChannelBlock& block : FILTER_BLOCKS) {
-    values[static_cast<std::size_t>(block.HighPassSlope())] = HIGH_PASS_12DB;
-    values[static_cast<std::size_t>(block.HighPassFrequency())] = FILTER_OFF;
-    values[static_cast<std::size_t>(block.LowPassSlope())] = LOW_PASS_12DB;
-    values[static_cast<std::size_t>(block.LowPassFrequency())] = LOW_PASS_OPEN;
+  const auto set = [&values](int id, std::uint16_t value) { values[static_cast<std::size_t>(id)] = value; };
+  for (const FilterBlock& filter : FILTER_BLOCKS) {
+    // The low-pass code of a slope is the one after its high-pass code.
+    set(filter.block.HighPassSlope(), filter.highPassSlope);
+    set(filter.block.HighPassFrequency(), FILTER_OFF);
+    set(filter.block.LowPassSlope(), static_cast<std::uint16_t>(filter.highPassSlope + 1));
+    set(filter.block.LowPassFrequency(), LOW_PASS_OPEN);
   }
-  for (const int id : LEVELS) values[static_cast<std::size_t>(id)] = LEVEL_ON_100;
-  for (const int id : EQUALISERS_ON) values[static_cast<std::size_t>(id)] = 1;
-  for (const int id : LIMITER_THRESHOLDS) values[static_cast<std::size_t>(id)] = THRESHOLD_0_DBU;
+  set(param::SUB.HighPassQ(), USER_Q_0_7);
+  set(param::SUB.LowPassQ(), USER_Q_0_7);
+  for (const int id : MAIN_LEVELS) set(id, LEVEL_ON_100);
+  for (const OutputSingles& output : OUTPUTS) {
+    for (int level = 0; level < output.levelCount; ++level) set(output.levels + level, LEVEL_ON_100);
+    set(output.eqOn, 1);
+    set(output.limiter + param::LIMITER_THRESHOLD, THRESHOLD_0_DBU);
+  }
   return values;
 }
 

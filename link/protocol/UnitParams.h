@@ -13,6 +13,9 @@ struct ChannelBlock {
   constexpr int HighPassFrequency() const { return first + 1; }
   constexpr int LowPassSlope() const { return first + 16; }
   constexpr int LowPassFrequency() const { return first + 17; }
+  // The user filter types' Q (subwoofer).
+  constexpr int HighPassQ() const { return first + 3; }
+  constexpr int LowPassQ() const { return first + 19; }
   constexpr int Band(int band, int field = 0) const { return first + 32 + 4 * band + field; }
 };
 
@@ -41,30 +44,41 @@ inline constexpr int MUSIC_LEVEL_A = 23;
 inline constexpr int MUSIC_LEVEL_B = 24;
 inline constexpr int EFFECT_LEVEL = 29;
 
-// The front pair: mix levels (music, direct, echo, reverb) left and right, delays, mutes,
-// equaliser on, limiter (ratio, attack, release, threshold) left and right.
-inline constexpr int FRONT_LEFT_MUSIC = 34;
-inline constexpr int FRONT_LEFT_DIRECT = 35;
-inline constexpr int FRONT_LEFT_ECHO = 36;
-inline constexpr int FRONT_LEFT_REVERB = 37;
-inline constexpr int FRONT_RIGHT_MUSIC = 38;
-inline constexpr int FRONT_RIGHT_DIRECT = 39;
-inline constexpr int FRONT_RIGHT_ECHO = 40;
-inline constexpr int FRONT_RIGHT_REVERB = 41;
-inline constexpr int FRONT_LEFT_DELAY = 82;
-inline constexpr int FRONT_RIGHT_DELAY = 83;
-inline constexpr int FRONT_LEFT_MUTE = 90;
-inline constexpr int FRONT_RIGHT_MUTE = 91;
-inline constexpr int FRONT_LEFT_EQ_ON = 106;
-inline constexpr int FRONT_RIGHT_EQ_ON = 107;
-inline constexpr int FRONT_LEFT_RATIO = 114;
-inline constexpr int FRONT_LEFT_ATTACK = 115;
-inline constexpr int FRONT_LEFT_RELEASE = 116;
-inline constexpr int FRONT_LEFT_THRESHOLD = 117;
-inline constexpr int FRONT_RIGHT_RATIO = 118;
-inline constexpr int FRONT_RIGHT_ATTACK = 119;
-inline constexpr int FRONT_RIGHT_RELEASE = 120;
-inline constexpr int FRONT_RIGHT_THRESHOLD = 121;
+// The singles of an output: four mix levels (music, direct, echo, reverb) and a limiter (ratio,
+// attack, release, threshold) in consecutive ids, from these offsets.
+inline constexpr int LEVEL_MUSIC = 0;
+inline constexpr int LEVEL_DIRECT = 1;
+inline constexpr int LEVEL_ECHO = 2;
+inline constexpr int LEVEL_REVERB = 3;
+inline constexpr int LIMITER_RATIO = 0;
+inline constexpr int LIMITER_ATTACK = 1;
+inline constexpr int LIMITER_RELEASE = 2;
+inline constexpr int LIMITER_THRESHOLD = 3;
+
+// A pair of outputs edited together (front, side surround, rear surround).
+struct OutputPair {
+  ChannelBlock left, right;
+  int leftLevels, rightLevels;
+  int leftDelay, rightDelay;
+  int leftMute, rightMute;
+  int leftEqOn, rightEqOn;
+  int leftLimiter, rightLimiter;
+};
+inline constexpr OutputPair FRONT{FRONT_LEFT, FRONT_RIGHT, 34, 38, 82, 83, 90, 91, 106, 107, 114, 118};
+inline constexpr OutputPair SIDE{SIDE_LEFT, SIDE_RIGHT, 50, 54, 86, 87, 94, 95, 110, 111, 130, 134};
+inline constexpr OutputPair REAR{REAR_LEFT, REAR_RIGHT, 58, 62, 88, 89, 96, 97, 112, 113, 138, 142};
+
+// A single output (centre, subwoofer); the subwoofer mixes in only music and direct.
+struct OutputSingle {
+  ChannelBlock block;
+  int levels;
+  int delay;
+  int mute;
+  int eqOn;
+  int limiter;
+};
+inline constexpr OutputSingle CENTRE_OUT{CENTRE, 46, 85, 93, 109, 126};
+inline constexpr OutputSingle SUB_OUT{SUB, 42, 84, 92, 108, 122};
 
 // The music input: source (AUX1 … HDMI3), the reset written before a change, channel configuration.
 inline constexpr int INPUT_SOURCE = 1305;

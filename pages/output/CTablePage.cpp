@@ -10,6 +10,7 @@
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
 #include "link/ParamTable.h"
+#include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr unsigned CAPTION_FILL = 0x80DCDCDC;
 constexpr unsigned BUTTON_FORMAT = 0x50000025;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 constexpr int BUTTON_TEXT_MARGIN = 6;
+constexpr unsigned DISTANCE_FORMAT = 0x40000120;
+constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
 // Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
 constexpr double RESET_CORNERS[] = {19.7, 20600};
 
@@ -125,6 +128,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (!group.Owns(channel) && channel != group.Spec().eqOnChannel) continue;
     group.ApplyParam(channel, field, code);
     if (channel == group.Spec().eqOnChannel) ShowBypass(static_cast<int>(g));
+    AfterApplyParam(channel);
     return;
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
@@ -132,12 +136,14 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (knob.channel != channel) continue;
     if (const int filter = KnobFilter(knob); filter >= 0) Graph().SetFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
     SetKnob(static_cast<int>(i), KnobPosition(knob, code));
+    AfterApplyParam(channel);
     return;
   }
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
     const PageTables::Button& button = m_tables.buttons[i];
     if (button.action != PageTables::ButtonAction::Mute || button.target != channel) continue;
     m_buttons[i]->SetState(code > 0 ? CPNG_Button::STATE_ON : CPNG_Button::STATE_OFF);
+    AfterApplyParam(channel);
     return;
   }
   for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
@@ -145,6 +151,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (list.channel != channel) continue;
     Equaliser(list.equaliser).Graph().SetFilterType(code);
     m_lists[i]->setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
+    AfterApplyParam(channel);
     return;
   }
 }
@@ -246,14 +253,43 @@ CPNG_Button* CTablePage::PlaceButton(int index, const QRect& rect, double s) {
     button = new CPNG_Button(this, ButtonId(index));
     button->SetImages(m_pBackground, spec.normalImage, spec.activeImage);
     button->SetNotifyValue(index);
-    if (spec.action != PageTables::ButtonAction::ResetEqualiser) button->SetState(CPNG_Button::STATE_OFF);
-    if (spec.fixedCaption != nullptr) button->SetText(QString::fromUtf8(spec.fixedCaption));
+    if (spec.initialState != PageTables::NO_STATE) button->SetState(spec.initialState);
     button->show();
   }
+  const char* fixedCaption = m_tables.buttons[static_cast<std::size_t>(index)].fixedCaption;
+  if (fixedCaption != nullptr) button->SetText(QString::fromUtf8(fixedCaption));
   button->setGeometry(rect);
   button->SetTextStyle(PageScale::Trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, BUTTON_FORMAT, BUTTON_ACTIVE_COLOUR);
   return button;
 }
+
+int CTablePage::PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s) {
+  const int knobWidth = PageScale::Trunc(KNOB_WIDTH * s);
+  int y = y0;
+  for (int index = first; index <= last; ++index) {
+    PlaceKnob(index, x, y, s);
+    y += PageScale::Trunc(KNOB_HEIGHT * s) + 1;
+  }
+  if (distanceLabel >= 0) PlaceCaption(distanceLabel, QRect(x, y - 1, knobWidth, PageScale::Trunc(14 * s)), DISTANCE_FORMAT, PageScale::Trunc(12 * s));
+  return x + knobWidth;
+}
+
+int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
+  const int knobWidth = PageScale::Trunc(KNOB_WIDTH * s);
+  m_font = MakeFont(PageScale::Trunc(12 * s));
+  const int captionHeight = PageScale::Trunc(12 * s);
+  int captionTop = knobBottom + 2;
+  int listTop = 0;
+  for (std::size_t which = 0; which < m_tables.lists.size(); ++which) {
+    if (which > 0) captionTop = PageScale::Trunc(listTop + 23 * s + 3);
+    PlaceCaption(m_tables.lists[which].captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, captionHeight);
+    listTop = captionTop + captionHeight + 1;
+    PlaceList(static_cast<int>(which), x, listTop, knobWidth);
+  }
+  return listTop;
+}
+
+int CTablePage::ButtonRowsTop(int secondListTop, double s) { return PageScale::Trunc(secondListTop + 23 * s + 5); }
 
 void CTablePage::PaintControls(QPainter& painter) {
   const auto paint = [&painter](CSkinnedControl* control) {

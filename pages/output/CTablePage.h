@@ -19,6 +19,7 @@ class CPNG_Button;
 // What a page is made of, as tables: its equalisers, knobs, image buttons and lists, and which
 // parameters each of its other channels writes and reads back.
 struct PageTables {
+  static constexpr int NO_STATE = -1;
   // The parameters a channel writes, in order, and those whose values the unit reports back to it.
   struct Binding {
     int channel;
@@ -34,7 +35,9 @@ struct PageTables {
     int captionText = NO_TEXT;         // a text of the table, refreshed with the language
     const char* fixedCaption = nullptr;  // or a caption that never changes
     int id = 0;                        // 0: the page's first button id + the button's index
+    int initialState = NO_STATE;       // a CPNG_Button state given at creation
   };
+
   // A slope list: its channel, items and filter side, the equaliser whose graph it drives, and the
   // caption label (by index) that names it.
   struct List {
@@ -92,12 +95,22 @@ class CTablePage : public CPage {
   // A page's own reactions, after the standard ones.
   virtual void AfterKnobMoved(int /*index*/) {}
   virtual void AfterListChosen(int /*which*/) {}
+  virtual void AfterApplyParam(int /*channel*/) {}
 
   // Controls are created on the first layout pass, then only moved.
   CEA_Vor2* PlaceKnob(int index, int x, int y, double s);
   Cvor_CStatic* PlaceCaption(int index, const QRect& rect, unsigned format, int textHeight);
   QComboBox* PlaceList(int which, int x, int y, int width);
   CPNG_Button* PlaceButton(int index, const QRect& rect, double s);
+
+  // The output pages' building blocks. A column of knobs first..last from (x, y0), 1 pixel apart,
+  // with the distance label of the delay knob under it if given; returns its right edge.
+  int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
+  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
+  // knob wide from x; returns the top of the second list.
+  int PlaceSlopeLists(int x, int knobBottom, double s);
+  // Where the button rows under the slope lists begin.
+  static int ButtonRowsTop(int secondListTop, double s);
 
   void PaintControls(QPainter& painter) override;
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "pages/output/CPage.h"
+#include "pages/output/COutputSinglePage.h"
 
-// The centre output page. Its controls come with its own tables.
-class CWin_CEN : public CPage {
+// The centre output page.
+class CWin_CEN : public COutputSinglePage {
  public:
-  using CPage::CPage;
+  explicit CWin_CEN(QWidget* parent) : COutputSinglePage(parent, CentreTables(param::CENTRE_OUT)) {}
 };

@@ -87,6 +87,10 @@ void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const 
   m_graph->setGeometry(rect);
   m_graph->SetBackgroundDC(background);
   m_graph->Init(m_spec.bandCount);
+  if (m_spec.lowPassMax > 0) {
+    m_graph->m_minFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMin;
+    m_graph->m_maxFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMax;
+  }
   m_graph->SetAnimation(m_spec.initialAnimation);
   m_graph->lower();  // composed first: the controls it runs under stay on top of it
   m_graph->show();

@@ -29,7 +29,13 @@ struct EqualiserSpec {
   int readBackBase;
   std::vector<double> resetFrequencies;
   int eqOnChannel;
+  // The frequencies the graph's low-pass point may take, where they are not the graph's own.
+  double lowPassMin = 0;
+  double lowPassMax = 0;
 };
+
+// Where the output pages' reset puts their eight bands.
+inline const std::vector<double> OUTPUT_RESET_FREQUENCIES = {20.9, 43.4, 99, 250, 618, 1500, 3560, 7850};
 
 class EqualiserGroup {
  public:

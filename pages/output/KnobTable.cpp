@@ -17,6 +17,7 @@ double EncodingMaximum(KnobEncoding encoding) {
     case KnobEncoding::HighPass:
     case KnobEncoding::LowPassOnHighPassScale: return HPF_KNOB_MAX;
     case KnobEncoding::LowPass: return LPF_KNOB_MAX;
+    case KnobEncoding::FilterQ: return FILTER_Q_KNOB_MAX;
     default: return LEVEL_MAXIMUM;
   }
 }
@@ -63,6 +64,7 @@ std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob) {
     case KnobEncoding::HighPass:
     case KnobEncoding::LowPassOnHighPassScale: return static_cast<std::int32_t>(HpfCode(v));
     case KnobEncoding::LowPass: return static_cast<std::int32_t>(LpfCode(v));
+    case KnobEncoding::FilterQ: return static_cast<std::int32_t>(FilterQCode(v));
   }
   return 0;
 }
@@ -76,6 +78,7 @@ double KnobPosition(const KnobSpec& spec, std::int32_t code) {
     case KnobEncoding::Attack: return AttackPosition(value);
     case KnobEncoding::Release: return ReleasePosition(value);
     case KnobEncoding::Ratio: return RatioPosition(value);
+    case KnobEncoding::FilterQ: return FilterQPosition(value);
     default: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
   }
 }
@@ -96,6 +99,7 @@ QString KnobCaption(const KnobSpec& spec, double value) {
     case KnobEncoding::Attack: return FormatUiQText(spec.captionText, {AttackMs(value)});
     case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
     case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
+    case KnobEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
     default: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
   }
 }

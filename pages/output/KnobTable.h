@@ -15,6 +15,7 @@ enum class KnobEncoding {
   HighPass,            // position on the high-pass scale, the graph's high-pass corner
   LowPass,             // position on the low-pass scale, the graph's low-pass corner
   LowPassOnHighPassScale,  // a low-pass corner on the high-pass scale
+  FilterQ,             // a user filter type's Q: positions 0..11 for 0.4 .. 1.5, coded in hundredths
 };
 
 inline constexpr int NO_TEXT = -1;

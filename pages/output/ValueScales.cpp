@@ -123,3 +123,9 @@ double DelayDistance(double ms) { return ms * METRES_PER_MS; }
 unsigned LevelCode(double total) { return ToCode(total); }
 
 int LevelPercent(double total) { return static_cast<int>(ToCode(total) % LEVEL_SWITCH_ON); }
+
+unsigned FilterQCode(double position) { return ToCode(std::trunc(10 * (position + 4))); }
+
+int FilterQPosition(unsigned code) { return static_cast<int>(code / 10.0 - 4); }
+
+double FilterQ(double position) { return position / 10 + 0.4; }

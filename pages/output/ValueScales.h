@@ -85,6 +85,12 @@ unsigned DelayCode(double ms);
 double DelayFromCode(unsigned code);
 double DelayDistance(double ms);  // metres
 
+// Filter Q of the user filter types: knob positions 0..11 for Q 0.4 .. 1.5; the code is Q in hundredths.
+inline constexpr int FILTER_Q_KNOB_MAX = 11;
+unsigned FilterQCode(double position);
+int FilterQPosition(unsigned code);
+double FilterQ(double position);
+
 // Level knob with its on/off switch: the code is the knob's total, the level in percent plus 500 while switched on.
 unsigned LevelCode(double total);
 int LevelPercent(double total);

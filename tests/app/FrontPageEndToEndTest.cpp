@@ -64,7 +64,7 @@ TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {
     EXPECT_EQ(Front().Cell(band).GetValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
     EXPECT_DOUBLE_EQ(Front().Cell(band).GetValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
   }
-  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[param::FRONT_LEFT_MUSIC]);
+  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[param::FRONT.leftLevels + param::LEVEL_MUSIC]);
   EXPECT_EQ(unit->Memory(), memory) << "nothing was written back to the unit";
 }
 
@@ -102,9 +102,9 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
 
-  SetParam(param::FRONT_LEFT_DELAY, 123);
+  SetParam(param::FRONT.leftDelay, 123);
   ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
-  RequestParamRead(param::FRONT_LEFT_DELAY);
+  RequestParamRead(param::FRONT.leftDelay);
   ASSERT_TRUE(RunEventsUntil([this] { return Front().ControlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
   EXPECT_EQ(QApplication::focusWidget(), focused);
 

@@ -39,7 +39,7 @@ PageTables SketchTables() {
   for (int band = 0; band < BANDS; ++band) resetFrequencies.push_back(100.0 * (band + 1));
   tables.equalisers = {{BANDS, 0, 5024, 5124, 2274, CVor_Scope::ANIMATION_STILL, {COPY_A.Band(0), COPY_B.Band(0)}, COPY_A.Band(0), resetFrequencies, 30}};
   tables.knobs = {{32, KnobEncoding::Level, 34}, {47, KnobEncoding::Delay, 65, 64}, {55, KnobEncoding::LowPassOnHighPassScale, 55}};
-  tables.buttons = {{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 38, 70}, {SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"}, {SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS"}};
+  tables.buttons = {{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 38, 70, nullptr, 0, CPNG_Button::STATE_OFF}, {SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"}, {SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, CPNG_Button::STATE_OFF}};
   tables.bindings = {{30, {100, 101}, {100}}, {32, {20}, {20}}, {38, {21}, {21}}, {47, {22}, {22}}, {55, {COPY_A.LowPassFrequency()}, {COPY_A.LowPassFrequency()}}};
   tables.staticTextItem = 12;
   tables.knobIdFirst = 6024;

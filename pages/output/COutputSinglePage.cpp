@@ -1,0 +1,82 @@
+#include "pages/output/COutputSinglePage.h"
+
+#include "controls/CEA_Vor2.h"
+#include "controls/CVor_Scope.h"
+#include "platform/Skin.h"
+
+namespace {
+
+// Caption labels under the filter knobs name the slope lists; label 8 gives the delay's distance.
+constexpr int CAPTION_HPF_SLOPE = 9;
+constexpr int CAPTION_LPF_SLOPE = 10;
+constexpr int GRAPH_ID = 2224;
+constexpr int MUTE_WIDTH = 171;
+
+}  // namespace
+
+PageTables COutputSinglePage::CentreTables(const param::OutputSingle& output) {
+  using namespace param;
+  using Button = PageTables::Button;
+  using Action = PageTables::ButtonAction;
+  PageTables tables;
+  tables.equalisers = {{OUTPUT_BANDS, 0, 2024, 2124, GRAPH_ID, CVor_Scope::ANIMATION_STILL, {output.block.Band(0)}, output.block.Band(0), OUTPUT_RESET_FREQUENCIES, 30}};
+  tables.knobs = {
+      {32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200},
+      {33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, 200},
+      {35, KnobEncoding::Level, TEXT_ECHO_VOL},
+      {36, KnobEncoding::Level, TEXT_REVERB_VOL},
+      {42, KnobEncoding::Threshold, TEXT_THRESHOLD},
+      {43, KnobEncoding::Attack, TEXT_ATTACK},
+      {44, KnobEncoding::Release, TEXT_RELEASE},
+      {45, KnobEncoding::Ratio, TEXT_RATIO},
+      {47, KnobEncoding::Delay, TEXT_DELAY_TENTHS, TEXT_DELAY},
+      {53, KnobEncoding::HighPass, TEXT_HPF_OFF},
+      {55, KnobEncoding::LowPass, TEXT_LPF_OFF},
+  };
+  // The buttons keep the state they are created with: not muted, equaliser on.
+  tables.buttons = {
+      Button{SKIN_WIDE_BUTTON, SKIN_WIDE_BUTTON_RED, Action::Mute, 38, TEXT_MUTE},
+      Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
+      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS"},
+  };
+  tables.lists = {{54, ::SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, ::SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
+  const auto one = [](int channel, int id) { return PageTables::Binding{channel, {id}, {id}}; };
+  tables.bindings = {
+      one(30, output.eqOn),
+      one(32, output.levels + LEVEL_MUSIC),
+      one(33, output.levels + LEVEL_DIRECT),
+      one(35, output.levels + LEVEL_ECHO),
+      one(36, output.levels + LEVEL_REVERB),
+      one(38, output.mute),
+      one(42, output.limiter + LIMITER_THRESHOLD),
+      one(43, output.limiter + LIMITER_ATTACK),
+      one(44, output.limiter + LIMITER_RELEASE),
+      one(45, output.limiter + LIMITER_RATIO),
+      one(47, output.delay),
+      one(53, output.block.HighPassFrequency()),
+      one(54, output.block.HighPassSlope()),
+      one(55, output.block.LowPassFrequency()),
+      one(56, output.block.LowPassSlope()),
+  };
+  tables.staticTextItem = 12;
+  return tables;
+}
+
+int COutputSinglePage::LayOutKnobColumns(int x0, int top, const PageScale& scale) {
+  const double s = scale.s;
+  const int y0 = top + 3;
+  const int right1 = PlaceKnobColumn(x0, y0, KNOB_0, KNOB_3, -1, s);
+  const int right2 = PlaceKnobColumn(PageScale::Trunc(right1 + 12 * s), y0, THRESHOLD, DELAY, DELAY, s);
+  const int x2 = PageScale::Trunc(right2 + 12 * s);
+  PlaceKnobColumn(x2, y0, HPF, LPF, -1, s);
+  const int secondListTop = PlaceSlopeLists(x2, Knob(LPF).geometry().bottom(), s);
+
+  const int rowHeight = PageScale::Trunc(18 * s);
+  const int buttonWidth = PageScale::Trunc(81 * s);
+  const int row1 = ButtonRowsTop(secondListTop, s);
+  const int row2 = PageScale::Trunc(row1 + rowHeight + 3 * s);
+  PlaceButton(MUTE, QRect(x2, row1, PageScale::Trunc(MUTE_WIDTH * s), rowHeight), s);
+  PlaceButton(RESET, QRect(x2, row2, buttonWidth, rowHeight), s);
+  PlaceButton(EQ_PASS, QRect(PageScale::Trunc(x2 + buttonWidth + 9 * s), row2, buttonWidth, rowHeight), s);
+  return row1 + rowHeight;
+}

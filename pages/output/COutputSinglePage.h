@@ -1,0 +1,19 @@
+#pragma once
+#include "link/protocol/UnitParams.h"
+#include "pages/output/CTablePage.h"
+
+// A single output on one page (centre, subwoofer): eleven knobs in three columns, one delay, one
+// mute, reset and bypass.
+class COutputSinglePage : public CTablePage {
+ public:
+  enum KnobIndex { KNOB_0, KNOB_1, KNOB_2, KNOB_3, THRESHOLD, ATTACK, RELEASE, RATIO, DELAY, HPF, LPF, KNOB_COUNT };
+  enum ButtonIndex { MUTE, RESET, EQ_PASS, BUTTON_COUNT };
+
+  // The centre's tables for an output: music, direct, echo and reverb levels in knobs 0..3.
+  static PageTables CentreTables(const param::OutputSingle& output);
+
+  COutputSinglePage(QWidget* parent, PageTables tables) : CTablePage(parent, std::move(tables)) {}
+
+ protected:
+  int LayOutKnobColumns(int x0, int y0, const PageScale& scale) override;
+};
