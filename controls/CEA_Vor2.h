@@ -31,6 +31,7 @@ class CEA_Vor2 : public CSkinnedControl {
   // A disabled fader hides its thumb and ignores the mouse buttons; the wheel and the arrow keys
   // still move it.
   void SetEnabled(bool enabled);
+  bool IsUsable() const { return m_bEnabled; }
   // With a switch, a value of m_onValue or more means the switch is on and the value is the rest.
   // The value is neither snapped nor clamped: a value outside 0..maximum is kept until the fader is
   // drawn (at the nearer end) or moved. Takes the focus when the fader is visible; nothing is sent.

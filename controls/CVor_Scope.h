@@ -60,6 +60,8 @@ class CVor_Scope : public CSkinnedControl {
   // A Butterworth, Bessel or Link Riley type: 8, 10, 12, 20 .. 30 high-pass, 9, 11, 13, 21 .. 31
   // low-pass; any other code is ignored.
   void SetFilterType(int type);
+  // The type of a filter (0 high-pass, 1 low-pass).
+  int GetFilterType(int filter) const { return filter == 0 ? m_hpfType : m_lpfType; }
   // Off shows the "EQ Pass" sign.
   void SetEqOn(char flag);
   bool IsEqOn() const { return m_bEqOn; }

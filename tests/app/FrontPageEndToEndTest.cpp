@@ -8,6 +8,7 @@
 
 #include "app/CZeltraDlg.h"
 #include "app/texts/UiText.h"
+#include "controls/CEA_Vor2.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"
 #include "app/dialogs/JinDuTiao.h"
@@ -20,6 +21,7 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "pages/output/CTablePage.h"
 #include "pages/output/CWin_Main.h"
 #include "pages/output/ValueScales.h"
 #include "sim/SimHidPort.h"
@@ -122,6 +124,51 @@ TEST_F(FrontPageEndToEnd, DecoderSwitchedOnTheUnitIsShownWithoutWritingBack) {
   RunEventsUntil([] { return false; }, 300ms);
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
 }
+
+// Every output page against the simulated unit: it shows the unit's values without writing them
+// back, a change reaches the unit, and a reconnect shows it again.
+struct OutputPageCase {
+  const char* name;
+  int page;
+  int musicLevel;  // the id the page's music level knob shows
+  ChannelBlock block;
+};
+
+class OutputPagesEndToEnd : public FrontPageEndToEnd, public testing::WithParamInterface<OutputPageCase> {
+ protected:
+  CTablePage& Shown() { return static_cast<CTablePage&>(window.Page(GetParam().page)); }
+};
+
+TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
+  const OutputPageCase& c = GetParam();
+  window.SelectPage(c.page);
+  const UnitMemory memory = unit->Memory();
+  EXPECT_EQ(Shown().ControlValue(32, 0), memory.current[static_cast<std::size_t>(c.musicLevel)]);
+  EXPECT_EQ(Shown().ControlValue(3, 2), memory.current[static_cast<std::size_t>(c.block.Band(3, 2))]);
+  EXPECT_EQ(Shown().ControlValue(54, 0), memory.current[static_cast<std::size_t>(c.block.HighPassSlope())]);
+  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back";
+
+  CEA_Vor2& music = Shown().Knob(0);
+  music.SetValue(573);
+  SendMessage(&Shown(), music.Id(), 0, 73);
+  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
+
+  unit->Unplug();
+  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
+  music.SetValue(500);
+  unit->PlugIn();
+  ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
+  EXPECT_EQ(Shown().ControlValue(32, 0), 573);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
+                         testing::Values(OutputPageCase{"Front", 3, param::FRONT.leftLevels, param::FRONT_LEFT},
+                                         OutputPageCase{"Centre", 4, param::CENTRE_OUT.levels, param::CENTRE},
+                                         OutputPageCase{"Subwoofer", 5, param::SUB_OUT.levels, param::SUB},
+                                         OutputPageCase{"Side", 6, param::SIDE.leftLevels, param::SIDE_LEFT},
+                                         OutputPageCase{"Rear", 7, param::REAR.leftLevels, param::REAR_LEFT}),
+                         [](const testing::TestParamInfo<OutputPageCase>& info) { return info.param.name; });
 
 // Stopping from the window while the worker waits for the window (a progress notice) during a job.
 struct WindowStopCase {

@@ -1,0 +1,195 @@
+// The surround, centre and subwoofer pages driven through their controls, on a 1024 x 720 stand-in
+// of the main window: what each writes, what it shows of the unit's values, and its own reactions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/texts/UiText.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
+#include "controls/Cvor_CStatic.h"
+#include "link/ParamTable.h"
+#include "pages/output/CWin_BASS.h"
+#include "pages/output/CWin_CEN.h"
+#include "pages/output/CWin_Round.h"
+#include "platform/MemDc.h"
+
+namespace {
+
+struct Write {
+  int id;
+  std::int32_t value;
+  bool operator==(const Write&) const = default;
+};
+void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
+
+enum class Kind { Side, Rear, Centre, Sub };
+
+// Records what a page writes. Every page kind is recorded the same way.
+template <typename Page>
+class Recording : public Page {
+ public:
+  template <typename... Args>
+  explicit Recording(Args&&... args) : Page(std::forward<Args>(args)...) {}
+  std::vector<Write>* writes = nullptr;
+
+ protected:
+  void WriteParam(int id, std::int32_t value) override { writes->push_back({id, value}); }
+};
+
+class PageHost {
+ public:
+  explicit PageHost(Kind kind) {
+    LanguageIndex = LANG_ENGLISH;
+    ClearParamTables();
+    root.resize(1024, 720);
+    background.CreateBlank(0, 0, 1024, 720);
+    switch (kind) {
+      case Kind::Side: page = Make<CWin_Round>(CWin_Round::SIDE); break;
+      case Kind::Rear: page = Make<CWin_Round>(CWin_Round::REAR); break;
+      case Kind::Centre: page = Make<CWin_CEN>(); break;
+      case Kind::Sub: page = Make<CWin_BASS>(); break;
+    }
+    page->setGeometry(0, 136, 1024, 584);
+    page->SetBackground(&background);
+    root.show();
+    QApplication::processEvents();
+    page->UpdateCaption(12, false, 0);
+    page->UpdateCaption(13, false, 0);
+  }
+
+  // What the user does: a knob moved to a value, a list item chosen, a button clicked.
+  void MoveKnob(int index, double value) {
+    CEA_Vor2& knob = page->Knob(index);
+    knob.SetValue(value);
+    SendMessage(page.get(), knob.Id(), index, static_cast<LPARAM>(value));
+  }
+  void Choose(int list, int item) {
+    page->SlopeList(list).setCurrentIndex(item);
+    emit page->SlopeList(list).activated(item);
+  }
+  void Click(int button) {
+    QTest::mouseClick(&page->Button(button), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  // A value from the unit, routed as the main window routes it.
+  bool Report(int id, std::int32_t value) {
+    int channel = 0;
+    int field = 0;
+    if (!page->ReadBack(id, channel, field)) return false;
+    page->ApplyParam(channel, field, value);
+    return true;
+  }
+  std::vector<Write> TakeWrites() { return std::exchange(writes, {}); }
+
+  CWindow root;
+  CMemDcClass background;
+  std::vector<Write> writes;
+  std::unique_ptr<CTablePage> page;
+
+ private:
+  template <typename Page, typename... Args>
+  std::unique_ptr<CTablePage> Make(Args... args) {
+    auto made = std::make_unique<Recording<Page>>(&root, args...);
+    made->writes = &writes;
+    return made;
+  }
+};
+
+struct WriteCase {
+  const char* name;
+  Kind kind;
+  std::function<void(PageHost&)> act;
+  std::vector<Write> expected;
+};
+
+class OutputPageWrites : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(OutputPageWrites, WriteTheirOwnParameters) {
+  PageHost host(GetParam().kind);
+  GetParam().act(host);
+  EXPECT_EQ(host.TakeWrites(), GetParam().expected);
+}
+
+constexpr int MUSIC = 0;
+constexpr int SINGLE_DELAY = COutputSinglePage::DELAY;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OutputPageWrites,
+    testing::Values(
+        WriteCase{"RearMusicLevel", Kind::Rear, [](PageHost& h) { h.MoveKnob(MUSIC, 575); }, {{58, 575}, {62, 575}}},
+        WriteCase{"SideMusicLevel", Kind::Side, [](PageHost& h) { h.MoveKnob(MUSIC, 575); }, {{50, 575}, {54, 575}}},
+        WriteCase{"SideRightMute", Kind::Side, [](PageHost& h) { h.Click(COutputPairPage::RIGHT_MUTE); }, {{95, 1}}},
+        WriteCase{"RearHighPassSlope", Kind::Rear, [](PageHost& h) { h.Choose(0, 2); }, {{1170, 26}, {1234, 26}}},
+        WriteCase{"CentreDelay", Kind::Centre, [](PageHost& h) { h.MoveKnob(SINGLE_DELAY, 73); }, {{85, 730}}},
+        WriteCase{"CentreMuteTwice", Kind::Centre, [](PageHost& h) { h.Click(COutputSinglePage::MUTE), h.Click(COutputSinglePage::MUTE); }, {{93, 1}, {93, 0}}},
+        WriteCase{"CentreBypass", Kind::Centre, [](PageHost& h) { h.Click(COutputSinglePage::EQ_PASS); }, {{109, 0}}},
+        WriteCase{"SubMusicLevel350", Kind::Sub, [](PageHost& h) { h.MoveKnob(MUSIC, 850); }, {{42, 850}}},
+        WriteCase{"SubUserSlopeThenBessel", Kind::Sub, [](PageHost& h) { h.Choose(0, 7), h.Choose(0, 0); }, {{914, 36}, {914, 22}}},
+        WriteCase{"SubHighPassQ", Kind::Sub, [](PageHost& h) { h.MoveKnob(CWin_BASS::HPF_Q, 6); }, {{917, 100}}},
+        WriteCase{"SubLowPassOnTheHighPassScale", Kind::Sub, [](PageHost& h) { h.MoveKnob(COutputSinglePage::LPF, 143); }, {{931, 303}}}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+TEST(OutputPageReadBack, EachIdReachesOnlyItsPage) {
+  PageHost side(Kind::Side);
+  PageHost rear(Kind::Rear);
+  PageHost centre(Kind::Centre);
+  EXPECT_TRUE(rear.Report(1170, 26));
+  EXPECT_EQ(rear.page->SlopeList(0).currentText().toStdString(), "48db");
+  EXPECT_FALSE(side.Report(1170, 26)) << "the rear's high-pass slope is not the side's";
+  EXPECT_FALSE(centre.Report(1042, 8)) << "the first id past the centre's bands belongs to the side surround";
+
+  EXPECT_TRUE(side.Report(1042, 20));
+  EXPECT_TRUE(side.Report(1106, 26));
+  EXPECT_EQ(side.page->SlopeList(0).currentText().toStdString(), "48db") << "the right copy comes later and wins";
+  EXPECT_FALSE(side.Report(1138, 500)) << "the right-hand bands are written, never shown";
+  EXPECT_TRUE(side.writes.empty() && rear.writes.empty() && centre.writes.empty()) << "a read-back never writes back";
+}
+
+TEST(CentrePage, DelayShowsItsDistanceAndResetWritesInOrder) {
+  PageHost centre(Kind::Centre);
+  centre.MoveKnob(SINGLE_DELAY, 73);
+  EXPECT_EQ(centre.page->Knob(SINGLE_DELAY).Text().toStdString(), "Delay:    73ms");
+  EXPECT_EQ(centre.page->CaptionLabel(SINGLE_DELAY)->Text().toStdString(), "Delay distance:  24.82M");
+  EXPECT_EQ(centre.page->Button(COutputSinglePage::MUTE).Text().toStdString(), "Mute");
+
+  centre.TakeWrites();
+  centre.Click(COutputSinglePage::RESET);
+  const auto writes = centre.TakeWrites();
+  ASSERT_EQ(writes.size(), 26u);
+  constexpr int FIELDS_IN_ORDER[] = {2, 1, 3};  // gain, frequency, Q
+  for (int band = 0; band < 8; ++band) {
+    for (int step = 0; step < 3; ++step) EXPECT_EQ(writes[static_cast<std::size_t>(3 * band + step)].id, 1010 + 4 * band + FIELDS_IN_ORDER[step]);
+  }
+  EXPECT_EQ(writes[24], (Write{979, 32965}));
+  EXPECT_EQ(writes[25], (Write{995, 20600}));
+}
+
+TEST(SubwooferPage, QKnobsFollowTheUserSlopesAndResetOpensTheLowPassPastItsScale) {
+  PageHost sub(Kind::Sub);
+  CTablePage& page = *sub.page;
+  EXPECT_TRUE(page.Knob(CWin_BASS::HPF_Q).IsUsable()) << "usable at creation, until a slope says otherwise";
+  sub.Choose(0, 7);
+  EXPECT_TRUE(page.Knob(CWin_BASS::HPF_Q).IsUsable());
+  EXPECT_EQ(page.Graph().GetFilterType(0), 36);
+  sub.Choose(0, 0);
+  EXPECT_FALSE(page.Knob(CWin_BASS::HPF_Q).IsUsable());
+
+  EXPECT_TRUE(sub.Report(930, 33));
+  EXPECT_EQ(page.SlopeList(1).currentText().toStdString(), "USER 12db");
+  EXPECT_TRUE(page.Knob(CWin_BASS::LPF_Q).IsUsable());
+  sub.Report(933, 95);
+  EXPECT_EQ(page.Knob(CWin_BASS::LPF_Q).GetValue(), 5);
+  EXPECT_EQ(page.Knob(CWin_BASS::LPF_Q).Text().toStdString(), "LPF Q:   0.9");
+
+  sub.TakeWrites();
+  sub.Click(COutputSinglePage::RESET);
+  EXPECT_EQ(sub.TakeWrites().back(), (Write{931, 20600}));
+  EXPECT_EQ(page.Knob(COutputSinglePage::LPF).Text().toStdString(), "LPF Freq:   20600Hz");
+}
+
+}  // namespace
