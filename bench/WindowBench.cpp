@@ -29,13 +29,17 @@ constexpr int FRONT_PAGE = 3;
 
 double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
-// A main window connected to a simulated unit, shown and painted once.
+// The output pages: front, centre, subwoofer, side and rear surround.
+constexpr int FIRST_OUTPUT_PAGE = 3;
+constexpr int LAST_OUTPUT_PAGE = 7;
+
+// A main window connected to a simulated unit, showing a page, painted once.
 class ShownWindow {
  public:
-  ShownWindow() {
+  explicit ShownWindow(int page) {
     g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     window.Start();
-    window.SelectPage(FRONT_PAGE);
+    window.SelectPage(page);
     window.show();
     QApplication::processEvents();
   }
@@ -50,10 +54,10 @@ void ReportMedian(benchmark::State& state, std::vector<double>& samples, double 
   state.counters["ratio_to_limit"] = median / limit;
 }
 
-// Everything recomposed, on the front page: the background under each control taken again, every
+// Everything recomposed, on an output page: the background under each control taken again, every
 // control drawn, the whole window copied.
 void BM_FullRepaint(benchmark::State& state) {
-  ShownWindow shown;
+  ShownWindow shown(static_cast<int>(state.range(0)));
   std::vector<CSkinnedControl*> controls;
   for (QWidget* child : shown.window.findChildren<QWidget*>()) {
     if (auto* control = dynamic_cast<CSkinnedControl*>(child)) controls.push_back(control);
@@ -68,11 +72,11 @@ void BM_FullRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, FULL_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_OUTPUT_PAGE, LAST_OUTPUT_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Nothing changed: each control copies its composed image.
 void BM_UnchangedRepaint(benchmark::State& state) {
-  ShownWindow shown;
+  ShownWindow shown(static_cast<int>(state.range(0)));
   shown.window.repaint();
   std::vector<double> samples;
   for (auto _ : state) {
@@ -83,7 +87,7 @@ void BM_UnchangedRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, UNCHANGED_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_UnchangedRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_OUTPUT_PAGE, LAST_OUTPUT_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // A port without a unit: the window's link keeps searching and sends nothing.
 class AbsentPort : public HidPort {
