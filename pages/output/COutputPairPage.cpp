@@ -3,6 +3,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
+#include "pages/output/OutputKnobs.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -21,20 +22,9 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
   PageTables tables;
   tables.equalisers = {{OUTPUT_BANDS, 0, 2024, 2124, graphId, graphAnimation, {pair.left.Band(0), pair.right.Band(0)}, pair.left.Band(0),
                         OUTPUT_RESET_FREQUENCIES, 30}};
-  tables.knobs = {
-      {32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200},
-      {33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, 200},
-      {35, KnobEncoding::Level, TEXT_ECHO_VOL},
-      {36, KnobEncoding::Level, TEXT_REVERB_VOL},
-      {46, KnobEncoding::Delay, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY},
-      {42, KnobEncoding::Threshold, TEXT_THRESHOLD},
-      {43, KnobEncoding::Attack, TEXT_ATTACK},
-      {44, KnobEncoding::Release, TEXT_RELEASE},
-      {45, KnobEncoding::Ratio, TEXT_RATIO},
-      {48, KnobEncoding::Delay, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY},
-      {53, KnobEncoding::HighPass, TEXT_HPF_OFF},
-      {55, KnobEncoding::LowPass, TEXT_LPF_OFF},
-  };
+  tables.knobs = {MUSIC_LEVEL_KNOB, DIRECT_LEVEL_KNOB, ECHO_LEVEL_KNOB, REVERB_LEVEL_KNOB, {46, KnobEncoding::Delay, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY},
+                  THRESHOLD_KNOB,   ATTACK_KNOB,       RELEASE_KNOB,    RATIO_KNOB,        {48, KnobEncoding::Delay, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY},
+                  HIGH_PASS_KNOB,   LOW_PASS_KNOB};
   tables.buttons = {
       Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 37, TEXT_LEFT_MUTE, nullptr, 0, CPNG_Button::STATE_OFF},
       Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 39, TEXT_RIGHT_MUTE, nullptr, 0, CPNG_Button::STATE_OFF},
@@ -66,22 +56,7 @@ COutputPairPage::COutputPairPage(QWidget* parent, const param::OutputPair& pair,
     : CTablePage(parent, PairTables(pair, graphId, graphAnimation)) {}
 
 int COutputPairPage::LayOutKnobColumns(int x0, int top, const PageScale& scale) {
-  const double s = scale.s;
-  const int y0 = top + 3;
-  const int right1 = PlaceKnobColumn(x0, y0, MUSIC, LEFT_DELAY, LEFT_DELAY, s);
-  const int right2 = PlaceKnobColumn(PageScale::Trunc(right1 + 12 * s), y0, THRESHOLD, RIGHT_DELAY, RIGHT_DELAY, s);
-  const int x2 = PageScale::Trunc(right2 + 12 * s);
-  PlaceKnobColumn(x2, y0, HPF, LPF, -1, s);
-  const int secondListTop = PlaceSlopeLists(x2, Knob(LPF).geometry().bottom(), s);
-
-  const int rowHeight = PageScale::Trunc(18 * s);
-  const int buttonWidth = PageScale::Trunc(81 * s);
-  const int row1 = ButtonRowsTop(secondListTop, s);
-  const int row2 = PageScale::Trunc(row1 + rowHeight + 3 * s);
-  const int secondX = PageScale::Trunc(x2 + buttonWidth + 9 * s);
-  PlaceButton(LEFT_MUTE, QRect(x2, row1, buttonWidth, rowHeight), s);
-  PlaceButton(RIGHT_MUTE, QRect(secondX, row1, buttonWidth, rowHeight), s);
-  PlaceButton(RESET, QRect(x2, row2, buttonWidth, rowHeight), s);
-  PlaceButton(EQ_PASS, QRect(secondX, row2, buttonWidth, rowHeight), s);
-  return row1 + rowHeight;
+  constexpr int BUTTON_WIDTH = 81;
+  return LayOutOutputColumns(x0, top, scale.s, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
+                             {{{{LEFT_MUTE, BUTTON_WIDTH}, {RIGHT_MUTE, BUTTON_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

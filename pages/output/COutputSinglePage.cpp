@@ -2,6 +2,7 @@
 
 #include "controls/CEA_Vor2.h"
 #include "controls/CVor_Scope.h"
+#include "pages/output/OutputKnobs.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -20,19 +21,9 @@ PageTables COutputSinglePage::CentreTables(const param::OutputSingle& output) {
   using Action = PageTables::ButtonAction;
   PageTables tables;
   tables.equalisers = {{OUTPUT_BANDS, 0, 2024, 2124, GRAPH_ID, CVor_Scope::ANIMATION_STILL, {output.block.Band(0)}, output.block.Band(0), OUTPUT_RESET_FREQUENCIES, 30}};
-  tables.knobs = {
-      {32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200},
-      {33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, 200},
-      {35, KnobEncoding::Level, TEXT_ECHO_VOL},
-      {36, KnobEncoding::Level, TEXT_REVERB_VOL},
-      {42, KnobEncoding::Threshold, TEXT_THRESHOLD},
-      {43, KnobEncoding::Attack, TEXT_ATTACK},
-      {44, KnobEncoding::Release, TEXT_RELEASE},
-      {45, KnobEncoding::Ratio, TEXT_RATIO},
-      {47, KnobEncoding::Delay, TEXT_DELAY_TENTHS, TEXT_DELAY},
-      {53, KnobEncoding::HighPass, TEXT_HPF_OFF},
-      {55, KnobEncoding::LowPass, TEXT_LPF_OFF},
-  };
+  tables.knobs = {MUSIC_LEVEL_KNOB, DIRECT_LEVEL_KNOB, ECHO_LEVEL_KNOB, REVERB_LEVEL_KNOB, THRESHOLD_KNOB, ATTACK_KNOB,
+                  RELEASE_KNOB,     RATIO_KNOB,        {47, KnobEncoding::Delay, TEXT_DELAY_TENTHS, TEXT_DELAY},
+                  HIGH_PASS_KNOB,   LOW_PASS_KNOB};
   // The buttons keep the state they are created with: not muted, equaliser on.
   tables.buttons = {
       Button{SKIN_WIDE_BUTTON, SKIN_WIDE_BUTTON_RED, Action::Mute, 38, TEXT_MUTE},
@@ -63,20 +54,7 @@ PageTables COutputSinglePage::CentreTables(const param::OutputSingle& output) {
 }
 
 int COutputSinglePage::LayOutKnobColumns(int x0, int top, const PageScale& scale) {
-  const double s = scale.s;
-  const int y0 = top + 3;
-  const int right1 = PlaceKnobColumn(x0, y0, KNOB_0, KNOB_3, -1, s);
-  const int right2 = PlaceKnobColumn(PageScale::Trunc(right1 + 12 * s), y0, THRESHOLD, DELAY, DELAY, s);
-  const int x2 = PageScale::Trunc(right2 + 12 * s);
-  PlaceKnobColumn(x2, y0, HPF, LPF, -1, s);
-  const int secondListTop = PlaceSlopeLists(x2, Knob(LPF).geometry().bottom(), s);
-
-  const int rowHeight = PageScale::Trunc(18 * s);
-  const int buttonWidth = PageScale::Trunc(81 * s);
-  const int row1 = ButtonRowsTop(secondListTop, s);
-  const int row2 = PageScale::Trunc(row1 + rowHeight + 3 * s);
-  PlaceButton(MUTE, QRect(x2, row1, PageScale::Trunc(MUTE_WIDTH * s), rowHeight), s);
-  PlaceButton(RESET, QRect(x2, row2, buttonWidth, rowHeight), s);
-  PlaceButton(EQ_PASS, QRect(PageScale::Trunc(x2 + buttonWidth + 9 * s), row2, buttonWidth, rowHeight), s);
-  return row1 + rowHeight;
+  constexpr int BUTTON_WIDTH = 81;
+  return LayOutOutputColumns(x0, top, scale.s, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
+                             {{{{MUTE, MUTE_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

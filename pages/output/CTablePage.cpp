@@ -289,7 +289,29 @@ int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
   return listTop;
 }
 
-int CTablePage::ButtonRowsTop(int secondListTop, double s) { return PageScale::Trunc(secondListTop + 23 * s + 5); }
+int CTablePage::LayOutOutputColumns(int x0, int top, double s, const std::array<KnobColumn, 3>& columns, const std::array<std::vector<RowButton>, 2>& rows) {
+  const int y0 = top + 3;
+  int x = x0;
+  int right = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) x = PageScale::Trunc(right + 12 * s);
+    right = PlaceKnobColumn(x, y0, columns[i].first, columns[i].last, columns[i].distanceLabel, s);
+  }
+  const int secondListTop = PlaceSlopeLists(x, Knob(columns[2].last).geometry().bottom(), s);
+  const int rowHeight = PageScale::Trunc(18 * s);
+  const int row1 = PageScale::Trunc(secondListTop + 23 * s + 5);
+  int rowTop = row1;
+  for (const std::vector<RowButton>& row : rows) {
+    int left = x;
+    for (const RowButton& button : row) {
+      const int width = PageScale::Trunc(button.width * s);
+      PlaceButton(button.index, QRect(left, rowTop, width, rowHeight), s);
+      left = PageScale::Trunc(left + width + 9 * s);
+    }
+    rowTop = PageScale::Trunc(rowTop + rowHeight + 3 * s);
+  }
+  return row1 + rowHeight;
+}
 
 void CTablePage::PaintControls(QPainter& painter) {
   const auto paint = [&painter](CSkinnedControl* control) {

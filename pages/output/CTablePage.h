@@ -103,14 +103,19 @@ class CTablePage : public CPage {
   QComboBox* PlaceList(int which, int x, int y, int width);
   CPNG_Button* PlaceButton(int index, const QRect& rect, double s);
 
-  // The output pages' building blocks. A column of knobs first..last from (x, y0), 1 pixel apart,
-  // with the distance label of the delay knob under it if given; returns its right edge.
-  int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
-  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
-  // knob wide from x; returns the top of the second list.
-  int PlaceSlopeLists(int x, int knobBottom, double s);
-  // Where the button rows under the slope lists begin.
-  static int ButtonRowsTop(int secondListTop, double s);
+  // The output pages' knob block from (x0, top): three columns of knobs 12 apart, the third
+  // holding the filter knobs with the slope lists under them, and two rows of buttons (index and
+  // design width each, 9 apart) under the lists. Returns the bottom of the first button row.
+  struct KnobColumn {
+    int first;
+    int last;
+    int distanceLabel;  // -1: none
+  };
+  struct RowButton {
+    int index;
+    int width;
+  };
+  int LayOutOutputColumns(int x0, int top, double s, const std::array<KnobColumn, 3>& columns, const std::array<std::vector<RowButton>, 2>& rows);
 
   void PaintControls(QPainter& painter) override;
 
@@ -118,6 +123,12 @@ class CTablePage : public CPage {
   QFont m_font;
 
  private:
+  // A column of knobs first..last from (x, y0), 1 pixel apart,
+  // with the distance label of the delay knob under it if given; returns its right edge.
+  int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
+  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
+  // knob wide from x; returns the top of the second list.
+  int PlaceSlopeLists(int x, int knobBottom, double s);
   void OnKnobMoved(int index);
   void OnListChosen(int which);
   void OnButton(int index);
