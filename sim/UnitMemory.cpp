@@ -37,8 +37,13 @@ struct FilterBlock {
   std::uint16_t highPassSlope;
 };
 constexpr FilterBlock FILTER_BLOCKS[] = {{param::FRONT_LEFT, 8}, {param::FRONT_RIGHT, 8}, {param::SIDE_LEFT, 8}, {param::SIDE_RIGHT, 8},
-                                         {param::REAR_LEFT, 8},  {param::REAR_RIGHT, 8},  {param::CENTRE, 8},    {param::SUB, 22}};
+                                         {param::REAR_LEFT, 8},  {param::REAR_RIGHT, 8},  {param::CENTRE, 8},    {param::SUB, 22},
+                                         {param::MUSIC_A, 8},    {param::MUSIC_B, 8}};
 constexpr int MAIN_LEVELS[] = {param::MIC_LEVEL_A, param::MIC_LEVEL_B, param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B, param::EFFECT_LEVEL};
+// The music's sends to the outputs at 100 %, its equaliser on.
+constexpr int MUSIC_SENDS[] = {param::SEND_FRONT_A, param::SEND_FRONT_B, param::SEND_SUB,    param::SEND_CENTRE,
+                               param::SEND_SIDE_A,  param::SEND_SIDE_B,  param::SEND_REAR_A, param::SEND_REAR_B};
+constexpr std::uint16_t SEND_100 = 100;
 
 // What every output holds: its mix levels (the subwoofer has two), equaliser-on flag and limiter.
 struct OutputSingles {
@@ -83,6 +88,9 @@ ParamValues FactoryValues() {
   set(param::SUB.HighPassQ(), USER_Q_0_7);
   set(param::SUB.LowPassQ(), USER_Q_0_7);
   for (const int id : MAIN_LEVELS) set(id, LEVEL_ON_100);
+  for (const int id : MUSIC_SENDS) set(id, SEND_100);
+  set(param::MUSIC_EQ_ON_A, 1);
+  set(param::MUSIC_EQ_ON_B, 1);
   for (const OutputSingles& output : OUTPUTS) {
     for (int level = 0; level < output.levelCount; ++level) set(output.levels + level, LEVEL_ON_100);
     set(output.eqOn, 1);

@@ -72,6 +72,11 @@ enum UiTextId : int {
   TEXT_NAME_NOT_SUPPORTED = 200,
   TEXT_NO_SIGNAL = 225,
   TEXT_CHANNEL_CONFIG = 226,
+  TEXT_SEND_FRONT = 227,  // the music's send levels follow in order: sub, centre, surround, rear
+  TEXT_SEND_SUB = 228,
+  TEXT_SEND_CENTRE = 229,
+  TEXT_SEND_SIDE = 230,
+  TEXT_SEND_REAR = 231,
 };
 
 enum Language : std::uint8_t { LANG_SIMPLIFIED = 0, LANG_TRADITIONAL = 1, LANG_ENGLISH = 2 };

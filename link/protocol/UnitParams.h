@@ -80,6 +80,19 @@ struct OutputSingle {
 inline constexpr OutputSingle CENTRE_OUT{CENTRE, 46, 85, 93, 109, 126};
 inline constexpr OutputSingle SUB_OUT{SUB, 42, 84, 92, 108, 122};
 
+// The music input's equaliser switch (two copies) and its send levels to the outputs (front, side
+// and rear in two copies).
+inline constexpr int MUSIC_EQ_ON_A = 102;
+inline constexpr int MUSIC_EQ_ON_B = 103;
+inline constexpr int SEND_FRONT_A = 66;
+inline constexpr int SEND_FRONT_B = 67;
+inline constexpr int SEND_SUB = 68;
+inline constexpr int SEND_CENTRE = 69;
+inline constexpr int SEND_SIDE_A = 70;
+inline constexpr int SEND_SIDE_B = 71;
+inline constexpr int SEND_REAR_A = 72;
+inline constexpr int SEND_REAR_B = 73;
+
 // The music input: source (AUX1 … HDMI3), the reset written before a change, channel configuration.
 inline constexpr int INPUT_SOURCE = 1305;
 inline constexpr int INPUT_RESET = 1307;

@@ -1,8 +1,15 @@
 #pragma once
-#include "pages/output/CPage.h"
+#include "pages/output/CTablePage.h"
 
-// The music input page, the one the editor opens on. Its controls come with its own tables.
-class CWin_Music : public CPage {
+// The music input page, the one the editor opens on: the music's 8-band equaliser and filters in
+// two copies, and its five send levels to the outputs.
+class CWin_Music : public CTablePage {
  public:
-  using CPage::CPage;
+  enum KnobIndex { HPF, LPF, SEND_FRONT, SEND_SUB, SEND_CENTRE, SEND_SIDE, SEND_REAR, KNOB_COUNT };
+  enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
+
+  explicit CWin_Music(QWidget* parent);
+
+ protected:
+  int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;
 };

@@ -55,8 +55,8 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
 COutputPairPage::COutputPairPage(QWidget* parent, const param::OutputPair& pair, int graphId, int graphAnimation)
     : CTablePage(parent, PairTables(pair, graphId, graphAnimation)) {}
 
-int COutputPairPage::LayOutKnobColumns(int x0, int top, const PageScale& scale) {
+int COutputPairPage::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return LayOutOutputColumns(x0, top, scale.s, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
+  return LayOutOutputColumns(equaliserRight, top, scale, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
                              {{{{LEFT_MUTE, BUTTON_WIDTH}, {RIGHT_MUTE, BUTTON_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

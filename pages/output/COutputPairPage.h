@@ -12,5 +12,5 @@ class COutputPairPage : public CTablePage {
   COutputPairPage(QWidget* parent, const param::OutputPair& pair, int graphId, int graphAnimation);
 
  protected:
-  int LayOutKnobColumns(int x0, int y0, const PageScale& scale) override;
+  int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;
 };

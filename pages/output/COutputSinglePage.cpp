@@ -53,8 +53,8 @@ PageTables COutputSinglePage::CentreTables(const param::OutputSingle& output) {
   return tables;
 }
 
-int COutputSinglePage::LayOutKnobColumns(int x0, int top, const PageScale& scale) {
+int COutputSinglePage::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return LayOutOutputColumns(x0, top, scale.s, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
+  return LayOutOutputColumns(equaliserRight, top, scale, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
                              {{{{MUTE, MUTE_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

@@ -15,5 +15,5 @@ class COutputSinglePage : public CTablePage {
   COutputSinglePage(QWidget* parent, PageTables tables) : CTablePage(parent, std::move(tables)) {}
 
  protected:
-  int LayOutKnobColumns(int x0, int y0, const PageScale& scale) override;
+  int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;
 };

@@ -54,7 +54,7 @@ CTablePage::CTablePage(QWidget* parent, PageTables tables)
   for (EqualiserGroup& group : m_equalisers) group.MapMessages(m_messageMap);
   // A knob reports its index, a button its index as the notification value.
   for (int index = 0; index < static_cast<int>(m_tables.knobs.size()); ++index) {
-    m_messageMap.On(KnobId(index), [this](int, WPARAM knob, LPARAM) { OnKnobMoved(static_cast<int>(knob)); });
+    m_messageMap.On(KnobId(index), [this, index](int, WPARAM, LPARAM) { OnKnobMoved(index); });
   }
   for (int index = 0; index < static_cast<int>(m_tables.buttons.size()); ++index) {
     m_messageMap.On(ButtonId(index), [this](int, WPARAM, LPARAM button) { OnButton(static_cast<int>(button)); });
@@ -173,12 +173,26 @@ void CTablePage::UpdateCaption(int item, bool useGiven, double given) {
     }
     return;
   }
-  if (item < 0 || item >= static_cast<int>(m_tables.knobs.size())) return;
-  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(item)];
-  CEA_Vor2& knob = Knob(item);
-  knob.SetText(KnobCaption(spec, useGiven ? given : KnobShownValue(item)));
+  const int index = KnobOfCaptionItem(item);
+  if (index < 0) return;
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  CEA_Vor2& knob = Knob(index);
+  knob.SetText(KnobCaption(spec, useGiven ? given : KnobShownValue(index)));
   if (spec.encoding != KnobEncoding::Delay) return;
-  if (Cvor_CStatic* distance = CaptionLabel(item)) distance->SetText(DelayDistanceCaption(knob.GetValue()));
+  if (Cvor_CStatic* distance = CaptionLabel(index)) distance->SetText(DelayDistanceCaption(knob.GetValue()));
+}
+
+int CTablePage::KnobOfCaptionItem(int item) const {
+  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
+    const int knobItem = m_tables.knobs[i].captionItem;
+    if ((knobItem < 0 ? static_cast<int>(i) : knobItem) == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CTablePage::CaptionItemOfKnob(int index) const {
+  const int item = m_tables.knobs[static_cast<std::size_t>(index)].captionItem;
+  return item < 0 ? index : item;
 }
 
 void CTablePage::SetAnimation(int mode) {
@@ -192,7 +206,7 @@ void CTablePage::LayOut() {
   const PageScale scale = PageScale::OfWindow(*this);
   int blockBottom = 0;
   const int blockRight = Equaliser().LayOutCells(this, m_pBackground, scale.X(EQUALISER_X), scale.Y(PAGE_TOP), scale.s, blockBottom);
-  const int knobBottom = LayOutKnobColumns(scale.X(COLUMNS_GAP, blockRight), scale.Y(PAGE_TOP), scale);
+  const int knobBottom = LayOutKnobColumns(blockRight, scale.Y(PAGE_TOP), scale);
   const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), scale.Y(GRAPH_GAP, knobBottom)), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
   Equaliser().PlaceGraph(this, m_pBackground, graphRect);
   update();
@@ -289,9 +303,10 @@ int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
   return listTop;
 }
 
-int CTablePage::LayOutOutputColumns(int x0, int top, double s, const std::array<KnobColumn, 3>& columns, const std::array<std::vector<RowButton>, 2>& rows) {
+int CTablePage::LayOutOutputColumns(int equaliserRight, int top, const PageScale& scale, const std::array<KnobColumn, 3>& columns, const std::array<std::vector<RowButton>, 2>& rows) {
+  const double s = scale.s;
   const int y0 = top + 3;
-  int x = x0;
+  int x = scale.X(COLUMNS_GAP, equaliserRight);
   int right = 0;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) x = PageScale::Trunc(right + 12 * s);
@@ -335,13 +350,13 @@ int CTablePage::FilterKnob(int filter) const {
 
 void CTablePage::SetKnob(int index, double position) {
   Knob(index).SetValue(position);
-  UpdateCaption(index, false, 0);
+  UpdateCaption(CaptionItemOfKnob(index), false, 0);
 }
 
 void CTablePage::OnKnobMoved(int index) {
   if (index < 0 || index >= static_cast<int>(m_knobs.size())) return;
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
-  UpdateCaption(index, false, 0);
+  UpdateCaption(CaptionItemOfKnob(index), false, 0);
   SendParam(spec.channel, 0);
   if (const int filter = KnobFilter(spec); filter >= 0) Graph().SetFilterFrequency(filter, KnobFrequency(spec, Knob(index).GetValue()));
   AfterKnobMoved(index);

@@ -89,9 +89,10 @@ class CTablePage : public CPage {
  protected:
   // Every parameter the page writes goes through here.
   virtual void WriteParam(int id, std::int32_t value);
-  // Lays out the page's knob columns (with their labels, lists and buttons) from (x0, y0) and
-  // returns their bottom. The standard layout puts equaliser 0 left of them and its graph below.
-  virtual int LayOutKnobColumns(int x0, int y0, const PageScale& scale) = 0;
+  // Lays out the page's knob columns (with their labels, lists and buttons) right of equaliser 0,
+  // from y0, and returns their bottom. The standard layout puts the equaliser at the page's top
+  // left and its graph below everything.
+  virtual int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) = 0;
   // A page's own reactions, after the standard ones.
   virtual void AfterKnobMoved(int /*index*/) {}
   virtual void AfterListChosen(int /*which*/) {}
@@ -103,7 +104,13 @@ class CTablePage : public CPage {
   QComboBox* PlaceList(int which, int x, int y, int width);
   CPNG_Button* PlaceButton(int index, const QRect& rect, double s);
 
-  // The output pages' knob block from (x0, top): three columns of knobs 12 apart, the third
+  // A column of knobs first..last from (x, y0), 1 pixel apart,
+  // with the distance label of the delay knob under it if given; returns its right edge.
+  int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
+  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
+  // knob wide from x; returns the top of the second list.
+  int PlaceSlopeLists(int x, int knobBottom, double s);
+  // The output pages' knob block, 10 right of the equaliser: three columns of knobs 12 apart, the third
   // holding the filter knobs with the slope lists under them, and two rows of buttons (index and
   // design width each, 9 apart) under the lists. Returns the bottom of the first button row.
   struct KnobColumn {
@@ -115,7 +122,8 @@ class CTablePage : public CPage {
     int index;
     int width;
   };
-  int LayOutOutputColumns(int x0, int top, double s, const std::array<KnobColumn, 3>& columns, const std::array<std::vector<RowButton>, 2>& rows);
+  int LayOutOutputColumns(int equaliserRight, int top, const PageScale& scale, const std::array<KnobColumn, 3>& columns,
+                          const std::array<std::vector<RowButton>, 2>& rows);
 
   void PaintControls(QPainter& painter) override;
 
@@ -123,12 +131,6 @@ class CTablePage : public CPage {
   QFont m_font;
 
  private:
-  // A column of knobs first..last from (x, y0), 1 pixel apart,
-  // with the distance label of the delay knob under it if given; returns its right edge.
-  int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
-  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
-  // knob wide from x; returns the top of the second list.
-  int PlaceSlopeLists(int x, int knobBottom, double s);
   void OnKnobMoved(int index);
   void OnListChosen(int which);
   void OnButton(int index);
@@ -139,6 +141,8 @@ class CTablePage : public CPage {
   // The knob that moves a graph corner (0 high-pass, 1 low-pass), or -1.
   int FilterKnob(int filter) const;
   double KnobShownValue(int index) const;
+  int KnobOfCaptionItem(int item) const;
+  int CaptionItemOfKnob(int index) const;
   int KnobId(int index) const;
   int ButtonId(int index) const;
 

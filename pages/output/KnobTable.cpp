@@ -1,5 +1,8 @@
 #include "pages/output/KnobTable.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/UiQText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/FreqScale.h"
@@ -7,6 +10,7 @@
 
 namespace {
 constexpr double LEVEL_MAXIMUM = 100;
+constexpr int LEVEL_SWITCH_OFFSET = 500;
 
 double EncodingMaximum(KnobEncoding encoding) {
   switch (encoding) {
@@ -65,6 +69,7 @@ std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob) {
     case KnobEncoding::LowPassOnHighPassScale: return static_cast<std::int32_t>(HpfCode(v));
     case KnobEncoding::LowPass: return static_cast<std::int32_t>(LpfCode(v));
     case KnobEncoding::FilterQ: return static_cast<std::int32_t>(FilterQCode(v));
+    case KnobEncoding::SendLevel: return static_cast<std::int32_t>(std::max(0.0, std::trunc(v)));
   }
   return 0;
 }
@@ -79,6 +84,7 @@ double KnobPosition(const KnobSpec& spec, std::int32_t code) {
     case KnobEncoding::Release: return ReleasePosition(value);
     case KnobEncoding::Ratio: return RatioPosition(value);
     case KnobEncoding::FilterQ: return FilterQPosition(value);
+    case KnobEncoding::SendLevel: return value % LEVEL_SWITCH_OFFSET;
     default: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
   }
 }
@@ -100,6 +106,7 @@ QString KnobCaption(const KnobSpec& spec, double value) {
     case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
     case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
     case KnobEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
+    case KnobEncoding::SendLevel: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_OFFSET});
     default: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
   }
 }

@@ -16,6 +16,7 @@ enum class KnobEncoding {
   LowPass,             // position on the low-pass scale, the graph's low-pass corner
   LowPassOnHighPassScale,  // a low-pass corner on the high-pass scale
   FilterQ,             // a user filter type's Q: positions 0..11 for 0.4 .. 1.5, coded in hundredths
+  SendLevel,           // percent 0..100 without a switch; a code of 500 or more counts modulo 500
 };
 
 inline constexpr int NO_TEXT = -1;
@@ -30,6 +31,7 @@ struct KnobSpec {
   int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
   double maximum = 0;               // 0: the encoding's own (100 for a level)
   int id = 0;                       // 0: the page's first knob id + the knob's index
+  int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
 };
 
 // Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.

@@ -21,6 +21,7 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "pages/input/CWin_Music.h"
 #include "pages/output/CTablePage.h"
 #include "pages/output/CWin_Main.h"
 #include "pages/output/ValueScales.h"
@@ -169,6 +170,24 @@ INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
                                          OutputPageCase{"Side", 6, param::SIDE.leftLevels, param::SIDE_LEFT},
                                          OutputPageCase{"Rear", 7, param::REAR.leftLevels, param::REAR_LEFT}),
                          [](const testing::TestParamInfo<OutputPageCase>& info) { return info.param.name; });
+
+TEST_F(FrontPageEndToEnd, MusicPageShowsTheUnitAndItsSendsReachIt) {
+  window.SelectPage(0);
+  auto& music = static_cast<CTablePage&>(window.Page(0));
+  const UnitMemory memory = unit->Memory();
+  EXPECT_EQ(music.ControlValue(53, 0), memory.current[param::MUSIC_A.HighPassFrequency()]);
+  EXPECT_EQ(music.ControlValue(56, 0), memory.current[param::MUSIC_A.LowPassSlope()]);
+  EXPECT_EQ(music.ControlValue(30, 0), memory.current[param::MUSIC_EQ_ON_A]);
+  EXPECT_EQ(music.Knob(CWin_Music::SEND_REAR).GetValue(), memory.current[param::SEND_REAR_A]);
+  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back";
+
+  CEA_Vor2& send = music.Knob(CWin_Music::SEND_REAR);
+  send.SetValue(37);
+  SendMessage(&music, send.Id(), 4, 37);
+  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  EXPECT_EQ(unit->Memory().current[param::SEND_REAR_A], 37);
+  EXPECT_EQ(unit->Memory().current[param::SEND_REAR_B], 37);
+}
 
 // Stopping from the window while the worker waits for the window (a progress notice) during a job.
 struct WindowStopCase {

@@ -1,4 +1,4 @@
-// The surround, centre and subwoofer pages driven through their controls, on a 1024 x 720 stand-in
+// The surround, centre, subwoofer and music pages driven through their controls, on a 1024 x 720 stand-in
 // of the main window: what each writes, what it shows of the unit's values, and its own reactions.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/ParamTable.h"
+#include "controls/CEQ_Vor0.h"
+#include "pages/input/CWin_Music.h"
 #include "pages/output/CWin_BASS.h"
 #include "pages/output/CWin_CEN.h"
 #include "pages/output/CWin_Round.h"
@@ -27,7 +29,7 @@ struct Write {
 };
 void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
 
-enum class Kind { Side, Rear, Centre, Sub };
+enum class Kind { Side, Rear, Centre, Sub, Music };
 
 // Records what a page writes. Every page kind is recorded the same way.
 template <typename Page>
@@ -53,13 +55,13 @@ class PageHost {
       case Kind::Rear: page = Make<CWin_Round>(CWin_Round::REAR); break;
       case Kind::Centre: page = Make<CWin_CEN>(); break;
       case Kind::Sub: page = Make<CWin_BASS>(); break;
+      case Kind::Music: page = Make<CWin_Music>(); break;
     }
     page->setGeometry(0, 136, 1024, 584);
     page->SetBackground(&background);
     root.show();
     QApplication::processEvents();
-    page->UpdateCaption(12, false, 0);
-    page->UpdateCaption(13, false, 0);
+    for (const int staticTexts : {3, 12, 13}) page->UpdateCaption(staticTexts, false, 0);
   }
 
   // What the user does: a knob moved to a value, a list item chosen, a button clicked.
@@ -71,6 +73,10 @@ class PageHost {
   void Choose(int list, int item) {
     page->SlopeList(list).setCurrentIndex(item);
     emit page->SlopeList(list).activated(item);
+  }
+  void SetCell(int band, int field, double value) {
+    page->Cell(band).SetValue(field, value);
+    SendMessage(page.get(), page->Cell(band).Id(), band, field);
   }
   void Click(int button) {
     QTest::mouseClick(&page->Button(button), Qt::LeftButton);
@@ -131,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"SubMusicLevel350", Kind::Sub, [](PageHost& h) { h.MoveKnob(MUSIC, 850); }, {{42, 850}}},
         WriteCase{"SubUserSlopeThenBessel", Kind::Sub, [](PageHost& h) { h.Choose(0, 7), h.Choose(0, 0); }, {{914, 36}, {914, 22}}},
         WriteCase{"SubHighPassQ", Kind::Sub, [](PageHost& h) { h.MoveKnob(CWin_BASS::HPF_Q, 6); }, {{917, 100}}},
-        WriteCase{"SubLowPassOnTheHighPassScale", Kind::Sub, [](PageHost& h) { h.MoveKnob(COutputSinglePage::LPF, 143); }, {{931, 303}}}),
+        WriteCase{"SubLowPassOnTheHighPassScale", Kind::Sub, [](PageHost& h) { h.MoveKnob(COutputSinglePage::LPF, 143); }, {{931, 303}}},
+        WriteCase{"MusicSendToTheFront", Kind::Music, [](PageHost& h) { h.MoveKnob(CWin_Music::SEND_FRONT, 45); }, {{66, 45}, {67, 45}}},
+        WriteCase{"MusicSendToTheSub", Kind::Music, [](PageHost& h) { h.MoveKnob(CWin_Music::SEND_SUB, 45); }, {{68, 45}}},
+        WriteCase{"MusicBandGainBothCopies", Kind::Music, [](PageHost& h) { h.SetCell(0, CEQ_Vor0::FIELD_GAIN, 6); }, {{660, 560}, {756, 560}}},
+        WriteCase{"MusicHighPassOff", Kind::Music, [](PageHost& h) { h.MoveKnob(CWin_Music::HPF, 0); }, {{627, 0x8000}, {723, 0x8000}}},
+        WriteCase{"MusicBypass", Kind::Music, [](PageHost& h) { h.Click(CWin_Music::EQ_PASS); }, {{102, 0}, {103, 0}}}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(OutputPageReadBack, EachIdReachesOnlyItsPage) {
@@ -190,6 +201,31 @@ TEST(SubwooferPage, QKnobsFollowTheUserSlopesAndResetOpensTheLowPassPastItsScale
   sub.Click(COutputSinglePage::RESET);
   EXPECT_EQ(sub.TakeWrites().back(), (Write{931, 20600}));
   EXPECT_EQ(page.Knob(COutputSinglePage::LPF).Text().toStdString(), "LPF Freq:   20600Hz");
+}
+
+TEST(MusicPage, ShowsTheUnitsFiltersAndSendsAndResetsBothCopies) {
+  PageHost music(Kind::Music);
+  CTablePage& page = *music.page;
+  EXPECT_TRUE(music.Report(70, 530));
+  EXPECT_EQ(page.Knob(CWin_Music::SEND_SIDE).Text().toStdString(), "Surround out:    30%");
+  EXPECT_TRUE(music.Report(659 + 4 * 3, 250));
+  EXPECT_EQ(page.Cell(3).GetValue(CEQ_Vor0::FIELD_FREQUENCY), 250);
+  EXPECT_TRUE(music.Report(626, 20));
+  EXPECT_TRUE(music.Report(738, 27));
+  EXPECT_EQ(page.SlopeList(0).currentText().toStdString(), "24db");
+  EXPECT_EQ(page.SlopeList(1).currentText().toStdString(), "48db");
+  EXPECT_TRUE(music.Report(627, 0x8000));
+  EXPECT_EQ(page.Knob(CWin_Music::HPF).Text().toStdString(), "HPF Freq:   OFF");
+  EXPECT_FALSE(music.Report(754, 7)) << "the second copy of the equaliser is written, never shown";
+  EXPECT_TRUE(music.writes.empty());
+
+  music.Click(CWin_Music::RESET);
+  const auto writes = music.TakeWrites();
+  ASSERT_EQ(writes.size(), 8u * 3 * 2 + 4);
+  EXPECT_EQ(writes[0], (Write{660, 500}));
+  EXPECT_EQ(writes[1], (Write{756, 500}));
+  const std::vector<Write> filters(writes.end() - 4, writes.end());
+  EXPECT_EQ(filters, (std::vector<Write>{{627, 32965}, {723, 32965}, {643, 20600}, {739, 20600}}));
 }
 
 }  // namespace

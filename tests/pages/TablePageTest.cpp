@@ -54,7 +54,8 @@ class SketchPage : public CTablePage {
 
  protected:
   void WriteParam(int id, std::int32_t value) override { writes.push_back({id, value}); }
-  int LayOutKnobColumns(int x0, int y0, const PageScale& scale) override {
+  int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override {
+    const int x0 = scale.X(10, equaliserRight);
     for (int index = LEVEL; index <= LOW_PASS; ++index) PlaceKnob(index, x0, y0 + index * 34, scale.s);
     for (int index = MUTE; index <= BYPASS; ++index) PlaceButton(index, QRect(x0, y0 + 110 + index * 20, 81, 18), scale.s);
     return y0 + 170;

@@ -1,0 +1,79 @@
+#include "pages/input/CWin_Music.h"
+
+#include "controls/CEA_Vor2.h"
+#include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
+#include "link/protocol/UnitParams.h"
+#include "pages/output/OutputKnobs.h"
+#include "platform/Skin.h"
+
+namespace {
+
+constexpr int GRAPH_ID = 2224;
+constexpr int STATIC_TEXT_ITEM = 3;
+constexpr int SLOPE_CAPTION_ID_FIRST = 3324;
+constexpr int SEND_KNOB_ID_FIRST = 11024;
+constexpr int FIRST_SEND_CAPTION_ITEM = 4;
+// The send levels are the page's own channels, one per knob.
+constexpr int FIRST_SEND_CHANNEL = 60;
+
+KnobSpec SendKnob(int send, int captionText) {
+  return {FIRST_SEND_CHANNEL + send, KnobEncoding::SendLevel, captionText, NO_TEXT, 0, SEND_KNOB_ID_FIRST + send, FIRST_SEND_CAPTION_ITEM + send};
+}
+
+PageTables MusicTables() {
+  using namespace param;
+  using Button = PageTables::Button;
+  using Action = PageTables::ButtonAction;
+  using Binding = PageTables::Binding;
+  PageTables tables;
+  tables.equalisers = {{MUSIC_BANDS, 0, 2024, 2124, GRAPH_ID, CVor_Scope::ANIMATION_STILL, {MUSIC_A.Band(0), MUSIC_B.Band(0)}, MUSIC_A.Band(0),
+                        OUTPUT_RESET_FREQUENCIES, 30}};
+  tables.knobs = {HIGH_PASS_KNOB,
+                  LOW_PASS_KNOB,
+                  SendKnob(0, TEXT_SEND_FRONT),
+                  SendKnob(1, TEXT_SEND_SUB),
+                  SendKnob(2, TEXT_SEND_CENTRE),
+                  SendKnob(3, TEXT_SEND_SIDE),
+                  SendKnob(4, TEXT_SEND_REAR)};
+  tables.buttons = {Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
+                    Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, CPNG_Button::STATE_OFF}};
+  tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, 0, TEXT_HPF_SLOPE}, {56, SlopeList, FilterSide::LowPass, 0, 1, TEXT_LPF_SLOPE}};
+  const auto copies = [](int channel, int a, int b) { return Binding{channel, {a, b}, {a, b}}; };
+  const auto send = [](int index, std::vector<int> ids) { return Binding{FIRST_SEND_CHANNEL + index, ids, ids}; };
+  tables.bindings = {
+      {30, {MUSIC_EQ_ON_A, MUSIC_EQ_ON_B}, {MUSIC_EQ_ON_A}},
+      copies(53, MUSIC_A.HighPassFrequency(), MUSIC_B.HighPassFrequency()),
+      copies(54, MUSIC_A.HighPassSlope(), MUSIC_B.HighPassSlope()),
+      copies(55, MUSIC_A.LowPassFrequency(), MUSIC_B.LowPassFrequency()),
+      copies(56, MUSIC_A.LowPassSlope(), MUSIC_B.LowPassSlope()),
+      send(0, {SEND_FRONT_A, SEND_FRONT_B}),
+      send(1, {SEND_SUB}),
+      send(2, {SEND_CENTRE}),
+      send(3, {SEND_SIDE_A, SEND_SIDE_B}),
+      send(4, {SEND_REAR_A, SEND_REAR_B}),
+  };
+  tables.staticTextItem = STATIC_TEXT_ITEM;
+  tables.captionIdFirst = SLOPE_CAPTION_ID_FIRST;
+  return tables;
+}
+
+}  // namespace
+
+CWin_Music::CWin_Music(QWidget* parent) : CTablePage(parent, MusicTables()) {}
+
+// The filter column 5 right of the equaliser with the slope lists and the two buttons under its
+// knobs; the send column one knob further right.
+int CWin_Music::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
+  const double s = scale.s;
+  const int x = scale.X(5, equaliserRight);
+  PlaceKnobColumn(x, top + 5, HPF, LPF, -1, s);
+  const int secondListTop = PlaceSlopeLists(x, Knob(LPF).geometry().bottom(), s);
+  const int rowTop = PageScale::Trunc(secondListTop + 23 * s + 5);
+  const int width = PageScale::Trunc(81 * s);
+  const int height = PageScale::Trunc(18 * s);
+  PlaceButton(RESET, QRect(x, rowTop, width, height), s);
+  PlaceButton(EQ_PASS, QRect(PageScale::Trunc(x + width + 9 * s), rowTop, width, height), s);
+  PlaceKnobColumn(PageScale::Trunc(170 * s + equaliserRight + 10 * scale.sx), scale.Y(10), SEND_FRONT, SEND_REAR, -1, s);
+  return rowTop + height;
+}
