@@ -23,7 +23,7 @@
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/output/CPage.h"
+#include "pages/framework/CPage.h"
 #include "pages/input/CWin_Effect.h"
 #include "pages/input/CWin_MIC.h"
 #include "pages/input/CWin_Music.h"

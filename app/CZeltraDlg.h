@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CLinkBridge.h"
-#include "pages/output/PageScale.h"
+#include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
 #include "platform/Window.h"
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/WidgetTiming.h"
 #include "controls/CVor_Scope.h"
 
 namespace {
@@ -41,39 +42,12 @@ class BenchGraph {
   CVor_Scope graph{nullptr, 2254};
 };
 
-double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
-
-void ReportMedian(benchmark::State& state, std::vector<double>& samples, double limit) {
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-  const double median = samples[samples.size() / 2];
-  state.counters["median_ms"] = median;
-  state.counters["ratio_to_limit"] = median / limit;
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
-  QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &event);
-}
-
 // Each move of the pointer recomputes the point, sums all points and repaints the graph at once.
 void BM_GraphDragBandPoint(benchmark::State& state) {
   BenchGraph bench;
   CVor_Scope& graph = bench.graph;
   const QPoint start = graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + DRAGGED_BAND);
-  SendMouse(&graph, QEvent::MouseButtonPress, start);
-  std::vector<double> samples;
-  int step = 0;
-  for (auto _ : state) {
-    const QPoint at = start + QPoint(step % 40 - 20, step % 60 - 30);
-    ++step;
-    QElapsedTimer timer;
-    timer.start();
-    SendMouse(&graph, QEvent::MouseMove, at);
-    samples.push_back(Milliseconds(timer));
-  }
-  SendMouse(&graph, QEvent::MouseButtonRelease, start);
-  ReportMedian(state, samples, DRAG_LIMIT_MS);
+  TimeDrag(state, &graph, start, DRAG_LIMIT_MS);
 }
 BENCHMARK(BM_GraphDragBandPoint)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
 

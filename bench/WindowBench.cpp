@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <algorithm>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
 #include "bench/ChildRun.h"
+#include "bench/WidgetTiming.h"
+#include "controls/CVor_Scope.h"
+#include "pages/framework/CTablePage.h"
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkWorker.h"
@@ -27,11 +31,12 @@ constexpr double MEMORY_LIMIT_MB = 120.0;
 constexpr double ROUTING_LIMIT_MS = 100.0;
 constexpr int FRONT_PAGE = 3;
 
-double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
-
-// The output pages: front, centre, subwoofer, side and rear surround.
-constexpr int FIRST_OUTPUT_PAGE = 3;
-constexpr int LAST_OUTPUT_PAGE = 7;
+// The pages with equalisers: music, microphone, effects, front, centre, subwoofer, side and rear.
+constexpr int FIRST_EQUALISER_PAGE = 0;
+constexpr int LAST_EQUALISER_PAGE = 7;
+constexpr int MIC_PAGE = 1;
+constexpr int DRAGGED_BAND = 7;
+constexpr double DRAG_LIMIT_MS = 2.0;
 
 // A main window connected to a simulated unit, showing a page, painted once.
 class ShownWindow {
@@ -47,14 +52,7 @@ class ShownWindow {
   CZeltraDlg window;
 };
 
-void ReportMedian(benchmark::State& state, std::vector<double>& samples, double limit) {
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-  const double median = samples[samples.size() / 2];
-  state.counters["median_ms"] = median;
-  state.counters["ratio_to_limit"] = median / limit;
-}
-
-// Everything recomposed, on an output page: the background under each control taken again, every
+// Everything recomposed, on a page: the background under each control taken again, every
 // control drawn, the whole window copied.
 void BM_FullRepaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
@@ -72,7 +70,7 @@ void BM_FullRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, FULL_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_OUTPUT_PAGE, LAST_OUTPUT_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_EQUALISER_PAGE, LAST_EQUALISER_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Nothing changed: each control copies its composed image.
 void BM_UnchangedRepaint(benchmark::State& state) {
@@ -87,7 +85,16 @@ void BM_UnchangedRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, UNCHANGED_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_OUTPUT_PAGE, LAST_OUTPUT_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_EQUALISER_PAGE, LAST_EQUALISER_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A band point of the microphone's 15-band graph dragged in the running window: each move recomputes
+// the point, sums all points, repaints the graph and updates the band's cell and its writes.
+void BM_MicGraphDrag(benchmark::State& state) {
+  ShownWindow shown(MIC_PAGE);
+  CVor_Scope& graph = static_cast<CTablePage&>(shown.window.Page(MIC_PAGE)).Graph();
+  TimeDrag(state, &graph, graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + DRAGGED_BAND), DRAG_LIMIT_MS);
+}
+BENCHMARK(BM_MicGraphDrag)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // A port without a unit: the window's link keeps searching and sends nothing.
 class AbsentPort : public HidPort {

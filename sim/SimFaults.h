@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct SimFaults {
   // packet from the PC, with the unsolicited replies made since the last one, which wait for it.
   bool coalesceReplies = false;
   std::uint16_t identity = UNIT_IDENTITY;
+  std::chrono::milliseconds speakerDwell{1000};  // each loudspeaker of a speaker test sounds this long
   bool silent = false;  // the unit stays plugged in but neither acts on commands nor answers
   // Unplugs the unit once this many reports have been read since the faults were set; fires once.
   std::optional<std::uint64_t> unplugAfterReports = std::nullopt;

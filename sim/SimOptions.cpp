@@ -7,7 +7,7 @@
 const char* const SIM_USAGE =
     "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
     "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
-    "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS]\n"
+    "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS] [--speaker-dwell MS]\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
     "  --seed N            seed of the fault generator (default 1)\n"
@@ -23,12 +23,14 @@ const char* const SIM_USAGE =
     "  --decoder-cycle MS  step the decoder status (1322: PCM, AC3, DTS) every MS milliseconds,\n"
     "                      reporting each change unasked; 1..3600000\n"
     "  --mode-cycle MS     step the current mode number (1313: 1..16) the same way, without\n"
-    "                      recalling the mode's settings\n";
+    "                      recalling the mode's settings\n"
+    "  --speaker-dwell MS  how long each loudspeaker of a speaker test (1316) sounds, 1..3600000\n"
+    "                      (default 1000)\n";
 
 namespace {
 
 constexpr int MAX_DELAY_MS = 60000;
-constexpr int MAX_CYCLE_MS = 3600000;
+constexpr int MAX_PERIOD_MS = 3600000;
 
 template <typename Number>
 std::string ToText(Number value) {
@@ -73,6 +75,7 @@ class OptionParser {
     if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
     if (option == "--decoder-cycle") return Period(option, m_options.decoderCycle);
     if (option == "--mode-cycle") return Period(option, m_options.modeCycle);
+    if (option == "--speaker-dwell") return Period(option, faults.speakerDwell);
     return Fail("unknown option \"" + option + "\"");
   }
 
@@ -111,9 +114,11 @@ class OptionParser {
     return true;
   }
 
-  bool Period(const std::string& option, std::optional<std::chrono::milliseconds>& out) {
+  // A period of 1 ms to an hour, into std::chrono::milliseconds or an optional one.
+  template <typename Milliseconds>
+  bool Period(const std::string& option, Milliseconds& out) {
     int milliseconds = 0;
-    if (!NumberOption(option, 1, MAX_CYCLE_MS, milliseconds)) return false;
+    if (!NumberOption(option, 1, MAX_PERIOD_MS, milliseconds)) return false;
     out = std::chrono::milliseconds(milliseconds);
     return true;
   }

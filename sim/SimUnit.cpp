@@ -11,12 +11,16 @@ namespace {
 constexpr std::size_t MAX_QUEUED_REPORTS = 1024;
 }  // namespace
 
-SimUnit::SimUnit(const SimFaults& faults) : m_faults(faults), m_commands(FactorySettings(), faults.identity), m_packager(faults) { UnplugWhenCountReached(); }
+SimUnit::SimUnit(const SimFaults& faults)
+    : m_faults(faults), m_commands(FactorySettings(), faults.identity, faults.speakerDwell), m_packager(faults) {
+  UnplugWhenCountReached();
+}
 
 void SimUnit::SetFaults(const SimFaults& faults) {
   std::lock_guard lock(m_mutex);
   m_faults = faults;
   m_commands.SetIdentity(faults.identity);
+  m_commands.SetSpeakerDwell(faults.speakerDwell);
   m_packager.SetFaults(faults);
   m_readsSinceFaultsSet = 0;
   UnplugWhenCountReached();

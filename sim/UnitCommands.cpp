@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/protocol/DspCodes.h"
+#include "link/protocol/UnitParams.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::vector<std::uint8_t> OneByteReply(std::uint8_t code, std::uint8_t byte) { r
 
 }  // namespace
 
-UnitCommands::UnitCommands(UnitMemory memory, std::uint16_t identity) : m_memory(memory), m_identity(identity) {}
+UnitCommands::UnitCommands(UnitMemory memory, std::uint16_t identity, std::chrono::milliseconds speakerDwell)
+    : m_memory(memory), m_identity(identity), m_speakerTest(speakerDwell) {}
 
 std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const wire::Command& command) {
   switch (command.code) {
@@ -52,30 +53,42 @@ std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const wire::Comman
 
 UnitCommands::Reply UnitCommands::ChangeValue(int id, std::uint16_t value) {
   if (!IsDeviceParam(id) || m_memory.current[id] == value) return std::nullopt;
-  m_memory.current[id] = value;
+  SetValue(id, value);
   std::vector<std::uint8_t> pair;
   Append16(pair, id);
   Append16(pair, value);
   return wire::ReplyFrame(DSP_CMD_READ, pair);
 }
 
+void UnitCommands::SetValue(int id, std::uint16_t value) {
+  m_memory.current[id] = value;
+  if (id == param::SPEAKER_TEST) m_speakerTest.Start(value, SpeakerTest::Clock::now());
+}
+
+std::uint16_t UnitCommands::ValueOf(int id, SpeakerTest::Clock::time_point now) const {
+  if (id == PARAM_IDENTITY) return m_identity;
+  if (id == param::SPEAKER_TEST) return m_speakerTest.ValueAt(now);
+  return m_memory.current[id];
+}
+
 UnitCommands::Reply UnitCommands::Write(std::span<const std::uint8_t> pairs) {
   if (!IsGroups(pairs, PAIR_SIZE)) return std::nullopt;
   for (std::size_t offset = 0; offset < pairs.size(); offset += PAIR_SIZE) {
     const int id = Read16(pairs, offset);
-    if (IsDeviceParam(id)) m_memory.current[id] = static_cast<std::uint16_t>(Read16(pairs, offset + 2));
+    if (IsDeviceParam(id)) SetValue(id, static_cast<std::uint16_t>(Read16(pairs, offset + 2)));
   }
   return wire::ReplyFrame(DSP_CMD_WRITE, pairs);
 }
 
 UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const {
   if (!IsGroups(ids, ID_SIZE)) return std::nullopt;
+  const SpeakerTest::Clock::time_point now = SpeakerTest::Clock::now();
   std::vector<std::uint8_t> pairs;
   for (std::size_t offset = 0; offset < ids.size(); offset += ID_SIZE) {
     const int id = Read16(ids, offset);
     if (id > PARAM_IDENTITY) continue;
     Append16(pairs, id);
-    Append16(pairs, id == PARAM_IDENTITY ? m_identity : m_memory.current[id]);
+    Append16(pairs, ValueOf(id, now));
   }
   return wire::ReplyFrame(DSP_CMD_READ, pairs);
 }

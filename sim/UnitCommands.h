@@ -1,17 +1,19 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "sim/FirmwareReceiver.h"
+#include "sim/SpeakerTest.h"
 #include "sim/UnitMemory.h"
 #include "sim/UnitWire.h"
 
 // What the unit does with each command and what it answers. Not thread-safe: SimUnit guards it.
 class UnitCommands {
  public:
-  UnitCommands(UnitMemory memory, std::uint16_t identity);
+  UnitCommands(UnitMemory memory, std::uint16_t identity, std::chrono::milliseconds speakerDwell);
 
   // The reply frame to one command, or nothing for commands the unit leaves unanswered
   // (unknown codes, malformed payloads, modes it does not have).
@@ -23,11 +25,16 @@ class UnitCommands {
   const UnitMemory& Memory() const { return m_memory; }
   void SetMemory(const UnitMemory& memory) { m_memory = memory; }
   void SetIdentity(std::uint16_t identity) { m_identity = identity; }
+  void SetSpeakerDwell(std::chrono::milliseconds dwell) { m_speakerTest.SetDwell(dwell); }
   const FirmwareReceiver& Firmware() const { return m_firmware; }
 
  private:
   using Reply = std::optional<std::vector<std::uint8_t>>;
 
+  // A mask set in the speaker test register starts the test.
+  void SetValue(int id, std::uint16_t value);
+  // What a read answers: the speaker test register reports the test as it stands at that time.
+  std::uint16_t ValueOf(int id, SpeakerTest::Clock::time_point now) const;
   Reply Write(std::span<const std::uint8_t> pairs);
   Reply Read(std::span<const std::uint8_t> ids) const;
   Reply ModeNameOf(std::span<const std::uint8_t> payload) const;
@@ -40,4 +47,5 @@ class UnitCommands {
   UnitMemory m_memory;
   std::uint16_t m_identity;
   FirmwareReceiver m_firmware;
+  SpeakerTest m_speakerTest;
 };

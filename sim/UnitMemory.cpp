@@ -10,8 +10,10 @@ namespace {
 // Factory settings in the editor's encodings: every equaliser band flat (gain code 500 = 0 dB,
 // Q code 100 = 1.0, peaking) with its frequencies spread over the range, high-pass filters off and
 // low-pass filters open with the first slope of their list, levels switched on at 100 % (500 + 100),
-// equalisers on, limiters at 0 dBu, delays 0, the subwoofer's user Qs at 0.7. Ids without a known
-// meaning hold 0.
+// equalisers on, limiters at 0 dBu, delays 0, the subwoofer's user Qs at 0.7, the feedback
+// eliminator off, the passwords 1234 (keyboard) and 123456 (system) with the keyboard unlocked and
+// the user level 0, volume limits at 100 % and start levels at 50 %. Ids without a known meaning
+// hold 0.
 struct EqualiserBlock {
   ChannelBlock block;
   int bands;
@@ -20,7 +22,8 @@ constexpr EqualiserBlock EQUALISER_BLOCKS[] = {
     {param::FRONT_LEFT, param::OUTPUT_BANDS}, {param::FRONT_RIGHT, param::OUTPUT_BANDS}, {param::SUB, param::OUTPUT_BANDS},
     {param::CENTRE, param::OUTPUT_BANDS},     {param::SIDE_LEFT, param::OUTPUT_BANDS},   {param::SIDE_RIGHT, param::OUTPUT_BANDS},
     {param::REAR_LEFT, param::OUTPUT_BANDS},  {param::REAR_RIGHT, param::OUTPUT_BANDS},  {param::MUSIC_A, param::MUSIC_BANDS},
-    {param::MUSIC_B, param::MUSIC_BANDS},     {param::MIC, param::MIC_BANDS}};
+    {param::MUSIC_B, param::MUSIC_BANDS},     {param::MIC_A, param::MIC_BANDS},          {param::MIC_B, param::MIC_BANDS},
+    {param::ECHO, param::EFFECT_BANDS},       {param::REVERB, param::EFFECT_BANDS}};
 enum BandField { BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q };
 constexpr std::uint16_t GAIN_0_DB = 500;
 constexpr std::uint16_t Q_1_0 = 100;
@@ -40,7 +43,26 @@ constexpr FilterBlock FILTER_BLOCKS[] = {{param::FRONT_LEFT, 8}, {param::FRONT_R
                                          {param::REAR_LEFT, 8},  {param::REAR_RIGHT, 8},  {param::CENTRE, 8},    {param::SUB, 22},
                                          {param::MUSIC_A, 8},    {param::MUSIC_B, 8}};
 constexpr int MAIN_LEVELS[] = {param::MIC_LEVEL_A, param::MIC_LEVEL_B, param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B, param::EFFECT_LEVEL};
-// The music's sends to the outputs at 100 %, its equaliser on.
+// The microphone's high-pass filter (12 dB, off) and the effects' filters (no slope; off and open).
+constexpr ChannelBlock MIC_FILTERS[] = {param::MIC_A, param::MIC_B};
+constexpr ChannelBlock EFFECT_FILTERS[] = {param::ECHO, param::REVERB};
+constexpr std::uint16_t SLOPE_12_DB = 8;
+// Equalisers on; the effects' levels on at 100 %; an echo of 150 ms repeating at 40 % with its right
+// channel in step (50 is no offset); a reverb of 1.5 s after 20 ms.
+constexpr int EQUALISER_SWITCHES[] = {param::MUSIC_EQ_ON_A, param::MUSIC_EQ_ON_B, param::MIC_EQ_ON_A, param::MIC_EQ_ON_B, param::ECHO_EQ_ON, param::REVERB_EQ_ON};
+constexpr int EFFECT_LEVELS[] = {param::ECHO_DIRECT_LEVEL, param::ECHO_EFFECT_LEVEL, param::REVERB_DIRECT_LEVEL, param::REVERB_EFFECT_LEVEL};
+struct Setting {
+  int id;
+  std::uint16_t value;
+};
+constexpr Setting EFFECT_TIMES[] = {{param::ECHO_DELAY_TIME, 1500}, {param::ECHO_REPEAT_RATIO, 40}, {param::ECHO_RIGHT_DELAY, 50},
+                                    {param::REVERB_PRE_DELAY, 200},  {param::REVERB_TIME, 1500}};
+// The system page: the passwords in BCD (the system password's first two digits in A, the other
+// four in B), the volume maxima and start levels in percent.
+constexpr Setting SYSTEM_SETTINGS[] = {{param::KEYBOARD_PASSWORD, 0x1234}, {PARAM_SYSTEM_PASSWORD_A, 0x12}, {PARAM_SYSTEM_PASSWORD_B, 0x3456},
+                                       {param::MIC_MAX_LEVEL, 100},        {param::MIC_START_LEVEL, 50},    {param::MUSIC_MAX_LEVEL, 100},
+                                       {param::MUSIC_START_LEVEL, 50},     {param::EFFECT_MAX_LEVEL, 100},  {param::EFFECT_START_LEVEL, 50}};
+// The music's sends to the outputs at 100 %.
 constexpr int MUSIC_SENDS[] = {param::SEND_FRONT_A, param::SEND_FRONT_B, param::SEND_SUB,    param::SEND_CENTRE,
                                param::SEND_SIDE_A,  param::SEND_SIDE_B,  param::SEND_REAR_A, param::SEND_REAR_B};
 constexpr std::uint16_t SEND_100 = 100;
@@ -89,8 +111,18 @@ ParamValues FactoryValues() {
   set(param::SUB.LowPassQ(), USER_Q_0_7);
   for (const int id : MAIN_LEVELS) set(id, LEVEL_ON_100);
   for (const int id : MUSIC_SENDS) set(id, SEND_100);
-  set(param::MUSIC_EQ_ON_A, 1);
-  set(param::MUSIC_EQ_ON_B, 1);
+  for (const ChannelBlock& mic : MIC_FILTERS) {
+    set(mic.HighPassSlope(), SLOPE_12_DB);
+    set(mic.HighPassFrequency(), FILTER_OFF);
+  }
+  for (const ChannelBlock& effect : EFFECT_FILTERS) {
+    set(effect.HighPassFrequency(), FILTER_OFF);
+    set(effect.LowPassFrequency(), LOW_PASS_OPEN);
+  }
+  for (const int id : EQUALISER_SWITCHES) set(id, 1);
+  for (const int id : EFFECT_LEVELS) set(id, LEVEL_ON_100);
+  for (const Setting& setting : EFFECT_TIMES) set(setting.id, setting.value);
+  for (const Setting& setting : SYSTEM_SETTINGS) set(setting.id, setting.value);
   for (const OutputSingles& output : OUTPUTS) {
     for (int level = 0; level < output.levelCount; ++level) set(output.levels + level, LEVEL_ON_100);
     set(output.eqOn, 1);

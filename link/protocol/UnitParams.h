@@ -24,8 +24,13 @@ namespace param {
 inline constexpr int OUTPUT_BANDS = 8;
 inline constexpr int MUSIC_BANDS = 8;
 inline constexpr int MIC_BANDS = 15;
+inline constexpr int EFFECT_BANDS = 3;
 
-inline constexpr ChannelBlock MIC{178};
+// The microphone has only a high-pass filter; the effects' filters have no slope settings.
+inline constexpr ChannelBlock MIC_A{178};
+inline constexpr ChannelBlock MIC_B{306};
+inline constexpr ChannelBlock ECHO{434};
+inline constexpr ChannelBlock REVERB{530};
 inline constexpr ChannelBlock MUSIC_A{626};
 inline constexpr ChannelBlock MUSIC_B{722};
 inline constexpr ChannelBlock FRONT_LEFT{786};
@@ -93,9 +98,47 @@ inline constexpr int SEND_SIDE_B = 71;
 inline constexpr int SEND_REAR_A = 72;
 inline constexpr int SEND_REAR_B = 73;
 
+// The microphone's equaliser switch (two copies) and its feedback eliminator (0 off, 1..3).
+inline constexpr int MIC_EQ_ON_A = 100;
+inline constexpr int MIC_EQ_ON_B = 101;
+inline constexpr int MIC_FEEDBACK_ELIMINATOR = 74;
+
+// The echo and the reverb: equaliser switches, effect and direct levels (with their switch),
+// times in tenths of a millisecond (the echo's right-channel offsets in percent), repeat ratio and
+// reverb time.
+inline constexpr int ECHO_EQ_ON = 104;
+inline constexpr int REVERB_EQ_ON = 105;
+inline constexpr int ECHO_DIRECT_LEVEL = 30;
+inline constexpr int ECHO_EFFECT_LEVEL = 31;
+inline constexpr int REVERB_DIRECT_LEVEL = 32;
+inline constexpr int REVERB_EFFECT_LEVEL = 33;
+inline constexpr int ECHO_PRE_DELAY = 75;
+inline constexpr int ECHO_RIGHT_PRE_DELAY = 76;
+inline constexpr int ECHO_DELAY_TIME = 77;
+inline constexpr int ECHO_RIGHT_DELAY = 78;
+inline constexpr int ECHO_REPEAT_RATIO = 79;
+inline constexpr int REVERB_PRE_DELAY = 80;
+inline constexpr int REVERB_TIME = 81;
+
 // The music input: source (AUX1 … HDMI3), the reset written before a change, channel configuration.
 inline constexpr int INPUT_SOURCE = 1305;
 inline constexpr int INPUT_RESET = 1307;
 inline constexpr int CHANNEL_CONFIG = 1320;
+
+// The system page: volume limits (percent; the master level controls stay within the maxima), the
+// keyboard password (four BCD digits) and its automatic lock, the user level (0 user, 1
+// administrator; the six-digit system password is PARAM_SYSTEM_PASSWORD_A/B), and the speaker
+// test register (written: a mask of loudspeakers, 0 stops; read: the sounding loudspeaker in bits
+// 15..8, bit 0 while the test runs).
+inline constexpr int MIC_MAX_LEVEL = 1298;
+inline constexpr int MIC_START_LEVEL = 1299;
+inline constexpr int MUSIC_MAX_LEVEL = 1300;
+inline constexpr int MUSIC_START_LEVEL = 1301;
+inline constexpr int EFFECT_MAX_LEVEL = 1302;
+inline constexpr int EFFECT_START_LEVEL = 1303;
+inline constexpr int KEYBOARD_PASSWORD = 1308;
+inline constexpr int KEYBOARD_LOCK = 1309;
+inline constexpr int USER_LEVEL = 1312;
+inline constexpr int SPEAKER_TEST = 1316;
 
 }  // namespace param

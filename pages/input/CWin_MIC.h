@@ -1,8 +1,16 @@
 #pragma once
-#include "pages/output/CPage.h"
+#include "pages/framework/CTablePage.h"
 
-// The microphone page. Its controls come with its own tables.
-class CWin_MIC : public CPage {
+// The microphone page: the microphone's 15-band equaliser and high-pass filter in two copies, and
+// its feedback eliminator.
+class CWin_MIC : public CTablePage {
  public:
-  using CPage::CPage;
+  enum KnobIndex { HPF, KNOB_COUNT };
+  enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
+  enum ListIndex { SLOPE, FEEDBACK_ELIMINATOR, LIST_COUNT };
+
+  explicit CWin_MIC(QWidget* parent);
+
+ protected:
+  int LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) override;
 };

@@ -1,11 +1,8 @@
 #include "pages/input/CWin_Music.h"
 
-#include "controls/CEA_Vor2.h"
-#include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/output/OutputKnobs.h"
-#include "platform/Skin.h"
 
 namespace {
 
@@ -18,13 +15,11 @@ constexpr int FIRST_SEND_CAPTION_ITEM = 4;
 constexpr int FIRST_SEND_CHANNEL = 60;
 
 KnobSpec SendKnob(int send, int captionText) {
-  return {FIRST_SEND_CHANNEL + send, KnobEncoding::SendLevel, captionText, NO_TEXT, 0, SEND_KNOB_ID_FIRST + send, FIRST_SEND_CAPTION_ITEM + send};
+  return {FIRST_SEND_CHANNEL + send, KnobEncoding::Percent, captionText, NO_TEXT, 0, SEND_KNOB_ID_FIRST + send, FIRST_SEND_CAPTION_ITEM + send};
 }
 
 PageTables MusicTables() {
   using namespace param;
-  using Button = PageTables::Button;
-  using Action = PageTables::ButtonAction;
   using Binding = PageTables::Binding;
   PageTables tables;
   tables.equalisers = {{MUSIC_BANDS, 0, 2024, 2124, GRAPH_ID, CVor_Scope::ANIMATION_STILL, {MUSIC_A.Band(0), MUSIC_B.Band(0)}, MUSIC_A.Band(0),
@@ -36,8 +31,7 @@ PageTables MusicTables() {
                   SendKnob(2, TEXT_SEND_CENTRE),
                   SendKnob(3, TEXT_SEND_SIDE),
                   SendKnob(4, TEXT_SEND_REAR)};
-  tables.buttons = {Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
-                    Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, CPNG_Button::STATE_OFF}};
+  tables.buttons = {PageTables::ResetButton(0), PageTables::BypassButton(0)};
   tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, 0, TEXT_HPF_SLOPE}, {56, SlopeList, FilterSide::LowPass, 0, 1, TEXT_LPF_SLOPE}};
   const auto copies = [](int channel, int a, int b) { return Binding{channel, {a, b}, {a, b}}; };
   const auto send = [](int index, std::vector<int> ids) { return Binding{FIRST_SEND_CHANNEL + index, ids, ids}; };
@@ -62,18 +56,10 @@ PageTables MusicTables() {
 
 CWin_Music::CWin_Music(QWidget* parent) : CTablePage(parent, MusicTables()) {}
 
-// The filter column 5 right of the equaliser with the slope lists and the two buttons under its
-// knobs; the send column one knob further right.
+// The filter column 5 right of the equaliser, the send column one knob further right.
 int CWin_Music::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   const double s = scale.s;
-  const int x = scale.X(5, equaliserRight);
-  PlaceKnobColumn(x, top + 5, HPF, LPF, -1, s);
-  const int secondListTop = PlaceSlopeLists(x, Knob(LPF).geometry().bottom(), s);
-  const int rowTop = PageScale::Trunc(secondListTop + 23 * s + 5);
-  const int width = PageScale::Trunc(81 * s);
-  const int height = PageScale::Trunc(18 * s);
-  PlaceButton(RESET, QRect(x, rowTop, width, height), s);
-  PlaceButton(EQ_PASS, QRect(PageScale::Trunc(x + width + 9 * s), rowTop, width, height), s);
+  const int bottom = LayOutFilterColumn(scale.X(5, equaliserRight), top, HPF, LPF, RESET, EQ_PASS, s);
   PlaceKnobColumn(PageScale::Trunc(170 * s + equaliserRight + 10 * scale.sx), scale.Y(10), SEND_FRONT, SEND_REAR, -1, s);
-  return rowTop + height;
+  return bottom;
 }

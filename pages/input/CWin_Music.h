@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/output/CTablePage.h"
+#include "pages/framework/CTablePage.h"
 
 // The music input page, the one the editor opens on: the music's 8-band equaliser and filters in
 // two copies, and its five send levels to the outputs.

@@ -28,8 +28,8 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
   tables.buttons = {
       Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 37, TEXT_LEFT_MUTE, nullptr, 0, CPNG_Button::STATE_OFF},
       Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 39, TEXT_RIGHT_MUTE, nullptr, 0, CPNG_Button::STATE_OFF},
-      Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, CPNG_Button::STATE_OFF},
+      PageTables::ResetButton(0),
+      PageTables::BypassButton(0),
   };
   tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
   const auto levels = [&pair](int channel, int level) { return PageTables::Binding{channel, Both(pair.leftLevels + level, pair.rightLevels + level), Both(pair.leftLevels + level, pair.rightLevels + level)}; };

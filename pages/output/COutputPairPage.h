@@ -1,6 +1,6 @@
 #pragma once
 #include "link/protocol/UnitParams.h"
-#include "pages/output/CTablePage.h"
+#include "pages/framework/CTablePage.h"
 
 // A pair of outputs on one page, both sides edited together except the delays and mutes: the front
 // and the two surround pairs, which differ only in their parameters and their graph.

@@ -27,8 +27,8 @@ PageTables COutputSinglePage::CentreTables(const param::OutputSingle& output) {
   // The buttons keep the state they are created with: not muted, equaliser on.
   tables.buttons = {
       Button{SKIN_WIDE_BUTTON, SKIN_WIDE_BUTTON_RED, Action::Mute, 38, TEXT_MUTE},
-      Button{SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"},
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS"},
+      PageTables::ResetButton(0),
+      PageTables::BypassButton(0, 0, false),
   };
   tables.lists = {{54, ::SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, ::SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
   const auto one = [](int channel, int id) { return PageTables::Binding{channel, {id}, {id}}; };

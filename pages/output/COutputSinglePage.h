@@ -1,6 +1,6 @@
 #pragma once
 #include "link/protocol/UnitParams.h"
-#include "pages/output/CTablePage.h"
+#include "pages/framework/CTablePage.h"
 
 // A single output on one page (centre, subwoofer): eleven knobs in three columns, one delay, one
 // mute, reset and bypass.

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/texts/UiText.h"
-#include "pages/output/KnobTable.h"
+#include "pages/framework/KnobTable.h"
 
 // The knobs the output pages share, by the channel they edit.
 inline constexpr KnobSpec MUSIC_LEVEL_KNOB{32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200};

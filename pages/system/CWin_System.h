@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/output/CPage.h"
+#include "pages/framework/CPage.h"
 
 // The system page: language, volume limits, passwords, modes, preset files, speaker test. Its controls come with its own tables.
 class CWin_System : public CPage {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
+#include <array>
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
@@ -21,10 +22,12 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "pages/input/CWin_Effect.h"
+#include "pages/input/CWin_MIC.h"
 #include "pages/input/CWin_Music.h"
-#include "pages/output/CTablePage.h"
+#include "pages/framework/CTablePage.h"
 #include "pages/output/CWin_Main.h"
-#include "pages/output/ValueScales.h"
+#include "pages/framework/ValueScales.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -171,23 +174,61 @@ INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
                                          OutputPageCase{"Rear", 7, param::REAR.leftLevels, param::REAR_LEFT}),
                          [](const testing::TestParamInfo<OutputPageCase>& info) { return info.param.name; });
 
-TEST_F(FrontPageEndToEnd, MusicPageShowsTheUnitAndItsSendsReachIt) {
-  window.SelectPage(0);
-  auto& music = static_cast<CTablePage&>(window.Page(0));
+// An input page against the unit: channels (with their field) that show the parameters named, and
+// a knob whose move writes a code to the parameters named.
+struct InputPageCase {
+  const char* name;
+  int page;
+  std::vector<std::array<int, 3>> shown;  // channel, field, parameter
+  int knob;
+  double position;
+  std::vector<int> written;
+  std::int32_t code;
+};
+
+class InputPagesEndToEnd : public FrontPageEndToEnd, public testing::WithParamInterface<InputPageCase> {};
+
+TEST_P(InputPagesEndToEnd, ShowTheUnitAndTheirKnobsReachIt) {
+  const InputPageCase& c = GetParam();
+  window.SelectPage(c.page);
+  auto& page = static_cast<CTablePage&>(window.Page(c.page));
   const UnitMemory memory = unit->Memory();
-  EXPECT_EQ(music.ControlValue(53, 0), memory.current[param::MUSIC_A.HighPassFrequency()]);
-  EXPECT_EQ(music.ControlValue(56, 0), memory.current[param::MUSIC_A.LowPassSlope()]);
-  EXPECT_EQ(music.ControlValue(30, 0), memory.current[param::MUSIC_EQ_ON_A]);
-  EXPECT_EQ(music.Knob(CWin_Music::SEND_REAR).GetValue(), memory.current[param::SEND_REAR_A]);
+  for (const auto& [channel, field, id] : c.shown) EXPECT_EQ(page.ControlValue(channel, field), memory.current[static_cast<std::size_t>(id)]) << "parameter " << id;
   EXPECT_EQ(unit->Memory(), memory) << "nothing was written back";
 
-  CEA_Vor2& send = music.Knob(CWin_Music::SEND_REAR);
-  send.SetValue(37);
-  SendMessage(&music, send.Id(), 4, 37);
+  CEA_Vor2& knob = page.Knob(c.knob);
+  knob.SetValue(c.position);
+  SendMessage(&page, knob.Id(), c.knob, static_cast<LPARAM>(c.position));
   ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
-  EXPECT_EQ(unit->Memory().current[param::SEND_REAR_A], 37);
-  EXPECT_EQ(unit->Memory().current[param::SEND_REAR_B], 37);
+  for (const int id : c.written) EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(id)], c.code) << "parameter " << id;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, InputPagesEndToEnd,
+    testing::Values(InputPageCase{"Music",
+                                  0,
+                                  {{53, 0, param::MUSIC_A.HighPassFrequency()}, {56, 0, param::MUSIC_A.LowPassSlope()}, {30, 0, param::MUSIC_EQ_ON_A}, {64, 0, param::SEND_REAR_A}},
+                                  CWin_Music::SEND_REAR,
+                                  37,
+                                  {param::SEND_REAR_A, param::SEND_REAR_B},
+                                  37},
+                    InputPageCase{"Microphone",
+                                  1,
+                                  {{14, 1, param::MIC_A.Band(14, 1)}, {53, 0, param::MIC_A.HighPassFrequency()}, {54, 0, param::MIC_A.HighPassSlope()},
+                                   {30, 0, param::MIC_EQ_ON_A}, {59, 0, param::MIC_FEEDBACK_ELIMINATOR}},
+                                  CWin_MIC::HPF,
+                                  143,
+                                  {param::MIC_A.HighPassFrequency(), param::MIC_B.HighPassFrequency()},
+                                  303},
+                    InputPageCase{"Effects",
+                                  2,
+                                  {{7, 2, param::REVERB.Band(1, 2)}, {72, 0, param::REVERB_TIME}, {74, 0, param::ECHO_DELAY_TIME}, {63, 0, param::ECHO_EFFECT_LEVEL},
+                                   {66, 0, param::ECHO.LowPassFrequency()}, {31, 0, param::REVERB_EQ_ON}},
+                                  CWin_Effect::ECHO_DELAY_TIME,
+                                  123,
+                                  {param::ECHO_DELAY_TIME},
+                                  1230}),
+    [](const testing::TestParamInfo<InputPageCase>& info) { return info.param.name; });
 
 // Stopping from the window while the worker waits for the window (a progress notice) during a job.
 struct WindowStopCase {

@@ -20,7 +20,7 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
-#include "pages/output/CPage.h"
+#include "pages/framework/CPage.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
 

@@ -13,8 +13,8 @@
 #include "controls/CVor_Scope.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/output/CTablePage.h"
-#include "pages/output/KnobTable.h"
+#include "pages/framework/CTablePage.h"
+#include "pages/framework/KnobTable.h"
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/FreqScale.h"
-#include "pages/output/ValueScales.h"
+#include "pages/framework/ValueScales.h"
 
 namespace {
 

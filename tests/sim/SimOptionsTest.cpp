@@ -9,7 +9,7 @@ TEST(SimOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--listen", "127.0.0.1:0", "--state", "unit.state", "--seed", "18446744073709551615", "--loss", "0.25",
                                "--delay", "40", "--garbage", "1", "--split", "--identity", "99", "--trailing-garbage", "0.5",
-                               "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000"},
+                               "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000", "--speaker-dwell", "40"},
                               options, error))
       << error;
   EXPECT_EQ(options.listen, (HostPort{"127.0.0.1", 0}));
@@ -25,6 +25,7 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.faults.coalesceReplies);
   EXPECT_EQ(options.decoderCycle, std::chrono::milliseconds(250));
   EXPECT_EQ(options.modeCycle, std::chrono::milliseconds(3600000));
+  EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(40));
 }
 
 TEST(SimOptions, DefaultsAreAFaultlessUnit) {
@@ -41,6 +42,7 @@ TEST(SimOptions, DefaultsAreAFaultlessUnit) {
   EXPECT_FALSE(options.faults.coalesceReplies);
   EXPECT_FALSE(options.decoderCycle);
   EXPECT_FALSE(options.modeCycle);
+  EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(1000));
 }
 
 struct BadCommandLine {
@@ -77,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--listen", "h:1", "--decoder-cycle"}, "--decoder-cycle needs a value"},
                       BadCommandLine{{"--listen", "h:1", "--mode-cycle", "3600001"}, "--mode-cycle"},
                       BadCommandLine{{"--listen", "h:1", "--mode-cycle", "1s"}, "--mode-cycle"},
+                      BadCommandLine{{"--listen", "h:1", "--speaker-dwell", "0"}, "--speaker-dwell: \"0\" is not a number from 1 to 3600000"},
+                      BadCommandLine{{"--listen", "h:1", "--speaker-dwell"}, "--speaker-dwell needs a value"},
                       BadCommandLine{{"--listen", "h:1", "--fast"}, "unknown option \"--fast\""}));
 
 TEST(HostPortText, RoundTripsNamesAndBracketedIpv6) {

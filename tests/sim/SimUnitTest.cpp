@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "link/protocol/DspCodes.h"
+#include "link/protocol/UnitParams.h"
 #include "sim/SimHidPort.h"
 #include "tests/sim/PcSide.h"
 
@@ -43,6 +46,44 @@ TEST_F(UnitAnswers, LinkRegistersAtFactorySettings) {
   EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})), (std::vector<Frame>{{DSP_CMD_WRITE, Words({PARAM_HEARTBEAT, 1})}}));
   EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_CURRENT_MODE, PARAM_HEARTBEAT, PARAM_DECODER})),
             (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_CURRENT_MODE, 1, PARAM_HEARTBEAT, 1, PARAM_DECODER, 1})}}));
+}
+
+TEST_F(UnitAnswers, SystemPageAtFactorySettings) {
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::KEYBOARD_PASSWORD, param::KEYBOARD_LOCK, PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B,
+                                             param::USER_LEVEL})),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({param::KEYBOARD_PASSWORD, 0x1234, param::KEYBOARD_LOCK, 0, PARAM_SYSTEM_PASSWORD_A, 0x12,
+                                                      PARAM_SYSTEM_PASSWORD_B, 0x3456, param::USER_LEVEL, 0})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::MIC_MAX_LEVEL, param::MIC_START_LEVEL, param::MUSIC_MAX_LEVEL, param::MUSIC_START_LEVEL,
+                                             param::EFFECT_MAX_LEVEL, param::EFFECT_START_LEVEL})),
+            (std::vector<Frame>{{DSP_CMD_READ, Words({param::MIC_MAX_LEVEL, 100, param::MIC_START_LEVEL, 50, param::MUSIC_MAX_LEVEL, 100,
+                                                      param::MUSIC_START_LEVEL, 50, param::EFFECT_MAX_LEVEL, 100, param::EFFECT_START_LEVEL, 50})}}));
+}
+
+// A dwell far longer than any test takes: the first loudspeaker is still sounding when the read comes.
+constexpr std::chrono::minutes LONG_DWELL{10};
+
+TEST_F(UnitAnswers, SpeakerTestIsEchoedAndReadAsTheSoundingLoudspeaker) {
+  unit->SetFaults(SimFaults{.speakerDwell = LONG_DWELL});
+  EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({param::SPEAKER_TEST, 0x04})), (std::vector<Frame>{{DSP_CMD_WRITE, Words({param::SPEAKER_TEST, 0x04})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::SPEAKER_TEST})), (std::vector<Frame>{{DSP_CMD_READ, Words({param::SPEAKER_TEST, 0x0401})}}));
+
+  EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({param::SPEAKER_TEST, 0})), (std::vector<Frame>{{DSP_CMD_WRITE, Words({param::SPEAKER_TEST, 0})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::SPEAKER_TEST})), (std::vector<Frame>{{DSP_CMD_READ, Words({param::SPEAKER_TEST, 0})}}));
+}
+
+TEST_F(UnitAnswers, SpeakerTestStartedOnThePanelIsReadTheSameWay) {
+  unit->SetFaults(SimFaults{.speakerDwell = LONG_DWELL});
+  EXPECT_TRUE(unit->ChangeValue(param::SPEAKER_TEST, 0xFF));
+  EXPECT_EQ(pc.Frames(pc.ReadReports()), (std::vector<Frame>{{DSP_CMD_READ, Words({param::SPEAKER_TEST, 0xFF})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::SPEAKER_TEST})), (std::vector<Frame>{{DSP_CMD_READ, Words({param::SPEAKER_TEST, 0x80FF})}}));
+}
+
+TEST(SpeakerDwellSetting, EndsTheTestOfAUnitBuiltWithIt) {
+  const auto unit = std::make_shared<SimUnit>(SimFaults{.speakerDwell = std::chrono::milliseconds(1)});
+  PcSide pc(SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
+  pc.Exchange(DSP_CMD_WRITE, Words({param::SPEAKER_TEST, 0x04}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({param::SPEAKER_TEST})), (std::vector<Frame>{{DSP_CMD_READ, Words({param::SPEAKER_TEST, 0})}}));
 }
 
 TEST_F(UnitAnswers, PanelChangeIsStoredAndReportedUnasked) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/texts/UiText.h"
-#include "pages/output/CPage.h"
-#include "pages/output/EqualiserGroup.h"
-#include "pages/output/KnobTable.h"
-#include "pages/output/PageScale.h"
-#include "pages/output/ValueScales.h"
+#include "pages/framework/CPage.h"
+#include "pages/framework/EqualiserGroup.h"
+#include "pages/framework/KnobTable.h"
+#include "pages/framework/PageScale.h"
+#include "pages/framework/ValueScales.h"
 
 class Cvor_CStatic;
 class CEA_Vor2;
@@ -38,8 +38,9 @@ struct PageTables {
     int initialState = NO_STATE;       // a CPNG_Button state given at creation
   };
 
-  // A slope list: its channel, items and filter side, the equaliser whose graph it drives, and the
-  // caption label (by index) that names it.
+  // A drop-down list: its channel, items and filter side (a list of plain values takes its codes as
+  // high-pass codes), the equaliser whose graph's slope it drives (-1: none), and the caption label
+  // (by index) that names it.
   struct List {
     int channel;
     std::span<const SlopeItem> items;
@@ -49,8 +50,13 @@ struct PageTables {
     int captionText;
   };
 
+  // An equaliser's "REST" and "EQ PASS" buttons (id 0: the page's first button id + the index); the
+  // bypass button either starts in its off state or keeps the state the control is created with.
+  static Button ResetButton(int equaliser, int id = 0);
+  static Button BypassButton(int equaliser, int id = 0, bool startsOff = true);
+
   std::vector<EqualiserSpec> equalisers;
-  std::vector<KnobSpec> knobs;  // by knob index; a filter knob moves the corner of equaliser 0's graph
+  std::vector<KnobSpec> knobs;  // by knob index
   std::vector<Button> buttons;  // by button index
   std::vector<List> lists;
   std::vector<Binding> bindings;
@@ -79,8 +85,8 @@ class CTablePage : public CPage {
 
   bool IsBuilt() const { return m_equalisers.empty() || m_equalisers.front().IsBuilt(); }
   EqualiserGroup& Equaliser(int index = 0) { return m_equalisers[static_cast<std::size_t>(index)]; }
-  CEQ_Vor0& Cell(int band) { return Equaliser().Cell(band); }
-  CVor_Scope& Graph() { return Equaliser().Graph(); }
+  CEQ_Vor0& Cell(int band, int equaliser = 0) { return Equaliser(equaliser).Cell(band); }
+  CVor_Scope& Graph(int equaliser = 0) { return Equaliser(equaliser).Graph(); }
   CEA_Vor2& Knob(int index) { return *m_knobs[static_cast<std::size_t>(index)]; }
   CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
   QComboBox& SlopeList(int which) { return *m_lists[static_cast<std::size_t>(which)]; }
@@ -89,10 +95,14 @@ class CTablePage : public CPage {
  protected:
   // Every parameter the page writes goes through here.
   virtual void WriteParam(int id, std::int32_t value);
+  // A value written to every parameter bound to the channel.
+  void SendValue(int channel, int field, std::int32_t value);
+  // Creates or moves every control. The standard layout puts equaliser 0 at the page's top left,
+  // the knob columns right of it and its graph below everything.
+  virtual void LayOutControls(const PageScale& scale);
   // Lays out the page's knob columns (with their labels, lists and buttons) right of equaliser 0,
-  // from y0, and returns their bottom. The standard layout puts the equaliser at the page's top
-  // left and its graph below everything.
-  virtual int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) = 0;
+  // from y0, and returns their bottom.
+  virtual int LayOutKnobColumns(int /*equaliserRight*/, int y0, const PageScale& /*scale*/) { return y0; }
   // A page's own reactions, after the standard ones.
   virtual void AfterKnobMoved(int /*index*/) {}
   virtual void AfterListChosen(int /*which*/) {}
@@ -107,9 +117,12 @@ class CTablePage : public CPage {
   // A column of knobs first..last from (x, y0), 1 pixel apart,
   // with the distance label of the delay knob under it if given; returns its right edge.
   int PlaceKnobColumn(int x, int y0, int first, int last, int distanceLabel, double s);
-  // The two slope lists with their caption labels under the knob that ends at knobBottom, one
-  // knob wide from x; returns the top of the second list.
+  // The lists with their caption labels under the knob that ends at knobBottom, one knob wide
+  // from x; returns the top of the last list.
   int PlaceSlopeLists(int x, int knobBottom, double s);
+  // The input pages' filter column from (x, top + 5): knobs first..last, the lists under them and
+  // the reset and bypass buttons side by side under the lists. Returns the buttons' bottom.
+  int LayOutFilterColumn(int x, int top, int firstKnob, int lastKnob, int resetButton, int bypassButton, double s);
   // The output pages' knob block, 10 right of the equaliser: three columns of knobs 12 apart, the third
   // holding the filter knobs with the slope lists under them, and two rows of buttons (index and
   // design width each, 9 apart) under the lists. Returns the bottom of the first button row.
@@ -134,12 +147,12 @@ class CTablePage : public CPage {
   void OnKnobMoved(int index);
   void OnListChosen(int which);
   void OnButton(int index);
-  void OnFilterDragged(int filter);
+  void OnFilterDragged(int equaliser, int filter);
   void SetKnob(int index, double position);
   void ShowBypass(int equaliser);
-  void ResetFilters();
-  // The knob that moves a graph corner (0 high-pass, 1 low-pass), or -1.
-  int FilterKnob(int filter) const;
+  void ResetFilters(int equaliser);
+  // The knob that moves a corner of the equaliser's graph (0 high-pass, 1 low-pass), or -1.
+  int FilterKnob(int equaliser, int filter) const;
   double KnobShownValue(int index) const;
   int KnobOfCaptionItem(int item) const;
   int CaptionItemOfKnob(int index) const;

@@ -1,5 +1,6 @@
-// The surround, centre, subwoofer and music pages driven through their controls, on a 1024 x 720 stand-in
-// of the main window: what each writes, what it shows of the unit's values, and its own reactions.
+// The pages declared by tables (surround, centre, subwoofer, music, microphone, effects) driven through
+// their controls, on a 1024 x 720 stand-in of the main window: what each writes, what it shows of the
+// unit's values, and its own reactions.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include "controls/Cvor_CStatic.h"
 #include "link/ParamTable.h"
 #include "controls/CEQ_Vor0.h"
+#include "pages/input/CWin_Effect.h"
+#include "pages/input/CWin_MIC.h"
 #include "pages/input/CWin_Music.h"
 #include "pages/output/CWin_BASS.h"
 #include "pages/output/CWin_CEN.h"
@@ -29,7 +32,7 @@ struct Write {
 };
 void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
 
-enum class Kind { Side, Rear, Centre, Sub, Music };
+enum class Kind { Side, Rear, Centre, Sub, Music, Mic, Effect };
 
 // Records what a page writes. Every page kind is recorded the same way.
 template <typename Page>
@@ -56,12 +59,14 @@ class PageHost {
       case Kind::Centre: page = Make<CWin_CEN>(); break;
       case Kind::Sub: page = Make<CWin_BASS>(); break;
       case Kind::Music: page = Make<CWin_Music>(); break;
+      case Kind::Mic: page = Make<CWin_MIC>(); break;
+      case Kind::Effect: page = Make<CWin_Effect>(); break;
     }
     page->setGeometry(0, 136, 1024, 584);
     page->SetBackground(&background);
     root.show();
     QApplication::processEvents();
-    for (const int staticTexts : {3, 12, 13}) page->UpdateCaption(staticTexts, false, 0);
+    for (const int staticTexts : {2, 3, 12, 13, 16}) page->UpdateCaption(staticTexts, false, 0);
   }
 
   // What the user does: a knob moved to a value, a list item chosen, a button clicked.
@@ -74,10 +79,13 @@ class PageHost {
     page->SlopeList(list).setCurrentIndex(item);
     emit page->SlopeList(list).activated(item);
   }
-  void SetCell(int band, int field, double value) {
-    page->Cell(band).SetValue(field, value);
-    SendMessage(page.get(), page->Cell(band).Id(), band, field);
+  void SetCell(int band, int field, double value, int equaliser = 0) {
+    CEQ_Vor0& cell = page->Cell(band, equaliser);
+    cell.SetValue(field, value);
+    SendMessage(page.get(), cell.Id(), band, field);
   }
+  // A graph reporting a drag of one of its points.
+  void Drag(int equaliser, int kind, int band) { SendMessage(page.get(), page->Graph(equaliser).Id(), kind, band); }
   void Click(int button) {
     QTest::mouseClick(&page->Button(button), Qt::LeftButton);
     QApplication::processEvents();
@@ -113,9 +121,9 @@ struct WriteCase {
   std::vector<Write> expected;
 };
 
-class OutputPageWrites : public testing::TestWithParam<WriteCase> {};
+class PageWrites : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(OutputPageWrites, WriteTheirOwnParameters) {
+TEST_P(PageWrites, WriteTheirOwnParameters) {
   PageHost host(GetParam().kind);
   GetParam().act(host);
   EXPECT_EQ(host.TakeWrites(), GetParam().expected);
@@ -125,7 +133,7 @@ constexpr int MUSIC = 0;
 constexpr int SINGLE_DELAY = COutputSinglePage::DELAY;
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, OutputPageWrites,
+    Pages, PageWrites,
     testing::Values(
         WriteCase{"RearMusicLevel", Kind::Rear, [](PageHost& h) { h.MoveKnob(MUSIC, 575); }, {{58, 575}, {62, 575}}},
         WriteCase{"SideMusicLevel", Kind::Side, [](PageHost& h) { h.MoveKnob(MUSIC, 575); }, {{50, 575}, {54, 575}}},
@@ -142,7 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MusicSendToTheSub", Kind::Music, [](PageHost& h) { h.MoveKnob(CWin_Music::SEND_SUB, 45); }, {{68, 45}}},
         WriteCase{"MusicBandGainBothCopies", Kind::Music, [](PageHost& h) { h.SetCell(0, CEQ_Vor0::FIELD_GAIN, 6); }, {{660, 560}, {756, 560}}},
         WriteCase{"MusicHighPassOff", Kind::Music, [](PageHost& h) { h.MoveKnob(CWin_Music::HPF, 0); }, {{627, 0x8000}, {723, 0x8000}}},
-        WriteCase{"MusicBypass", Kind::Music, [](PageHost& h) { h.Click(CWin_Music::EQ_PASS); }, {{102, 0}, {103, 0}}}),
+        WriteCase{"MusicBypass", Kind::Music, [](PageHost& h) { h.Click(CWin_Music::EQ_PASS); }, {{102, 0}, {103, 0}}},
+        WriteCase{"MicLastBandGainBothCopies", Kind::Mic, [](PageHost& h) { h.SetCell(14, CEQ_Vor0::FIELD_GAIN, 6); }, {{268, 560}, {396, 560}}},
+        WriteCase{"MicHighPassSlope", Kind::Mic, [](PageHost& h) { h.Choose(CWin_MIC::SLOPE, 1); }, {{178, 20}, {306, 20}}},
+        WriteCase{"MicHighPassOff", Kind::Mic, [](PageHost& h) { h.MoveKnob(CWin_MIC::HPF, 0); }, {{179, 0x8000}, {307, 0x8000}}},
+        WriteCase{"MicFeedbackEliminator", Kind::Mic, [](PageHost& h) { h.Choose(CWin_MIC::FEEDBACK_ELIMINATOR, 2); }, {{74, 2}}},
+        WriteCase{"MicBypassBothCopiesNeverParameter0", Kind::Mic, [](PageHost& h) { h.Click(CWin_MIC::EQ_PASS); }, {{100, 0}, {101, 0}}},
+        WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.Drag(0, CVor_Scope::EVENT_LOW_PASS_DRAGGED, 0); }, {}},
+        WriteCase{"MicDragPastTheLastBandIgnored", Kind::Mic, [](PageHost& h) { h.Drag(0, CVor_Scope::EVENT_BAND_DRAGGED, 15); }, {}},
+        WriteCase{"EchoDelayTime", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_DELAY_TIME, 350); }, {{77, 3500}}},
+        WriteCase{"ReverbTimeAtTheEnd", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_TIME, 81); }, {{81, 5000}}},
+        WriteCase{"ReverbTimeBetweenSteps", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_TIME, 3); }, {{81, 187}}},
+        WriteCase{"EchoRightDelayInTheMiddle", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_RIGHT_DELAY, 50); }, {{78, 50}}},
+        WriteCase{"EchoEffectLevelSwitchedOn", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_EFFECT_LEVEL, 540); }, {{31, 540}}},
+        WriteCase{"EchoHighPassAtItsTop", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_HPF, 205); }, {{435, 1000}}},
+        WriteCase{"ReverbLowPass", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_LPF, 0); }, {{547, 5990}}},
+        WriteCase{"EchoRepeatRatio", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_REPEAT_RATIO, 45); }, {{79, 45}}},
+        WriteCase{"ReverbPreDelay", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_PRE_DELAY, 20); }, {{80, 200}}},
+        WriteCase{"ReverbBandQ", Kind::Effect, [](PageHost& h) { h.SetCell(1, CEQ_Vor0::FIELD_Q, 2, CWin_Effect::REVERB); }, {{569, 200}}},
+        WriteCase{"ReverbBypass", Kind::Effect, [](PageHost& h) { h.Click(CWin_Effect::REVERB_EQ_PASS); }, {{105, 0}}}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(OutputPageReadBack, EachIdReachesOnlyItsPage) {
@@ -226,6 +252,89 @@ TEST(MusicPage, ShowsTheUnitsFiltersAndSendsAndResetsBothCopies) {
   EXPECT_EQ(writes[1], (Write{756, 500}));
   const std::vector<Write> filters(writes.end() - 4, writes.end());
   EXPECT_EQ(filters, (std::vector<Write>{{627, 32965}, {723, 32965}, {643, 20600}, {739, 20600}}));
+}
+
+TEST(MicPage, FollowsTheUnitAndResetWritesItsOwnFrequencies) {
+  PageHost mic(Kind::Mic);
+  CTablePage& page = *mic.page;
+  EXPECT_TRUE(mic.Report(74, 3));
+  EXPECT_EQ(page.SlopeList(CWin_MIC::FEEDBACK_ELIMINATOR).currentText().toStdString(), "3");
+  EXPECT_TRUE(mic.Report(178, 26));
+  EXPECT_EQ(page.SlopeList(CWin_MIC::SLOPE).currentText().toStdString(), "48db");
+  EXPECT_TRUE(mic.Report(179, 101));
+  EXPECT_EQ(page.Knob(CWin_MIC::HPF).Text().toStdString(), "HPF Freq:    101Hz");
+  EXPECT_TRUE(mic.Report(100, 0));
+  EXPECT_FALSE(page.Graph().IsEqOn());
+  EXPECT_EQ(page.Button(CWin_MIC::EQ_PASS).GetState(), CPNG_Button::STATE_ON);
+  EXPECT_FALSE(mic.Report(270, 1)) << "one past the last band";
+  EXPECT_FALSE(mic.Report(338, 1)) << "the second copy is written, never shown";
+  EXPECT_TRUE(mic.writes.empty()) << "a read-back never writes back";
+  EXPECT_EQ(page.CaptionLabel(CWin_MIC::FEEDBACK_ELIMINATOR)->Text().toStdString(), " MIC_FBE:");
+
+  mic.Click(CWin_MIC::RESET);
+  const auto writes = mic.TakeWrites();
+  ASSERT_EQ(writes.size(), 15u * 3 * 2 + 2);
+  EXPECT_EQ(writes[2], (Write{211, 0x8000 + 318})) << "31.8 Hz as it is, not its nearest step";
+  EXPECT_EQ(writes[14 * 6 + 2], (Write{267, 25541}));
+  EXPECT_EQ(writes[14 * 6 + 3], (Write{395, 25541}));
+  const std::vector<Write> filter(writes.end() - 2, writes.end());
+  EXPECT_EQ(filter, (std::vector<Write>{{179, 32965}, {307, 32965}}));
+  EXPECT_EQ(page.SlopeList(CWin_MIC::SLOPE).currentText().toStdString(), "48db") << "the slope is left as it is";
+}
+
+// What a knob of the effects page shows of a value from the unit.
+struct EffectReadBack {
+  int id;
+  std::int32_t value;
+  int knob;
+  double position;
+  const char* caption;
+};
+
+TEST(EffectPage, KnobsShowTheUnitsValuesInTheirEncodings) {
+  PageHost effect(Kind::Effect);
+  const EffectReadBack cases[] = {
+      {77, 3505, CWin_Effect::ECHO_DELAY_TIME, 350, "Echo DelayTime:350ms"},
+      {75, 1234, CWin_Effect::ECHO_PRE_DELAY, 123, "Echo PreDelay: 123ms"},
+      {81, 5000, CWin_Effect::REVERB_TIME, 80, "Reverb Time: 5000ms"},
+      {81, 60, CWin_Effect::REVERB_TIME, 1, "Reverb Time:   62ms"},
+      {81, 6000, CWin_Effect::REVERB_TIME, 81, "Reverb Time: 5000ms"},
+      {78, 50, CWin_Effect::ECHO_RIGHT_DELAY, 50, "Echo RDelay:    0%"},
+      {78, 20, CWin_Effect::ECHO_RIGHT_DELAY, 20, "Echo RDelay:  -30%"},
+      {76, 7, CWin_Effect::ECHO_RIGHT_PRE_DELAY, 7, "Echo RPreDelay:  7%"},
+      {79, 530, CWin_Effect::ECHO_REPEAT_RATIO, 30, "Echo RepeatRatio:30%"},
+      {31, 540, CWin_Effect::ECHO_EFFECT_LEVEL, 40, "Echo Eff Vol:    40%"},
+      {32, 40, CWin_Effect::REVERB_DIRECT_LEVEL, 40, "Reverb Dir Vol: 40%"},
+      {435, 1000, CWin_Effect::ECHO_HPF, 205, "HPF Freq:   1000Hz"},
+      {531, 0x8000, CWin_Effect::REVERB_HPF, 0, "HPF Freq:   OFF"},
+      {547, 20600, CWin_Effect::REVERB_LPF, 64, "LPF Freq:   20600Hz"},
+  };
+  for (const EffectReadBack& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(effect.Report(c.id, c.value));
+    CEA_Vor2& knob = effect.page->Knob(c.knob);
+    EXPECT_EQ(knob.GetValue(), c.position);
+    EXPECT_EQ(knob.Text().toStdString(), c.caption);
+  }
+  EXPECT_DOUBLE_EQ(effect.page->Graph(CWin_Effect::ECHO).GetFilterFrequency(0), 1000) << "the effects' high-pass corners reach 1000 Hz";
+  EXPECT_TRUE(effect.writes.empty()) << "a read-back never writes back";
+}
+
+TEST(EffectPage, EachGroupResetsAndDragsOnlyItself) {
+  PageHost effect(Kind::Effect);
+  CTablePage& page = *effect.page;
+  effect.Click(CWin_Effect::ECHO_RESET);
+  EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{468, 500}, {467, 260}, {469, 100}, {472, 500}, {471, 1000}, {473, 100}, {476, 500}, {475, 18000}, {477, 100}, {435, 32965}, {451, 20600}}));
+  effect.Click(CWin_Effect::REVERB_RESET);
+  EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{564, 500}, {563, 260}, {565, 100}, {568, 500}, {567, 1000}, {569, 100}, {572, 500}, {571, 18000}, {573, 100}, {531, 32965}, {547, 20600}}));
+
+  page.Graph(CWin_Effect::REVERB).SetFilterFrequency(0, 1000);
+  effect.Drag(CWin_Effect::REVERB, CVor_Scope::EVENT_HIGH_PASS_DRAGGED, 0);
+  EXPECT_EQ(page.Knob(CWin_Effect::REVERB_HPF).GetValue(), 205);
+  EXPECT_EQ(page.Knob(CWin_Effect::ECHO_HPF).GetValue(), 1) << "the echo's knob stays where its reset put it";
+  effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 2);
+  effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 3);
+  EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{531, 1000}, {475, 18000}, {476, 500}, {477, 100}}));
 }
 
 }  // namespace

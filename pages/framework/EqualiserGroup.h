@@ -32,6 +32,12 @@ struct EqualiserSpec {
   // The frequencies the graph's low-pass point may take, where they are not the graph's own.
   double lowPassMin = 0;
   double lowPassMax = 0;
+  // The highest frequency of the graph's high-pass point, where it is not the graph's own.
+  double highPassMax = 0;
+  // A page without a low-pass filter switches the graph's low-pass point off.
+  bool lowPassPoint = true;
+  // A title above the graph naming the group (an interface text), on pages with more than one.
+  int titleText = -1;
 };
 
 // Where the output pages' reset puts their eight bands.
@@ -42,6 +48,7 @@ class EqualiserGroup {
   // How the group's page writes a channel and sees its filter corners move.
   struct Page {
     std::function<void(int channel, int field)> sendParam;
+    std::function<void(int channel, int field, std::int32_t value)> sendValue;
     std::function<void(int filter)> filterDragged;
   };
 
@@ -55,7 +62,8 @@ class EqualiserGroup {
   void MapMessages(MessageMap& map);
   // The row labels and cells from (x, y) at size scale s; returns the cells' right edge and bottom.
   int LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom);
-  void PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& rect);
+  // The graph in the area, under the group's title if it has one (at size scale s).
+  void PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& area, double s);
 
   std::int32_t ControlValue(int channel, int field) const;
   void ApplyParam(int channel, int field, std::int32_t code);
@@ -63,10 +71,12 @@ class EqualiserGroup {
   // The channel and field a read-back id stands for, if it is one of the group's.
   bool ReadBack(int id, int& channel, int& field) const;
 
-  // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q).
+  // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
+  // frequencies are written as they are, also where the cells and graph show their nearest step.
   void ResetBands();
   void ToggleBypass();
-  void SetRowLabelTexts(int firstText);
+  // The row labels from the first of four consecutive texts, and the title.
+  void SetLabelTexts(int firstRowText);
 
   CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
   const CEQ_Vor0& Cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
@@ -84,5 +94,6 @@ class EqualiserGroup {
   Page m_page;
   std::vector<CEQ_Vor0*> m_cells;
   std::vector<Cvor_CStatic*> m_rowLabels;
+  Cvor_CStatic* m_title = nullptr;
   CVor_Scope* m_graph = nullptr;
 };

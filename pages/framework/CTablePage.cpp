@@ -1,4 +1,4 @@
-#include "pages/output/CTablePage.h"
+#include "pages/framework/CTablePage.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -39,17 +39,37 @@ constexpr double GRAPH_BOTTOM = 568;
 
 }  // namespace
 
+namespace {
+// Caption labels are numbered for the knobs they belong to and for the lists they name.
+std::size_t CaptionCount(const PageTables& tables) {
+  std::size_t count = tables.knobs.size();
+  for (const PageTables::List& list : tables.lists) count = std::max(count, static_cast<std::size_t>(list.captionLabel) + 1);
+  return count;
+}
+}  // namespace
+
+PageTables::Button PageTables::ResetButton(int equaliser, int id) {
+  return {SKIN_BUTTON, SKIN_BUTTON_BLUE, ButtonAction::ResetEqualiser, equaliser, NO_TEXT, "REST", id};
+}
+
+PageTables::Button PageTables::BypassButton(int equaliser, int id, bool startsOff) {
+  return {SKIN_BUTTON, SKIN_BUTTON_RED, ButtonAction::BypassEqualiser, equaliser, NO_TEXT, "EQ PASS", id, startsOff ? CPNG_Button::STATE_OFF : NO_STATE};
+}
+
 CTablePage::CTablePage(QWidget* parent, PageTables tables)
     : CPage(parent),
       m_tables(std::move(tables)),
       m_knobs(m_tables.knobs.size(), nullptr),
-      m_captions(m_tables.knobs.size(), nullptr),
+      m_captions(CaptionCount(m_tables), nullptr),
       m_lists(m_tables.lists.size(), nullptr),
       m_buttons(m_tables.buttons.size(), nullptr) {
   m_equalisers.reserve(m_tables.equalisers.size());  // the groups' handlers hold their addresses
-  for (const EqualiserSpec& spec : m_tables.equalisers) {
-    m_equalisers.emplace_back(spec, EqualiserGroup::Page{[this](int channel, int field) { SendParam(channel, field); },
-                                                         [this](int filter) { OnFilterDragged(filter); }});
+  for (std::size_t g = 0; g < m_tables.equalisers.size(); ++g) {
+    const int equaliser = static_cast<int>(g);
+    m_equalisers.emplace_back(m_tables.equalisers[g],
+                              EqualiserGroup::Page{[this](int channel, int field) { SendParam(channel, field); },
+                                                   [this](int channel, int field, std::int32_t value) { SendValue(channel, field, value); },
+                                                   [this, equaliser](int filter) { OnFilterDragged(equaliser, filter); }});
   }
   for (EqualiserGroup& group : m_equalisers) group.MapMessages(m_messageMap);
   // A knob reports its index, a button its index as the notification value.
@@ -92,8 +112,9 @@ std::int32_t CTablePage::ControlValue(int channel, int field) {
   return 0;
 }
 
-void CTablePage::SendParam(int channel, int field) {
-  const std::int32_t value = ControlValue(channel, field);
+void CTablePage::SendParam(int channel, int field) { SendValue(channel, field, ControlValue(channel, field)); }
+
+void CTablePage::SendValue(int channel, int field, std::int32_t value) {
   const auto write = [this](int id, std::int32_t v) { WriteParam(id, v); };
   for (const EqualiserGroup& group : m_equalisers) {
     if (!group.Owns(channel)) continue;
@@ -134,7 +155,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
     const KnobSpec& knob = m_tables.knobs[i];
     if (knob.channel != channel) continue;
-    if (const int filter = KnobFilter(knob); filter >= 0) Graph().SetFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
+    if (const int filter = KnobFilter(knob); filter >= 0) Graph(knob.equaliser).SetFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
     SetKnob(static_cast<int>(i), KnobPosition(knob, code));
     AfterApplyParam(channel);
     return;
@@ -149,7 +170,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
   for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
     const PageTables::List& list = m_tables.lists[i];
     if (list.channel != channel) continue;
-    Equaliser(list.equaliser).Graph().SetFilterType(code);
+    if (list.equaliser >= 0) Graph(list.equaliser).SetFilterType(code);
     m_lists[i]->setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
     AfterApplyParam(channel);
     return;
@@ -164,7 +185,7 @@ double CTablePage::KnobShownValue(int index) const {
 void CTablePage::UpdateCaption(int item, bool useGiven, double given) {
   if (!IsBuilt()) return;
   if (item == m_tables.staticTextItem) {
-    for (EqualiserGroup& group : m_equalisers) group.SetRowLabelTexts(m_tables.rowLabelFirstText);
+    for (EqualiserGroup& group : m_equalisers) group.SetLabelTexts(m_tables.rowLabelFirstText);
     for (const PageTables::List& list : m_tables.lists) {
       if (Cvor_CStatic* label = CaptionLabel(list.captionLabel)) label->SetText(UiQText(list.captionText));
     }
@@ -203,13 +224,16 @@ void CTablePage::SetAnimation(int mode) {
 
 void CTablePage::LayOut() {
   if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
-  const PageScale scale = PageScale::OfWindow(*this);
+  LayOutControls(PageScale::OfWindow(*this));
+  update();
+}
+
+void CTablePage::LayOutControls(const PageScale& scale) {
   int blockBottom = 0;
   const int blockRight = Equaliser().LayOutCells(this, m_pBackground, scale.X(EQUALISER_X), scale.Y(PAGE_TOP), scale.s, blockBottom);
   const int knobBottom = LayOutKnobColumns(blockRight, scale.Y(PAGE_TOP), scale);
   const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), scale.Y(GRAPH_GAP, knobBottom)), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
-  Equaliser().PlaceGraph(this, m_pBackground, graphRect);
-  update();
+  Equaliser().PlaceGraph(this, m_pBackground, graphRect, scale.s);
 }
 
 CEA_Vor2* CTablePage::PlaceKnob(int index, int x, int y, double s) {
@@ -328,6 +352,17 @@ int CTablePage::LayOutOutputColumns(int equaliserRight, int top, const PageScale
   return row1 + rowHeight;
 }
 
+int CTablePage::LayOutFilterColumn(int x, int top, int firstKnob, int lastKnob, int resetButton, int bypassButton, double s) {
+  PlaceKnobColumn(x, top + 5, firstKnob, lastKnob, -1, s);
+  const int lastListTop = PlaceSlopeLists(x, Knob(lastKnob).geometry().bottom(), s);
+  const int rowTop = PageScale::Trunc(lastListTop + 23 * s + 5);
+  const int width = PageScale::Trunc(81 * s);
+  const int height = PageScale::Trunc(18 * s);
+  PlaceButton(resetButton, QRect(x, rowTop, width, height), s);
+  PlaceButton(bypassButton, QRect(PageScale::Trunc(x + width + 9 * s), rowTop, width, height), s);
+  return rowTop + height;
+}
+
 void CTablePage::PaintControls(QPainter& painter) {
   const auto paint = [&painter](CSkinnedControl* control) {
     if (control != nullptr) control->PaintInto(painter, true);
@@ -341,9 +376,9 @@ void CTablePage::PaintControls(QPainter& painter) {
   for (CPNG_Button* button : m_buttons) paint(button);
 }
 
-int CTablePage::FilterKnob(int filter) const {
+int CTablePage::FilterKnob(int equaliser, int filter) const {
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    if (KnobFilter(m_tables.knobs[i]) == filter) return static_cast<int>(i);
+    if (m_tables.knobs[i].equaliser == equaliser && KnobFilter(m_tables.knobs[i]) == filter) return static_cast<int>(i);
   }
   return -1;
 }
@@ -358,31 +393,31 @@ void CTablePage::OnKnobMoved(int index) {
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
   UpdateCaption(CaptionItemOfKnob(index), false, 0);
   SendParam(spec.channel, 0);
-  if (const int filter = KnobFilter(spec); filter >= 0) Graph().SetFilterFrequency(filter, KnobFrequency(spec, Knob(index).GetValue()));
+  if (const int filter = KnobFilter(spec); filter >= 0) Graph(spec.equaliser).SetFilterFrequency(filter, KnobFrequency(spec, Knob(index).GetValue()));
   AfterKnobMoved(index);
 }
 
 void CTablePage::OnListChosen(int which) {
   const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
-  Equaliser(list.equaliser).Graph().SetFilterType(ControlValue(list.channel, 0));
+  if (list.equaliser >= 0) Graph(list.equaliser).SetFilterType(ControlValue(list.channel, 0));
   SendParam(list.channel, 0);
   AfterListChosen(which);
 }
 
-void CTablePage::OnFilterDragged(int filter) {
-  const int index = FilterKnob(filter);
+void CTablePage::OnFilterDragged(int equaliser, int filter) {
+  const int index = FilterKnob(equaliser, filter);
   if (index < 0) return;
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
-  SetKnob(index, KnobPositionOfFrequency(spec, Graph().GetFilterFrequency(filter)));
+  SetKnob(index, KnobPositionOfFrequency(spec, Graph(equaliser).GetFilterFrequency(filter)));
   SendParam(spec.channel, 0);
 }
 
-void CTablePage::ResetFilters() {
+void CTablePage::ResetFilters(int equaliser) {
   for (const int filter : {0, 1}) {
-    const int index = FilterKnob(filter);
+    const int index = FilterKnob(equaliser, filter);
     if (index < 0) continue;
     const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
-    Graph().SetFilterFrequency(filter, RESET_CORNERS[filter]);
+    Graph(equaliser).SetFilterFrequency(filter, RESET_CORNERS[filter]);
     SetKnob(index, KnobPositionOfFrequency(spec, RESET_CORNERS[filter]));
     SendParam(spec.channel, 0);
   }
@@ -406,7 +441,7 @@ void CTablePage::OnButton(int index) {
       break;
     case PageTables::ButtonAction::ResetEqualiser:
       Equaliser(button.target).ResetBands();
-      ResetFilters();
+      ResetFilters(button.target);
       break;
     case PageTables::ButtonAction::BypassEqualiser:
       Equaliser(button.target).ToggleBypass();

@@ -1,4 +1,4 @@
-#include "pages/output/CPage.h"
+#include "pages/framework/CPage.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "pages/output/EqualiserGroup.h"
+#include "pages/framework/EqualiserGroup.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -7,8 +7,8 @@
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "pages/output/PageScale.h"
-#include "pages/output/ValueScales.h"
+#include "pages/framework/PageScale.h"
+#include "pages/framework/ValueScales.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -21,6 +21,13 @@ constexpr int ROW_LABEL_HEIGHT = 12;
 constexpr unsigned ROW_LABEL_FORMAT = 0x4000010A;
 constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
 constexpr double RESET_Q = 1.0;
+constexpr double RESET_GAIN = 0.0;
+constexpr unsigned TITLE_FORMAT = 0x40000100;
+constexpr unsigned TITLE_COLOUR = 0xE8E8E8;
+constexpr double TITLE_WIDTH = 160;
+constexpr double TITLE_HEIGHT = 14;
+constexpr double TITLE_TEXT_HEIGHT = 12;
+constexpr double TITLE_GAP = 2;
 
 // Gain, type, frequency and Q: the row labels beside the cells.
 const char* const ROW_LABEL_TEXTS[] = {"增益:", "类型:", "频率:", "Q值:"};
@@ -78,7 +85,20 @@ int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x,
   return left;
 }
 
-void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& rect) {
+void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& area, double s) {
+  QRect rect = area;
+  if (m_spec.titleText >= 0) {
+    const int height = PageScale::Trunc(TITLE_HEIGHT * s);
+    if (m_title == nullptr) {
+      m_title = new Cvor_CStatic(parent, m_spec.rowLabelIdFirst + static_cast<int>(m_rowLabels.size()));
+      m_title->SetBackground(background, 0, 0);
+      m_title->SetText(UiQText(m_spec.titleText));
+      m_title->show();
+    }
+    m_title->setGeometry(area.left(), area.top(), PageScale::Trunc(TITLE_WIDTH * s), height);
+    m_title->SetTextStyle(PageScale::Trunc(TITLE_TEXT_HEIGHT * s), QStringLiteral("宋体"), TITLE_COLOUR, TITLE_FORMAT);
+    rect.setTop(area.top() + height + PageScale::Trunc(TITLE_GAP * s));
+  }
   if (m_graph != nullptr) {
     m_graph->setGeometry(rect);
     return;
@@ -91,6 +111,8 @@ void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const 
     m_graph->m_minFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMin;
     m_graph->m_maxFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMax;
   }
+  if (m_spec.highPassMax > 0) m_graph->m_maxFreq[CVor_Scope::HPF_POINT] = m_spec.highPassMax;
+  if (!m_spec.lowPassPoint) m_graph->SetPointEnabled(CVor_Scope::LPF_POINT, false);
   m_graph->SetAnimation(m_spec.initialAnimation);
   m_graph->lower();  // composed first: the controls it runs under stay on top of it
   m_graph->show();
@@ -147,11 +169,14 @@ void EqualiserGroup::ResetBands() {
     CEQ_Vor0& cell = Cell(band);
     cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, frequency);
     cell.SetValue(CEQ_Vor0::FIELD_Q, RESET_Q);
-    cell.SetValue(CEQ_Vor0::FIELD_GAIN, 0.0);
-    Graph().SetBandGain(band, 0);
+    cell.SetValue(CEQ_Vor0::FIELD_GAIN, RESET_GAIN);
+    Graph().SetBandGain(band, RESET_GAIN);
     Graph().SetBandFrequency(band, frequency);
     Graph().SetBandQ(band, RESET_Q);
-    for (const int field : {BAND_GAIN, BAND_FREQUENCY, BAND_Q}) m_page.sendParam(m_spec.firstChannel + band, field);
+    const int channel = m_spec.firstChannel + band;
+    m_page.sendValue(channel, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
+    m_page.sendValue(channel, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
+    m_page.sendValue(channel, BAND_Q, static_cast<std::int32_t>(BandQCode(RESET_Q)));
   }
 }
 
@@ -160,10 +185,11 @@ void EqualiserGroup::ToggleBypass() {
   m_page.sendParam(m_spec.eqOnChannel, 0);
 }
 
-void EqualiserGroup::SetRowLabelTexts(int firstText) {
+void EqualiserGroup::SetLabelTexts(int firstRowText) {
   for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
-    if (m_rowLabels[row] != nullptr) m_rowLabels[row]->SetText(UiQText(firstText + static_cast<int>(row)));
+    if (m_rowLabels[row] != nullptr) m_rowLabels[row]->SetText(UiQText(firstRowText + static_cast<int>(row)));
   }
+  if (m_title != nullptr) m_title->SetText(UiQText(m_spec.titleText));
 }
 
 void EqualiserGroup::PaintGraph(QPainter& painter) const {
@@ -177,6 +203,7 @@ void EqualiserGroup::PaintCells(QPainter& painter) const {
   for (Cvor_CStatic* label : m_rowLabels) {
     if (label != nullptr) label->PaintInto(painter, true);
   }
+  if (m_title != nullptr) m_title->PaintInto(painter, true);
 }
 
 void EqualiserGroup::OnCellChanged(int band, int cellField) {

@@ -16,7 +16,11 @@ enum class KnobEncoding {
   LowPass,             // position on the low-pass scale, the graph's low-pass corner
   LowPassOnHighPassScale,  // a low-pass corner on the high-pass scale
   FilterQ,             // a user filter type's Q: positions 0..11 for 0.4 .. 1.5, coded in hundredths
-  SendLevel,           // percent 0..100 without a switch; a code of 500 or more counts modulo 500
+  Percent,             // percent 0..maximum without a switch; a code of 500 or more counts modulo 500
+  Plain,               // the position itself
+  Centred,             // the position itself, shown as its distance from the middle of the range
+  Milliseconds,        // whole milliseconds coded in tenths
+  ReverbTime,          // reverb time table position
 };
 
 inline constexpr int NO_TEXT = -1;
@@ -32,6 +36,7 @@ struct KnobSpec {
   double maximum = 0;               // 0: the encoding's own (100 for a level)
   int id = 0;                       // 0: the page's first knob id + the knob's index
   int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
+  int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves
 };
 
 // Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.

@@ -53,6 +53,9 @@ inline constexpr std::array<SlopeItem, 8> SubwooferSlopeList = {{{"Bessel 24db",
                                                                  {"USER 12db", 32},
                                                                  {"USER 24db", 36}}};
 
+// The microphone's feedback eliminator: off or one of three strengths, the item number itself.
+inline constexpr std::array<SlopeItem, 4> FeedbackEliminatorList = {{{"OFF", 0}, {"1", 1}, {"2", 2}, {"3", 3}}};
+
 // The code of a list selection; no selection (or one outside the list) gives 0.
 unsigned SlopeCode(std::span<const SlopeItem> list, int selection, FilterSide side);
 // The item a code selects; a code not in the list is handed to the list as the item number itself.
@@ -84,6 +87,22 @@ inline constexpr double DELAY_FINE_THRESHOLD = 50;
 unsigned DelayCode(double ms);
 double DelayFromCode(unsigned code);
 double DelayDistance(double ms);  // metres
+
+// Effect times in whole milliseconds, coded in tenths; a code reads back truncated to whole milliseconds.
+unsigned MillisecondsCode(double ms);
+int MillisecondsFromCode(unsigned code);
+
+// Reverb time: knob positions index a table of milliseconds 62.5 apart (truncated), up to 5000.
+inline constexpr std::array<unsigned, 82> ReverbTimeTable = [] {
+  std::array<unsigned, 82> table{};
+  for (unsigned i = 0; i + 1 < table.size(); ++i) table[i] = 125 * i / 2;
+  table.back() = 5000;
+  return table;
+}();
+inline constexpr int REVERB_TIME_KNOB_MAX = 81;
+unsigned ReverbTimeCode(double position);
+// The first position whose time is not below the code; codes above 5000 give the last position.
+int ReverbTimePosition(unsigned code);
 
 // Filter Q of the user filter types: knob positions 0..11 for Q 0.4 .. 1.5; the code is Q in hundredths.
 inline constexpr int FILTER_Q_KNOB_MAX = 11;

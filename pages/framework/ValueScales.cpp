@@ -1,4 +1,4 @@
-#include "pages/output/ValueScales.h"
+#include "pages/framework/ValueScales.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +119,14 @@ unsigned DelayCode(double ms) { return ToCode(10 * ms); }
 double DelayFromCode(unsigned code) { return code / 10.0; }
 
 double DelayDistance(double ms) { return ms * METRES_PER_MS; }
+
+unsigned MillisecondsCode(double ms) { return ToCode(10 * std::trunc(ms)); }
+
+int MillisecondsFromCode(unsigned code) { return static_cast<int>(code / 10); }
+
+unsigned ReverbTimeCode(double position) { return EntryAt(ReverbTimeTable, position); }
+
+int ReverbTimePosition(unsigned code) { return PositionOf(ReverbTimeTable, code); }
 
 unsigned LevelCode(double total) { return ToCode(total); }
 

@@ -1,4 +1,4 @@
-#include "pages/output/KnobTable.h"
+#include "pages/framework/KnobTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "controls/UiQText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/FreqScale.h"
-#include "pages/output/ValueScales.h"
+#include "pages/framework/ValueScales.h"
 
 namespace {
 constexpr double LEVEL_MAXIMUM = 100;
@@ -22,6 +22,7 @@ double EncodingMaximum(KnobEncoding encoding) {
     case KnobEncoding::LowPassOnHighPassScale: return HPF_KNOB_MAX;
     case KnobEncoding::LowPass: return LPF_KNOB_MAX;
     case KnobEncoding::FilterQ: return FILTER_Q_KNOB_MAX;
+    case KnobEncoding::ReverbTime: return REVERB_TIME_KNOB_MAX;
     default: return LEVEL_MAXIMUM;
   }
 }
@@ -69,7 +70,11 @@ std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob) {
     case KnobEncoding::LowPassOnHighPassScale: return static_cast<std::int32_t>(HpfCode(v));
     case KnobEncoding::LowPass: return static_cast<std::int32_t>(LpfCode(v));
     case KnobEncoding::FilterQ: return static_cast<std::int32_t>(FilterQCode(v));
-    case KnobEncoding::SendLevel: return static_cast<std::int32_t>(std::max(0.0, std::trunc(v)));
+    case KnobEncoding::Percent:
+    case KnobEncoding::Plain:
+    case KnobEncoding::Centred: return static_cast<std::int32_t>(std::max(0.0, std::trunc(v)));
+    case KnobEncoding::Milliseconds: return static_cast<std::int32_t>(MillisecondsCode(v));
+    case KnobEncoding::ReverbTime: return static_cast<std::int32_t>(ReverbTimeCode(v));
   }
   return 0;
 }
@@ -84,7 +89,11 @@ double KnobPosition(const KnobSpec& spec, std::int32_t code) {
     case KnobEncoding::Release: return ReleasePosition(value);
     case KnobEncoding::Ratio: return RatioPosition(value);
     case KnobEncoding::FilterQ: return FilterQPosition(value);
-    case KnobEncoding::SendLevel: return value % LEVEL_SWITCH_OFFSET;
+    case KnobEncoding::Percent: return value % LEVEL_SWITCH_OFFSET;
+    case KnobEncoding::Plain:
+    case KnobEncoding::Centred: return value;
+    case KnobEncoding::Milliseconds: return MillisecondsFromCode(value);
+    case KnobEncoding::ReverbTime: return ReverbTimePosition(value);
     default: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
   }
 }
@@ -106,7 +115,11 @@ QString KnobCaption(const KnobSpec& spec, double value) {
     case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
     case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
     case KnobEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
-    case KnobEncoding::SendLevel: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_OFFSET});
+    case KnobEncoding::Percent: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_OFFSET});
+    case KnobEncoding::Plain:
+    case KnobEncoding::Milliseconds: return FormatUiQText(spec.captionText, {static_cast<long long>(value)});
+    case KnobEncoding::Centred: return FormatUiQText(spec.captionText, {static_cast<long long>(value) - static_cast<long long>(spec.maximum / 2)});
+    case KnobEncoding::ReverbTime: return FormatUiQText(spec.captionText, {static_cast<long long>(ReverbTimeCode(value))});
     default: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
   }
 }
