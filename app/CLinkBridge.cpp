@@ -59,4 +59,4 @@ void CLinkBridge::ShowStandardMessage(const std::string& text) {
   CallOnUiThread([text] { ShowStandardMessageBox(text); });
 }
 
-void CLinkBridge::JobFinished(std::uint32_t, bool) {}
+void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostMessage(m_mainWindow, WM_LINK_NOTIFY, LN_JOB_FINISHED, static_cast<LPARAM>(job)); }

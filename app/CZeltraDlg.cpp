@@ -83,7 +83,6 @@ constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_
                                      {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, TEXT_MIC_LEVEL},
                                      {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, TEXT_EFFECT_LEVEL}};
 constexpr int LEVEL_ON = 500;
-constexpr int PAGE_OF_KNOB[] = {PAGE_MUSIC, PAGE_MIC, PAGE_EFFECT};
 
 const char* const INPUT_SOURCES[] = {"AUX1", "AUX2", "OPT", "COA", "HDMI1", "HDMI2", "HDMI3"};
 struct ChannelConfiguration {
@@ -390,6 +389,9 @@ void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
     case LN_PROGRESS_HIDE:
       m_progress->HideProgress();
       break;
+    case LN_JOB_FINISHED:
+      for (CPage* page : m_pages) page->JobFinished(static_cast<std::uint32_t>(value));
+      break;
     default:
       break;
   }
@@ -422,7 +424,7 @@ void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
 void CZeltraDlg::OnKnobMoved(int k) {
   CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
   double total = knob.GetTotal();
-  const double limit = m_pages[static_cast<std::size_t>(PAGE_OF_KNOB[k])]->LevelLimit();
+  const double limit = m_pages[PAGE_SYSTEM]->LevelLimit(static_cast<MasterLevel>(k));
   if (total > limit) {
     knob.SetValue(limit);
     total = limit;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CLinkBridge.h"
+#include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
 #include "platform/Window.h"
@@ -13,10 +14,7 @@ class CPNG_Button;
 class Cvor_CStatic;
 class CEA_Vor2;
 class CJinDuTiao;
-class CPage;
 
-inline constexpr int WM_REFRESH_TEXTS = 2279;
-inline constexpr int WM_REDERIVE_LEVELS = 2282;
 inline constexpr int PAGE_COUNT = 9;
 
 // The one top-level window: skinned, borderless; hosts the nine pages, the page buttons, the three

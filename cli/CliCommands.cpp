@@ -186,8 +186,7 @@ int CliCommands::Recall(int mode) {
 }
 
 int CliCommands::Store(int mode, const std::string& name) {
-  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + mode);
-  if (PrepareModeNameForStore(name) != ModeNameCheck::Accepted) {
+  if (PrepareModeStore(mode, name) != ModeNameCheck::Accepted) {
     Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }

@@ -7,6 +7,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
+#include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int READ_PASSES = 5;
 constexpr int BATCH_SIZE = 10;
 constexpr int MODE_TRIES = 3;
-constexpr int STORE_NAME_BYTES = 20;
 
 std::string Text(int index) { return std::string(UiTextOf(index)); }
 
@@ -208,9 +208,7 @@ bool RecallMode() {
 
 bool StoreMode() {
   ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
-  std::array<std::uint8_t, 1 + STORE_NAME_BYTES> payload{};
-  payload[0] = static_cast<std::uint8_t>(modeCommand.Value() & 0xFF);
-  for (int i = 0; i < STORE_NAME_BYTES; ++i) payload[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(g_modeNameBuffer[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) & 0xFF);
+  const auto payload = PreparedModeStore();
   modeCommand.RaiseFlag();
   const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, [&payload] { return payload; }, 1000);
   ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);

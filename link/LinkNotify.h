@@ -11,6 +11,7 @@ inline constexpr int LN_PROGRESS_RANGE = 5;
 inline constexpr int LN_PROGRESS_SHOW = 6;
 inline constexpr int LN_PROGRESS_POS = 7;
 inline constexpr int LN_PROGRESS_HIDE = 8;
+inline constexpr int LN_JOB_FINISHED = 9;  // the main window's own notice of a finished job: the job's bit
 
 // Link states carried by LN_LINK_STATE; the caption is UiText 104 + state.
 inline constexpr int LINK_STATE_CONNECTED = 0;

@@ -1,8 +1,10 @@
 #include "link/ModeName.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/Utf8.h"
 
@@ -11,9 +13,10 @@ namespace {
 constexpr std::size_t NAME_TEXT_CHARS = 24;  // plus a terminating 0
 constexpr std::size_t TRIM_FROM = 19;
 
-}  // namespace
+std::mutex g_storeMutex;
+std::array<std::uint8_t, 1 + STORED_NAME_BYTES> g_store{};
 
-ModeNameCheck PrepareModeNameForStore(const std::string& name) {
+ModeNameCheck FillModeNameBuffer(const std::string& name) {
   const std::vector<char32_t> text = DecodeUtf8(name);
   const std::size_t copied = std::min(text.size(), NAME_TEXT_CHARS);
   for (std::size_t i = 0; i < copied; ++i) g_modeNameBuffer[i].store(static_cast<char16_t>(text[i] & 0xFFFF), std::memory_order_relaxed);
@@ -24,6 +27,22 @@ ModeNameCheck PrepareModeNameForStore(const std::string& name) {
   }
   for (std::size_t i = copied; i < MODE_NAME_CHARS; ++i) g_modeNameBuffer[i].store(u' ', std::memory_order_relaxed);
   return ModeNameCheck::Accepted;
+}
+
+}  // namespace
+
+ModeNameCheck PrepareModeStore(int mode, const std::string& name) {
+  if (FillModeNameBuffer(name) != ModeNameCheck::Accepted) return ModeNameCheck::Unsupported;
+  std::lock_guard lock(g_storeMutex);
+  g_store[0] = static_cast<std::uint8_t>(mode & 0xFF);
+  for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) g_store[i + 1] = static_cast<std::uint8_t>(g_modeNameBuffer[i].load(std::memory_order_relaxed) & 0xFF);
+  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + mode);
+  return ModeNameCheck::Accepted;
+}
+
+std::array<std::uint8_t, 1 + STORED_NAME_BYTES> PreparedModeStore() {
+  std::lock_guard lock(g_storeMutex);
+  return g_store;
 }
 
 std::string TrimModeNameBuffer() {

@@ -1,12 +1,21 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 
 enum class ModeNameCheck { Accepted, Unsupported };
 
-// Prepares the mode-name buffer for a store from the typed name (UTF-8): at most 24 characters, each
-// in 0x20..0x80, then filled with spaces to 25 characters. A refused name leaves the buffer holding
-// what was copied (the text is then UiText 200).
-ModeNameCheck PrepareModeNameForStore(const std::string& name);
+// Prepares a store of the current settings as a mode from the typed name (UTF-8): the mode-name
+// buffer takes at most 24 characters, each in 0x20..0x80, then spaces to 25 characters. An accepted
+// name is also kept, with the mode number, for the store job, so that a name reply arriving before
+// the job runs cannot change what is stored; the mode register's edit value becomes the store
+// command. A refused name leaves the buffer holding what was copied (the text is then UiText 200)
+// and the store as it was.
+ModeNameCheck PrepareModeStore(int mode, const std::string& name);
+
+// What the store job sends: the mode number and the low bytes of the name's first 20 characters.
+inline constexpr std::size_t STORED_NAME_BYTES = 20;
+std::array<std::uint8_t, 1 + STORED_NAME_BYTES> PreparedModeStore();
 
 // The mode-name buffer as shown: trailing characters of 0x20 or less in 1..19 become 0 (character 0
 // is kept). Returns the text up to the first 0.

@@ -23,6 +23,10 @@ enum SkinPicture : int {
   SKIN_WIDE_BUTTON = 149,          // png: a button face as wide as a knob, grey, and red
   SKIN_WIDE_BUTTON_RED = 164,
   SKIN_PROGRESS_BAR = 147,         // bmp
+  SKIN_START_BUTTON = 156,         // png: the speaker test's start button, normal and active
+  SKIN_START_BUTTON_ACTIVE = 157,
+  SKIN_FILE_BUTTON = 158,          // png: the preset file buttons, normal and active
+  SKIN_FILE_BUTTON_ACTIVE = 159,
   SKIN_ABOUT = 161,
   SKIN_BUTTON_RED = 163,           // png: small button face, red (muted, bypassed)
   SKIN_PAGE_BUTTON_LEFT_ACTIVE = 166,
@@ -30,6 +34,8 @@ enum SkinPicture : int {
   SKIN_PAGE_BUTTON_RIGHT_ACTIVE = 168,
   SKIN_PAGE_ROW_LEFT = 169,
   SKIN_PAGE_ROW_RIGHT = 170,
+  SKIN_SPEAKER = 178,              // png: a loudspeaker button, off and sounding
+  SKIN_SPEAKER_ACTIVE = 179,
 };
 
 // Skin pictures built into the program: ":/png/<id>.png". A missing id gives a null image.

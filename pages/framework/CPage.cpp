@@ -31,7 +31,7 @@ void CPage::ApplyParam(int, int, std::int32_t) {}
 
 void CPage::UpdateCaption(int, bool, double) {}
 
-double CPage::LevelLimit() const { return FULL_LEVEL; }
+double CPage::LevelLimit(MasterLevel) const { return FULL_LEVEL; }
 
 bool CPage::ReadBack(int, int&, int&) const { return false; }
 

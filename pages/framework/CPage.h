@@ -4,6 +4,14 @@
 #include "platform/MemDc.h"
 #include "platform/Window.h"
 
+// What a page asks of its main window: rewrite every text in the current language; bring the master
+// level controls back within their limits.
+inline constexpr int WM_REFRESH_TEXTS = 2279;
+inline constexpr int WM_REDERIVE_LEVELS = 2282;
+
+// The main window's master level controls, in the order of their knobs.
+enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
+
 // An editing page of the main window: a child window over the page area that composes the main
 // window's background and its controls off screen and shows them in one copy.
 class CPage : public CWindow {
@@ -24,10 +32,12 @@ class CPage : public CWindow {
   virtual void ApplyParam(int channel, int field, std::int32_t value);
   // Refreshes one text of the page in the current language.
   virtual void UpdateCaption(int item, bool useGiven, double given);
-  // The highest the main window's level control of this page may go (percent).
-  virtual double LevelLimit() const;
+  // The highest a master level control may go (percent); the system page holds the limits.
+  virtual double LevelLimit(MasterLevel master) const;
   // The channel and field that a parameter reported by the unit stands for on this page, if any.
   virtual bool ReadBack(int id, int& channel, int& field) const;
+  // A job queued with the link has ended (its LINK_REQ_ bit).
+  virtual void JobFinished(std::uint32_t /*job*/) {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
   virtual void SetAnimation(int mode);
 

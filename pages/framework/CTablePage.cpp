@@ -225,6 +225,7 @@ void CTablePage::SetAnimation(int mode) {
 void CTablePage::LayOut() {
   if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
   LayOutControls(PageScale::OfWindow(*this));
+  m_built = true;
   update();
 }
 
@@ -251,6 +252,7 @@ CEA_Vor2* CTablePage::PlaceKnob(int index, int x, int y, double s) {
   knob->SetSkin(m_pBackground, SKIN_FADER, FADER_LAYOUT);
   knob->m_index = index;
   ConfigureKnob(spec, *knob);
+  if (spec.initial != 0) knob->SetValue(spec.initial);
   knob->show();
   return knob;
 }
@@ -392,6 +394,7 @@ void CTablePage::OnKnobMoved(int index) {
   if (index < 0 || index >= static_cast<int>(m_knobs.size())) return;
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
   UpdateCaption(CaptionItemOfKnob(index), false, 0);
+  BeforeKnobSent(index);
   SendParam(spec.channel, 0);
   if (const int filter = KnobFilter(spec); filter >= 0) Graph(spec.equaliser).SetFilterFrequency(filter, KnobFrequency(spec, Knob(index).GetValue()));
   AfterKnobMoved(index);

@@ -83,11 +83,13 @@ class CTablePage : public CPage {
   void SetAnimation(int mode) override;
   void LayOut() override;
 
-  bool IsBuilt() const { return m_equalisers.empty() || m_equalisers.front().IsBuilt(); }
+  // The first layout pass has created the controls.
+  bool IsBuilt() const { return m_built; }
   EqualiserGroup& Equaliser(int index = 0) { return m_equalisers[static_cast<std::size_t>(index)]; }
   CEQ_Vor0& Cell(int band, int equaliser = 0) { return Equaliser(equaliser).Cell(band); }
   CVor_Scope& Graph(int equaliser = 0) { return Equaliser(equaliser).Graph(); }
   CEA_Vor2& Knob(int index) { return *m_knobs[static_cast<std::size_t>(index)]; }
+  const CEA_Vor2& Knob(int index) const { return *m_knobs[static_cast<std::size_t>(index)]; }
   CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
   QComboBox& SlopeList(int which) { return *m_lists[static_cast<std::size_t>(which)]; }
   Cvor_CStatic* CaptionLabel(int index) { return m_captions[static_cast<std::size_t>(index)]; }
@@ -103,7 +105,8 @@ class CTablePage : public CPage {
   // Lays out the page's knob columns (with their labels, lists and buttons) right of equaliser 0,
   // from y0, and returns their bottom.
   virtual int LayOutKnobColumns(int /*equaliserRight*/, int y0, const PageScale& /*scale*/) { return y0; }
-  // A page's own reactions, after the standard ones.
+  // A page's own reactions: to a knob before its value is written, and after the standard ones.
+  virtual void BeforeKnobSent(int /*index*/) {}
   virtual void AfterKnobMoved(int /*index*/) {}
   virtual void AfterListChosen(int /*which*/) {}
   virtual void AfterApplyParam(int /*channel*/) {}
@@ -165,4 +168,5 @@ class CTablePage : public CPage {
   std::vector<Cvor_CStatic*> m_captions;
   std::vector<QComboBox*> m_lists;
   std::vector<CPNG_Button*> m_buttons;
+  bool m_built = false;
 };

@@ -37,6 +37,7 @@ struct KnobSpec {
   int id = 0;                       // 0: the page's first knob id + the knob's index
   int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
   int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves
+  double initial = 0;               // the position at creation
 };
 
 // Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.

@@ -20,6 +20,7 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "link/protocol/UnitParams.h"
 #include "pages/framework/CPage.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
@@ -29,27 +30,6 @@ namespace {
 class AbsentPort : public HidPort {
  public:
   OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
-};
-
-// A page whose level limit the test chooses.
-class LimitedPage : public CPage {
- public:
-  LimitedPage(QWidget* parent, double limit) : CPage(parent), m_limit(limit) {}
-  double LevelLimit() const override { return m_limit; }
-
- private:
-  double m_limit;
-};
-
-class TestWindow : public CZeltraDlg {
- public:
-  explicit TestWindow(double musicLimit) : m_musicLimit(musicLimit) {}
-
- protected:
-  CPage* CreatePage(int index) override { return index == 0 ? new LimitedPage(this, m_musicLimit) : CZeltraDlg::CreatePage(index); }
-
- private:
-  double m_musicLimit;
 };
 
 class MainWindowTest : public testing::Test {
@@ -71,10 +51,11 @@ class MainWindowTest : public testing::Test {
   }
 
   TempFolder runtime;
-  TestWindow window{60};
+  CZeltraDlg window;
 };
 
-TEST_F(MainWindowTest, KnobAboveItsPageLimitIsHeldThereAndWritesItsParameters) {
+TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsParameters) {
+  Report(param::MUSIC_MAX_LEVEL, 560);  // a maximum of 60 %, the switch offset as the unit may send it
   CEA_Vor2& music = window.Knob(0);
   music.SetValue(80);
   SendMessage(&window, 13024, 0, 80);

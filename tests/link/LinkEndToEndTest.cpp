@@ -15,6 +15,7 @@
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
+#include "link/ReceiveParser.h"
 #include "sim/PanelCycler.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
@@ -202,8 +203,9 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   ASSERT_TRUE(AllWritesSettled());
   const auto path = files.Path() / "order.vor";
   g_presetFilePath.Store(path.string());
-  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + 3);
-  ASSERT_EQ(PrepareModeNameForStore("Late Night"), ModeNameCheck::Accepted);
+  ASSERT_EQ(PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
+  // A name reply that arrives after the store was prepared does not change what is stored.
+  for (auto& c : g_modeNameBuffer) c.store(u'X');
   QueueLinkJob(LINK_REQ_STORE_MODE | LINK_REQ_SAVE_FILE);
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
 

@@ -223,8 +223,7 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
   void RunStoreJob() {
     ASSERT_TRUE(Eventually([this] { return recorder.PassCount() >= 20; }, 60s));
     ASSERT_TRUE(Eventually(NoWritePending, 30s));
-    g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + STORED_MODE);
-    ASSERT_EQ(PrepareModeNameForStore("Pacing"), ModeNameCheck::Accepted);
+    ASSERT_EQ(PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
     QueueLinkJob(LINK_REQ_STORE_MODE);
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 1; }, 30s));
     ASSERT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "link/ModeName.h"
+#include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
 #include "tests/link/LinkTestSupport.h"
@@ -100,22 +101,29 @@ std::u16string ModeNameChars() {
   return chars;
 }
 
-TEST(ModeName, AcceptedNameIsFilledWithSpaces) {
-  ASSERT_EQ(PrepareModeNameForStore("Party Night"), ModeNameCheck::Accepted);
+TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
+  ASSERT_EQ(PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(), u"Party Night" + std::u16string(14, u' '));
+  EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0x703);
+  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << "the store job raises the flag";
+  const auto store = PreparedModeStore();
+  EXPECT_EQ(store[0], 3);
+  EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";
 }
 
 TEST(ModeName, RefusedNames) {
+  ASSERT_EQ(PrepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
   for (const std::string name : {"卡拉OK", "Tab\there", "abcdefghijklmnopqrstuvwxy", "\xFF\xFE"}) {
-    EXPECT_EQ(PrepareModeNameForStore(name), ModeNameCheck::Unsupported) << name;
+    EXPECT_EQ(PrepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
   }
-  EXPECT_EQ(PrepareModeNameForStore("abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
+  EXPECT_EQ(PreparedModeStore()[0], 5) << "a refused name leaves the prepared store as it was";
+  EXPECT_EQ(PrepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
 }
 
 TEST(ModeName, ShownNameLosesTrailingBlanksButKeepsItsFirstCharacter) {
-  PrepareModeNameForStore("Pop");
+  PrepareModeStore(1, "Pop");
   EXPECT_EQ(TrimModeNameBuffer(), "Pop");
-  PrepareModeNameForStore(" ");
+  PrepareModeStore(1, " ");
   EXPECT_EQ(TrimModeNameBuffer(), " ");
 }
 

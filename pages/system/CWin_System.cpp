@@ -1,0 +1,202 @@
+#include "pages/system/CWin_System.h"
+
+#include <QComboBox>
+#include <QPainter>
+
+#include "app/texts/LanguageFile.h"
+#include "app/texts/UiText.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "link/LinkState.h"
+#include "link/protocol/UnitParams.h"
+#include "pages/system/ModeGroup.h"
+#include "pages/system/PasswordGroups.h"
+#include "pages/system/PresetFileGroup.h"
+#include "pages/system/SpeakerTestGroup.h"
+#include "platform/Fonts.h"
+
+namespace {
+
+constexpr int STATIC_TEXT_ITEM = 8;
+constexpr int LOCK_CHANNEL = 107;
+constexpr int USER_LEVEL_CHANNEL = 110;
+constexpr int CURRENT_MODE_CHANNEL = 111;
+constexpr int MODE_NAME_CHANNEL = 112;
+constexpr int FIRST_LIMIT_CHANNEL = 79;
+constexpr double FULL_LEVEL = 100;
+constexpr int ID_LANGUAGE_LABEL = 1162;
+
+// The volume limits by knob index: start and maximum of the music, microphone and effect.
+constexpr int LIMIT_PARAMS[] = {param::MUSIC_START_LEVEL, param::MUSIC_MAX_LEVEL,  param::MIC_START_LEVEL,
+                                param::MIC_MAX_LEVEL,     param::EFFECT_START_LEVEL, param::EFFECT_MAX_LEVEL};
+
+// The eight group frames in main-window design units.
+struct Frame {
+  int left, top, right, bottom;
+};
+enum FrameIndex { LIMITS, SYSTEM_PASSWORD, LANGUAGE, KEYBOARD, MODES, PASSWORD_CHANGE, PRESET_FILES, SPEAKERS };
+constexpr Frame FRAMES[] = {{16, 151, 417, 297}, {429, 151, 706, 253}, {719, 151, 1006, 218}, {16, 306, 417, 417},
+                            {429, 261, 706, 417}, {719, 226, 1006, 417}, {16, 425, 540, 646}, {552, 425, 1006, 646}};
+constexpr int PAGE_TOP = 136;
+constexpr unsigned FRAME_SHADOW = 0xA0A0A0;
+
+// A group's origin in page coordinates: a little inside its frame's left edge, level with its top.
+QPoint GroupOrigin(FrameIndex frame, int inset, const PageScale& scale) {
+  return {PageScale::Trunc(scale.s * (FRAMES[frame].left + inset)), PageScale::Trunc(scale.s * (FRAMES[frame].top - 116))};
+}
+
+PageTables SystemTables() {
+  PageTables tables;
+  constexpr int CAPTIONS[] = {TEXT_MUSIC_START, TEXT_MUSIC_MAX, TEXT_MIC_START, TEXT_MIC_MAX, TEXT_EFFECT_START, TEXT_EFFECT_MAX};
+  for (int knob = 0; knob < CWin_System::KNOB_COUNT; ++knob) {
+    const int channel = FIRST_LIMIT_CHANNEL + knob;
+    // The starts begin at 0, the maxima at full level.
+    KnobSpec spec{channel, KnobEncoding::Percent, CAPTIONS[knob]};
+    spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
+    tables.knobs.push_back(spec);
+    tables.bindings.push_back({channel, {LIMIT_PARAMS[knob]}, {LIMIT_PARAMS[knob]}});
+  }
+  tables.bindings.push_back({LOCK_CHANNEL, {}, {param::KEYBOARD_LOCK}});
+  tables.bindings.push_back({CURRENT_MODE_CHANNEL, {}, {PARAM_CURRENT_MODE}});
+  tables.bindings.push_back({MODE_NAME_CHANNEL, {}, {PARAM_MODE_COMMAND}});
+  tables.staticTextItem = STATIC_TEXT_ITEM;
+  return tables;
+}
+
+}  // namespace
+
+CWin_System::CWin_System(QWidget* parent, const SystemDialogs& dialogs)
+    : CTablePage(parent, SystemTables()),
+      m_dialogs(dialogs),
+      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, m_dialogs)),
+      m_change(std::make_unique<PasswordChangeGroup>(*this, m_dialogs)),
+      m_system(std::make_unique<SystemPasswordGroup>(*this, m_dialogs, [this] { m_change->Enable(); })),
+      m_modes(std::make_unique<ModeGroup>(*this, m_dialogs, [this] { return IsAdministrator(); })),
+      m_files(std::make_unique<PresetFileGroup>(*this, m_dialogs, [this] { return IsAdministrator(); })),
+      m_speakers(std::make_unique<SpeakerTestGroup>(*this, m_dialogs)),
+      m_language(new QComboBox(this)) {
+  ForEachGroup([this](SystemGroup& group) { group.MapMessages(m_messageMap); });
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
+  m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
+  connect(m_language, &QComboBox::activated, this, [this](int language) { ChooseLanguage(language); });
+}
+
+CWin_System::~CWin_System() = default;
+
+void CWin_System::ForEachGroup(const std::function<void(SystemGroup&)>& action) {
+  for (SystemGroup* group : std::initializer_list<SystemGroup*>{m_keyboard.get(), m_system.get(), m_change.get(), m_modes.get(), m_files.get(), m_speakers.get()}) {
+    action(*group);
+  }
+}
+
+bool CWin_System::IsAdministrator() const { return m_system->IsAdministrator(); }
+
+std::int32_t CWin_System::ControlValue(int channel, int field) {
+  if (channel == USER_LEVEL_CHANNEL) return IsAdministrator() ? 1 : 0;
+  if (channel == CURRENT_MODE_CHANNEL) return m_modes->ChosenMode();
+  return CTablePage::ControlValue(channel, field);
+}
+
+void CWin_System::ApplyParam(int channel, int field, std::int32_t code) {
+  switch (channel) {
+    case LOCK_CHANNEL: m_keyboard->ShowLock(code); break;
+    case CURRENT_MODE_CHANNEL: m_modes->ShowCurrentMode(code); break;
+    case MODE_NAME_CHANNEL: m_modes->ShowName(); break;
+    default: CTablePage::ApplyParam(channel, field, code);
+  }
+}
+
+void CWin_System::UpdateCaption(int item, bool useGiven, double given) {
+  CTablePage::UpdateCaption(item, useGiven, given);
+  if (item != STATIC_TEXT_ITEM) return;
+  ForEachGroup([](SystemGroup& group) { group.SetTexts(); });
+  if (m_languageLabel != nullptr) m_languageLabel->SetText(UiQText(TEXT_LANGUAGE));
+}
+
+double CWin_System::LevelLimit(MasterLevel master) const {
+  constexpr KnobIndex MAXIMA[] = {MUSIC_MAX, MIC_MAX, EFFECT_MAX};
+  return IsBuilt() ? Knob(MAXIMA[master]).GetValue() : FULL_LEVEL;
+}
+
+void CWin_System::JobFinished(std::uint32_t job) {
+  if (job == LINK_REQ_SAVE_FILE) m_files->Refill();
+}
+
+// A start never above its maximum: a start is held at the maximum; a lowered maximum takes the
+// start down with it (the start written first) and brings the master controls within it.
+void CWin_System::BeforeKnobSent(int index) {
+  const bool isStart = index % 2 == 0;
+  CEA_Vor2& start = Knob(isStart ? index : index - 1);
+  CEA_Vor2& maximum = Knob(isStart ? index + 1 : index);
+  if (!isStart) PostMessage(window(), WM_REDERIVE_LEVELS);
+  if (start.GetValue() <= maximum.GetValue()) return;
+  start.SetValue(maximum.GetValue());
+  UpdateCaption(isStart ? index : index - 1, false, 0);
+  if (!isStart) SendParam(FIRST_LIMIT_CHANNEL + index - 1, 0);
+}
+
+void CWin_System::ChooseLanguage(int language) {
+  if (language < 0 || language >= LANGUAGE_COUNT) return;
+  LanguageIndex = static_cast<std::uint8_t>(language);
+  SendMessage(window(), WM_REFRESH_TEXTS);
+  WriteLanguageFile(static_cast<std::uint8_t>(language));
+}
+
+void CWin_System::LayOutControls(const PageScale& scale) {
+  m_scale = scale;
+  const double s = scale.s;
+  // Three rows of two limit knobs, spread evenly over their frame.
+  const double gap = (FRAMES[LIMITS].right - FRAMES[LIMITS].left - 2 * 170.0 - 16) / 3;
+  const double rowGap = 0.25 * (FRAMES[LIMITS].bottom - 3 * 33.0 - FRAMES[LIMITS].top);
+  int top = PageScale::Trunc(s * (FRAMES[LIMITS].top - 121));
+  for (int row = 0; row < 3; ++row) {
+    const int left = PageScale::Trunc(s * (FRAMES[LIMITS].left + gap));
+    const CEA_Vor2* startKnob = PlaceKnob(2 * row, left, top, s);
+    PlaceKnob(2 * row + 1, PageScale::Trunc(left + (170 + gap) * s), top, s);
+    top = PageScale::Trunc(startKnob->geometry().bottom() + 1 + rowGap * s);
+  }
+
+  m_keyboard->LayOut(m_pBackground, GroupOrigin(KEYBOARD, 10, scale), scale);
+  m_change->LayOut(m_pBackground, GroupOrigin(PASSWORD_CHANGE, 10, scale), scale);
+  m_system->LayOut(m_pBackground, GroupOrigin(SYSTEM_PASSWORD, 12, scale), scale);
+  m_modes->LayOut(m_pBackground, GroupOrigin(MODES, 12, scale), scale);
+  m_files->LayOut(m_pBackground, GroupOrigin(PRESET_FILES, 12, scale), scale);
+  m_speakers->LayOut(m_pBackground, QPoint(PageScale::Trunc(s * (FRAMES[SPEAKERS].left + 10)), PageScale::Trunc(s * (FRAMES[SPEAKERS].top - 131))), scale);
+
+  const QPoint language = GroupOrigin(LANGUAGE, 12, scale);
+  if (m_languageLabel == nullptr) {
+    m_languageLabel = new Cvor_CStatic(this, ID_LANGUAGE_LABEL);
+    m_languageLabel->SetBackground(m_pBackground, 0, 0);
+    m_languageLabel->show();
+  }
+  m_languageLabel->setGeometry(language.x(), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));
+  m_languageLabel->SetTextStyle(PageScale::Trunc(12 * s), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
+  m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));
+  m_language->setFont(MakeFont(PageScale::Trunc(12 * scale.sy)));
+}
+
+void CWin_System::LayOut() {
+  CTablePage::LayOut();
+  if (IsBuilt()) {
+    for (int item = 0; item <= STATIC_TEXT_ITEM; ++item) UpdateCaption(item, false, 0);
+  }
+}
+
+// The frames first, etched: grey, then white one pixel right and down; then the controls.
+void CWin_System::PaintControls(QPainter& painter) {
+  const double s = m_scale.s;
+  for (const QColor colour : {QColor(QRgb(FRAME_SHADOW)), QColor(Qt::white)}) {
+    const int shift = colour == Qt::white ? 1 : 0;
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const Frame& frame : FRAMES) {
+      const int top = PageScale::Trunc(s * (frame.top - PAGE_TOP) + PAGE_TOP * m_scale.sy);
+      const int bottom = PageScale::Trunc(s * (frame.bottom - frame.top)) + top;
+      painter.drawRect(QRect(QPoint(PageScale::Trunc(s * frame.left) + shift, top + shift), QPoint(PageScale::Trunc(s * frame.right) + shift, bottom + shift)));
+    }
+  }
+  CTablePage::PaintControls(painter);
+  ForEachGroup([&painter](SystemGroup& group) { group.PaintComposed(painter); });
+  if (m_languageLabel != nullptr) m_languageLabel->PaintInto(painter, true);
+}

@@ -1,0 +1,93 @@
+#include "pages/system/ModeGroup.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/texts/UiText.h"
+#include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "link/LinkState.h"
+#include "link/ModeName.h"
+#include "link/ParamTable.h"
+#include "pages/system/Passwords.h"
+#include "platform/MessageMap.h"
+#include "platform/Skin.h"
+
+namespace {
+constexpr int ID_RECALL = 1068;
+constexpr int ID_STORE = 1069;
+constexpr int ID_MODE_LABEL = 1166;
+constexpr int ID_NAME_LABEL = 1167;
+constexpr int LAST_USER_MODE = 8;
+}  // namespace
+
+ModeGroup::ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+    : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_modes(new QComboBox(&page)), m_name(new QLineEdit(&page)) {
+  for (int mode = 1; mode <= MODE_COUNT; ++mode) m_modes->addItem(QString::asprintf(mode <= LAST_USER_MODE ? "%d-USER" : "%d-SYSTEM", mode));
+  m_modes->setCurrentIndex(0);
+  QObject::connect(m_modes, &QComboBox::activated, [this] { RequestName(); });
+}
+
+void ModeGroup::MapMessages(MessageMap& map) {
+  map.On(ID_RECALL, [this](int, WPARAM, LPARAM) { Recall(); });
+  map.On(ID_STORE, [this](int, WPARAM, LPARAM) { Store(); });
+}
+
+// The list and the name 45 apart, each after its label, the two buttons under them.
+void ModeGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
+  m_background = background;
+  m_origin = origin;
+  m_scale = scale;
+  PlaceLabel(m_modeLabel, ID_MODE_LABEL, {0, 0, 70, 20});
+  PlaceWidget(*m_modes, {80, 0, 160, 20});
+  PlaceLabel(m_nameLabel, ID_NAME_LABEL, {0, 45, 70, 20});
+  PlaceWidget(*m_name, {80, 45, 160, 20});
+  PlaceButton(m_recall, ID_RECALL, {15, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+  PlaceButton(m_store, ID_STORE, {150, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+}
+
+void ModeGroup::SetTexts() {
+  if (m_recall == nullptr) return;
+  m_modeLabel->SetText(UiQText(TEXT_MODE_NUMBER));
+  m_nameLabel->SetText(UiQText(TEXT_MODE_NAME));
+  m_recall->SetText(UiQText(TEXT_RECALL));
+  m_store->SetText(UiQText(TEXT_STORE));
+}
+
+int ModeGroup::ChosenMode() const { return m_modes->currentIndex() + 1; }
+
+void ModeGroup::ShowCurrentMode(std::int32_t mode) {
+  // Mode 0 (or anything off the list) chooses nothing and asks for no name.
+  m_modes->setCurrentIndex(mode >= 1 && mode <= MODE_COUNT ? mode - 1 : -1);
+  RequestName();
+  ShowName();
+}
+
+void ModeGroup::ShowName() { m_name->setText(QString::fromStdString(TrimModeNameBuffer())); }
+
+// The unit answers a name request written to the mode register with the mode's name.
+void ModeGroup::RequestName() {
+  if (ChosenMode() >= 1) SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + ChosenMode());
+}
+
+// The register first, then the job: the worker reads the register when it takes the job.
+void ModeGroup::Recall() {
+  if (ChosenMode() < 1) return;
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + ChosenMode());
+  QueueLinkJob(LINK_REQ_RECALL_MODE);
+}
+
+void ModeGroup::Store() {
+  const int mode = ChosenMode();
+  if (mode < 1) return;
+  if (!MayStoreMode(m_isAdministrator(), mode, g_deviceTable[PARAM_CURRENT_MODE].Value())) {
+    Tell(TEXT_NO_RIGHTS);
+    return;
+  }
+  if (PrepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
+    Tell(TEXT_NAME_NOT_SUPPORTED);
+    return;
+  }
+  QueueLinkJob(LINK_REQ_STORE_MODE);
+}

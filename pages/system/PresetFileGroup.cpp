@@ -1,0 +1,124 @@
+#include "pages/system/PresetFileGroup.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
+#include <system_error>
+
+#include "app/texts/UiText.h"
+#include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "link/BulkOperations.h"
+#include "link/LinkState.h"
+#include "link/ParamTable.h"
+#include "pages/system/Passwords.h"
+#include "platform/MessageMap.h"
+#include "platform/Skin.h"
+
+namespace {
+constexpr int ID_SAVE = 1070;
+constexpr int ID_DELETE = 1071;
+constexpr int ID_SEND = 1072;
+constexpr int ID_LABEL = 1168;
+constexpr double NAME_HEIGHT = 22;
+const std::string EXTENSION = ".vor";
+}  // namespace
+
+std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code typeError;
+    if (entry.is_regular_file(typeError) && entry.path().extension() == EXTENSION) names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+PresetFileGroup::PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+    : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_fileName(new QLineEdit(&page)), m_files(new QListWidget(&page)) {
+  QObject::connect(m_files, &QListWidget::itemClicked, [this](QListWidgetItem* item) { m_fileName->setText(item->text()); });
+  Refill();
+}
+
+void PresetFileGroup::MapMessages(MessageMap& map) {
+  map.On(ID_SAVE, [this](int, WPARAM, LPARAM) { Save(); });
+  map.On(ID_DELETE, [this](int, WPARAM, LPARAM) { Delete(); });
+  map.On(ID_SEND, [this](int, WPARAM, LPARAM) { Send(); });
+}
+
+// The label and three buttons on the left; the name box over the file list on the right.
+void PresetFileGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
+  m_background = background;
+  m_origin = origin;
+  m_scale = scale;
+  PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20});
+  PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
+  PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
+  PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
+  PlaceWidget(*m_fileName, {170, 0, 320, static_cast<int>(NAME_HEIGHT)});
+  PlaceWidget(*m_files, {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)});
+}
+
+void PresetFileGroup::SetTexts() {
+  if (m_save == nullptr) return;
+  m_label->SetText(UiQText(TEXT_LOCAL_MODE_NAME));
+  m_save->SetText(UiQText(TEXT_SAVE_LOCAL));
+  m_delete->SetText(UiQText(TEXT_DELETE_LOCAL));
+  m_send->SetText(UiQText(TEXT_SEND_TO_UNIT));
+}
+
+void PresetFileGroup::Refill() {
+  m_files->clear();
+  for (const std::string& name : PresetFilesIn(".")) m_files->addItem(QString::fromStdString(name));
+}
+
+std::string PresetFileGroup::TypedPath() const {
+  const std::string name = m_fileName->text().toStdString();
+  if (name.empty() || name.find(EXTENSION) != std::string::npos) return name;
+  return name + EXTENSION;
+}
+
+void PresetFileGroup::Save() {
+  if (!MaySavePreset(m_isAdministrator(), g_deviceTable[PARAM_CURRENT_MODE].Value())) {
+    Tell(TEXT_NO_RIGHTS);
+    return;
+  }
+  if (!UnitConnected()) return;
+  const std::string path = TypedPath();
+  if (path.empty()) {
+    Tell(TEXT_ENTER_FILE_NAME);
+    return;
+  }
+  // Whatever the name, an existing target is never overwritten unasked.
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !Ask(QString::fromStdString(path) + UiQText(TEXT_FILE_EXISTS))) return;
+  g_presetFilePath.Store(path);
+  QueueLinkJob(LINK_REQ_SAVE_FILE);
+}
+
+void PresetFileGroup::Delete() {
+  const std::string path = TypedPath();
+  if (path.empty()) {
+    Tell(TEXT_DELETE_FAILED);
+    return;
+  }
+  // The file is named in the question; only a regular file is removed, never a folder, and the
+  // preset path of queued jobs is left alone.
+  if (Ask(UiQText(TEXT_ASK_DELETE) + QStringLiteral("\n") + QString::fromStdString(path))) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
+  }
+  Refill();
+}
+
+void PresetFileGroup::Send() {
+  const std::string path = TypedPath();
+  if (path.empty()) {
+    Tell(TEXT_NO_FILES);
+    return;
+  }
+  g_presetFilePath.Store(path);
+  QueueLinkJob(LINK_REQ_LOAD_FILE);
+}

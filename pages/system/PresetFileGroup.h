@@ -1,0 +1,45 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pages/system/SystemGroup.h"
+
+class QListWidget;
+
+// The preset files ("*.vor") in the working folder: a name box over the list of the files found,
+// save the unit's settings to a file, delete a file, send a file to the unit. The transfers are the
+// link's jobs.
+class PresetFileGroup : public SystemGroup {
+ public:
+  PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
+
+  void MapMessages(MessageMap& map) override;
+  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
+  void SetTexts() override;
+  // Lists the preset files of the working folder.
+  void Refill();
+
+  QLineEdit& FileName() { return *m_fileName; }
+  QListWidget& Files() { return *m_files; }
+
+ private:
+  // The typed name as a path in the working folder, ".vor" added unless the name holds it; empty
+  // when nothing is typed.
+  std::string TypedPath() const;
+  void Save();
+  void Delete();
+  void Send();
+
+  std::function<bool()> m_isAdministrator;
+  QLineEdit* m_fileName;
+  QListWidget* m_files;
+  Cvor_CStatic* m_label = nullptr;
+  CPNG_Button* m_save = nullptr;
+  CPNG_Button* m_delete = nullptr;
+  CPNG_Button* m_send = nullptr;
+};
+
+// The preset files in a folder, by name.
+std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder);

@@ -1,0 +1,40 @@
+#pragma once
+#include <QTimer>
+#include <array>
+#include <bitset>
+
+#include "pages/system/SystemGroup.h"
+
+// The loudspeaker test: eight loudspeaker buttons laid out like the room and "Start" (all of them).
+// A press writes the loudspeakers' mask to the test register; while the unit reports the test
+// running, the register is read every 100 ms and the sounding loudspeaker blinks, those already
+// heard stay lit. A second after the unit last reported it running, the test is over.
+class SpeakerTestGroup : public SystemGroup {
+ public:
+  static constexpr int LOUDSPEAKERS = 8;
+  static constexpr int START = LOUDSPEAKERS;  // the start button's index
+  static constexpr int TICK_MS = 100;
+  static constexpr int IDLE_TICKS_TO_END = 10;
+
+  SpeakerTestGroup(QWidget& page, const SystemDialogs& dialogs);
+
+  void MapMessages(MessageMap& map) override;
+  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
+  void SetTexts() override;
+
+  CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
+  bool IsRunning() const { return m_timer.isActive(); }
+  // One poll of the test register, as the timer does it.
+  void Tick();
+
+ private:
+  void Press(int index);
+  void End();
+  // Lit for the loudspeakers heard in this run, off for the others; the sounding one is left alone.
+  void ShowHeard(int sounding);
+
+  std::array<CPNG_Button*, LOUDSPEAKERS + 1> m_buttons{};
+  std::bitset<LOUDSPEAKERS> m_heard;
+  int m_idleTicks = 0;
+  QTimer m_timer;
+};

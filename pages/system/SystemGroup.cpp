@@ -1,0 +1,85 @@
+#include "pages/system/SystemGroup.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QWidget>
+
+#include "app/dialogs/MessageBox.h"
+#include "app/texts/UiText.h"
+#include "controls/CPNG_Button.h"
+#include "controls/Cvor_CStatic.h"
+#include "controls/UiQText.h"
+#include "link/LinkNotify.h"
+#include "link/LinkState.h"
+#include "platform/Fonts.h"
+
+namespace {
+constexpr double TEXT_HEIGHT = 12;
+constexpr unsigned LABEL_COLOUR = 0xDCDCDC;
+constexpr unsigned LABEL_FORMAT = 0x40000000;
+constexpr unsigned BUTTON_FORMAT = 0x50000025;
+constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
+}  // namespace
+
+SystemDialogs SystemDialogs::Skinned() {
+  return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); },
+          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
+}
+
+void SystemGroup::PaintComposed(QPainter& painter) const {
+  for (CSkinnedControl* control : m_composed) {
+    if (!control->isHidden()) control->PaintInto(painter, true);
+  }
+}
+
+QRect SystemGroup::Place(QRect designRect) const {
+  const double s = m_scale.s;
+  const int left = PageScale::Trunc(m_origin.x() + designRect.x() * s);
+  const int top = PageScale::Trunc(m_origin.y() + designRect.y() * s);
+  return {left, top, PageScale::Trunc(designRect.width() * s), PageScale::Trunc(designRect.height() * s)};
+}
+
+void SystemGroup::PlaceWidget(QWidget& widget, QRect designRect) const {
+  widget.setGeometry(Place(designRect));
+  widget.setFont(MakeFont(PageScale::Trunc(TEXT_HEIGHT * m_scale.sy)));
+}
+
+Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect) {
+  if (label == nullptr) {
+    label = new Cvor_CStatic(&m_page, id);
+    label->SetBackground(m_background, 0, 0);
+    label->show();
+    m_composed.push_back(label);
+  }
+  label->setGeometry(Place(designRect));
+  label->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_FORMAT);
+  return label;
+}
+
+CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage) {
+  if (button == nullptr) {
+    button = new CPNG_Button(&m_page, id);
+    button->SetImages(m_background, normalImage, activeImage);
+    button->show();
+    m_composed.push_back(button);
+  }
+  button->setGeometry(Place(designRect));
+  button->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_FORMAT, BUTTON_ACTIVE_COLOUR);
+  return button;
+}
+
+QLineEdit* SystemGroup::MakePasswordBox() const {
+  auto* box = new QLineEdit(&m_page);
+  box->setEchoMode(QLineEdit::Password);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+  return box;
+}
+
+bool SystemGroup::UnitConnected() const {
+  if (g_linkUp.load() != 0) return true;
+  Tell(TEXT_NO_DEVICE);
+  return false;
+}
+
+void SystemGroup::Tell(int text) const { m_dialogs.tell(UiQText(text)); }

@@ -1,0 +1,456 @@
+// The system page on a 1024 x 720 stand-in of the main window, with recorded messages and answers:
+// passwords and the user level, modes, preset files in a folder of its own, volume limits, the
+// language and the speaker test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/texts/UiText.h"
+#include "controls/CEA_Vor2.h"
+#include "controls/CPNG_Button.h"
+#include "link/BulkOperations.h"
+#include "link/LinkState.h"
+#include "link/ModeName.h"
+#include "link/ParamTable.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/UnitParams.h"
+#include "pages/system/CWin_System.h"
+#include "pages/system/ModeGroup.h"
+#include "pages/system/PasswordGroups.h"
+#include "pages/system/Passwords.h"
+#include "pages/system/PresetFileGroup.h"
+#include "pages/system/SpeakerTestGroup.h"
+#include "platform/MemDc.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+struct Write {
+  int id;
+  std::int32_t value;
+  bool operator==(const Write&) const = default;
+};
+void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
+
+class RecordingSystemPage : public CWin_System {
+ public:
+  using CWin_System::CWin_System;
+  std::vector<Write> writes;
+
+ protected:
+  void WriteParam(int id, std::int32_t value) override {
+    writes.push_back({id, value});
+    CWin_System::WriteParam(id, value);
+  }
+};
+
+// The page in a folder of its own, a unit connected, every message and question recorded.
+class SystemPage : public testing::Test {
+ protected:
+  SystemPage() {
+    LanguageIndex = LANG_ENGLISH;
+    ClearParamTables();
+    g_linkUp = 1;
+    g_linkRequests = 0;
+    previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    dialogs = {[this](const QString& text) { told.push_back(text.toStdString()); },
+               [this](const QString& text) {
+                 asked.push_back(text.toStdString());
+                 return answer;
+               }};
+    root.resize(1024, 720);
+    background.CreateBlank(0, 0, 1024, 720);
+    page = std::make_unique<RecordingSystemPage>(&root, dialogs);
+    page->setGeometry(0, 136, 1024, 584);
+    page->SetBackground(&background);
+    root.show();
+    QApplication::processEvents();
+  }
+  ~SystemPage() override {
+    page.reset();
+    std::filesystem::current_path(previousFolder);
+    g_linkUp = 0;
+    g_linkRequests = 0;
+  }
+
+  // A button of the page pressed: its id, with its notify value.
+  void Press(int id, int notifyValue = 0) { SendMessage(page.get(), id, 0, notifyValue); }
+  // The unit reports a value and it is routed as the main window routes it.
+  void Report(int id, std::int32_t value) {
+    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    int channel = 0;
+    int field = 0;
+    if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
+  }
+  void MoveKnob(int index, double value) {
+    CEA_Vor2& knob = page->Knob(index);
+    knob.SetValue(value);
+    SendMessage(page.get(), knob.Id(), index, static_cast<LPARAM>(value));
+  }
+  static bool Dirty(int id) { return g_editTable[static_cast<std::size_t>(id)].IsFlagSet(); }
+  static std::int32_t Edited(int id) { return g_editTable[static_cast<std::size_t>(id)].Value(); }
+  static std::int32_t Confirmed(int id) { return g_deviceTable[static_cast<std::size_t>(id)].Value(); }
+  std::vector<std::string> TakeTold() { return std::exchange(told, {}); }
+
+  TempFolder folder;
+  std::filesystem::path previousFolder;
+  std::vector<std::string> told;
+  std::vector<std::string> asked;
+  bool answer = true;
+  SystemDialogs dialogs;
+  CWindow root;
+  CMemDcClass background;
+  std::unique_ptr<RecordingSystemPage> page;
+};
+
+constexpr int KEY_OK = 1005;
+constexpr int KEY_CHANGE = 1006;
+constexpr int SYSTEM_OK = 1151;
+constexpr int CHANGE_OK = 1066;
+constexpr int RECALL = 1068;
+constexpr int STORE = 1069;
+constexpr int SAVE_FILE = 1070;
+constexpr int DELETE_FILE = 1071;
+constexpr int SEND_FILE = 1072;
+constexpr int SPEAKER_FIRST = 4024;
+
+TEST(PasswordDigits, EachCharacterIsOneDigitAndOnlyNineCount) {
+  const struct {
+    const char* typed;
+    std::uint32_t number;
+  } cases[] = {{"1234", 0x1234}, {"123456", 0x123456}, {"0000", 0}, {"", 0}, {"1234567890", 0x23456789}};
+  for (const auto& c : cases) EXPECT_EQ(PasswordNumber(QString::fromLatin1(c.typed)), c.number) << c.typed;
+  EXPECT_EQ(SystemPassword(0x12, 0x3456), 0x123456u);
+}
+
+TEST(UserRights, UsersStoreOnlyUserModesFromAUserMode) {
+  EXPECT_TRUE(MayStoreMode(false, 5, 3));
+  EXPECT_FALSE(MayStoreMode(false, 12, 3));
+  EXPECT_FALSE(MayStoreMode(false, 5, 10));
+  EXPECT_TRUE(MayStoreMode(true, 12, 10));
+  EXPECT_TRUE(MaySavePreset(false, 8));
+  EXPECT_FALSE(MaySavePreset(false, 9));
+  EXPECT_TRUE(MaySavePreset(true, 16));
+}
+
+TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
+  KeyboardPasswordGroup& keyboard = page->KeyboardPassword();
+  g_deviceTable[param::KEYBOARD_PASSWORD].StoreValue(0x1234);
+  EXPECT_EQ(keyboard.Password().echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(keyboard.NewPassword().isEnabled());
+
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"1235", "Wrong password!"}, {"123", "Password only for four figures!"}, {"12345", "Password only for four figures!"}};
+  for (const auto& c : refused) {
+    keyboard.Password().setText(QString::fromLatin1(c.typed));
+    Press(KEY_OK);
+    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_FALSE(keyboard.NewPassword().isEnabled());
+  }
+  keyboard.Password().setText(QStringLiteral("1234"));
+  Press(KEY_OK);
+  EXPECT_TRUE(TakeTold().empty());
+  EXPECT_TRUE(keyboard.NewPassword().isEnabled());
+  EXPECT_EQ(keyboard.Password().text(), QStringLiteral("1234")) << "the box keeps its text";
+
+  keyboard.NewPassword().setText(QStringLiteral("43"));
+  Press(KEY_CHANGE);
+  EXPECT_EQ(TakeTold(), std::vector<std::string>{"New_T(Password only for four figures!"});
+  g_linkUp = 0;
+  keyboard.NewPassword().setText(QStringLiteral("4321"));
+  Press(KEY_CHANGE);
+  EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
+  EXPECT_FALSE(Dirty(param::KEYBOARD_PASSWORD)) << "nothing is changed without a unit";
+  g_linkUp = 1;
+  Press(KEY_CHANGE);
+  EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
+  EXPECT_EQ(Edited(param::KEYBOARD_PASSWORD), 0x4321);
+  EXPECT_EQ(Confirmed(param::KEYBOARD_PASSWORD), 0x4321);
+  EXPECT_TRUE(Dirty(param::KEYBOARD_PASSWORD));
+}
+
+TEST_F(SystemPage, PasswordChecksNeedAUnit) {
+  g_linkUp = 0;
+  page->KeyboardPassword().Password().setText(QStringLiteral("1234"));
+  Press(KEY_OK);
+  page->SystemPassword().Password().setText(QStringLiteral("123456"));
+  Press(SYSTEM_OK);
+  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"No Device!", "No Device!"}));
+  EXPECT_FALSE(page->KeyboardPassword().NewPassword().isEnabled());
+  EXPECT_FALSE(page->SystemPassword().Admin().isEnabled());
+}
+
+TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
+  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
+  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  SystemPasswordGroup& system = page->SystemPassword();
+  PasswordChangeGroup& change = page->PasswordChange();
+  EXPECT_TRUE(system.User().isChecked());
+  EXPECT_FALSE(change.OldPassword().isEnabled());
+
+  for (const char* typed : {"123457", "12345"}) {
+    system.Password().setText(QString::fromLatin1(typed));
+    Press(SYSTEM_OK);
+    EXPECT_TRUE(system.Password().text().isEmpty()) << "emptied in every case";
+  }
+  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Wrong password!", "Password only for six figures!"}));
+  EXPECT_FALSE(system.Admin().isEnabled());
+
+  system.Password().setText(QStringLiteral("123456"));
+  Press(SYSTEM_OK);
+  EXPECT_TRUE(TakeTold().empty());
+  EXPECT_TRUE(system.Password().text().isEmpty());
+  ASSERT_TRUE(system.Admin().isEnabled());
+  ASSERT_TRUE(change.OldPassword().isEnabled());
+  system.Admin().click();
+  EXPECT_TRUE(page->IsAdministrator());
+  EXPECT_EQ(page->ControlValue(110, 0), 1);
+  EXPECT_EQ(Confirmed(param::USER_LEVEL), 1);
+  EXPECT_TRUE(Dirty(param::USER_LEVEL));
+
+  const struct {
+    const char* old;
+    const char* fresh;
+    const char* confirmation;
+    const char* message;
+  } refused[] = {{"12345", "654321", "654321", "Password only for six figures!"},
+                 {"123455", "654321", "654321", "Wrong password!"},
+                 {"123456", "6543", "6543", "New_T(Password only for six figures!"},
+                 {"123456", "654321", "654322", "The new passwords don't match!"}};
+  for (const auto& c : refused) {
+    change.OldPassword().setText(QString::fromLatin1(c.old));
+    change.NewPassword().setText(QString::fromLatin1(c.fresh));
+    change.Confirmation().setText(QString::fromLatin1(c.confirmation));
+    Press(CHANGE_OK);
+    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message}) << c.message;
+  }
+  EXPECT_FALSE(Dirty(PARAM_SYSTEM_PASSWORD_A) || Dirty(PARAM_SYSTEM_PASSWORD_B));
+
+  change.OldPassword().setText(QStringLiteral("123456"));
+  change.NewPassword().setText(QStringLiteral("654321"));
+  change.Confirmation().setText(QStringLiteral("654321"));
+  g_linkUp = 0;
+  Press(CHANGE_OK);
+  EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
+  EXPECT_FALSE(Dirty(PARAM_SYSTEM_PASSWORD_A) || Dirty(PARAM_SYSTEM_PASSWORD_B)) << "not reported as changed without a unit";
+  g_linkUp = 1;
+  Press(CHANGE_OK);
+  EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
+  for (const auto& [id, value] : {std::pair{PARAM_SYSTEM_PASSWORD_A, 0x65}, std::pair{PARAM_SYSTEM_PASSWORD_B, 0x4321}}) {
+    EXPECT_EQ(Edited(id), value);
+    EXPECT_EQ(Confirmed(id), value);
+    EXPECT_TRUE(Dirty(id));
+  }
+}
+
+TEST_F(SystemPage, KeyboardLockFollowsTheUnitAndTheUsersChoice) {
+  Report(param::KEYBOARD_LOCK, 1);
+  EXPECT_TRUE(page->KeyboardPassword().LockOn().isChecked());
+  Report(param::KEYBOARD_LOCK, 0x10);
+  EXPECT_TRUE(page->KeyboardPassword().LockOff().isChecked()) << "only the low four bits count";
+  EXPECT_FALSE(Dirty(param::KEYBOARD_LOCK)) << "a read-back never writes back";
+  page->KeyboardPassword().LockOn().click();
+  EXPECT_EQ(Edited(param::KEYBOARD_LOCK), 1);
+  EXPECT_TRUE(Dirty(param::KEYBOARD_LOCK));
+}
+
+TEST_F(SystemPage, CurrentModeIsShownWithItsName) {
+  Report(PARAM_CURRENT_MODE, 12);
+  EXPECT_EQ(page->Modes().Modes().currentText(), QStringLiteral("12-SYSTEM"));
+  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x50C);
+  EXPECT_TRUE(Dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
+
+  const std::u16string reply = u"Movie Night  \t";
+  for (std::size_t i = 0; i < g_modeNameBuffer.size(); ++i) g_modeNameBuffer[i] = i < reply.size() ? reply[i] : u'\0';
+  Report(PARAM_MODE_COMMAND, 0x50C);
+  EXPECT_EQ(page->Modes().Name().text(), QStringLiteral("Movie Night"));
+
+  Report(PARAM_CURRENT_MODE, 0);
+  EXPECT_EQ(page->Modes().ChosenMode(), 0) << "mode 0 chooses nothing";
+}
+
+TEST_F(SystemPage, RecallWritesTheRegisterBeforeItQueuesTheJob) {
+  page->Modes().Modes().setCurrentIndex(4);
+  Press(RECALL);
+  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x605);
+  EXPECT_TRUE(Dirty(PARAM_MODE_COMMAND));
+  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_RECALL_MODE);
+}
+
+TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
+  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(2);
+  ModeGroup& modes = page->Modes();
+  modes.Modes().setCurrentIndex(2);
+  modes.Name().setText(QStringLiteral("Late Night1"));
+  Press(STORE);
+  EXPECT_TRUE(TakeTold().empty());
+  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_STORE_MODE);
+  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x703);
+  const auto store = PreparedModeStore();
+  EXPECT_EQ(store[0], 3);
+  EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
+
+  g_linkRequests = 0;
+  modes.Modes().setCurrentIndex(11);
+  Press(STORE);
+  modes.Modes().setCurrentIndex(2);
+  modes.Name().setText(QStringLiteral("卡拉OK"));
+  Press(STORE);
+  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
+  EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued";
+}
+
+TEST_F(SystemPage, VolumeLimitsKeepEachStartAtMostItsMaximum) {
+  EXPECT_EQ(page->Knob(CWin_System::MUSIC_MAX).GetValue(), 100) << "the maxima start full";
+  MoveKnob(CWin_System::MUSIC_START, 60);
+  MoveKnob(CWin_System::MUSIC_MAX, 40);
+  EXPECT_EQ(page->writes, (std::vector<Write>{{1301, 60}, {1301, 40}, {1300, 40}}));
+  EXPECT_EQ(page->Knob(CWin_System::MUSIC_START).GetValue(), 40);
+  EXPECT_EQ(page->LevelLimit(MASTER_MUSIC), 40);
+
+  page->writes.clear();
+  MoveKnob(CWin_System::MUSIC_MAX, 70);
+  MoveKnob(CWin_System::MUSIC_START, 80);
+  EXPECT_EQ(page->writes, (std::vector<Write>{{1300, 70}, {1301, 70}}));
+  EXPECT_EQ(page->Knob(CWin_System::MUSIC_START).GetValue(), 70);
+
+  Report(param::MIC_MAX_LEVEL, 530);
+  EXPECT_EQ(page->Knob(CWin_System::MIC_MAX).GetValue(), 30);
+  EXPECT_EQ(page->Knob(CWin_System::MIC_MAX).Text().toStdString(), "Mic Max:                                 30%");
+  EXPECT_EQ(page->LevelLimit(MASTER_MIC), 30);
+}
+
+TEST_F(SystemPage, ChoosingALanguageWritesTheLanguageFile) {
+  LanguageIndex = LANG_SIMPLIFIED;
+  page->LanguageList().setCurrentIndex(LANG_ENGLISH);
+  emit page->LanguageList().activated(LANG_ENGLISH);
+  EXPECT_EQ(LanguageIndex.load(), LANG_ENGLISH);
+  std::ifstream file("Language.Lag", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("\x02\x00", 2));
+}
+
+TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
+  PresetFileGroup& files = page->PresetFiles();
+  files.FileName().setText(QStringLiteral("room"));
+  Press(SAVE_FILE);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(g_presetFilePath.Load(), "room.vor");
+  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_SAVE_FILE);
+
+  std::ofstream("room.vor") << "x";
+  g_linkRequests = 0;
+  answer = false;
+  files.FileName().setText(QStringLiteral("./room"));
+  Press(SAVE_FILE);
+  EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
+  EXPECT_EQ(g_linkRequests.load(), 0u);
+
+  files.FileName().setText(QStringLiteral("night.vor.bak"));
+  Press(SAVE_FILE);
+  EXPECT_EQ(g_presetFilePath.Load(), "night.vor.bak") << "a name holding .vor is used as it is";
+
+  g_linkRequests = 0;
+  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
+  Press(SAVE_FILE);
+  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
+  g_linkUp = 0;
+  Press(SAVE_FILE);
+  files.FileName().clear();
+  g_linkUp = 1;
+  Press(SAVE_FILE);
+  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
+  EXPECT_EQ(g_linkRequests.load(), 0u);
+}
+
+TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
+  std::ofstream("old.vor") << "x";
+  std::filesystem::create_directory("folder.vor");
+  g_presetFilePath.Store("queued.vor");
+  page->PresetFiles().Refill();
+  EXPECT_EQ(page->PresetFiles().Files().count(), 1) << "folders are not listed";
+
+  page->PresetFiles().FileName().setText(QStringLiteral("folder"));
+  Press(DELETE_FILE);
+  EXPECT_TRUE(std::filesystem::is_directory("folder.vor"));
+  page->PresetFiles().FileName().setText(QStringLiteral("old"));
+  Press(DELETE_FILE);
+  EXPECT_FALSE(std::filesystem::exists("old.vor"));
+  EXPECT_EQ(asked.back(), "Whether delete files!\nold.vor");
+  EXPECT_EQ(g_presetFilePath.Load(), "queued.vor") << "a queued job's file stays as it was";
+  EXPECT_EQ(page->PresetFiles().Files().count(), 0);
+
+  page->PresetFiles().FileName().clear();
+  Press(DELETE_FILE);
+  Press(SEND_FILE);
+  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
+  page->PresetFiles().FileName().setText(QStringLiteral("room"));
+  Press(SEND_FILE);
+  EXPECT_EQ(g_presetFilePath.Load(), "room.vor");
+  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_LOAD_FILE);
+}
+
+// The speaker test against values the unit reports, one poll at a time.
+class SpeakerTest : public SystemPage {
+ protected:
+  SpeakerTestGroup& Test() { return page->SpeakerTest(); }
+  void UnitReports(std::int32_t value) { g_deviceTable[param::SPEAKER_TEST].StoreValue(value); }
+  int State(int button) { return Test().Button(button).GetState(); }
+};
+
+constexpr int SW = 3;
+constexpr int FL = 0;
+
+TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAfterTheUnitStops) {
+  Press(SPEAKER_FIRST + SW, SW);
+  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0x04);
+  EXPECT_TRUE(Dirty(param::SPEAKER_TEST));
+  EXPECT_TRUE(Test().IsRunning());
+  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "The_Testing!");
+
+  UnitReports(0x0401);
+  Test().Tick();
+  EXPECT_EQ(State(SW), CPNG_Button::STATE_ON);
+  Test().Tick();
+  EXPECT_EQ(State(SW), CPNG_Button::STATE_OFF) << "it blinks from tick to tick";
+  EXPECT_EQ(State(FL), CPNG_Button::STATE_OFF);
+
+  UnitReports(0);
+  for (int tick = 1; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().Tick();
+  EXPECT_TRUE(Test().IsRunning());
+  EXPECT_EQ(State(SW), CPNG_Button::STATE_ON) << "heard, so it stays lit";
+  Test().Tick();
+  EXPECT_FALSE(Test().IsRunning());
+  EXPECT_EQ(State(SW), CPNG_Button::STATE_OFF);
+  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "Start");
+}
+
+TEST_F(SpeakerTest, StartTestsAllAndStopsARunningTestAtOnce) {
+  Press(SPEAKER_FIRST + SpeakerTestGroup::START, SpeakerTestGroup::START);
+  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0xFF);
+  UnitReports(0x80FF);
+  Test().Tick();
+  EXPECT_EQ(State(FL), CPNG_Button::STATE_ON);
+  Press(SPEAKER_FIRST + SpeakerTestGroup::START, SpeakerTestGroup::START);
+  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0);
+  EXPECT_FALSE(Test().IsRunning());
+  EXPECT_EQ(State(FL), CPNG_Button::STATE_OFF);
+}
+
+TEST_F(SpeakerTest, ASilentUnitEndsTheRunAfterTenTicks) {
+  Press(SPEAKER_FIRST + FL, FL);
+  for (int tick = 0; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().Tick();
+  EXPECT_FALSE(Test().IsRunning());
+  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "Start");
+}
+
+}  // namespace
