@@ -31,9 +31,9 @@ constexpr double MEMORY_LIMIT_MB = 120.0;
 constexpr double ROUTING_LIMIT_MS = 100.0;
 constexpr int FRONT_PAGE = 3;
 
-// The pages with equalisers: music, microphone, effects, front, centre, subwoofer, side and rear.
-constexpr int FIRST_EQUALISER_PAGE = 0;
-constexpr int LAST_EQUALISER_PAGE = 7;
+// Every page: music, microphone, effects, front, centre, subwoofer, side, rear, system.
+constexpr int FIRST_PAGE = 0;
+constexpr int LAST_PAGE = 8;
 constexpr int MIC_PAGE = 1;
 constexpr int DRAGGED_BAND = 7;
 constexpr double DRAG_LIMIT_MS = 2.0;
@@ -70,7 +70,7 @@ void BM_FullRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, FULL_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_EQUALISER_PAGE, LAST_EQUALISER_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_PAGE, LAST_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Nothing changed: each control copies its composed image.
 void BM_UnchangedRepaint(benchmark::State& state) {
@@ -85,7 +85,7 @@ void BM_UnchangedRepaint(benchmark::State& state) {
   }
   ReportMedian(state, samples, UNCHANGED_REPAINT_LIMIT_MS);
 }
-BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_EQUALISER_PAGE, LAST_EQUALISER_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_PAGE, LAST_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // A band point of the microphone's 15-band graph dragged in the running window: each move recomputes
 // the point, sums all points, repaints the graph and updates the band's cell and its writes.

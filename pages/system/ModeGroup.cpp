@@ -35,10 +35,7 @@ void ModeGroup::MapMessages(MessageMap& map) {
 }
 
 // The list and the name 45 apart, each after its label, the two buttons under them.
-void ModeGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void ModeGroup::PlaceControls() {
   PlaceLabel(m_modeLabel, ID_MODE_LABEL, {0, 0, 70, 20});
   PlaceWidget(*m_modes, {80, 0, 160, 20});
   PlaceLabel(m_nameLabel, ID_NAME_LABEL, {0, 45, 70, 20});

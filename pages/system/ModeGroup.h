@@ -14,7 +14,6 @@ class ModeGroup : public SystemGroup {
   ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
 
   // The chosen mode number, 0 when none is chosen.
@@ -26,6 +25,9 @@ class ModeGroup : public SystemGroup {
 
   QComboBox& Modes() { return *m_modes; }
   QLineEdit& Name() { return *m_name; }
+
+ protected:
+  void PlaceControls() override;
 
  private:
   void RequestName();

@@ -1,5 +1,6 @@
 #include "pages/system/PasswordGroups.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -48,8 +49,17 @@ QRadioButton* MakeRadio(QWidget& page) {
   auto* radio = new QRadioButton(&page);
   QPalette palette = radio->palette();
   palette.setColor(QPalette::WindowText, QColor(0xDC, 0xDC, 0xDC));
+  // A disabled radio button still shows which level is chosen.
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) palette.setColor(QPalette::Disabled, role, QColor(0x90, 0x90, 0x90));
   radio->setPalette(palette);
   return radio;
+}
+
+// Radio buttons of one page are exclusive among themselves only within their pair.
+void MakePair(QRadioButton* first, QRadioButton* second) {
+  auto* pair = new QButtonGroup(first->parent());
+  pair->addButton(first);
+  pair->addButton(second);
 }
 
 }  // namespace
@@ -57,6 +67,7 @@ QRadioButton* MakeRadio(QWidget& page) {
 KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs)
     : SystemGroup(page, dialogs), m_password(MakePasswordBox()), m_newPassword(MakePasswordBox()), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
+  MakePair(m_lockOn, m_lockOff);
   QObject::connect(m_lockOn, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 1); });
   QObject::connect(m_lockOff, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 0); });
 }
@@ -67,10 +78,7 @@ void KeyboardPasswordGroup::MapMessages(MessageMap& map) {
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
-void KeyboardPasswordGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void KeyboardPasswordGroup::PlaceControls() {
   PlaceLabel(m_passwordLabel, ID_KEY_LABEL, {0, 0, 80, 20});
   PlaceWidget(*m_password, {90, 0, 160, 20});
   PlaceButton(m_ok, ID_KEY_OK, {260, 0, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
@@ -125,6 +133,7 @@ void KeyboardPasswordGroup::Change() {
 
 SystemPasswordGroup::SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven)
     : SystemGroup(page, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox()), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
+  MakePair(m_user, m_admin);
   m_user->setChecked(true);
   m_user->setEnabled(false);
   m_admin->setEnabled(false);
@@ -137,10 +146,7 @@ void SystemPasswordGroup::MapMessages(MessageMap& map) {
 }
 
 // The label and box, and 45 below the two user levels and the button, 10 apart.
-void SystemPasswordGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void SystemPasswordGroup::PlaceControls() {
   PlaceLabel(m_label, ID_SYSTEM_LABEL, {0, 0, 100, 20});
   PlaceWidget(*m_password, {110, 0, 140, 20});
   PlaceWidget(*m_user, {0, 45, 80, 20});
@@ -190,10 +196,7 @@ void PasswordChangeGroup::MapMessages(MessageMap& map) {
 }
 
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
-void PasswordChangeGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void PasswordChangeGroup::PlaceControls() {
   PlaceLabel(m_oldLabel, ID_OLD_LABEL, {0, 0, 90, 20})->setEnabled(m_enabled);
   PlaceWidget(*m_old, {100, 0, 160, 20});
   PlaceLabel(m_newLabel, ID_NEW_LABEL, {0, 45, 90, 20})->setEnabled(m_enabled);

@@ -13,7 +13,6 @@ class KeyboardPasswordGroup : public SystemGroup {
   KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
   // The unit reported its keyboard lock.
   void ShowLock(std::int32_t value);
@@ -22,6 +21,9 @@ class KeyboardPasswordGroup : public SystemGroup {
   QLineEdit& NewPassword() { return *m_newPassword; }
   QRadioButton& LockOn() { return *m_lockOn; }
   QRadioButton& LockOff() { return *m_lockOff; }
+
+ protected:
+  void PlaceControls() override;
 
  private:
   void Check();
@@ -45,13 +47,15 @@ class SystemPasswordGroup : public SystemGroup {
   SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
   bool IsAdministrator() const;
 
   QLineEdit& Password() { return *m_password; }
   QRadioButton& User() { return *m_user; }
   QRadioButton& Admin() { return *m_admin; }
+
+ protected:
+  void PlaceControls() override;
 
  private:
   void Check();
@@ -71,13 +75,15 @@ class PasswordChangeGroup : public SystemGroup {
   PasswordChangeGroup(QWidget& page, const SystemDialogs& dialogs);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
   void Enable();
 
   QLineEdit& OldPassword() { return *m_old; }
   QLineEdit& NewPassword() { return *m_new; }
   QLineEdit& Confirmation() { return *m_confirmation; }
+
+ protected:
+  void PlaceControls() override;
 
  private:
   void Change();

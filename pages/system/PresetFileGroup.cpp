@@ -49,10 +49,7 @@ void PresetFileGroup::MapMessages(MessageMap& map) {
 }
 
 // The label and three buttons on the left; the name box over the file list on the right.
-void PresetFileGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void PresetFileGroup::PlaceControls() {
   PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20});
   PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
   PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);

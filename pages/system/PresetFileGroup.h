@@ -16,13 +16,15 @@ class PresetFileGroup : public SystemGroup {
   PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
   // Lists the preset files of the working folder.
   void Refill();
 
   QLineEdit& FileName() { return *m_fileName; }
   QListWidget& Files() { return *m_files; }
+
+ protected:
+  void PlaceControls() override;
 
  private:
   // The typed name as a path in the working folder, ".vor" added unless the name holds it; empty

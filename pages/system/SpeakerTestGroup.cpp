@@ -50,10 +50,7 @@ void SpeakerTestGroup::MapMessages(MessageMap& map) {
   map.OnRange(ID_FIRST, ID_FIRST + START, [this](int, WPARAM, LPARAM index) { Press(static_cast<int>(index)); });
 }
 
-void SpeakerTestGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
-  m_background = background;
-  m_origin = origin;
-  m_scale = scale;
+void SpeakerTestGroup::PlaceControls() {
   for (int index = 0; index <= START; ++index) {
     const Loudspeaker& speaker = SPEAKER_BUTTONS[index];
     const bool start = index == START;
@@ -62,7 +59,7 @@ void SpeakerTestGroup::LayOut(CMemDcClass* background, QPoint origin, const Page
     const QRect rect(speaker.x, speaker.y, start ? START_WIDTH : LOUDSPEAKER_SIZE, start ? START_HEIGHT : LOUDSPEAKER_SIZE);
     PlaceButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE);
     // Light captions: the loudspeaker faces are dark.
-    button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
+    button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
     if (created) continue;
     button->SetNotifyValue(index);
     if (!start) {

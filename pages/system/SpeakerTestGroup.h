@@ -19,13 +19,15 @@ class SpeakerTestGroup : public SystemGroup {
   SpeakerTestGroup(QWidget& page, const SystemDialogs& dialogs);
 
   void MapMessages(MessageMap& map) override;
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) override;
   void SetTexts() override;
 
   CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
   bool IsRunning() const { return m_timer.isActive(); }
   // One poll of the test register, as the timer does it.
   void Tick();
+
+ protected:
+  void PlaceControls() override;
 
  private:
   void Press(int index);

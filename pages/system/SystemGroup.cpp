@@ -27,6 +27,13 @@ SystemDialogs SystemDialogs::Skinned() {
           [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
 }
 
+void SystemGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
+  m_background = background;
+  m_origin = origin;
+  m_scale = scale;
+  PlaceControls();
+}
+
 void SystemGroup::PaintComposed(QPainter& painter) const {
   for (CSkinnedControl* control : m_composed) {
     if (!control->isHidden()) control->PaintInto(painter, true);

@@ -37,13 +37,16 @@ class SystemGroup {
 
   // Routes the group's button notifications.
   virtual void MapMessages(MessageMap& map) = 0;
-  // Places the group from its origin (page coordinates) at size scale s.
-  virtual void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) = 0;
+  // Places the group from its origin (page coordinates) at the page's scale.
+  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale);
   // Sets every text in the current language.
   virtual void SetTexts() = 0;
   void PaintComposed(QPainter& painter) const;
 
  protected:
+  // Creates or moves the group's controls with the Place functions.
+  virtual void PlaceControls() = 0;
+
   // A label or image button at (origin + offset, size) in design units, created on the first call.
   Cvor_CStatic* PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect);
   CPNG_Button* PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage);

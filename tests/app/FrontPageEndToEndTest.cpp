@@ -30,6 +30,7 @@
 #include "pages/framework/ValueScales.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
+#include "tests/app/EditorOnSimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
 
@@ -40,27 +41,11 @@ using namespace std::chrono_literals;
 constexpr int FRONT_PAGE = 3;
 constexpr int FRONT_EQUALISER = param::FRONT_LEFT.Band(0);
 
-class FrontPageEndToEnd : public testing::Test {
+class FrontPageEndToEnd : public EditorOnSimUnit {
  protected:
-  void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
-    window.Start();
-    window.SelectPage(FRONT_PAGE);
-    window.show();
-    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
-    ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
-    RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
-  }
-  void TearDown() override { StopLink(); }
+  void SetUp() override { StartOn(FRONT_PAGE); }
 
   CWin_Main& Front() { return static_cast<CWin_Main&>(window.Page(FRONT_PAGE)); }
-
-  TempFolder runtime;
-  TempFolder files;
-  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
-  CZeltraDlg window;
 };
 
 TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {

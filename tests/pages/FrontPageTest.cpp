@@ -14,14 +14,9 @@
 #include "pages/output/CWin_Main.h"
 #include "platform/MemDc.h"
 #include "platform/Window.h"
+#include "tests/pages/RecordedWrite.h"
 
 namespace {
-
-struct Write {
-  int id;
-  std::int32_t value;
-  bool operator==(const Write&) const = default;
-};
 
 class RecordingFrontPage : public CWin_Main {
  public:

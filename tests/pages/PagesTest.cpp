@@ -22,15 +22,9 @@
 #include "pages/output/CWin_CEN.h"
 #include "pages/output/CWin_Round.h"
 #include "platform/MemDc.h"
+#include "tests/pages/RecordedWrite.h"
 
 namespace {
-
-struct Write {
-  int id;
-  std::int32_t value;
-  bool operator==(const Write&) const = default;
-};
-void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
 
 enum class Kind { Side, Rear, Centre, Sub, Music, Mic, Effect };
 

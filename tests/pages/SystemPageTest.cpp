@@ -28,15 +28,9 @@
 #include "pages/system/SpeakerTestGroup.h"
 #include "platform/MemDc.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/pages/RecordedWrite.h"
 
 namespace {
-
-struct Write {
-  int id;
-  std::int32_t value;
-  bool operator==(const Write&) const = default;
-};
-void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
 
 class RecordingSystemPage : public CWin_System {
  public:
@@ -258,6 +252,7 @@ TEST_F(SystemPage, KeyboardLockFollowsTheUnitAndTheUsersChoice) {
   Report(param::KEYBOARD_LOCK, 0x10);
   EXPECT_TRUE(page->KeyboardPassword().LockOff().isChecked()) << "only the low four bits count";
   EXPECT_FALSE(Dirty(param::KEYBOARD_LOCK)) << "a read-back never writes back";
+  EXPECT_TRUE(page->SystemPassword().User().isChecked()) << "the lock and the user level are separate choices";
   page->KeyboardPassword().LockOn().click();
   EXPECT_EQ(Edited(param::KEYBOARD_LOCK), 1);
   EXPECT_TRUE(Dirty(param::KEYBOARD_LOCK));

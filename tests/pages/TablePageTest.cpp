@@ -17,14 +17,9 @@
 #include "pages/framework/KnobTable.h"
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
+#include "tests/pages/RecordedWrite.h"
 
 namespace {
-
-struct Write {
-  int id;
-  std::int32_t value;
-  bool operator==(const Write&) const = default;
-};
 
 constexpr ChannelBlock COPY_A{178};
 constexpr ChannelBlock COPY_B{400};

@@ -1,0 +1,40 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/CZeltraDlg.h"
+#include "app/texts/UiText.h"
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/EventLoop.h"
+
+// The editor's main window in English on a simulated unit, started on a page once the unit's
+// settings have loaded and the writes that follow a load have settled.
+class EditorOnSimUnit : public testing::Test {
+ protected:
+  void StartOn(int page) {
+    using namespace std::chrono_literals;
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_ENGLISH;
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    window.Start();
+    window.SelectPage(page);
+    window.show();
+    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
+    ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+    RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
+  }
+  void TearDown() override { StopLink(); }
+
+  TempFolder runtime;
+  TempFolder files;
+  std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+  CZeltraDlg window;
+};
