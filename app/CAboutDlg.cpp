@@ -16,11 +16,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* close = new QPushButton(QStringLiteral("Colse"), this);
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  // The online update and the firmware upgrade are not part of this version yet.
   auto* updatePc = new QPushButton(QStringLiteral("UpDownPC"), this);
   auto* updateDevice = new QPushButton(QStringLiteral("UpDownDevice"), this);
-  updatePc->setEnabled(false);
-  updateDevice->setEnabled(false);
+  connect(updatePc, &QPushButton::clicked, this, [this] { done(UPDATE_PROGRAM); });
+  connect(updateDevice, &QPushButton::clicked, this, [this] { done(UPGRADE_UNIT); });
   layout->addWidget(updatePc, 1, 1);
   layout->addWidget(updateDevice, 1, 2);
   layout->addWidget(close, 1, 3);

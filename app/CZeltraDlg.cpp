@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "app/CAboutDlg.h"
+#include "app/CUpDown.h"
+#include "app/UpdateRunner.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/CEA_Vor2.h"
@@ -144,6 +146,11 @@ void CZeltraDlg::Start() {
   SelectPage(PAGE_MUSIC);
   StartLink(&m_linkBridge);
   PostMessage(this, WM_REFRESH_TEXTS);
+  m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
+    ShutDown();
+    close();
+  });
+  m_update->Start(true);
 }
 
 CPage* CZeltraDlg::CreatePage(int index) {
@@ -356,12 +363,16 @@ void CZeltraDlg::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  ShutDown();
+  event->accept();
+}
+
+void CZeltraDlg::ShutDown() {
   m_closing = true;
   hide();
   StopLink();
   m_background.Release();
   QThread::msleep(30);
-  event->accept();
 }
 
 void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
@@ -469,5 +480,16 @@ void CZeltraDlg::ToggleLink() {
 
 void CZeltraDlg::ShowAbout() {
   CAboutDlg about(this);
-  about.exec();
+  switch (about.exec()) {
+    case CAboutDlg::UPDATE_PROGRAM:
+      m_update->Start(false);
+      break;
+    case CAboutDlg::UPGRADE_UNIT: {
+      CUpDown upgrade(this);
+      upgrade.exec();
+      break;
+    }
+    default:
+      break;
+  }
 }

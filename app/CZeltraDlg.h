@@ -14,6 +14,7 @@ class CPNG_Button;
 class Cvor_CStatic;
 class CEA_Vor2;
 class CJinDuTiao;
+class UpdateRunner;
 
 inline constexpr int PAGE_COUNT = 9;
 
@@ -62,6 +63,8 @@ class CZeltraDlg : public CWindow {
   void RefreshTexts();
   void ToggleLink();
   void ShowAbout();
+  // Stops the link and lets the window close without asking.
+  void ShutDown();
   Qt::Edges EdgesAt(const QPoint& point) const;
 
   QImage m_skin;               // the background picture at its design size
@@ -80,6 +83,7 @@ class CZeltraDlg : public CWindow {
   Cvor_CStatic* m_decoder = nullptr;
   CPNG_Button* m_linkState = nullptr;
   CJinDuTiao* m_progress = nullptr;
+  std::unique_ptr<UpdateRunner> m_update;
   QFont m_listFont;
   int m_currentPage = 0;
   int m_settingsLoads = 0;

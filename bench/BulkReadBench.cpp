@@ -2,16 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 
+#include "bench/ReaderOnSimUnit.h"
 #include "link/BulkOperations.h"
-#include "link/HidTransport.h"
-#include "link/LinkState.h"
-#include "link/MessageLink.h"
 #include "link/ParamTable.h"
-#include "link/ReceiveParser.h"
-#include "sim/SimHidPort.h"
-#include "sim/SimUnit.h"
 
 namespace {
 
@@ -31,34 +25,24 @@ bool DeviceTableMatches(const SimUnit& unit) {
 void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
-  const auto unit = std::make_shared<SimUnit>(faults);
-  g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
-  if (g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status != OpenStatus::Opened) {
-    state.SkipWithError("the simulated unit did not open");
-    return;
-  }
-  ClearParamTables();
-  ResetReceiveBuffer();
-  g_replySemaphore.Reset();
-  g_lastReplyTick.store(TickMs());
-  g_linkRunning.store(1);
-  StartHidReader();
-
   double totalMs = 0;
   bool complete = true;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ClearParamFlags(0, PARAM_COUNT - 1);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    ReadAllParams();
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    complete = complete && DeviceTableMatches(*unit);
+  {
+    ReaderOnSimUnit link(faults);
+    if (!link.Opened()) {
+      state.SkipWithError("the simulated unit did not open");
+      return;
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      ClearParamFlags(0, PARAM_COUNT - 1);
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      ReadAllParams();
+      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      complete = complete && DeviceTableMatches(link.Unit());
+    }
   }
-
-  g_linkRunning.store(0);
-  JoinHidReader();
-  g_hidCmd.Io().SetPort(nullptr);
   if (!complete) state.SkipWithError("a run left parameters unread or wrong");
 
   using benchmark::Counter;

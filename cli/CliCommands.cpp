@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/texts/UiText.h"
+#include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
+#include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
@@ -73,6 +75,10 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
   if (command == "save" || command == "load") return args.size() == 1 && !args[0].empty() ? "" : command + " needs one file name";
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
   if (command == "store") return args.size() == 2 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "store needs a mode number 1..16 and a name";
+  if (command == "upgrade") {
+    UpgradeArgs upgrade;
+    return ParseUpgradeArgs(args, upgrade);
+  }
   return "unknown command: " + command;
 }
 
@@ -84,6 +90,7 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
   if (command == "save") return SaveFile(args[0]);
   if (command == "load") return LoadFile(args[0]);
   if (command == "modes") return Modes();
+  if (command == "upgrade") return Upgrade(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
   if (command == "recall") return Recall(number);
   return Store(number, args[1]);
@@ -144,9 +151,8 @@ int CliCommands::Set(const std::vector<std::string>& args) {
   return status;
 }
 
-int CliCommands::RunJob(std::uint32_t job) {
-  QueueLinkJob(job);
-  const std::optional<bool> ok = m_listener.WaitForJob(job, Deadline());
+int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& running) {
+  const std::optional<bool> ok = m_listener.WaitForJob(job, Deadline(), running);
   if (!ok) {
     Fail("the unit did not finish in time");
     return EXIT_FAILED;
@@ -156,6 +162,11 @@ int CliCommands::RunJob(std::uint32_t job) {
     return EXIT_FAILED;
   }
   return *ok ? EXIT_OK : EXIT_FAILED;
+}
+
+int CliCommands::RunJob(std::uint32_t job) {
+  QueueLinkJob(job);
+  return AwaitJob(job);
 }
 
 int CliCommands::SaveFile(const std::string& path) {
@@ -191,4 +202,24 @@ int CliCommands::Store(int mode, const std::string& name) {
     return EXIT_FAILED;
   }
   return RunJob(LINK_REQ_STORE_MODE);
+}
+
+// The jobs are queued together: they run DSP, panel, communication, and the unit's success is told
+// once, after the last. A transfer under way ends by itself, whatever the timeout: cut short, it
+// would leave the unit in upgrade mode.
+int CliCommands::Upgrade(const std::vector<std::string>& args) {
+  UpgradeArgs upgrade;
+  ParseUpgradeArgs(args, upgrade);
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    const UpgradeArgs::Target& chosen = upgrade.targets[static_cast<std::size_t>(target - 1)];
+    if (chosen.package) SetUpgradeJob(target, *chosen.package, chosen.pageSize);
+  }
+  const std::uint32_t jobs = upgrade.Jobs();
+  QueueLinkJob(jobs);
+  const auto transferring = [] { return (g_linkRequests.load() & LINK_REQ_UPGRADING) != 0; };
+  int status = EXIT_OK;
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    if ((jobs & UpgradeJobBit(target)) != 0 && AwaitJob(UpgradeJobBit(target), transferring) != EXIT_OK) status = EXIT_FAILED;
+  }
+  return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ class CliCommands {
   int Modes();
   int Recall(int mode);
   int Store(int mode, const std::string& name);
+  int Upgrade(const std::vector<std::string>& args);
 
+  // Queues a job and waits for its end.
   int RunJob(std::uint32_t job);
+  // Waits for the end of a queued job; past the timeout only while running(), when given, holds.
+  int AwaitJob(std::uint32_t job, const std::function<bool()>& running = {});
   bool FetchModeName(int mode, std::string& name);
   CliListener::Deadline Deadline() const;
 

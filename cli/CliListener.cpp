@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+namespace {
+constexpr std::chrono::milliseconds RUNNING_POLL{100};
+}  // namespace
+
 CliListener::CliListener() : m_progress(stderr), m_paramNotices(PARAM_RECORDS, 0) {}
 
 void CliListener::PostNotice(const LinkNotice& notice) {
@@ -81,9 +85,13 @@ bool CliListener::WaitForParamNotice(int id, unsigned seen, Deadline deadline) {
   return m_changed.wait_until(lock, deadline, [&] { return m_paramNotices[static_cast<std::size_t>(id)] > seen; });
 }
 
-std::optional<bool> CliListener::WaitForJob(std::uint32_t job, Deadline deadline) {
+std::optional<bool> CliListener::WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning) {
   std::unique_lock lock(m_mutex);
-  if (!m_changed.wait_until(lock, deadline, [&] { return m_finishedJobs.contains(job); })) return std::nullopt;
+  const auto finished = [&] { return m_finishedJobs.contains(job); };
+  bool done = m_changed.wait_until(lock, deadline, finished);
+  // What stillRunning() reads is not told through this listener: look again every little while.
+  while (!done && stillRunning && stillRunning()) done = m_changed.wait_for(lock, RUNNING_POLL, finished);
+  if (!done) return std::nullopt;
   const bool ok = m_finishedJobs[job];
   m_finishedJobs.erase(job);
   return ok;

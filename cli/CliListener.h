@@ -2,6 +2,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,8 +34,9 @@ class CliListener : public LinkListener {
   // Counts LN_PARAM notices per id; wait until the count of id exceeds `seen`.
   unsigned ParamNotices(int id);
   bool WaitForParamNotice(int id, unsigned seen, Deadline deadline);
-  // Waits for the end of a queued job; returns whether it succeeded.
-  std::optional<bool> WaitForJob(std::uint32_t job, Deadline deadline);
+  // Waits for the end of a queued job; returns whether it succeeded. Past the deadline it goes on
+  // waiting while stillRunning(), when given, holds.
+  std::optional<bool> WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning = {});
 
  private:
   void ShowMessage(const std::string& text);

@@ -7,6 +7,7 @@
 #include "app/texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
+#include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
@@ -23,7 +24,14 @@ constexpr const char* USAGE =
     "  load FILE            send a preset file to the unit\n"
     "  modes                the sixteen modes and their names\n"
     "  recall N             make mode N the current settings\n"
-    "  store N NAME         store the current settings as mode N\n";
+    "  store N NAME         store the current settings as mode N\n"
+    "  upgrade TARGET=FILE... [--page-size TARGET=N]...\n"
+    "                       send firmware packages to the unit; TARGET dsp (.SP1), panel (.SP2) or\n"
+    "                       comm (.SP3), upgraded in that order; N a multiple of 256 from 256 to\n"
+    "                       65536 (default 4096 for dsp, 512 for panel and comm)\n"
+    "  update [--config FILE] [--download DIR]\n"
+    "                       look for a newer editor in the update mailbox, without the unit; with\n"
+    "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
 
 struct Options {
   std::string device = "usb";
@@ -77,7 +85,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
   if (i >= words.size()) return "no command";
   options.command = words[i];
   options.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
-  return CliCommands::CheckUsage(options.command, options.args);
+  return options.command == "update" ? UpdateCommand::CheckUsage(options.args) : CliCommands::CheckUsage(options.command, options.args);
 }
 
 }  // namespace
@@ -86,6 +94,7 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error == "help" ? "" : error);
   LanguageIndex = static_cast<std::uint8_t>(options.language);
+  if (options.command == "update") return UpdateCommand::Run(options.args);
 
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);

@@ -1,4 +1,5 @@
-// Writes the seed corpus of the fuzz targets into FOLDER/receive and FOLDER/preset.
+// Writes the seed corpus of the fuzz targets into FOLDER/receive, FOLDER/preset, FOLDER/firmware and
+// FOLDER/update_mail.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/FirmwarePackage.h"
 #include "link/PresetFile.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
@@ -72,6 +74,46 @@ std::vector<std::pair<std::string, Bytes>> PresetSeeds() {
   return {{"factory", EncodePreset(factory)}, {"extremes", EncodePreset(extremes)}, {"one_byte_short", shortFile}};
 }
 
+std::vector<std::pair<std::string, Bytes>> FirmwareSeeds() {
+  Bytes image(1000);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  PackageAlphabet lastInHeader;
+  lastInHeader.offset = PACKAGE_HEADER_BYTES - PACKAGE_ALPHABET_SIZE;
+  for (std::size_t i = 0; i < PACKAGE_ALPHABET_SIZE; ++i) lastInHeader.symbols[i] = static_cast<std::uint8_t>(0xF0 + i);
+  Bytes oddLength = EncodeFirmwarePackage(1, image);
+  oddLength.push_back('7');
+  return {{"dsp", EncodeFirmwarePackage(1, image)},
+          {"panel_alphabet_at_240", EncodeFirmwarePackage(2, image, lastInHeader)},
+          {"comm_odd_length", oddLength},
+          {"header_only", EncodeFirmwarePackage(3, {})}};
+}
+
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// An update mail whose attachment is "Man is" in two lines; one whose first file name is no base64 part.
+std::vector<std::pair<std::string, Bytes>> UpdateMailSeeds() {
+  const std::string head =
+      "From: updates@example.com\r\n"
+      "Subject: Norvel_QP410_RM3 Number:105_UpData\r\n"
+      "MIME-Version: 1.0\r\n"
+      "\r\n"
+      "------=_NextPart_000_0001\r\n";
+  const std::string attachment =
+      "Content-Disposition: attachment; filename=\"UpData.exe\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n"
+      "\r\n"
+      "TWFu\r\n"
+      "IGlz\r\n"
+      "------=_NextPart_000_0001--\r\n";
+  const std::string textPart =
+      "Content-Disposition: attachment; filename=\"../notes.txt\"\r\n"
+      "Content-Transfer-Encoding: 7bit\r\n"
+      "\r\n"
+      "TWE=\r\n"
+      "------=_NextPart_000_0001\r\n";
+  return {{"attachment", BytesOf(head + attachment)}, {"text_part_first", BytesOf(head + textPart + attachment)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +122,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  for (const auto& [kind, seeds] : {std::pair{"receive", ReceiveSeeds()}, std::pair{"preset", PresetSeeds()}}) {
+  for (const auto& [kind, seeds] : {std::pair{"receive", ReceiveSeeds()}, std::pair{"preset", PresetSeeds()}, std::pair{"firmware", FirmwareSeeds()},
+                                     std::pair{"update_mail", UpdateMailSeeds()}}) {
     std::filesystem::create_directories(folder / kind);
     for (const auto& [name, bytes] : seeds) Write(folder / kind / name, bytes);
   }

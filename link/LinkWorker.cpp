@@ -8,6 +8,7 @@
 #include "app/texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/DeviceLock.h"
+#include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
 #include "link/LinkWait.h"
@@ -102,6 +103,9 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_LOAD_FILE, LoadPresetFile},
     {LINK_REQ_RECALL_MODE, RecallMode},
     {LINK_REQ_STORE_MODE, StoreMode},
+    {LINK_REQ_UPGRADE_DSP, [] { return UpgradeFirmware(UPGRADE_DSP); }},
+    {LINK_REQ_UPGRADE_PANEL, [] { return UpgradeFirmware(UPGRADE_PANEL); }},
+    {LINK_REQ_UPGRADE_COMM, [] { return UpgradeFirmware(UPGRADE_COMM); }},
 };
 
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.

@@ -24,4 +24,9 @@ struct SimFaults {
   bool silent = false;  // the unit stays plugged in but neither acts on commands nor answers
   // Unplugs the unit once this many reports have been read since the faults were set; fires once.
   std::optional<std::uint64_t> unplugAfterReports = std::nullopt;
+  // Firmware upgrades.
+  bool ignoreUpgradeBegin = false;         // an upgrade begin is neither acted on nor answered
+  double blockReplyLossProbability = 0.0;  // the answer to a firmware block is dropped; the block is kept
+  // The answers to the first this many blocks since the faults were set carry the next block's address.
+  int wrongAddressReplies = 0;
 };

@@ -8,6 +8,7 @@ const char* const SIM_USAGE =
     "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
     "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
     "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS] [--speaker-dwell MS]\n"
+    "                  [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N]\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
     "  --seed N            seed of the fault generator (default 1)\n"
@@ -25,7 +26,10 @@ const char* const SIM_USAGE =
     "  --mode-cycle MS     step the current mode number (1313: 1..16) the same way, without\n"
     "                      recalling the mode's settings\n"
     "  --speaker-dwell MS  how long each loudspeaker of a speaker test (1316) sounds, 1..3600000\n"
-    "                      (default 1000)\n";
+    "                      (default 1000)\n"
+    "  --no-upgrade-begin  ignore firmware upgrade begins: no upgrade mode, no answer\n"
+    "  --block-loss P      probability 0..1 that the answer to a firmware block is lost\n"
+    "  --wrong-addresses N  the answers to the first N firmware blocks carry another address\n";
 
 namespace {
 
@@ -65,6 +69,7 @@ class OptionParser {
     if (option == "--split") return Flag(faults.splitFrames);
     if (option == "--false-starts") return Flag(faults.falseFrameStarts);
     if (option == "--coalesce") return Flag(faults.coalesceReplies);
+    if (option == "--no-upgrade-begin") return Flag(faults.ignoreUpgradeBegin);
     if (option == "--listen") return Listen(option);
     if (option == "--state") return State(option);
     if (option == "--seed") return NumberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);
@@ -73,6 +78,8 @@ class OptionParser {
     if (option == "--trailing-garbage") return NumberOption(option, 0.0, 1.0, faults.trailingGarbageProbability);
     if (option == "--delay") return NumberOption(option, 0, MAX_DELAY_MS, faults.delayMs);
     if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
+    if (option == "--block-loss") return NumberOption(option, 0.0, 1.0, faults.blockReplyLossProbability);
+    if (option == "--wrong-addresses") return NumberOption(option, 0, std::numeric_limits<int>::max(), faults.wrongAddressReplies);
     if (option == "--decoder-cycle") return Period(option, m_options.decoderCycle);
     if (option == "--mode-cycle") return Period(option, m_options.modeCycle);
     if (option == "--speaker-dwell") return Period(option, faults.speakerDwell);

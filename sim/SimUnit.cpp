@@ -12,7 +12,7 @@ constexpr std::size_t MAX_QUEUED_REPORTS = 1024;
 }  // namespace
 
 SimUnit::SimUnit(const SimFaults& faults)
-    : m_faults(faults), m_commands(FactorySettings(), faults.identity, faults.speakerDwell), m_packager(faults) {
+    : m_faults(faults), m_commands(FactorySettings(), faults.identity, faults.speakerDwell), m_packager(faults), m_upgradeFaults(faults) {
   UnplugWhenCountReached();
 }
 
@@ -22,6 +22,7 @@ void SimUnit::SetFaults(const SimFaults& faults) {
   m_commands.SetIdentity(faults.identity);
   m_commands.SetSpeakerDwell(faults.speakerDwell);
   m_packager.SetFaults(faults);
+  m_upgradeFaults.SetFaults(faults);
   m_readsSinceFaultsSet = 0;
   UnplugWhenCountReached();
 }
@@ -99,8 +100,10 @@ bool SimUnit::ChangeValue(int id, std::uint16_t value) {
 void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
   wire::FindCommands(payload, [this](const wire::Command& command) {
     ++m_counters.commandsReceived[command.code];
-    if (m_faults.silent) return;
-    if (auto reply = m_commands.Handle(command)) QueueReply(std::move(*reply));
+    if (m_faults.silent || m_upgradeFaults.Ignores(command)) return;
+    auto reply = m_commands.Handle(command);
+    if (reply) reply = m_upgradeFaults.Disturb(command, std::move(*reply));
+    if (reply) QueueReply(std::move(*reply));
   });
   SendReplies();
 }

@@ -16,6 +16,7 @@
 #include "sim/UnitCommands.h"
 #include "sim/UnitMemory.h"
 #include "sim/UnitWire.h"
+#include "sim/UpgradeFaults.h"
 
 struct SimCounters {
   std::uint64_t reportsReceived = 0;  // output reports accepted from the PC
@@ -95,6 +96,7 @@ class SimUnit {
   SimFaults m_faults;
   UnitCommands m_commands;
   ReplyPackager m_packager;
+  UpgradeFaults m_upgradeFaults;
   wire::PacketCollector m_collector;
   ReplyFrames m_waitingReplies;
   std::deque<PendingReport> m_output;

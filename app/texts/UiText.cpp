@@ -255,8 +255,9 @@ std::string_view UiTextOf(int index) {
     return UiTextOf(index, LanguageIndex.load());
 }
 
-std::string_view UiTextOf(int index, int language) {
-    const UiText& text = UiTextEntry(index);
+std::string_view UiTextOf(int index, int language) { return TextIn(UiTextEntry(index), language); }
+
+std::string_view TextIn(const UiText& text, int language) {
     switch (language) {
         case LANG_TRADITIONAL: return text.traditional;
         case LANG_ENGLISH: return text.english;

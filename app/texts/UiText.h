@@ -101,6 +101,7 @@ enum UiTextId : int {
   TEXT_READING_DEVICE = 155,
   TEXT_UPDATING_DISPLAY = 156,
   TEXT_UPDATING_DEVICE = 157,
+  TEXT_UPGRADING_DEVICE = 160,
   TEXT_WARNING = 162,
   TEXT_RECALL_FAILED = 163,
   TEXT_ENTER_FILE_NAME = 164,
@@ -127,6 +128,13 @@ enum UiTextId : int {
   TEXT_TEST_START = 194,
   TEXT_TESTING = 199,
   TEXT_NAME_NOT_SUPPORTED = 200,
+  TEXT_OPEN = 216,
+  TEXT_UPGRADE_FAILED = 217,
+  TEXT_UPGRADE_SUCCESS = 218,
+  TEXT_UPGRADE_INTERRUPTED = 219,
+  TEXT_NOT_DSP_PACKAGE = 220,
+  TEXT_NOT_PANEL_PACKAGE = 221,
+  TEXT_NOT_COMM_PACKAGE = 222,
   TEXT_NO_SIGNAL = 225,
   TEXT_CHANNEL_CONFIG = 226,
   TEXT_SEND_FRONT = 227,  // the music's send levels follow in order: sub, centre, surround, rear
@@ -155,3 +163,6 @@ std::string_view UiTextOf(int index);
 
 // The entry's text in the given language; a language outside 0..2 gives simplified Chinese.
 std::string_view UiTextOf(int index, int language);
+
+// A three-language text in the given language; a language outside 0..2 gives simplified Chinese.
+std::string_view TextIn(const UiText& text, int language);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <regex>
 
+#include "link/FirmwarePackage.h"
+#include "link/FirmwareUpgrade.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -36,6 +38,16 @@ class TempDir {
 class CliTest : public testing::Test {
  protected:
   void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
+
+  // A package of `size` image bytes for the target, in the files folder.
+  std::string Package(const std::string& name, int target, std::size_t size) const {
+    std::vector<std::uint8_t> image(size);
+    for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 13);
+    const std::vector<std::uint8_t> bytes = EncodeFirmwarePackage(target, image);
+    const fs::path path = files.Path() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
 
   static ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
     args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", device, "--timeout", "20"});
@@ -114,10 +126,31 @@ TEST_F(CliTest, PresetFileRoundTrip) {
   EXPECT_EQ(Cli(server.Device(), {"get", "200"}).out, "200 777\n");
 }
 
+TEST_F(CliTest, UpgradeRunsEveryTargetAndTellsTheSuccessOnce) {
+  const ProgramResult result = Cli("sim", {"upgrade", "comm=" + Package("c.SP3", UPGRADE_COMM, 700), "--page-size", "dsp=256",
+                                           "dsp=" + Package("d.SP1", UPGRADE_DSP, 3000)});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string success = "Upgrade success!";
+  const std::size_t at = result.err.find(success);
+  ASSERT_NE(at, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(success, at + 1), std::string::npos) << result.err;
+}
+
+TEST_F(CliTest, BadPageSizeIsAUsageErrorBeforeTheUnitIsReached) {
+  for (const std::string size : {"0", "-256", "100", "300", "65792", "4k"}) {
+    // No unit listens there: a usage error is found before any connection is tried.
+    const ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "upgrade", "--page-size", "panel=" + size, "panel=p.SP2"});
+    EXPECT_EQ(result.status, 2) << size;
+    EXPECT_NE(result.err.find("bad page size panel=" + size + ": " + std::string(PAGE_SIZE_RULE)), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
   const fs::path bad = files.Path() / "bad.vor";
   std::ofstream(bad) << "not a preset";
   SimServer wrongUnit({"--identity", "5"});
+  SimServer wrongAddresses({"--wrong-addresses", "11"});
+  const std::string missing = (files.Path() / "missing.SP2").string();
 
   const struct {
     std::string device;
@@ -129,6 +162,9 @@ TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
       {"sim", {"save", (files.Path() / "no-such-folder" / "x.vor").string()}, "Save Failed!\nHard disk unable to write data."},
       {"sim", {"store", "2", "卡拉OK"}, "Type in the name does not support."},
       {wrongUnit.Device(), {"info"}, "Equipment model is wrong!"},
+      {"sim", {"upgrade", "dsp=" + Package("p.SP2", UPGRADE_PANEL, 600)}, "File not DSP1 upgrade package!Please make sure the upgrade again!"},
+      {"sim", {"upgrade", "panel=" + missing}, "Open" + missing + "Upgrade failed!"},
+      {wrongAddresses.Device(), {"upgrade", "dsp=" + Package("d.SP1", UPGRADE_DSP, 600)}, "Upgrade failed!"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = Cli(c.device, c.args);
@@ -185,6 +221,14 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
       {"--device", "serial", "info"},
       {"--lang", "fr", "info"},
       {"--timeout", "-3", "info"},
+      {"upgrade"},
+      {"upgrade", "flash=f.SP1"},
+      {"upgrade", "dsp="},
+      {"upgrade", "dsp=a.SP1", "dsp=b.SP1"},
+      {"upgrade", "dsp=a.SP1", "--page-size"},
+      {"upgrade", "dsp=a.SP1", "--page-size", "4096"},
+      {"upgrade", "dsp=a.SP1", "--page-size", "dsp=512", "--page-size", "dsp=1024"},
+      {"upgrade", "dsp=a.SP1", "--page-size", "panel=512"},
   };
   for (const auto& args : cases) {
     std::vector<std::string> command{ZELTRA_CLI_PROGRAM};

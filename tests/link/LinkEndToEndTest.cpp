@@ -19,47 +19,20 @@
 #include "sim/PanelCycler.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
+#include "tests/link/LinkOnSimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class LinkEndToEnd : public testing::Test {
+class LinkEndToEnd : public LinkOnSimUnit {
  protected:
-  void SetUp() override {
-    // The device lock lives in the runtime folder: keep tests running in parallel apart.
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
-  }
-
-  void TearDown() override { StopLink(); }
-
-  void Start(const SimFaults& faults = {}) {
-    unit = std::make_shared<SimUnit>(faults);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
-    ASSERT_TRUE(StartLink(&listener));
-  }
-
-  bool WaitForLoads(int loads, std::chrono::milliseconds timeout = 30s) {
-    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, timeout);
-  }
-
-  bool WaitForJob(std::chrono::milliseconds timeout = 60s) {
-    const std::size_t before = listener.FinishedJobs().size();
-    return listener.WaitFor([before](const RecordingListener& l) { return l.JobCount() > before; }, timeout);
-  }
-
   static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually(NoWritePending, timeout); }
 
   std::vector<int> DeviceTableMismatches() const { return ::DeviceTableMismatches(unit->Memory().current); }
 
   std::vector<std::int64_t> LinkStates() { return LinkStatesOf(listener); }
-
-  TempFolder runtime;
-  TempFolder files;
-  RecordingListener listener;
-  std::shared_ptr<SimUnit> unit;
 };
 
 TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
@@ -379,7 +352,9 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   EXPECT_EQ(busy.Notices().size(), notices) << "nothing reaches the listener either";
   EXPECT_EQ(busy.NoticeCount(LN_SETTINGS_LOADED), loadsBefore) << "the job did not run on to its end";
   if (GetParam().duringPresetLoad) {
-    EXPECT_EQ(busy.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
+    // The listener is cleared by StopLink; if the job's end still reached it, it was no success.
+    const auto finished = busy.FinishedJobs();
+    EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
   }
 
   ASSERT_TRUE(StartLink(&listener));

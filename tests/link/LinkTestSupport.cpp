@@ -11,26 +11,45 @@
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"
 
+namespace {
+constexpr std::size_t LONG_MESSAGE_OVERHEAD = 5;  // start, length, code, CRC
+}  // namespace
+
 class RecordingPort::Connection : public HidConnection {
  public:
-  ReadStatus Read(std::uint8_t*, std::size_t, std::size_t& count, int timeoutMs) override {
+  explicit Connection(std::shared_ptr<HidConnection> unit) : m_unit(std::move(unit)) {}
+
+  ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+    if (m_unit) return m_unit->Read(report, size, count, timeoutMs);
     count = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     return ReadStatus::Timeout;
   }
   bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
-    std::lock_guard lock(mutex);
-    reports.emplace_back(report, report + size);
+    {
+      std::lock_guard lock(mutex);
+      reports.emplace_back(report, report + size);
+    }
+    if (m_unit) return m_unit->Write(report, size, count);
     count = size;
     return true;
   }
   std::mutex mutex;
   std::vector<std::vector<std::uint8_t>> reports;
+
+ private:
+  const std::shared_ptr<HidConnection> m_unit;
 };
 
-OpenResult RecordingPort::Open(std::uint16_t, std::uint16_t) {
-  m_connection = std::make_shared<Connection>();
-  return {OpenStatus::Opened, m_connection, "recording"};
+OpenResult RecordingPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
+  if (!m_unit) {
+    m_connection = std::make_shared<Connection>(nullptr);
+    return {OpenStatus::Opened, m_connection, "recording"};
+  }
+  OpenResult opened = m_unit->Open(vendorId, productId);
+  if (opened.status != OpenStatus::Opened) return opened;
+  m_connection = std::make_shared<Connection>(std::move(opened.connection));
+  return {OpenStatus::Opened, m_connection, opened.detail};
 }
 
 std::vector<std::vector<std::uint8_t>> RecordingPort::TakeReports() {
@@ -44,11 +63,23 @@ std::vector<SentMessage> RecordingPort::TakeMessages() {
   for (const auto& report : TakeReports()) {
     const auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1));
     if (!packet) continue;
+    // A message of 250 payload bytes or more (a firmware block) has 0xFF for its length and fills its packet.
+    if (packet->size() > LONG_MESSAGE_OVERHEAD && (*packet)[0] == DSP_FRAME_START && (*packet)[1] == 0xFF) {
+      messages.push_back({(*packet)[2], {packet->begin() + 3, packet->end() - 2}});
+      continue;
+    }
     ScanDspFrames(packet->data(), packet->size(), [&](const DspFrameView& frame) {
       messages.push_back({frame.code, {frame.payload.begin(), frame.payload.end()}});
     });
   }
   return messages;
+}
+
+void PrintTo(const SentMessage& message, std::ostream* out) {
+  constexpr std::size_t SHOWN_BYTES = 4;
+  *out << "{code " << int(message.code) << ", " << message.payload.size() << " bytes:" << std::hex;
+  for (std::size_t i = 0; i < std::min(message.payload.size(), SHOWN_BYTES); ++i) *out << ' ' << int(message.payload[i]);
+  *out << std::dec << (message.payload.size() > SHOWN_BYTES ? " ...}" : "}");
 }
 
 RecordingPort& InstallRecordingPort() {
@@ -66,7 +97,10 @@ void RecordingListener::Record(const LinkNotice& notice) {
 }
 
 void RecordingListener::PostNotice(const LinkNotice& notice) { Record(notice); }
-void RecordingListener::SendNotice(const LinkNotice& notice) { Record(notice); }
+void RecordingListener::SendNotice(const LinkNotice& notice) {
+  Record(notice);
+  if (onSentNotice) onSentNotice(notice);
+}
 
 int RecordingListener::ShowMessageBox(const std::string& text, const std::string& caption, int) {
   std::lock_guard lock(m_mutex);

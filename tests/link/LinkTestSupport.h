@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,10 +20,14 @@ struct SentMessage {
   std::vector<std::uint8_t> payload;
   bool operator==(const SentMessage&) const = default;
 };
+// The code, the payload's size and its first bytes.
+void PrintTo(const SentMessage& message, std::ostream* out);
 
-// A port whose unit records what the PC writes and answers nothing.
+// A port that records what the PC writes. Alone it answers nothing; in front of the port of a unit it
+// passes every report on and hands back the unit's answers.
 class RecordingPort : public HidPort {
  public:
+  explicit RecordingPort(std::unique_ptr<HidPort> unit = nullptr) : m_unit(std::move(unit)) {}
   OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
   // The messages written since the last call, decoded from the reports.
   std::vector<SentMessage> TakeMessages();
@@ -30,6 +35,7 @@ class RecordingPort : public HidPort {
 
  private:
   class Connection;
+  std::unique_ptr<HidPort> m_unit;
   std::shared_ptr<Connection> m_connection;
 };
 
@@ -53,6 +59,9 @@ class RecordingListener : public LinkListener {
 
   int NoticeCount(int code, std::int64_t value);
   int NoticeCount(int code);
+
+  // Called on the link thread with each synchronous notice once it is recorded; set before the link starts.
+  std::function<void(const LinkNotice&)> onSentNotice;
 
   // Accessors for predicates (called with the lock held by WaitFor).
   int CountNotices(int code, std::int64_t value) const;

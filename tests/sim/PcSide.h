@@ -41,6 +41,13 @@ inline std::vector<std::uint8_t> Words(std::initializer_list<int> values) {
   return bytes;
 }
 
+// The payload of a firmware block: the 24-bit address, then 256 bytes counting up from seed.
+inline std::vector<std::uint8_t> FirmwareBlock(int address, std::uint8_t seed) {
+  std::vector<std::uint8_t> payload = Bytes({address >> 16, (address >> 8) & 0xFF, address & 0xFF});
+  for (int i = 0; i < 256; ++i) payload.push_back(static_cast<std::uint8_t>(seed + i));
+  return payload;
+}
+
 // The reports the PC sends for one command.
 inline std::vector<HidReport> CommandReports(std::uint8_t code, std::span<const std::uint8_t> payload) {
   return SplitIntoReports(BuildHidPacket(BuildDspMessage(code, payload)));

@@ -277,6 +277,42 @@ TEST_F(FaultyUnit, UnplugAfterZeroReportsUnplugsAtOnce) {
   EXPECT_FALSE(unit->CurrentSession().has_value());
 }
 
+TEST_F(FaultyUnit, IgnoredUpgradeBeginLeavesTheUnitOutOfUpgradeMode) {
+  Start(SimFaults{.ignoreUpgradeBegin = true});
+  EXPECT_TRUE(pc->Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1})).empty());
+  EXPECT_FALSE(unit->InUpgradeMode());
+  EXPECT_TRUE(pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0, 1)).empty()) << "no block is taken outside upgrade mode";
+  EXPECT_EQ(ReadIdentity(1), std::vector<Frame>{kIdentityReply}) << "other commands are answered";
+}
+
+TEST_F(FaultyUnit, FirstBlockAnswersCarryTheNextAddressAndTheBlocksAreKept) {
+  Start(SimFaults{.wrongAddressReplies = 2});
+  const auto answer = [](int a, int b, int c) { return std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({a, b, c})}}; };
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({3})), (std::vector<Frame>{{DSP_CMD_UPGRADE_BEGIN, Bytes({0x83})}}));
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0x000100, 1)), answer(0x00, 0x02, 0x00));
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0xFFFF00, 2)), answer(0x00, 0x00, 0x00)) << "24-bit addresses wrap";
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0x000100, 3)), answer(0x00, 0x01, 0x00));
+  const std::vector<std::uint8_t> image = unit->UpgradeImage(3);
+  ASSERT_EQ(image.size(), 0xFFFF00u + 256);
+  EXPECT_EQ(image[0x100], 3);
+  EXPECT_EQ(image[0xFFFF00], 2);
+
+  unit->SetFaults(SimFaults{.wrongAddressReplies = 1});
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0, 4)), answer(0x00, 0x01, 0x00)) << "new faults count again";
+}
+
+TEST_F(FaultyUnit, LostBlockAnswersKeepTheBlockAndSpareOtherReplies) {
+  Start(SimFaults{.seed = 5, .blockReplyLossProbability = 0.25});
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({2})), (std::vector<Frame>{{DSP_CMD_UPGRADE_BEGIN, Bytes({0x82})}}));
+  const int blocks = 1000;
+  int lost = 0;
+  for (int block = 0; block < blocks; ++block) lost += pc->Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(block * 256, 7)).empty() ? 1 : 0;
+  EXPECT_NEAR(double(lost) / blocks, 0.25, 0.04);
+  EXPECT_EQ(unit->UpgradeImage(2).size(), std::size_t{blocks} * 256);
+  EXPECT_EQ(ReadIdentity(1), std::vector<Frame>{kIdentityReply});
+  EXPECT_EQ(pc->Exchange(DSP_CMD_UPGRADE_END, Bytes({0xFF})), (std::vector<Frame>{{DSP_CMD_UPGRADE_END, Bytes({0xFF})}}));
+}
+
 TEST_F(FaultyUnit, DelayedReplyBecomesReadableOnlyAfterItsDelay) {
   Start(SimFaults{.delayMs = 500});
   pc->Send(DSP_CMD_READ, kReadIdentity);

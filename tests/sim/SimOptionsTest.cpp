@@ -9,7 +9,8 @@ TEST(SimOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--listen", "127.0.0.1:0", "--state", "unit.state", "--seed", "18446744073709551615", "--loss", "0.25",
                                "--delay", "40", "--garbage", "1", "--split", "--identity", "99", "--trailing-garbage", "0.5",
-                               "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000", "--speaker-dwell", "40"},
+                               "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000", "--speaker-dwell", "40",
+                               "--no-upgrade-begin", "--block-loss", "0.1", "--wrong-addresses", "3"},
                               options, error))
       << error;
   EXPECT_EQ(options.listen, (HostPort{"127.0.0.1", 0}));
@@ -26,6 +27,9 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(options.decoderCycle, std::chrono::milliseconds(250));
   EXPECT_EQ(options.modeCycle, std::chrono::milliseconds(3600000));
   EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(40));
+  EXPECT_TRUE(options.faults.ignoreUpgradeBegin);
+  EXPECT_DOUBLE_EQ(options.faults.blockReplyLossProbability, 0.1);
+  EXPECT_EQ(options.faults.wrongAddressReplies, 3);
 }
 
 TEST(SimOptions, DefaultsAreAFaultlessUnit) {
@@ -43,6 +47,9 @@ TEST(SimOptions, DefaultsAreAFaultlessUnit) {
   EXPECT_FALSE(options.decoderCycle);
   EXPECT_FALSE(options.modeCycle);
   EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(1000));
+  EXPECT_FALSE(options.faults.ignoreUpgradeBegin);
+  EXPECT_EQ(options.faults.blockReplyLossProbability, 0.0);
+  EXPECT_EQ(options.faults.wrongAddressReplies, 0);
 }
 
 struct BadCommandLine {
@@ -81,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--listen", "h:1", "--mode-cycle", "1s"}, "--mode-cycle"},
                       BadCommandLine{{"--listen", "h:1", "--speaker-dwell", "0"}, "--speaker-dwell: \"0\" is not a number from 1 to 3600000"},
                       BadCommandLine{{"--listen", "h:1", "--speaker-dwell"}, "--speaker-dwell needs a value"},
+                      BadCommandLine{{"--listen", "h:1", "--block-loss", "2"}, "--block-loss: \"2\" is not a number from 0 to 1"},
+                      BadCommandLine{{"--listen", "h:1", "--wrong-addresses", "-1"}, "--wrong-addresses"},
                       BadCommandLine{{"--listen", "h:1", "--fast"}, "unknown option \"--fast\""}));
 
 TEST(HostPortText, RoundTripsNamesAndBracketedIpv6) {

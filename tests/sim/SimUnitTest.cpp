@@ -235,20 +235,13 @@ TEST_F(UnitAnswers, BadReportsAreSurvivedAndTheNextCommandIsAnswered) {
   EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY})), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, UNIT_IDENTITY})}}));
 }
 
-class Upgrade : public UnitAnswers {
- protected:
-  static std::vector<std::uint8_t> Block(int address, std::uint8_t seed) {
-    std::vector<std::uint8_t> payload = Bytes({address >> 16, (address >> 8) & 0xFF, address & 0xFF});
-    for (int i = 0; i < 256; ++i) payload.push_back(static_cast<std::uint8_t>(seed + i));
-    return payload;
-  }
-};
+class Upgrade : public UnitAnswers {};
 
 TEST_F(Upgrade, BlocksArriveInFiveReportsAndBuildTheImage) {
   EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({2})), (std::vector<Frame>{{DSP_CMD_UPGRADE_BEGIN, Bytes({0x82})}}));
   EXPECT_TRUE(unit->InUpgradeMode());
 
-  const std::vector<std::uint8_t> block = Block(0x000100, 9);
+  const std::vector<std::uint8_t> block = FirmwareBlock(0x000100, 9);
   const std::vector<HidReport> reports = CommandReports(DSP_CMD_UPGRADE_DATA, block);
   ASSERT_EQ(reports.size(), 5u);  // a 264-byte frame in a 269-byte packet
   for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
@@ -256,7 +249,7 @@ TEST_F(Upgrade, BlocksArriveInFiveReportsAndBuildTheImage) {
     ASSERT_TRUE(pc.ReadReports().empty()) << "answered before the block was complete";
   }
   pc.SendReports({reports.back()});
-  const std::vector<std::uint8_t> first = Block(0, 200);
+  const std::vector<std::uint8_t> first = FirmwareBlock(0, 200);
   EXPECT_EQ(pc.Frames(pc.ReadReports()), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0x00, 0x01, 0x00})}}));
   EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, first), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0, 0, 0})}}));
 
@@ -274,13 +267,13 @@ TEST_F(Upgrade, BlocksArriveInFiveReportsAndBuildTheImage) {
 
 TEST_F(Upgrade, BlockAtTheHighestAddressGrowsTheImage) {
   pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({3}));
-  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, Block(0xFFFFFF, 1)), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0xFF, 0xFF, 0xFF})}}));
+  EXPECT_EQ(pc.Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(0xFFFFFF, 1)), (std::vector<Frame>{{DSP_CMD_UPGRADE_DATA, Bytes({0xFF, 0xFF, 0xFF})}}));
   EXPECT_EQ(unit->UpgradeImage(3).size(), 0xFFFFFFu + 256);
 }
 
 TEST_F(Upgrade, NewBeginStartsAFreshImage) {
   pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1}));
-  pc.Exchange(DSP_CMD_UPGRADE_DATA, Block(512, 1));
+  pc.Exchange(DSP_CMD_UPGRADE_DATA, FirmwareBlock(512, 1));
   pc.Exchange(DSP_CMD_UPGRADE_BEGIN, Bytes({1}));
   EXPECT_TRUE(unit->UpgradeImage(1).empty());
 }

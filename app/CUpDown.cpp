@@ -1,0 +1,118 @@
+#include "app/CUpDown.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs/MessageBox.h"
+#include "app/texts/UiText.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/LinkNotify.h"
+#include "link/LinkState.h"
+
+namespace {
+
+struct TargetRow {
+  const char* caption;
+  const char* filter;
+  const char* defaultPageSize;
+};
+// By target: DSP, panel, communication.
+constexpr TargetRow TARGET_ROWS[] = {{"升级DSP", "文本文件(*.SP1);;所有文件 (*.*)", "4096"},
+                                     {"升级面板", "文本文件(*.SP2);;所有文件 (*.*)", "512"},
+                                     {"升级通信", "文本文件(*.SP3);;所有文件 (*.*)", "512"}};
+const char* const UPGRADING = "升级中...";
+const char* const NO_UNIT = "没连接设备!";
+const char* const ASK_CANCEL = "是否取消升级!";
+const char* const WARNING = "警告!";
+// Page sizes the dialog refuses before anything is queued, in the three languages.
+constexpr UiText BAD_PAGE_SIZE = {"页大小须为 256 的整数倍(256 至 65536)", "頁大小須為 256 的整數倍(256 至 65536)", PAGE_SIZE_RULE};
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+CUpDown::CUpDown(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("UpDownDevice"));
+  auto* layout = new QGridLayout(this);
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    const TargetRow& spec = TARGET_ROWS[Index(target)];
+    Row& row = m_rows[Index(target)];
+    const int line = target - 1;
+    row.ticked = new QCheckBox(QString::fromUtf8(spec.caption), this);
+    row.path = new QLineEdit(this);
+    row.path->setMinimumWidth(320);
+    row.browse = new QPushButton(QStringLiteral("..."), this);
+    row.pageSize = new QLineEdit(QString::fromLatin1(spec.defaultPageSize), this);
+    row.pageSize->setMaximumWidth(80);
+    layout->addWidget(row.ticked, line, 0);
+    layout->addWidget(row.path, line, 1);
+    layout->addWidget(row.browse, line, 2);
+    layout->addWidget(row.pageSize, line, 3);
+    connect(row.browse, &QPushButton::clicked, this, [this, target] { Browse(target); });
+    connect(row.ticked, &QCheckBox::clicked, this, [this, target](bool ticked) {
+      if (ticked && Path(target).text().isEmpty()) Browse(target);
+    });
+  }
+  auto* start = new QPushButton(QStringLiteral("升级"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消升级"), this);
+  layout->addWidget(start, 3, 1);
+  layout->addWidget(cancel, 3, 3);
+  connect(start, &QPushButton::clicked, this, &CUpDown::Start);
+  connect(cancel, &QPushButton::clicked, this, &CUpDown::CancelTransfer);
+}
+
+void CUpDown::Browse(int target) {
+  const QString path = ChoosePackage(target);
+  if (path.isEmpty()) return;
+  Path(target).setText(path);
+  Ticked(target).setChecked(true);
+}
+
+QString CUpDown::ChoosePackage(int target) { return QFileDialog::getOpenFileName(this, {}, Path(target).text(), QString::fromUtf8(TARGET_ROWS[Index(target)].filter)); }
+
+// Paths and page sizes go to the worker before the job bits; nothing is queued while another
+// upgrade is queued or running, or with a page size the transfer cannot use.
+void CUpDown::Start() {
+  if (UpgradeBusy()) {
+    Tell(QString::fromUtf8(UPGRADING));
+    return;
+  }
+  if (g_linkUp.load() != 1) {
+    Tell(QString::fromUtf8(NO_UNIT));
+    return;
+  }
+  std::uint32_t jobs = 0;
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    if (!Ticked(target).isChecked()) continue;
+    bool number = false;
+    const qlonglong pageSize = PageSize(target).text().trimmed().toLongLong(&number);
+    if (!number || !IsValidPageSize(pageSize)) {
+      Tell(Text(TextIn(BAD_PAGE_SIZE, LanguageIndex.load())));
+      return;
+    }
+    jobs |= UpgradeJobBit(target);
+  }
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    if ((jobs & UpgradeJobBit(target)) != 0) SetUpgradeJob(target, Path(target).text().toStdString(), static_cast<std::int32_t>(PageSize(target).text().trimmed().toLongLong()));
+  }
+  QueueLinkJob(jobs);
+}
+
+void CUpDown::CancelTransfer() {
+  if (ConfirmCancel()) CancelUpgrade();
+}
+
+void CUpDown::reject() {
+  if ((g_linkRequests.load() & LINK_REQ_UPGRADING) != 0) {
+    Tell(QString::fromUtf8(UPGRADING));
+    return;
+  }
+  QDialog::reject();
+}
+
+bool CUpDown::ConfirmCancel() { return ShowMessageBox(ASK_CANCEL, WARNING, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+
+void CUpDown::Tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }

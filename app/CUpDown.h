@@ -1,0 +1,41 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The firmware upgrade dialog: a package and a page size per target (DSP, panel, communication),
+// ticked targets queued as the link's upgrade jobs, which run one after the other on the worker.
+// It can cancel the running transfer and cannot be closed while one runs.
+class CUpDown : public QDialog {
+ public:
+  explicit CUpDown(QWidget* parent);
+
+  QCheckBox& Ticked(int target) { return *m_rows[Index(target)].ticked; }
+  QLineEdit& Path(int target) { return *m_rows[Index(target)].path; }
+  QLineEdit& PageSize(int target) { return *m_rows[Index(target)].pageSize; }
+  void Start();
+  void CancelTransfer();
+  void reject() override;
+
+ protected:
+  // The user's answers and the messages; the program's boxes unless a test says otherwise.
+  virtual bool ConfirmCancel();
+  virtual void Tell(const QString& text);
+  virtual QString ChoosePackage(int target);
+
+ private:
+  struct Row {
+    QCheckBox* ticked;
+    QLineEdit* path;
+    QLineEdit* pageSize;
+    QPushButton* browse;
+  };
+  static std::size_t Index(int target) { return static_cast<std::size_t>(target - 1); }
+  void Browse(int target);
+
+  std::array<Row, 3> m_rows{};
+};

@@ -1,0 +1,151 @@
+#include "app/UpdateRunner.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <array>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <spawn.h>
+
+#include "app/dialogs/JinDuTiao.h"
+#include "app/dialogs/MessageBox.h"
+#include "app/texts/TextFormat.h"
+#include "app/texts/UiText.h"
+#include "link/LinkNotify.h"
+#include "update/UpdateCheck.h"
+#include "update/settings/SettingsFile.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto START_UP_DELAY = 5s;
+const char* const ASK_UPDATE = "是否更新软件!";
+const char* const RUN_FAILED = "Run Failed:%d";
+constexpr int TEXT_ONLINE_UPDATE = 161;
+constexpr UiText SAVED = {"更新已保存到:\n%s", "更新已保存到:\n%s", "The update was saved to:\n%s"};
+constexpr UiText BUSY = {"正在检查更新。", "正在檢查更新。", "An update check is running."};
+constexpr UiText ASK_RUN_UPDATER = {"是否运行更新程序?\n编辑器将关闭。", "是否運行更新程序?\n編輯器將關閉。", "Start the updater now?\nThe editor closes."};
+
+std::string InLanguage(const UiText& text) { return std::string(TextIn(text, LanguageIndex.load())); }
+
+// The update is on when its settings file names a host (or is refused: the user is told why).
+bool UpdateSwitchedOn() { return ReadSettingsFile(DefaultSettingsPath()).state != SettingsFileState::Missing; }
+
+}  // namespace
+
+UpdateRunner::UpdateRunner(QWidget* window, CJinDuTiao& progress, CloseForUpdater closeForUpdater)
+    : QObject(window), m_window(window), m_progress(progress), m_closeForUpdater(std::move(closeForUpdater)) {}
+
+UpdateRunner::~UpdateRunner() {
+  m_ending = true;
+  m_answered.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void UpdateRunner::Start(bool atStartUp) {
+  if (!UpdateSwitchedOn()) return;
+  if (m_running.exchange(true)) {
+    if (!atStartUp) Tell(InLanguage(BUSY));
+    return;
+  }
+  if (m_thread.joinable()) m_thread.join();
+  m_thread = std::thread([this, atStartUp] { Run(atStartUp); });
+}
+
+bool UpdateRunner::CallOnUiThread(const std::function<void()>& call) {
+  auto done = std::make_shared<bool>(false);
+  QMetaObject::invokeMethod(
+      this,
+      [this, call, done] {
+        call();
+        std::lock_guard lock(m_mutex);
+        *done = true;
+        m_answered.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(m_mutex);
+  m_answered.wait(lock, [&] { return *done || m_ending.load(); });
+  return *done;
+}
+
+void UpdateRunner::Run(bool atStartUp) {
+  if (atStartUp) {
+    std::unique_lock lock(m_mutex);
+    if (m_answered.wait_for(lock, START_UP_DELAY, [this] { return m_ending.load(); })) {
+      m_running = false;
+      return;
+    }
+  }
+  UpdateCallbacks callbacks;
+  callbacks.ask = [this](unsigned) {
+    auto answer = std::make_shared<bool>(false);
+    CallOnUiThread([this, answer] { *answer = AskUpdate(); });
+    return *answer && !m_ending.load();
+  };
+  callbacks.progress = [this](std::uint64_t received, std::uint64_t total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, received, total] {
+          if (m_progress.isHidden()) {
+            m_progress.SetRange(static_cast<int>(std::min<std::uint64_t>(total, INT32_MAX)));
+            m_progress.SetProgressText(std::string(UiTextOf(TEXT_ONLINE_UPDATE)), 0, std::string());
+            m_progress.ShowProgress();
+          }
+          m_progress.SetProgressPos(static_cast<int>(std::min<std::uint64_t>(received, INT32_MAX)));
+        },
+        Qt::QueuedConnection);
+    return !m_ending.load();
+  };
+  UpdateCheckOptions options;
+  options.downloadFolder = DefaultDownloadFolder();
+  const UpdateResult result = UpdateCheck(options).Run(callbacks);
+  QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+}
+
+// On the UI thread. Network failures stay silent as they always did; a refused settings file is
+// named; a saved update is shown where it is, and offered to the updater if one is configured.
+void UpdateRunner::Finish(const UpdateResult& result) {
+  m_running = false;
+  if (!m_progress.isHidden()) m_progress.HideProgress();
+  switch (result.outcome) {
+    case UpdateOutcome::Saved:
+      OfferUpdater(result);
+      return;
+    case UpdateOutcome::Failed:
+      if (result.failure == UpdateFailure::SettingsUnsafe || result.failure == UpdateFailure::SettingsUnreadable ||
+          result.failure == UpdateFailure::SettingsMalformed) {
+        Tell(result.message);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void UpdateRunner::OfferUpdater(const UpdateResult& result) {
+  const std::string path = result.path.string();
+  Tell(FormatText(InLanguage(SAVED), {std::string_view(path)}));
+  const SettingsFileRead settings = ReadSettingsFile(DefaultSettingsPath());
+  if (settings.state != SettingsFileState::Loaded || settings.settings.updater.empty()) return;
+  if (!AskRunUpdater()) return;
+  const std::string updater = settings.settings.updater.string();
+  std::array<char*, 3> argv{const_cast<char*>(updater.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  pid_t child = 0;
+  const int error = posix_spawn(&child, updater.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    Tell(FormatText(RUN_FAILED, {static_cast<long long>(error)}));
+    return;
+  }
+  m_closeForUpdater();
+}
+
+bool UpdateRunner::AskUpdate() { return ShowMessageBox(ASK_UPDATE, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+
+bool UpdateRunner::AskRunUpdater() { return ShowMessageBox(InLanguage(ASK_RUN_UPDATER), {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+
+void UpdateRunner::Tell(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }

@@ -1,0 +1,88 @@
+#include "link/FirmwareTransfer.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "link/HidTransport.h"
+#include "link/LinkNotify.h"
+#include "link/LinkState.h"
+#include "link/MessageLink.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/DspCodes.h"
+
+namespace {
+
+constexpr int MODE_TRIES = 12;
+constexpr int BLOCK_TRIES = 11;  // the first send and ten repeats
+constexpr int MODE_REPLY_MS = 2000;
+constexpr int BLOCK_REPLY_MS = 5000;
+constexpr std::uint8_t BEGIN_ACK = 0x80;
+constexpr std::uint8_t END_MARK = 0xFF;
+constexpr std::uint8_t PAD_BYTE = 0xFF;
+constexpr std::size_t ADDRESS_BYTES = 3;
+// Reply values no expected answer can take: modes answer with a nonzero byte, blocks with a multiple of 256.
+constexpr std::uint32_t NO_MODE_REPLY = 0;
+constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
+
+bool Cancelled() { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
+
+// The reply value once an upgrade reply has changed it from `unset`. Other replies of the unit that
+// signal the wait meanwhile do not end it; a lost unit or a stopped link does.
+std::optional<std::uint32_t> AwaitUpgradeReply(ReplyWait& wait, std::uint32_t unset, int timeoutMs) {
+  const std::int64_t deadline = TickMs() + timeoutMs;
+  for (;;) {
+    const std::int64_t left = deadline - TickMs();
+    if (left <= 0 || !IsLinkRunning() || !IsHidReaderRunning()) return std::nullopt;
+    const bool signalled = wait.Wait(static_cast<int>(left)) == WaitResult::Signalled;
+    const std::uint32_t value = g_upgradeReplyValue.load(std::memory_order_acquire);
+    if (value != unset) return value;
+    if (!signalled) return std::nullopt;
+  }
+}
+
+// Sends the message up to `tries` times until the unit answers with `expected`.
+bool ExchangeUntilAnswered(std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
+  for (int attempt = 0; attempt < tries && IsLinkRunning(); ++attempt) {
+    g_upgradeReplyValue.store(unset, std::memory_order_release);
+    ReplyWait wait;
+    SendDspMessage(code, payload);
+    if (AwaitUpgradeReply(wait, unset, timeoutMs) == expected) return true;
+  }
+  return false;
+}
+
+bool SendBlock(std::span<const std::uint8_t> image, std::size_t address) {
+  std::array<std::uint8_t, ADDRESS_BYTES + UPGRADE_BLOCK_SIZE> payload;
+  payload[0] = static_cast<std::uint8_t>(address >> 16);
+  payload[1] = static_cast<std::uint8_t>(address >> 8);
+  payload[2] = static_cast<std::uint8_t>(address);
+  const std::span<const std::uint8_t> bytes = image.subspan(address, std::min(UPGRADE_BLOCK_SIZE, image.size() - address));
+  const auto filled = std::copy(bytes.begin(), bytes.end(), payload.begin() + ADDRESS_BYTES);
+  std::fill(filled, payload.end(), PAD_BYTE);
+  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
+}
+
+}  // namespace
+
+bool EnterUpgradeMode(int target) {
+  const std::array<std::uint8_t, 1> payload{static_cast<std::uint8_t>(target)};
+  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
+}
+
+TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize) {
+  for (std::size_t page = 0; page < image.size(); page += pageSize) {
+    if (Cancelled()) return TransferEnd::Cancelled;
+    ProgressPos(static_cast<int>(page));
+    const std::size_t pageEnd = std::min(page + pageSize, image.size());
+    for (std::size_t address = page; address < pageEnd; address += UPGRADE_BLOCK_SIZE) {
+      if (!SendBlock(image, address)) return TransferEnd::Failed;
+    }
+  }
+  return TransferEnd::Sent;
+}
+
+bool LeaveUpgradeMode() {
+  const std::array<std::uint8_t, 1> payload{END_MARK};
+  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_END, payload, NO_MODE_REPLY, END_MARK, MODE_TRIES, MODE_REPLY_MS);
+}

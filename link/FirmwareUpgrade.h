@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The firmware upgrade jobs of the link worker, one per target of the unit. The UI (or the
+// command-line tool) stores a target's package and page size, then queues its job bit; jobs queued
+// together run DSP, panel, communication.
+enum UpgradeTarget : int { UPGRADE_DSP = 1, UPGRADE_PANEL = 2, UPGRADE_COMM = 3 };
+inline constexpr int UPGRADE_TARGET_COUNT = 3;
+
+// The job bit of a target: 0x40, 0x80, 0x100; 0 for a number outside 1..3.
+std::uint32_t UpgradeJobBit(int target);
+
+// A page size the transfer can use: a positive multiple of 256 up to 65536.
+bool IsValidPageSize(std::int64_t pageSize);
+inline constexpr std::string_view PAGE_SIZE_RULE = "The page size must be a multiple of 256 from 256 to 65536";
+
+// The package and page size of a target's job, set before its bit is queued (any thread).
+void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize);
+
+// True while an upgrade job is queued or running (LINK_REQ_UPGRADING or any of the three bits).
+bool UpgradeBusy();
+
+// Cancels the running transfer: it stops before its next page, never sends the end command and
+// reports "Interrupt to upgrade!". Clears LINK_REQ_UPGRADING; jobs still queued run after it.
+void CancelUpgrade();
+
+// The worker's job: checks the package, puts the unit in upgrade mode, sends the image page by page
+// in 256-byte blocks and leaves upgrade mode. False when it reported a failure, or the link stopped.
+bool UpgradeFirmware(int target);

@@ -1,0 +1,106 @@
+// zeltra-cli update: one check of the update mailbox, with no unit, against a scripted POP3 server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/update/ScriptedPop3Server.h"
+#include "tests/update/SettingsFiles.h"
+#include "tests/update/TempFolder.h"
+#include "tests/update/UpdateMail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UpdateCliTest : public testing::Test {
+ protected:
+  // Every run finds its default settings in a folder of the test's own.
+  void SetUp() override { setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1); }
+
+  // A unit that cannot be reached: the update must not need one.
+  static ProgramResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2", "update"});
+    return RunProgram(std::move(args));
+  }
+
+  TempFolder config;
+  TempFolder downloads;
+  const fs::path defaultSettings = config / "zeltra" / "update.conf";
+  const fs::path settings = config / "other.conf";
+};
+
+TEST_F(UpdateCliTest, PrintsTheNewerVersionAndSavesItWhenAskedTo) {
+  const std::string update = TestBytes(70000);
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(100), "UpData.exe", "old"), UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
+  WriteSettingsFile(defaultSettings, ServerSettings(server.Port()));
+
+  const ProgramResult found = Cli({});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "update 105\n");
+  EXPECT_FALSE(server.Received("RETR"));
+  EXPECT_TRUE(fs::is_empty(downloads.Path()));
+
+  const ProgramResult saved = Cli({"--download", downloads.Path().string()});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  const fs::path path = downloads / "UpData.exe";
+  EXPECT_EQ(saved.out, "update 105\nsaved " + path.string() + "\n");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), update);
+}
+
+TEST_F(UpdateCliTest, NothingNewerIsNoUpdate) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(100), "UpData.exe", "same"), PlainMail("Number:200_")}});
+  WriteSettingsFile(settings, ServerSettings(server.Port()));
+  const ProgramResult result = Cli({"--config", settings.string(), "--download", downloads.Path().string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "no update\n");
+  EXPECT_TRUE(fs::is_empty(downloads.Path()));
+}
+
+TEST_F(UpdateCliTest, FailuresEndWithStatusOneAndTheReason) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", "new")}});
+  const struct {
+    const char* name;
+    fs::path file;
+    std::string text;
+    fs::perms perms;
+    std::string reason;
+  } cases[] = {
+      {"no default settings", "", "", fs::perms::none, "no update settings at " + defaultSettings.string()},
+      {"no settings given", settings, "", fs::perms::none, "no update settings at " + settings.string()},
+      {"no host", settings, "# off\n", fs::perms::owner_read, "no host in the update settings " + settings.string()},
+      {"others may read", settings, ServerSettings(server.Port()), fs::perms::owner_read | fs::perms::others_read, "chmod 600 " + settings.string()},
+      {"malformed", settings, "host = h\nport = x\n", fs::perms::owner_read, settings.string() + ", line 2: port"},
+      {"login refused", settings, ServerSettings(server.Port(), "wrong"), fs::perms::owner_read, "the mail server 127.0.0.1:"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(settings);
+    if (c.perms != fs::perms::none) WriteSettingsFile(c.file, c.text, c.perms);
+    const ProgramResult result = c.file.empty() ? Cli({}) : Cli({"--config", c.file.string()});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+  }
+}
+
+TEST_F(UpdateCliTest, UsageErrorsEndWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--config"},
+      {"--download"},
+      {"--config", ""},
+      {"now"},
+      {"--config", "a", "--config", "b"},
+      {"--download", "a", "--download", "b"},
+      {"--download", "a", "--verbose", "b"},
+  };
+  for (const auto& args : cases) {
+    const ProgramResult result = Cli(args);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(result.err.find("update [--config FILE] [--download DIR]"), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace

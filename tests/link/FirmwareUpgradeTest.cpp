@@ -1,0 +1,311 @@
+// Firmware upgrades through the real link worker against the simulated unit, with every message the
+// PC sends recorded on its way to the unit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "app/texts/UiText.h"
+#include "link/FirmwarePackage.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/LinkState.h"
+#include "tests/link/LinkOnSimUnit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t BLOCK = 256;
+
+Bytes RandomImage(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes image(size);
+  for (std::uint8_t& byte : image) byte = static_cast<std::uint8_t>(random());
+  return image;
+}
+
+SentMessage Begin(int target) { return {DSP_CMD_UPGRADE_BEGIN, {static_cast<std::uint8_t>(target)}}; }
+SentMessage End() { return {DSP_CMD_UPGRADE_END, {0xFF}}; }
+
+// The block at an address as it must go out: the image's bytes, 0xFF past its end.
+SentMessage Block(const Bytes& image, std::size_t address) {
+  Bytes payload{static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
+  for (std::size_t i = address; i < address + BLOCK; ++i) payload.push_back(i < image.size() ? image[i] : 0xFF);
+  return {DSP_CMD_UPGRADE_DATA, payload};
+}
+
+// Begin, every block of the image in address order, end.
+std::vector<SentMessage> WholeTransfer(int target, const Bytes& image) {
+  std::vector<SentMessage> messages{Begin(target)};
+  for (std::size_t address = 0; address < image.size(); address += BLOCK) messages.push_back(Block(image, address));
+  messages.push_back(End());
+  return messages;
+}
+
+bool IsUpgradeMessage(const SentMessage& message) {
+  return message.code == DSP_CMD_UPGRADE_BEGIN || message.code == DSP_CMD_UPGRADE_DATA || message.code == DSP_CMD_UPGRADE_END;
+}
+
+// The messages from the first upgrade message to the last, whatever lies between them.
+std::vector<SentMessage> UpgradeStretch(const std::vector<SentMessage>& sent) {
+  const auto first = std::find_if(sent.begin(), sent.end(), IsUpgradeMessage);
+  const auto last = std::find_if(sent.rbegin(), sent.rend(), IsUpgradeMessage).base();
+  return first < last ? std::vector<SentMessage>(first, last) : std::vector<SentMessage>{};
+}
+
+std::string Text(int index) { return std::string(UiTextOf(index)); }
+
+class FirmwareUpgrade : public LinkOnSimUnit {
+ protected:
+  void SetUp() override {
+    LinkOnSimUnit::SetUp();
+    g_linkRequests = 0;
+  }
+
+  // The unit behind a port that records what the PC sends, connected and loaded.
+  void StartRecorded(const SimFaults& faults = {}) {
+    unit = std::make_shared<SimUnit>(faults);
+    auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
+    recorder = port.get();
+    g_hidCmd.Io().SetPort(std::move(port));
+    ASSERT_TRUE(StartLink(&listener));
+    ASSERT_TRUE(WaitForLoads(1));
+    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+  }
+
+  std::string WritePackage(const std::string& name, const Bytes& bytes) {
+    const auto path = files.Path() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  std::string WritePackage(const std::string& name, int target, const Bytes& image) { return WritePackage(name, EncodeFirmwarePackage(target, image)); }
+
+  // Runs the target's job to its end; returns what the PC sent from the first upgrade message to the last.
+  std::vector<SentMessage> Upgrade(int target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
+    recorder->TakeMessages();
+    SetUpgradeJob(target, path, pageSize);
+    QueueLinkJob(UpgradeJobBit(target));
+    EXPECT_TRUE(WaitForJob(timeout));
+    return UpgradeStretch(recorder->TakeMessages());
+  }
+
+  // The progress notices from the upgrade's range on.
+  std::vector<LinkNotice> UpgradeProgress(std::int64_t imageSize) {
+    const std::vector<LinkNotice> notices = listener.Notices();
+    const auto range = std::find_if(notices.begin(), notices.end(), [&](const LinkNotice& n) { return n.code == LN_PROGRESS_RANGE && n.value == imageSize; });
+    std::vector<LinkNotice> progress;
+    std::copy_if(range, notices.end(), std::back_inserter(progress), [](const LinkNotice& n) { return n.code >= LN_PROGRESS_RANGE && n.code <= LN_PROGRESS_HIDE; });
+    return progress;
+  }
+
+  RecordingPort* recorder = nullptr;
+};
+
+TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
+  StartRecorded();
+  const Bytes image = RandomImage(8192, 1);
+  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
+
+  EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image)) << "blocks 0 to 7936 in order, and no parameter traffic during the transfer";
+  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), image);
+  EXPECT_FALSE(unit->InUpgradeMode());
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
+  EXPECT_FALSE(UpgradeBusy());
+
+  std::vector<std::pair<int, std::int64_t>> progress;
+  for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.code, notice.value);
+  const std::vector<std::pair<int, std::int64_t>> expected{
+      {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, 0}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
+  EXPECT_EQ(progress, expected) << "one position per page";
+  EXPECT_EQ(UpgradeProgress(8192).at(2).caption, UiTextOf(160));
+  EXPECT_TRUE(Eventually([] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
+}
+
+TEST_F(FirmwareUpgrade, LastBlockIsFilledWithFFAndBlocksPastTheImageAreNotSent) {
+  StartRecorded();
+  const Bytes image = RandomImage(600, 2);  // one page of 1024: blocks at 0, 256 and 512 only
+  const std::vector<SentMessage> sent = Upgrade(UPGRADE_PANEL, WritePackage("panel.SP2", UPGRADE_PANEL, image), 1024);
+
+  EXPECT_EQ(sent, (std::vector<SentMessage>{Begin(UPGRADE_PANEL), Block(image, 0), Block(image, 256), Block(image, 512), End()}));
+  const Bytes received = unit->UpgradeImage(UPGRADE_PANEL);
+  ASSERT_EQ(received.size(), 768u);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
+  EXPECT_TRUE(std::all_of(received.begin() + 600, received.end(), [](std::uint8_t byte) { return byte == 0xFF; }));
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+}
+
+TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
+  StartRecorded();
+  const Bytes image = RandomImage(1000, 3);
+  const std::string dsp = WritePackage("dsp.SP1", UPGRADE_DSP, image);
+  const std::string panel = WritePackage("panel.SP2", UPGRADE_PANEL, image);
+  const std::string missing = (files.Path() / "missing.SP1").string();
+  Bytes shortBytes = EncodeFirmwarePackage(UPGRADE_DSP, {});
+  shortBytes.pop_back();
+  const std::string tooShort = WritePackage("short.SP1", shortBytes);
+  Bytes alphabetBytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
+  alphabetBytes[1] = 241;
+  const std::string alphabetOutside = WritePackage("alphabet.SP1", alphabetBytes);
+  const std::string headerOnly = WritePackage("empty.SP1", UPGRADE_DSP, {});
+  const std::string failed = "\nUpgrade failed!";
+  const std::string badPageSize = std::string(PAGE_SIZE_RULE) + ", not ";
+
+  const struct {
+    const char* name;
+    int target;
+    std::string path;
+    std::int32_t pageSize;
+    std::string message;
+  } cases[] = {
+      {"panel package for the DSP", UPGRADE_DSP, panel, 4096, Text(220)},
+      {"DSP package for the panel", UPGRADE_PANEL, dsp, 512, Text(221)},
+      {"DSP package for communication", UPGRADE_COMM, dsp, 512, Text(222)},
+      {"missing file", UPGRADE_DSP, missing, 4096, "Open" + missing + "Upgrade failed!"},
+      {"257 bytes", UPGRADE_DSP, tooShort, 4096, tooShort + ": " + std::string(DescribePackageError(PackageError::TooShort)) + failed},
+      {"alphabet at 241", UPGRADE_DSP, alphabetOutside, 4096, alphabetOutside + ": " + std::string(DescribePackageError(PackageError::AlphabetOutsideHeader)) + failed},
+      {"no image", UPGRADE_DSP, headerOnly, 4096, headerOnly + ": the package holds no image" + failed},
+      {"page size 0", UPGRADE_DSP, dsp, 0, badPageSize + "0." + failed},
+      {"page size -256", UPGRADE_DSP, dsp, -256, badPageSize + "-256." + failed},
+      {"page size 100", UPGRADE_DSP, dsp, 100, badPageSize + "100." + failed},
+      {"page size 300", UPGRADE_DSP, dsp, 300, badPageSize + "300." + failed},
+      {"page size 65792", UPGRADE_DSP, dsp, 65792, badPageSize + "65792." + failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t messagesBefore = listener.Messages().size();
+    const int showsBefore = listener.NoticeCount(LN_PROGRESS_SHOW);
+    EXPECT_TRUE(Upgrade(c.target, c.path, c.pageSize).empty()) << "nothing of an upgrade sent";
+    EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(UpgradeJobBit(c.target), false));
+    const std::vector<std::string> messages = listener.Messages();
+    ASSERT_EQ(messages.size(), messagesBefore + 1);
+    EXPECT_EQ(messages.back(), c.message);
+    EXPECT_EQ(listener.NoticeCount(LN_PROGRESS_SHOW), showsBefore) << "no progress shown";
+    EXPECT_FALSE(UpgradeBusy());
+  }
+  const auto commands = unit->Counters().commandsReceived;
+  EXPECT_EQ(commands[DSP_CMD_UPGRADE_BEGIN] + commands[DSP_CMD_UPGRADE_DATA] + commands[DSP_CMD_UPGRADE_END], 0u);
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) EXPECT_TRUE(unit->UpgradeImage(target).empty());
+}
+
+TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSucceedOnce) {
+  const std::vector<Bytes> images{RandomImage(1000, 4), RandomImage(700, 5), RandomImage(300, 6)};
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    SetUpgradeJob(target, WritePackage("package" + std::to_string(target), target, images[target - 1]), 512);
+  }
+  // Queued before the worker can take any of them.
+  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) QueueLinkJob(UpgradeJobBit(target));
+  StartRecorded();
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 3; }, 60s));
+
+  const std::vector<std::pair<std::uint32_t, bool>> order{{LINK_REQ_UPGRADE_DSP, true}, {LINK_REQ_UPGRADE_PANEL, true}, {LINK_REQ_UPGRADE_COMM, true}};
+  EXPECT_EQ(listener.FinishedJobs(), order);
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+  std::vector<SentMessage> expected;
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    const std::vector<SentMessage> transfer = WholeTransfer(target, images[target - 1]);
+    expected.insert(expected.end(), transfer.begin(), transfer.end());
+  }
+  EXPECT_EQ(UpgradeStretch(recorder->TakeMessages()), expected);
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    const Bytes received = unit->UpgradeImage(target);
+    const Bytes& image = images[target - 1];
+    ASSERT_GE(received.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin())) << target;
+  }
+}
+
+TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgradeMode) {
+  // Cancelled as the second page starts: that page still goes out whole.
+  listener.onSentNotice = [](const LinkNotice& notice) {
+    if (notice.code == LN_PROGRESS_POS && notice.value >= 1024) CancelUpgrade();
+  };
+  StartRecorded();
+  const Bytes image = RandomImage(4096, 7);
+  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 1024);
+
+  std::vector<SentMessage> expected{Begin(UPGRADE_DSP)};
+  for (std::size_t address = 0; address < 2048; address += BLOCK) expected.push_back(Block(image, address));
+  EXPECT_EQ(sent, expected) << "two pages and no end command";
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Interrupt to upgrade!"});
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(UpgradeProgress(4096).back().code, LN_PROGRESS_HIDE);
+  EXPECT_TRUE(unit->InUpgradeMode());
+  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
+  EXPECT_FALSE(UpgradeBusy());
+}
+
+TEST_F(FirmwareUpgrade, LostBlockRepliesAreMadeUpBySendingTheBlockAgain) {
+  StartRecorded(SimFaults{.seed = 3, .blockReplyLossProbability = 0.1});
+  const Bytes image = RandomImage(16 * BLOCK, 8);
+  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096, 120s);
+
+  EXPECT_GT(std::count_if(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_DATA; }), 16) << "some replies were lost";
+  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), image);
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+  EXPECT_FALSE(unit->InUpgradeMode());
+}
+
+TEST_F(FirmwareUpgrade, BlockAnsweredWithAnotherAddressIsSentAgainTenTimesAtMost) {
+  StartRecorded();
+  const Bytes image = RandomImage(2 * BLOCK, 9);
+  const std::string path = WritePackage("comm.SP3", UPGRADE_COMM, image);
+  const struct {
+    int wrongReplies;
+    bool succeeds;
+  } cases[] = {{10, true}, {11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wrongReplies);
+    unit->SetFaults(SimFaults{.wrongAddressReplies = c.wrongReplies});
+    const std::size_t messagesBefore = listener.Messages().size();
+    const std::vector<SentMessage> sent = Upgrade(UPGRADE_COMM, path, 512);
+
+    std::vector<SentMessage> expected{Begin(UPGRADE_COMM)};
+    expected.insert(expected.end(), 11, Block(image, 0));
+    if (c.succeeds) expected.insert(expected.end(), {Block(image, BLOCK), End()});
+    EXPECT_EQ(sent, expected);
+    ASSERT_EQ(listener.Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(listener.Messages().back(), c.succeeds ? "Upgrade success!" : "Upgrade failed!");
+    EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_COMM, c.succeeds));
+    if (c.succeeds) {
+      EXPECT_EQ(unit->UpgradeImage(UPGRADE_COMM), image);
+    }
+  }
+}
+
+TEST_F(FirmwareUpgrade, UnitThatDoesNotEnterUpgradeModeFailsAfterTwelveBegins) {
+  StartRecorded(SimFaults{.ignoreUpgradeBegin = true});
+  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, RandomImage(1024, 10)), 4096);
+
+  EXPECT_EQ(sent, std::vector<SentMessage>(12, Begin(UPGRADE_DSP)));
+  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade failed!"});
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(UpgradeProgress(1024).back().code, LN_PROGRESS_HIDE);
+  EXPECT_TRUE(unit->UpgradeImage(UPGRADE_DSP).empty());
+}
+
+TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
+  SimFaults slow;
+  slow.delayMs = 2;
+  StartRecorded(slow);
+  const Bytes image = RandomImage(64 * 1024, 11);
+  SetUpgradeJob(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
+  QueueLinkJob(LINK_REQ_UPGRADE_DSP);
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PROGRESS_POS, 4096) >= 1; }, 60s));
+
+  StopLink();
+  const auto received = unit->Counters().reportsReceived;
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(unit->Counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";
+  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  const std::vector<SentMessage> sent = recorder->TakeMessages();
+  EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_END; }));
+  EXPECT_TRUE(listener.Messages().empty()) << "a stopped link shows nothing";
+  EXPECT_FALSE(UpgradeBusy());
+}
+
+}  // namespace

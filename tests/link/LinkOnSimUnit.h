@@ -1,0 +1,48 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/texts/UiText.h"
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+
+// The real link worker against the simulated unit, in English, its notifications recorded.
+class LinkOnSimUnit : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The device lock lives in the runtime folder: keep tests running in parallel apart.
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_ENGLISH;
+  }
+
+  void TearDown() override { StopLink(); }
+
+  void Start(const SimFaults& faults = {}) {
+    unit = std::make_shared<SimUnit>(faults);
+    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    ASSERT_TRUE(StartLink(&listener));
+  }
+
+  bool WaitForLoads(int loads, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, timeout);
+  }
+
+  bool WaitForJob(std::chrono::milliseconds timeout = std::chrono::seconds(60)) { return WaitForJobs(1, timeout); }
+
+  // Waits until `count` more jobs than now have finished.
+  bool WaitForJobs(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const std::size_t before = listener.FinishedJobs().size();
+    return listener.WaitFor([before, count](const RecordingListener& l) { return l.JobCount() >= before + count; }, timeout);
+  }
+
+  TempFolder runtime;
+  TempFolder files;
+  RecordingListener listener;
+  std::shared_ptr<SimUnit> unit;
+};

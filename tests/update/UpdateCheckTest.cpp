@@ -1,0 +1,276 @@
+// One update check against a scripted POP3 server, as the editor runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <future>
+#include <iterator>
+
+#include "tests/update/ScriptedPop3Server.h"
+#include "tests/update/SettingsFiles.h"
+#include "tests/update/TempFolder.h"
+#include "tests/update/UpdateMail.h"
+#include "update/UpdateCheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Short waits for the servers that fall silent.
+constexpr Pop3Timeouts TEST_TIMEOUTS{std::chrono::milliseconds(1000), std::chrono::seconds(1)};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+  return files;
+}
+
+class UpdateCheckTest : public testing::Test {
+ protected:
+  // A check against server with the settings written for it; downloads go to the download folder.
+  UpdateResult Check(const ScriptedPop3Server& server, const UpdateCallbacks& callbacks, const std::string& security = "none") {
+    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), "secret", security));
+    return Check(callbacks);
+  }
+  UpdateResult Check(const UpdateCallbacks& callbacks) {
+    return UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.Path(), .timeouts = TEST_TIMEOUTS}).Run(callbacks);
+  }
+
+  static UpdateCallbacks Answering(bool take, std::vector<unsigned>* asked = nullptr) {
+    UpdateCallbacks callbacks;
+    callbacks.ask = [take, asked](unsigned version) {
+      if (asked) asked->push_back(version);
+      return take;
+    };
+    return callbacks;
+  }
+
+  TempFolder config;
+  TempFolder downloads;
+  const fs::path settingsFile = config / "update.conf";
+  const std::string update = TestBytes(150000);
+};
+
+TEST_F(UpdateCheckTest, TheNewerVersionIsOfferedAndItsAttachmentSavedByteForByte) {
+  ScriptedPop3Server server({.messages = {PlainMail("Meeting on Friday"), UpdateMail(UpdateSubject(100), "UpData.exe", "old"),
+                                          UpdateMail(UpdateSubject(105), "Zeltra Editor 105.run", update)}});
+  std::vector<unsigned> asked;
+  UpdateCallbacks callbacks = Answering(true, &asked);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+  callbacks.progress = [&progress](std::uint64_t received, std::uint64_t total) {
+    progress.emplace_back(received, total);
+    return true;
+  };
+
+  const UpdateResult result = Check(server, callbacks);
+  ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
+  EXPECT_EQ(result.version, 105u);
+  EXPECT_EQ(asked, std::vector<unsigned>{105});
+  EXPECT_EQ(result.path, downloads / "Zeltra Editor 105.run");
+  EXPECT_EQ(ReadFile(result.path), update);
+  struct stat status {};
+  ASSERT_EQ(stat(result.path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(FilesIn(downloads.Path()), std::vector<fs::path>{"Zeltra Editor 105.run"});
+  // The total is the message's size from LIST; what arrives grows to it.
+  ASSERT_FALSE(progress.empty());
+  const std::uint64_t size = UpdateMail(UpdateSubject(105), "Zeltra Editor 105.run", update).size();
+  for (const auto& [received, total] : progress) EXPECT_EQ(total, size);
+  EXPECT_EQ(progress.back().first, size);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST_F(UpdateCheckTest, MailboxOrderAndTheAnswersDecide) {
+  const std::vector<std::string> mailbox = {UpdateMail(UpdateSubject(100), "a", "100"), UpdateMail("Number:300_ no product id", "b", "300"),
+                                            UpdateMail(UpdateSubject(105), "c", "105"), UpdateMail(UpdateSubject(110), "d", "110")};
+  const struct {
+    const char* name;
+    std::vector<bool> answers;  // to the questions in turn
+    std::vector<unsigned> asked;
+    UpdateOutcome outcome;
+    unsigned version;
+  } cases[] = {
+      {"first newer taken", {true}, {105}, UpdateOutcome::Saved, 105},
+      {"the next asked after a no", {false, true}, {105, 110}, UpdateOutcome::Saved, 110},
+      {"all declined", {false, false}, {105, 110}, UpdateOutcome::Declined, 0},
+  };
+  for (const auto& c : cases) {
+    for (const fs::path& file : FilesIn(downloads.Path())) fs::remove(downloads / file);
+    ScriptedPop3Server server({.messages = mailbox});
+    std::vector<unsigned> asked;
+    UpdateCallbacks callbacks;
+    callbacks.ask = [&](unsigned version) {
+      asked.push_back(version);
+      return c.answers.at(asked.size() - 1);
+    };
+    const UpdateResult result = Check(server, callbacks);
+    EXPECT_EQ(result.outcome, c.outcome) << c.name << ": " << result.message;
+    EXPECT_EQ(result.version, c.version) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+    if (c.outcome == UpdateOutcome::Saved) {
+      EXPECT_EQ(ReadFile(result.path), std::to_string(c.version)) << c.name;
+    }
+    if (c.outcome == UpdateOutcome::Declined) {
+      EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
+      EXPECT_FALSE(server.Received("RETR")) << c.name;
+    }
+  }
+}
+
+TEST_F(UpdateCheckTest, NothingNewerOffersNothing) {
+  const std::vector<std::vector<std::string>> mailboxes = {
+      {},
+      {UpdateMail(UpdateSubject(100), "UpData.exe", "same version"), PlainMail("Norvel_QP410_RM3 Number:abc_")},
+      {UpdateMail("Norvel_QP410_RM4 Number:200_UpData", "UpData.exe", "another product")},
+  };
+  for (const auto& messages : mailboxes) {
+    ScriptedPop3Server server({.messages = messages});
+    std::vector<unsigned> asked;
+    const UpdateResult result = Check(server, Answering(true, &asked));
+    EXPECT_EQ(result.outcome, UpdateOutcome::NoUpdate) << messages.size() << ": " << result.message;
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(server.Received("RETR"));
+  }
+}
+
+TEST_F(UpdateCheckTest, WithoutADownloadFolderTheVersionIsOnlyFound) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(104), "UpData.exe", update)}});
+  WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
+  const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .timeouts = TEST_TIMEOUTS}).Run({});
+  EXPECT_EQ(result.outcome, UpdateOutcome::Found) << result.message;
+  EXPECT_EQ(result.version, 104u);
+  EXPECT_FALSE(server.Received("RETR"));
+}
+
+// The old program read the count as a signed byte: 130 messages were none.
+TEST_F(UpdateCheckTest, TheMessageCountIsUnsigned) {
+  std::vector<std::string> messages(129, PlainMail("news"));
+  messages.push_back(UpdateMail(UpdateSubject(101), "UpData.exe", update));
+  ScriptedPop3Server server({.messages = messages});
+  const UpdateResult result = Check(server, {});
+  EXPECT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
+  EXPECT_EQ(result.version, 101u);
+}
+
+TEST_F(UpdateCheckTest, AMessageTheServerWillNotGiveIsPassedOver) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(109), "x", "109"), UpdateMail(UpdateSubject(106), "y", "106")}, .refusedTops = {1}});
+  const UpdateResult result = Check(server, {});
+  EXPECT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
+  EXPECT_EQ(result.version, 106u);
+}
+
+TEST_F(UpdateCheckTest, TheEndMarkerMayArriveInPieces) {
+  const std::vector<std::vector<std::size_t>> cuts = {{2}, {3}, {4}, {5}, {3, 1}, {5, 4, 3, 2, 1}};
+  for (const auto& cutsFromEnd : cuts) {
+    ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .retrCutsFromEnd = cutsFromEnd});
+    const UpdateResult result = Check(server, {});
+    ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << testing::PrintToString(cutsFromEnd) << ": " << result.message;
+    EXPECT_EQ(ReadFile(result.path), update) << testing::PrintToString(cutsFromEnd);
+  }
+}
+
+TEST_F(UpdateCheckTest, FailedOrCancelledDownloadsLeaveNoFile) {
+  const std::string mail = UpdateMail(UpdateSubject(105), "UpData.exe", update);
+  const struct {
+    const char* name;
+    Pop3Script script;
+    bool cancel;
+    UpdateFailure failure;
+  } cases[] = {
+      {"server silent mid-download", {.messages = {mail}, .retrSilentAfter = mail.size() / 2}, false, UpdateFailure::DownloadFailed},
+      {"cancelled", {.messages = {mail}}, true, UpdateFailure::DownloadCancelled},
+      {"no attachment", {.messages = {PlainMail(UpdateSubject(105))}}, false, UpdateFailure::NoAttachment},
+  };
+  for (const auto& c : cases) {
+    ScriptedPop3Server server(c.script);
+    UpdateCallbacks callbacks;
+    callbacks.progress = [&c](std::uint64_t, std::uint64_t) { return !c.cancel; };
+    const UpdateResult result = Check(server, callbacks);
+    EXPECT_EQ(result.outcome, UpdateOutcome::Failed) << c.name;
+    EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
+    EXPECT_EQ(result.version, 105u) << c.name;
+    EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
+  }
+}
+
+TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
+  // A port nothing listens on.
+  unsigned closedPort = 0;
+  {
+    ScriptedPop3Server gone({});
+    closedPort = gone.Port();
+  }
+  const struct {
+    const char* name;
+    Pop3Script script;
+    std::string password;
+    std::string security;
+    UpdateFailure failure;
+    bool passwordSent;
+  } cases[] = {
+      {"refused password", {}, "wrong", "none", UpdateFailure::LoginRefused, true},
+      {"silent after the greeting", {.silentAfterGreeting = true}, "secret", "none", UpdateFailure::ServerUnreachable, false},
+      {"no STLS offered", {}, "secret", "starttls", UpdateFailure::ServerUnreachable, false},
+      {"no TLS spoken", {}, "secret", "tls", UpdateFailure::ServerUnreachable, false},
+  };
+  for (const auto& c : cases) {
+    ScriptedPop3Server server(c.script);
+    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), c.password, c.security));
+    const UpdateResult result = Check({});
+    EXPECT_EQ(result.outcome, UpdateOutcome::Failed) << c.name;
+    EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
+    EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.Port())), std::string::npos) << c.name << ": " << result.message;
+    EXPECT_EQ(server.Received("PASS"), c.passwordSent) << c.name;
+  }
+  WriteSettingsFile(settingsFile, ServerSettings(closedPort));
+  EXPECT_EQ(Check({}).failure, UpdateFailure::ServerUnreachable);
+}
+
+TEST_F(UpdateCheckTest, SettingsDecideWhetherAServerIsAsked) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
+  const std::string good = ServerSettings(server.Port());
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+    fs::perms perms;
+    UpdateOutcome outcome;
+    UpdateFailure failure;
+  } cases[] = {
+      {"no file", std::nullopt, fs::perms::owner_read, UpdateOutcome::Off, UpdateFailure::None},
+      {"no host", "account = a\npassword = b\n", fs::perms::owner_read, UpdateOutcome::Off, UpdateFailure::None},
+      {"group may read", good, fs::perms::owner_read | fs::perms::group_read, UpdateOutcome::Failed, UpdateFailure::SettingsUnsafe},
+      {"malformed", good + "colour = blue\n", fs::perms::owner_read, UpdateOutcome::Failed, UpdateFailure::SettingsMalformed},
+  };
+  for (const auto& c : cases) {
+    fs::remove(settingsFile);
+    if (c.text) WriteSettingsFile(settingsFile, *c.text, c.perms);
+    const UpdateResult result = Check({});
+    EXPECT_EQ(result.outcome, c.outcome) << c.name;
+    EXPECT_EQ(result.failure, c.failure) << c.name;
+    EXPECT_NE(result.message.find(settingsFile.string()), std::string::npos) << c.name << ": " << result.message;
+  }
+  EXPECT_TRUE(server.Commands().empty());
+}
+
+TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsIsBusy) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
+  UpdateResult second;
+  UpdateCallbacks callbacks;
+  // The first check waits in its question while another thread starts a check.
+  callbacks.ask = [&](unsigned) {
+    second = std::async(std::launch::async, [&] { return Check({}); }).get();
+    return true;
+  };
+  const UpdateResult first = Check(server, callbacks);
+  EXPECT_EQ(second.outcome, UpdateOutcome::Busy);
+  EXPECT_EQ(first.outcome, UpdateOutcome::Saved) << first.message;
+  EXPECT_EQ(Check({}).outcome, UpdateOutcome::Saved) << "the turn is free again";
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "update/check/UpdateFetch.h"
+
+#include "update/mail/Attachment.h"
+#include "update/save/PrivateFile.h"
+#include "update/save/SafeFileName.h"
+
+namespace {
+
+UpdateResult Failed(UpdateFailure failure, const UpdateOffer& offer, std::string message) {
+  return {UpdateOutcome::Failed, failure, offer.version, {}, std::move(message)};
+}
+
+}  // namespace
+
+UpdateResult FetchUpdate(Pop3Mailbox& mailbox, const UpdateOffer& offer, const std::filesystem::path& folder, const UpdateCallbacks& callbacks) {
+  callbacks.Log("downloading version " + std::to_string(offer.version));
+  const Pop3Result<std::string> mail = mailbox.Download(offer.message, callbacks.progress);
+  if (mail.failure == Pop3Failure::Cancelled) return Failed(UpdateFailure::DownloadCancelled, offer, "the download was cancelled");
+  if (!mail.Ok()) return Failed(UpdateFailure::DownloadFailed, offer, "the download failed: " + mail.message);
+
+  const std::optional<MailAttachment> attachment = ExtractAttachment(mail.value);
+  if (!attachment) return Failed(UpdateFailure::NoAttachment, offer, "the update mail holds no complete base64 attachment");
+  const std::string name = SafeFileName(attachment->fileName);
+  if (std::string error = SavePrivateFile(folder, name, attachment->bytes); !error.empty()) return Failed(UpdateFailure::SaveFailed, offer, error);
+  return {UpdateOutcome::Saved, UpdateFailure::None, offer.version, folder / name, ""};
+}

@@ -1,0 +1,44 @@
+#include "update/mail/Attachment.h"
+
+#include <algorithm>
+
+#include "update/mail/Base64Line.h"
+#include "update/text/TextLines.h"
+
+namespace {
+
+constexpr std::string_view NAME_TAG = "filename=";
+constexpr std::string_view BASE64_TAG = "Encoding: base64";
+constexpr std::string_view BOUNDARY_TAG = "-=_NextPart";
+
+std::string FileNameAfterTag(std::string_view line) {
+  std::string name(TrimBlanks(line.substr(line.find(NAME_TAG) + NAME_TAG.size())));
+  std::erase(name, '"');
+  return name;
+}
+
+// Reads lines up to the start of the base64 data; false when the text ends first.
+bool FindBase64Start(LineReader& lines, std::string& fileName) {
+  std::string_view line;
+  bool afterName = false;
+  while (lines.Next(line)) {
+    if (afterName && line.find(BASE64_TAG) != std::string_view::npos) return true;
+    afterName = line.find(NAME_TAG) != std::string_view::npos;
+    if (afterName) fileName = FileNameAfterTag(line);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<MailAttachment> ExtractAttachment(std::string_view message) {
+  LineReader lines(message);
+  MailAttachment attachment;
+  if (!FindBase64Start(lines, attachment.fileName)) return std::nullopt;
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.find(BOUNDARY_TAG) != std::string_view::npos) return attachment;
+    attachment.bytes += DecodeBase64Line(line);
+  }
+  return std::nullopt;
+}

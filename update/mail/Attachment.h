@@ -1,0 +1,14 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct MailAttachment {
+  std::string fileName;  // as the mail gives it after "filename=", quotes removed; not yet safe to use
+  std::string bytes;
+};
+
+// The base64 attachment of an update mail: the first line holding "filename=" that is followed by a
+// line holding "Encoding: base64"; every line after that is decoded until one holding "-=_NextPart".
+// Nothing when there is no such attachment or the text ends before its boundary line.
+std::optional<MailAttachment> ExtractAttachment(std::string_view message);

@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+// The version of this program; an update must carry a higher one.
+inline constexpr unsigned PROGRAM_VERSION = 100;
+// What marks a subject as an update of this program, and the tag its version follows.
+inline constexpr std::string_view UPDATE_PRODUCT_ID = "Norvel_QP410_RM3";
+inline constexpr std::string_view UPDATE_VERSION_TAG = "Number:";
+
+// The text after "Subject: " up to the end of its line, in a mail header; nothing without a subject.
+std::optional<std::string_view> SubjectOf(std::string_view header);
+
+// The version an update subject offers: the decimal digits right after "Number:", ended by '_' or the
+// end of the subject. Nothing for a subject without the product id or the tag, or without such digits.
+std::optional<unsigned> OfferedVersion(std::string_view subject);
+
+inline bool IsNewerThanProgram(unsigned version) { return version > PROGRAM_VERSION; }
