@@ -1,8 +1,6 @@
 // Wall time of one ReadAllParams() against the simulated unit, each report taking 1 ms either way.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "bench/ReaderOnSimUnit.h"
 #include "link/BulkOperations.h"
 #include "link/ParamTable.h"
@@ -21,35 +19,18 @@ bool DeviceTableMatches(const SimUnit& unit) {
   return true;
 }
 
-// The worker is not started: this thread takes its place, with the real HID reader receiving.
+// The worker is not started: this thread takes its place, with the real HID reader receiving. The
+// device table's flags are cleared before each run, so that every value is read again.
 void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
-  double totalMs = 0;
-  bool complete = true;
-  {
-    ReaderOnSimUnit link(faults);
-    if (!link.Opened()) {
-      state.SkipWithError("the simulated unit did not open");
-      return;
-    }
-    for (auto _ : state) {
-      state.PauseTiming();
-      ClearParamFlags(0, PARAM_COUNT - 1);
-      state.ResumeTiming();
-      const auto start = std::chrono::steady_clock::now();
-      ReadAllParams();
-      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      complete = complete && DeviceTableMatches(link.Unit());
-    }
-  }
-  if (!complete) state.SkipWithError("a run left parameters unread or wrong");
-
-  using benchmark::Counter;
-  state.counters["wall_ms"] = Counter(totalMs, Counter::kAvgIterations);
-  state.counters["ratio_to_floor"] = Counter(totalMs / FLOOR_MS, Counter::kAvgIterations);
-  // At most 1 meets the target of 1.2 times the floor.
-  state.counters["ratio_to_limit"] = Counter(totalMs / (FLOOR_MS * LIMIT_RATIO_TO_FLOOR), Counter::kAvgIterations);
+  ClearParamFlags(0, PARAM_COUNT - 1);
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit) {
+    ReadAllParams();
+    const bool whole = DeviceTableMatches(unit);
+    ClearParamFlags(0, PARAM_COUNT - 1);
+    return whole;
+  }, "a run left parameters unread or wrong");
 }
 BENCHMARK(BM_ReadAllParams)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

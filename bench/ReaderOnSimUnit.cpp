@@ -1,5 +1,7 @@
 #include "bench/ReaderOnSimUnit.h"
 
+#include <chrono>
+
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
@@ -24,4 +26,28 @@ ReaderOnSimUnit::~ReaderOnSimUnit() {
   g_linkRunning.store(0);
   JoinHidReader();
   g_hidCmd.Io().SetPort(nullptr);
+}
+
+void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
+                      const std::function<bool(SimUnit& unit)>& run, const char* incomplete) {
+  double totalMs = 0;
+  bool complete = true;
+  {
+    ReaderOnSimUnit link(faults);
+    if (!link.Opened()) {
+      state.SkipWithError("the simulated unit did not open");
+      return;
+    }
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool whole = run(link.Unit());
+      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      complete = complete && whole;
+    }
+  }
+  if (!complete) state.SkipWithError(incomplete);
+  using benchmark::Counter;
+  state.counters["wall_ms"] = Counter(totalMs, Counter::kAvgIterations);
+  state.counters["ratio_to_floor"] = Counter(totalMs / floorMs, Counter::kAvgIterations);
+  state.counters["ratio_to_limit"] = Counter(totalMs / (floorMs * limitRatio), Counter::kAvgIterations);
 }

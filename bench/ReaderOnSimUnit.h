@@ -1,4 +1,7 @@
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <functional>
 #include <memory>
 
 #include "sim/SimUnit.h"
@@ -19,3 +22,10 @@ class ReaderOnSimUnit {
   std::shared_ptr<SimUnit> m_unit;
   bool m_opened = false;
 };
+
+// Times a job that takes the worker's place, once per benchmark iteration, on a reader over a
+// simulated unit with the faults: `run` (timed) says whether it did its whole work, else the
+// benchmark fails with `incomplete`. Reports the wall time, its ratio to the protocol floor and
+// the ratio to the limit (at most 1 meets it).
+void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
+                      const std::function<bool(SimUnit& unit)>& run, const char* incomplete);

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,28 +49,9 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   SetUpgradeJob(UPGRADE_DSP, package.Path(), 4096);
   SimFaults faults;
   faults.delayMs = 1;
-  double totalMs = 0;
-  bool complete = true;
-  {
-    ReaderOnSimUnit link(faults);
-    if (!link.Opened()) {
-      state.SkipWithError("the simulated unit did not open");
-      return;
-    }
-    for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
-      const bool upgraded = UpgradeFirmware(UPGRADE_DSP);
-      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      complete = complete && upgraded && link.Unit().UpgradeImage(UPGRADE_DSP) == image;
-    }
-  }
-  if (!complete) state.SkipWithError("a run did not deliver the whole image");
-
-  using benchmark::Counter;
-  state.counters["wall_ms"] = Counter(totalMs, Counter::kAvgIterations);
-  state.counters["ratio_to_floor"] = Counter(totalMs / FLOOR_MS, Counter::kAvgIterations);
-  // At most 1 meets the target of 1.15 times the floor.
-  state.counters["ratio_to_limit"] = Counter(totalMs / (FLOOR_MS * LIMIT_RATIO_TO_FLOOR), Counter::kAvgIterations);
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image](SimUnit& unit) {
+    return UpgradeFirmware(UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
+  }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
