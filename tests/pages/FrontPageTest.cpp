@@ -18,17 +18,7 @@
 
 namespace {
 
-class RecordingFrontPage : public CWin_Main {
- public:
-  using CWin_Main::CWin_Main;
-  std::vector<Write> writes;
-
- protected:
-  void WriteParam(int id, std::int32_t value) override {
-    writes.push_back({id, value});
-    CWin_Main::WriteParam(id, value);
-  }
-};
+using RecordingFrontPage = RecordingWrites<CWin_Main>;
 
 class FrontPageTest : public testing::Test {
  protected:

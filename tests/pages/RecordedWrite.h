@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 // A parameter write of a page, as the page tests record it.
 struct Write {
@@ -10,3 +11,17 @@ struct Write {
 };
 
 inline void PrintTo(const Write& write, std::ostream* out) { *out << write.id << "=" << write.value; }
+
+// A page whose writes are recorded, then made as usual.
+template <typename Page>
+class RecordingWrites : public Page {
+ public:
+  using Page::Page;
+  std::vector<Write> writes;
+
+ protected:
+  void WriteParam(int id, std::int32_t value) override {
+    writes.push_back({id, value});
+    Page::WriteParam(id, value);
+  }
+};

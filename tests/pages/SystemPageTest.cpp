@@ -32,17 +32,7 @@
 
 namespace {
 
-class RecordingSystemPage : public CWin_System {
- public:
-  using CWin_System::CWin_System;
-  std::vector<Write> writes;
-
- protected:
-  void WriteParam(int id, std::int32_t value) override {
-    writes.push_back({id, value});
-    CWin_System::WriteParam(id, value);
-  }
-};
+using RecordingSystemPage = RecordingWrites<CWin_System>;
 
 // The page in a folder of its own, a unit connected, every message and question recorded.
 class SystemPage : public testing::Test {
