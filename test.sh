@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the test suite, the same under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the link tests under ThreadSanitizer, and a short
-# run of each fuzz target.
+# Installs what is missing, builds, and runs every test: the test suite, the installed tree and the
+# Debian package, the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# link tests under ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +10,8 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 ctest --test-dir build -j2 --output-on-failure
+# What gets installed: the tree of `cmake --install` and the Debian package.
+bash scripts/check-install.sh build
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \

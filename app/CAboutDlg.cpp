@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/Skin.h"
+#include "version/Version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Zeltra"));
@@ -12,7 +13,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* icon = new QLabel(this);
   icon->setPixmap(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON)).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   layout->addWidget(icon, 0, 0, 2, 1);
-  layout->addWidget(new QLabel(QStringLiteral("Zeltra 1.0 版"), this), 0, 1, 1, 3);
+  const QString version = QStringLiteral("Zeltra %1.%2 版").arg(ZELTRA_VERSION_MAJOR).arg(ZELTRA_VERSION_MINOR);
+  layout->addWidget(new QLabel(version, this), 0, 1, 1, 3);
   auto* close = new QPushButton(QStringLiteral("Colse"), this);
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 // zeltra: the editor.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <cstdio>
 
 #include "app/CZeltraDlg.h"
@@ -12,20 +13,38 @@
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
 #include "platform/Fonts.h"
+#include "version/Version.h"
+
+namespace {
+
+// The desktop launcher's working folder, "~/Zeltra", created if missing: the language file and the
+// preset files go there rather than into the home folder.
+bool EnterHomeFolder() {
+  const QString folder = QDir::home().filePath(QStringLiteral("Zeltra"));
+  if (QDir().mkpath(folder) && QDir::setCurrent(folder)) return true;
+  std::fprintf(stderr, "zeltra: cannot work in %s\n", qPrintable(folder));
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeltra"));
+  QApplication::setApplicationVersion(QString::fromLatin1(ZELTRA_VERSION));
   InstallFontSubstitutions();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Editor of the Zeltra unit"));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("usb, sim or tcp:HOST:PORT (default usb)"), QStringLiteral("DEVICE"), QStringLiteral("usb"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("render the main window to FILE once loaded, then exit"), QStringLiteral("FILE"));
   const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page shown in the screenshot (0..8)"), QStringLiteral("N"), QStringLiteral("0"));
-  parser.addOptions({device, screenshot, page});
+  const QCommandLineOption homeFolder(QStringLiteral("home-folder"), QStringLiteral("work in ~/Zeltra, created if missing, instead of the current folder"));
+  parser.addOptions({device, screenshot, page, homeFolder});
   parser.process(application);
+  if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 
   LanguageIndex = ReadLanguageFile();
 

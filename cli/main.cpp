@@ -7,15 +7,18 @@
 #include "app/texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
+#include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "version/Version.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] COMMAND [ARGS]\n"
+    "       zeltra-cli --version\n"
     "commands:\n"
     "  info                 identity, current mode and decoder of the unit\n"
     "  get ID...            read parameters from the unit\n"
@@ -29,6 +32,9 @@ constexpr const char* USAGE =
     "                       send firmware packages to the unit; TARGET dsp (.SP1), panel (.SP2) or\n"
     "                       comm (.SP3), upgraded in that order; N a multiple of 256 from 256 to\n"
     "                       65536 (default 4096 for dsp, 512 for panel and comm)\n"
+    "  diff A.vor B.vor     the parameters two preset files set differently, named, with both values\n"
+    "                       (exit 0 equal, 1 different, 2 not a preset file); no unit needed\n"
+    "  show FILE.vor        every parameter of a preset file, named, with its value; no unit needed\n"
     "  update [--config FILE] [--download DIR]\n"
     "                       look for a newer editor in the update mailbox, without the unit; with\n"
     "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
@@ -85,16 +91,23 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
   if (i >= words.size()) return "no command";
   options.command = words[i];
   options.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
-  return options.command == "update" ? UpdateCommand::CheckUsage(options.args) : CliCommands::CheckUsage(options.command, options.args);
+  if (options.command == "update") return UpdateCommand::CheckUsage(options.args);
+  if (PresetCommands::Handles(options.command)) return PresetCommands::CheckUsage(options.command, options.args);
+  return CliCommands::CheckUsage(options.command, options.args);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("zeltra-cli %s\n", ZELTRA_VERSION);
+    return 0;
+  }
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error == "help" ? "" : error);
   LanguageIndex = static_cast<std::uint8_t>(options.language);
   if (options.command == "update") return UpdateCommand::Run(options.args);
+  if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args);
 
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);

@@ -9,6 +9,7 @@ const char* const SIM_USAGE =
     "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
     "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS] [--speaker-dwell MS]\n"
     "                  [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N]\n"
+    "       zeltra-sim --help | --version\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
     "  --seed N            seed of the fault generator (default 1)\n"
@@ -55,7 +56,7 @@ class OptionParser {
       haveListen = haveListen || option == "--listen";
       if (!ParseOption(option)) return false;
     }
-    if (!haveListen && !m_options.help) return Fail("--listen HOST:PORT is required");
+    if (!haveListen && !m_options.help && !m_options.version) return Fail("--listen HOST:PORT is required");
     return true;
   }
 
@@ -66,6 +67,7 @@ class OptionParser {
       m_options.help = true;
       return true;
     }
+    if (option == "--version") return Flag(m_options.version);
     if (option == "--split") return Flag(faults.splitFrames);
     if (option == "--false-starts") return Flag(faults.falseFrameStarts);
     if (option == "--coalesce") return Flag(faults.coalesceReplies);

@@ -10,6 +10,7 @@
 // The command line of zeltra-sim.
 struct SimOptions {
   bool help = false;
+  bool version = false;
   HostPort listen;
   std::optional<std::string> stateFile;
   SimFaults faults;

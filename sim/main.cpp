@@ -9,6 +9,7 @@
 #include "sim/SimOptions.h"
 #include "sim/SimUnit.h"
 #include "sim/TcpServer.h"
+#include "version/Version.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << SIM_USAGE;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "zeltra-sim " << ZELTRA_VERSION << "\n";
     return 0;
   }
 

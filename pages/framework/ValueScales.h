@@ -3,21 +3,10 @@
 #include <span>
 #include <string_view>
 
-// Conversions between the unit's 16-bit parameter codes and what the pages show and edit.
+#include "link/protocol/ParamCodes.h"
+
+// Conversions between the unit's parameter codes and the positions of the pages' knobs.
 // Every code produced here lies in 0..65535.
-
-// Equaliser band: the four parameters of a band in device order.
-enum BandField : int { BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q };
-
-unsigned BandFrequencyCode(double frequency);  // below 100 Hz: 0x8000 + tenths of a hertz; else whole hertz
-double BandFrequencyFromCode(unsigned code);
-unsigned BandGainCode(double gain);  // tenths of a dB above -50 dB
-double BandGainFromCode(unsigned code);
-unsigned BandQCode(double q);  // hundredths
-double BandQFromCode(unsigned code);
-// A field outside 0..3 is taken as the type, which travels unchanged.
-unsigned BandCode(int field, double value);
-double BandValue(int field, unsigned code);
 
 // Filter frequency knobs: a high-pass knob holds a position on FreqTable, a low-pass knob that
 // position minus LPF_POSITION_BASE.
@@ -26,40 +15,12 @@ inline constexpr int LPF_KNOB_MAX = 64;   // 20600 Hz
 
 unsigned HpfCode(double position);
 unsigned LpfCode(double position);
-// The corner a frequency code stands for; 0x8000 (filter off) stands for 10 Hz.
-double FilterFrequencyFromCode(unsigned code);
 int HpfPositionFromCode(unsigned code);
 int LpfPositionFromCode(unsigned code);
 
 enum class FilterCaption { Off, Tenths, Whole };
 // How a knob's caption shows the frequency of its position: off, with one decimal, or truncated to whole hertz.
 FilterCaption FilterCaptionOf(double frequency);
-
-// Filter slopes: a list item carries the high-pass code; the low-pass code of the same slope is the next number.
-enum class FilterSide { HighPass, LowPass };
-
-struct SlopeItem {
-  std::string_view text;
-  unsigned highPassCode;
-};
-
-inline constexpr std::array<SlopeItem, 3> SlopeList = {{{"12db", 8}, {"24db", 20}, {"48db", 26}}};
-inline constexpr std::array<SlopeItem, 8> SubwooferSlopeList = {{{"Bessel 24db", 22},
-                                                                 {"Bessel 48db", 28},
-                                                                 {"Butterworth 24db", 20},
-                                                                 {"Butterworth 48db", 26},
-                                                                 {"Link Riley 24db", 24},
-                                                                 {"Link Riley 48db", 30},
-                                                                 {"USER 12db", 32},
-                                                                 {"USER 24db", 36}}};
-
-// The microphone's feedback eliminator: off or one of three strengths, the item number itself.
-inline constexpr std::array<SlopeItem, 4> FeedbackEliminatorList = {{{"OFF", 0}, {"1", 1}, {"2", 2}, {"3", 3}}};
-
-// The code of a list selection; no selection (or one outside the list) gives 0.
-unsigned SlopeCode(std::span<const SlopeItem> list, int selection, FilterSide side);
-// The item a code selects; a code not in the list is handed to the list as the item number itself.
-int SlopeSelection(std::span<const SlopeItem> list, unsigned code, FilterSide side);
 
 // Limiter. Knob positions index the tables and are truncated; positions off a table are held at its ends.
 inline constexpr int THRESHOLD_KNOB_MAX = 34;
@@ -82,10 +43,8 @@ int AttackPosition(unsigned code);
 int ReleasePosition(unsigned code);
 int RatioPosition(unsigned code);
 
-// Delay: tenths of a millisecond; the knob steps by 0.1 ms below the fine threshold and by 1 ms from it.
+// Delay: the knob steps by 0.1 ms below the fine threshold and by 1 ms from it.
 inline constexpr double DELAY_FINE_THRESHOLD = 50;
-unsigned DelayCode(double ms);
-double DelayFromCode(unsigned code);
 double DelayDistance(double ms);  // metres
 
 // Effect times in whole milliseconds, coded in tenths; a code reads back truncated to whole milliseconds.
@@ -110,6 +69,3 @@ unsigned FilterQCode(double position);
 int FilterQPosition(unsigned code);
 double FilterQ(double position);
 
-// Level knob with its on/off switch: the code is the knob's total, the level in percent plus 500 while switched on.
-unsigned LevelCode(double total);
-int LevelPercent(double total);

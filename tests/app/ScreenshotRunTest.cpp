@@ -54,6 +54,15 @@ TEST_F(ScreenshotRun, UnitOfTheWrongModelEndsTheRunWithItsMessageOnStderr) {
   EXPECT_TRUE(fs::exists(picture)) << "the window is still pictured";
 }
 
+TEST_F(ScreenshotRun, HomeFolderOptionKeepsTheEditorsFilesInZeltraUnderHome) {
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", folder.c_str(), 1);
+  const ProgramResult result = RunProgram({ZELTRA_PROGRAM, "--home-folder", "--device", "sim", "--screenshot", picture.string()});
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder / "Zeltra" / "Language.Lag")) << "created with its folder";
+}
+
 // True once another process holds the named lock.
 bool LockIsHeld(const fs::path& file) {
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

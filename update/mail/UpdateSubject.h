@@ -2,8 +2,12 @@
 #include <optional>
 #include <string_view>
 
-// The version of this program; an update must carry a higher one.
-inline constexpr unsigned PROGRAM_VERSION = 100;
+#include "version/Version.h"
+
+// The version of this program as update mails number it, major * 100 + minor (1.0 is 100); an
+// update must carry a higher one.
+static_assert(ZELTRA_VERSION_MINOR < 100);
+inline constexpr unsigned PROGRAM_VERSION = ZELTRA_VERSION_MAJOR * 100 + ZELTRA_VERSION_MINOR;
 // What marks a subject as an update of this program, and the tag its version follows.
 inline constexpr std::string_view UPDATE_PRODUCT_ID = "Norvel_QP410_RM3";
 inline constexpr std::string_view UPDATE_VERSION_TAG = "Number:";

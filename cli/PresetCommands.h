@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The preset-file commands, without the unit: `diff A.vor B.vor` prints each differing parameter
+// (id, name, both values as the pages show them) and ends 0 when the files are equal, 1 when they
+// differ; `show FILE` prints every parameter of a file. A file that is not a preset file is told
+// with "File format error!" and ends 2.
+class PresetCommands {
+ public:
+  static bool Handles(const std::string& command);
+  // Checks the arguments; returns an error text, or empty.
+  static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
+  static int Run(const std::string& command, const std::vector<std::string>& args);
+};

@@ -1,0 +1,41 @@
+# What `cmake --install` puts where, and the Debian package made of it (`cpack`).
+include(GNUInstallDirs)
+
+# The desktop entry and the AppStream file are named after this id.
+set(ZELTRA_APP_ID io.github.zeltra.editor)
+
+install(TARGETS zeltra zeltra-cli zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES res/linux/70-zeltra.rules DESTINATION lib/udev/rules.d)
+install(FILES res/linux/${ZELTRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES res/linux/${ZELTRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The editor's icon in the icon theme's sizes, scaled at build time from the skin's (256 x 256 pixels).
+set(icon_source ${PROJECT_SOURCE_DIR}/res/skin/icon/128.png)
+foreach(size 48 64 128 256)
+  set(icon ${PROJECT_BINARY_DIR}/icons/${size}x${size}/zeltra.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND zeltra-icon-scaler ${icon_source} ${size} ${icon}
+    DEPENDS zeltra-icon-scaler ${icon_source}
+    VERBATIM)
+  list(APPEND icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(zeltra-icons ALL DEPENDS ${icons})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_CONTACT "The Zeltra editor developers <zeltra-editor@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor of the Zeltra karaoke and home-theatre audio processor")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A desktop editor for the Zeltra unit, connected over USB HID: every parameter of its nine pages, \
+its modes, preset files and firmware. With a command-line tool for scripts and a simulated unit.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+# The libraries the programs link, found by dpkg-shlibdeps; the font the editor draws Chinese texts in.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/res/linux/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,76 @@
+#include "link/protocol/ParamCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned TENTHS_BELOW_100_HZ = 0x8000;  // codes from here stand for tenths of a hertz
+constexpr double GAIN_CODE_ZERO = 500;
+constexpr unsigned LEVEL_SWITCH_ON = 500;
+
+unsigned SideCode(unsigned highPassCode, FilterSide side) { return side == FilterSide::LowPass ? highPassCode + 1 : highPassCode; }
+
+}  // namespace
+
+unsigned CodeOf(double value) { return static_cast<unsigned>(std::clamp(std::trunc(value), 0.0, 65535.0)); }
+
+unsigned BandFrequencyCode(double frequency) { return CodeOf(frequency < 100 ? 10 * frequency + TENTHS_BELOW_100_HZ : frequency); }
+
+double BandFrequencyFromCode(unsigned code) { return code >= TENTHS_BELOW_100_HZ ? (code - TENTHS_BELOW_100_HZ) / 10.0 : code; }
+
+unsigned BandGainCode(double gain) { return CodeOf(10 * gain + GAIN_CODE_ZERO); }
+
+double BandGainFromCode(unsigned code) { return (code - GAIN_CODE_ZERO) / 10; }
+
+unsigned BandQCode(double q) { return CodeOf(100 * q); }
+
+double BandQFromCode(unsigned code) { return code / 100.0; }
+
+unsigned BandCode(int field, double value) {
+  switch (field) {
+    case BAND_FREQUENCY:
+      return BandFrequencyCode(value);
+    case BAND_GAIN:
+      return BandGainCode(value);
+    case BAND_Q:
+      return BandQCode(value);
+    default:
+      return CodeOf(value);
+  }
+}
+
+double BandValue(int field, unsigned code) {
+  switch (field) {
+    case BAND_FREQUENCY:
+      return BandFrequencyFromCode(code);
+    case BAND_GAIN:
+      return BandGainFromCode(code);
+    case BAND_Q:
+      return BandQFromCode(code);
+    default:
+      return code;
+  }
+}
+
+double FilterFrequencyFromCode(unsigned code) { return code == FILTER_OFF_CODE ? 10 : BandFrequencyFromCode(code); }
+
+unsigned SlopeCode(std::span<const SlopeItem> list, int selection, FilterSide side) {
+  if (selection < 0 || selection >= std::ssize(list)) return 0;
+  return SideCode(list[static_cast<std::size_t>(selection)].highPassCode, side);
+}
+
+int SlopeSelection(std::span<const SlopeItem> list, unsigned code, FilterSide side) {
+  const auto item = std::ranges::find_if(list, [&](const SlopeItem& i) { return SideCode(i.highPassCode, side) == code; });
+  return item != list.end() ? static_cast<int>(item - list.begin()) : static_cast<int>(code);
+}
+
+unsigned DelayCode(double ms) { return CodeOf(10 * ms); }
+
+double DelayFromCode(unsigned code) { return code / 10.0; }
+
+unsigned LevelCode(double total) { return CodeOf(total); }
+
+int LevelPercent(double total) { return static_cast<int>(CodeOf(total) % LEVEL_SWITCH_ON); }
+
+bool LevelIsOn(unsigned code) { return code >= LEVEL_SWITCH_ON; }

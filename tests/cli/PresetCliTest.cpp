@@ -1,0 +1,81 @@
+// zeltra-cli diff and show: preset files read and named without a unit.
+#include <gtest/gtest.h>
+
+#include "link/PresetFile.h"
+#include "link/protocol/UnitParams.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/update/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PresetCliTest : public testing::Test {
+ protected:
+  PresetCliTest() {
+    base[param::FRONT_LEFT.Band(3, 2)] = 500;
+    base[param::CENTRE_OUT.delay] = 0;
+    base[param::MUSIC_A.HighPassFrequency()] = 0x8000;
+    base[param::ECHO_EFFECT_LEVEL] = 600;
+    base[param::SUB.HighPassSlope()] = 22;
+  }
+  fs::path Write(const std::string& name, const PresetValues& values) {
+    const fs::path path = folder / name;
+    PresetFileWriter writer(path);
+    EXPECT_TRUE(writer.Open() && writer.Commit(values));
+    return path;
+  }
+  // A unit that cannot be reached: preset files need none.
+  static ProgramResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--lang", "en"});
+    return RunProgram(std::move(args));
+  }
+
+  TempFolder folder;
+  PresetValues base{};
+};
+
+TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
+  PresetValues changed = base;
+  changed[param::FRONT_LEFT.Band(3, 2)] = 620;
+  changed[param::CENTRE_OUT.delay] = 730;
+  changed[param::MUSIC_A.HighPassFrequency()] = 1000;
+  changed[param::ECHO_EFFECT_LEVEL] = 540;
+  changed[param::SUB.HighPassSlope()] = 36;
+  changed[1324] = 5;
+  const fs::path a = Write("a.vor", base);
+  const fs::path b = Write("b.vor", changed);
+
+  const ProgramResult result = Cli({"diff", a.string(), b.string()});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out,
+            "31 Echo effect level: on 100 % -> on 40 %\n"
+            "85 Centre delay: 0.0 ms -> 73.0 ms\n"
+            "627 Music HPF frequency: OFF -> 1000 Hz\n"
+            "832 Front L EQ band 4 gain: +0.0 dB -> +12.0 dB\n"
+            "914 Sub HPF slope: Bessel 24db -> USER 24db\n"
+            "1324: 0 -> 5\n");
+
+  const ProgramResult same = Cli({"diff", a.string(), a.string()});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+}
+
+TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
+  const fs::path a = Write("a.vor", base);
+  const ProgramResult shown = Cli({"show", a.string()});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), PARAM_COUNT);
+  EXPECT_NE(shown.out.find("\n832 Front L EQ band 4 gain: +0.0 dB\n"), std::string::npos);
+
+  const fs::path junk = folder / "junk.vor";
+  std::ofstream(junk) << "not a preset";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"diff", a.string(), junk.string()}, {"show", junk.string()}, {"show", (folder / "none.vor").string()}}) {
+    const ProgramResult refused = Cli(args);
+    EXPECT_EQ(refused.status, 2) << args.back();
+    EXPECT_NE(refused.err.find("File format error!"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(Cli({"diff", a.string()}).status, 2) << "diff takes two files";
+}
+
+}  // namespace
