@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <cstdio>
+#include <string_view>
 
 #include "app/CZeltraDlg.h"
 #include "app/ScreenshotRun.h"
@@ -29,6 +30,11 @@ bool EnterHomeFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so that it needs no display.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("zeltra %s\n", ZELTRA_VERSION);
+    return 0;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeltra"));
   QApplication::setApplicationVersion(QString::fromLatin1(ZELTRA_VERSION));
