@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/dialogs/MessageBox.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"

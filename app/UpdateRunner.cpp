@@ -11,8 +11,8 @@
 
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
-#include "app/texts/TextFormat.h"
-#include "app/texts/UiText.h"
+#include "texts/TextFormat.h"
+#include "texts/UiText.h"
 #include "link/LinkNotify.h"
 #include "update/UpdateCheck.h"
 #include "update/settings/SettingsFile.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/texts/TextFormat.h"
+#include "texts/TextFormat.h"
 
 namespace {
 constexpr int BAR_WIDTH = 30;

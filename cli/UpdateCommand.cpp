@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/ProgressBar.h"
 #include "update/UpdateCheck.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
 #include "cli/PresetCommands.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/texts/TextFormat.h"
+#include "texts/TextFormat.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
-#include "app/texts/TextFormat.h"
-#include "app/texts/UiText.h"
+#include "texts/TextFormat.h"
+#include "texts/UiText.h"
 
 // The text table for the widgets.
 inline QString UiQText(int index) {

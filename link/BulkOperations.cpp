@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/texts/TextFormat.h"
-#include "app/texts/UiText.h"
+#include "texts/TextFormat.h"
+#include "texts/UiText.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/LinkNotify.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/DeviceLock.h"
 #include "link/FirmwareUpgrade.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/texts/TextFormat.h"
+#include "texts/TextFormat.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/LinkNotify.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"

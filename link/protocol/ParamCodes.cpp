@@ -8,6 +8,7 @@ namespace {
 constexpr unsigned TENTHS_BELOW_100_HZ = 0x8000;  // codes from here stand for tenths of a hertz
 constexpr double GAIN_CODE_ZERO = 500;
 constexpr unsigned LEVEL_SWITCH_ON = 500;
+constexpr int THRESHOLD_CODE_AT_0_DBU = 100;
 
 unsigned SideCode(unsigned highPassCode, FilterSide side) { return side == FilterSide::LowPass ? highPassCode + 1 : highPassCode; }
 
@@ -72,5 +73,7 @@ double DelayFromCode(unsigned code) { return code / 10.0; }
 unsigned LevelCode(double total) { return CodeOf(total); }
 
 int LevelPercent(double total) { return static_cast<int>(CodeOf(total) % LEVEL_SWITCH_ON); }
+
+int ThresholdDbuOfCode(unsigned code) { return static_cast<int>(code) - THRESHOLD_CODE_AT_0_DBU; }
 
 bool LevelIsOn(unsigned code) { return code >= LEVEL_SWITCH_ON; }

@@ -53,6 +53,9 @@ unsigned SlopeCode(std::span<const SlopeItem> list, int selection, FilterSide si
 // The item a code selects; a code not in the list is handed to the list as the item number itself.
 int SlopeSelection(std::span<const SlopeItem> list, unsigned code, FilterSide side);
 
+// Limiter threshold: the code is the threshold in dBu plus 100.
+int ThresholdDbuOfCode(unsigned code);
+
 // Delays: tenths of a millisecond.
 unsigned DelayCode(double ms);
 double DelayFromCode(unsigned code);

@@ -37,8 +37,6 @@ struct Described {
   Unit unit = Unit::Raw;
 };
 
-constexpr int THRESHOLD_CODE_AT_0_DBU = 100;
-
 class ParamTable {
  public:
   ParamTable() {
@@ -200,7 +198,7 @@ std::string ParamValueText(int id, std::int32_t value) {
     case Unit::Delay: return Printed("%.1f ms", DelayFromCode(code));
     case Unit::Milliseconds: return std::to_string(code / 10) + " ms";
     case Unit::PlainMs: return std::to_string(code) + " ms";
-    case Unit::Threshold: return std::to_string(static_cast<int>(code) - THRESHOLD_CODE_AT_0_DBU) + " dBu";
+    case Unit::Threshold: return std::to_string(ThresholdDbuOfCode(code)) + " dBu";
     case Unit::Attack: return Printed("%.1f ms", code / 10.0);
     case Unit::Release: return "Atk x" + std::to_string(code);
     case Unit::Ratio: return Printed("%.1f", code / 10.0);

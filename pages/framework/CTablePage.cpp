@@ -37,9 +37,6 @@ constexpr double GRAPH_GAP = 10;
 constexpr double GRAPH_RIGHT = 1007;
 constexpr double GRAPH_BOTTOM = 568;
 
-}  // namespace
-
-namespace {
 // Caption labels are numbered for the knobs they belong to and for the lists they name.
 std::size_t CaptionCount(const PageTables& tables) {
   std::size_t count = tables.knobs.size();

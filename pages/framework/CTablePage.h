@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/EqualiserGroup.h"
 #include "pages/framework/KnobTable.h"

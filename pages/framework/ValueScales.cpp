@@ -11,8 +11,6 @@ constexpr int THRESHOLD_CODE_BASE = 80;
 constexpr int THRESHOLD_DBU_BASE = 20;
 constexpr double METRES_PER_MS = 0.34;
 
-unsigned ToCode(double value) { return CodeOf(value); }
-
 unsigned EntryAt(std::span<const unsigned> table, double position) {
   return table[static_cast<std::size_t>(std::clamp(std::trunc(position), 0.0, static_cast<double>(table.size() - 1)))];
 }
@@ -37,7 +35,7 @@ FilterCaption FilterCaptionOf(double frequency) {
   return frequency < 100 ? FilterCaption::Tenths : FilterCaption::Whole;
 }
 
-unsigned ThresholdCode(double position) { return ToCode(position + THRESHOLD_CODE_BASE); }
+unsigned ThresholdCode(double position) { return CodeOf(position + THRESHOLD_CODE_BASE); }
 
 int ThresholdPosition(unsigned code) { return static_cast<int>(code) - THRESHOLD_CODE_BASE; }
 
@@ -61,7 +59,7 @@ int RatioPosition(unsigned code) { return PositionOf(RatioTable, code); }
 
 double DelayDistance(double ms) { return ms * METRES_PER_MS; }
 
-unsigned MillisecondsCode(double ms) { return ToCode(10 * std::trunc(ms)); }
+unsigned MillisecondsCode(double ms) { return CodeOf(10 * std::trunc(ms)); }
 
 int MillisecondsFromCode(unsigned code) { return static_cast<int>(code / 10); }
 
@@ -69,7 +67,7 @@ unsigned ReverbTimeCode(double position) { return EntryAt(ReverbTimeTable, posit
 
 int ReverbTimePosition(unsigned code) { return PositionOf(ReverbTimeTable, code); }
 
-unsigned FilterQCode(double position) { return ToCode(std::trunc(10 * (position + 4))); }
+unsigned FilterQCode(double position) { return CodeOf(std::trunc(10 * (position + 4))); }
 
 int FilterQPosition(unsigned code) { return static_cast<int>(code / 10.0 - 4); }
 

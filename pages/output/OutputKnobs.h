@@ -1,5 +1,5 @@
 #pragma once
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "pages/framework/KnobTable.h"
 
 // The knobs the output pages share, by the channel they edit.

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QPainter>
 
-#include "app/texts/LanguageFile.h"
-#include "app/texts/UiText.h"
+#include "texts/LanguageFile.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"

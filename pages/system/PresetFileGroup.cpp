@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"

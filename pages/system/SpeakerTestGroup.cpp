@@ -1,6 +1,6 @@
 #include "pages/system/SpeakerTestGroup.h"
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
 #include "link/ParamTable.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/dialogs/MessageBox.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"

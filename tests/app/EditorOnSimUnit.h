@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/CZeltraDlg.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "sim/SimHidPort.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"

@@ -11,7 +11,7 @@
 #include "app/CZeltraDlg.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"

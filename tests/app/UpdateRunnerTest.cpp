@@ -8,7 +8,7 @@
 
 #include "app/UpdateRunner.h"
 #include "app/dialogs/JinDuTiao.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "tests/support/EventLoop.h"
 #include "tests/update/ScriptedPop3Server.h"
 #include "tests/update/SettingsFiles.h"

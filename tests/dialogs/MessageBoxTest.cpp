@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/dialogs/MessageBox.h"
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/LinkNotify.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"

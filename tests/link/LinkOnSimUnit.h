@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "sim/SimHidPort.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"

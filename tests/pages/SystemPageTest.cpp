@@ -11,7 +11,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "link/BulkOperations.h"

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CPNG_Button.h"

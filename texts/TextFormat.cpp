@@ -1,6 +1,6 @@
-#include "app/texts/TextFormat.h"
+#include "texts/TextFormat.h"
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 
 #include <algorithm>
 #include <cmath>

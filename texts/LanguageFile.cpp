@@ -1,6 +1,6 @@
-#include "app/texts/LanguageFile.h"
+#include "texts/LanguageFile.h"
 
-#include "app/texts/UiText.h"
+#include "texts/UiText.h"
 
 #include <fstream>
 #include <string>
