@@ -37,8 +37,6 @@ PresetValues DeviceValues() {
   return values;
 }
 
-bool IsPresetOnlyParam(ParamId id) { return id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B; }
-
 // Sends one mode command, its payload made afresh for each try, until the unit acknowledges it by
 // clearing the dirty flag of 1314 or the link stops.
 template <typename MakePayload>
@@ -135,7 +133,7 @@ bool SavePresetFile() {
   }
   ReadAllParams();
   // A read cut short by a stop leaves the old file as it was.
-  const bool written = IsLinkRunning() && writer.Commit(DeviceValues());
+  const bool written = IsLinkRunning() && writer.Commit(PresetToSave(DeviceValues()));
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
   if (!IsLinkRunning()) return false;
   if (!written) {
@@ -165,17 +163,21 @@ bool LoadPresetFile() {
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (IsPresetOnlyParam(id)) continue;
+    if (!PresetLoadTakes(id)) {
+      ClearParamFlags(id, id);
+      continue;
+    }
     g_editTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
     g_deviceTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
-  }
-  for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
+    if (!PresetLoadSends(id)) {
+      ClearParamFlags(id, id);
+      continue;
+    }
     // Every loaded value gets its full share of retries, whatever passes its record had counted before.
     g_editTable[id].counter.store(0, std::memory_order_relaxed);
     g_editTable[id].RaiseFlag();
     g_deviceTable[id].RaiseFlag();
   }
-  for (const ParamId id : {PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B, PARAM_CURRENT_MODE, PARAM_MODE_COMMAND}) ClearParamFlags(id, id);
   ProgressPos(0);
   ProgressShow(Text(TEXT_UPDATING_DEVICE));
   ProgressRange(PARAM_PRESET_ACK_END + 1);

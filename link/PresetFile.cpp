@@ -3,8 +3,20 @@
 #include <fstream>
 #include <system_error>
 
+#include "link/protocol/UnitParams.h"
+
 namespace {
 constexpr std::uint8_t FIRST_BYTE_MASK = 0x10;
+}
+
+bool PresetLoadTakes(int id) { return id < param::KEYBOARD_PASSWORD || id > param::USER_LEVEL; }
+
+bool PresetLoadSends(int id) { return PresetLoadTakes(id) && id < PARAM_COUNT - 1 && id != PARAM_CURRENT_MODE && id != PARAM_MODE_COMMAND; }
+
+PresetValues PresetToSave(const PresetValues& unitValues) {
+  PresetValues values = unitValues;
+  for (const int id : {param::KEYBOARD_PASSWORD, PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B}) values[static_cast<std::size_t>(id)] = 0;
+  return values;
 }
 
 std::vector<std::uint8_t> EncodePreset(const PresetValues& values) {

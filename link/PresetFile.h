@@ -16,6 +16,14 @@ inline constexpr std::size_t PRESET_FILE_BYTES = PARAM_COUNT * PRESET_RECORD_BYT
 
 using PresetValues = std::array<std::int32_t, PARAM_COUNT>;
 
+// What a load takes from a preset file: never the keyboard password, its lock, the system password or
+// the user level, so that a shared preset cannot change who may do what on the unit.
+bool PresetLoadTakes(int id);
+// What a load sends to the unit: what it takes, but for the current mode, the mode register and 1328.
+bool PresetLoadSends(int id);
+// The values a saved preset holds: the unit's, with the passwords written as 0.
+PresetValues PresetToSave(const PresetValues& unitValues);
+
 std::vector<std::uint8_t> EncodePreset(const PresetValues& values);
 // Empty when the bytes are not exactly one preset file.
 std::optional<PresetValues> DecodePreset(std::span<const std::uint8_t> bytes);
