@@ -13,6 +13,7 @@
 #include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
+#include "link/TemporaryFiles.h"
 #include "platform/Fonts.h"
 #include "version/Version.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::printf("zeltra %s\n", ZELTRA_VERSION);
     return 0;
   }
+  RemoveTemporaryFilesOnSignals();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeltra"));
   QApplication::setApplicationVersion(QString::fromLatin1(ZELTRA_VERSION));

@@ -12,6 +12,7 @@
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/FirmwareUpgrade.h"
+#include "link/LinkState.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image](SimUnit& unit) {
-    return UpgradeFirmware(UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
+    // Taken as the worker takes it: marked as a transfer under way.
+    QueueLinkJob(LINK_REQ_UPGRADE_DSP);
+    return TakeLinkJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
   }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

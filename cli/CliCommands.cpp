@@ -7,6 +7,7 @@
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
+#include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
@@ -157,10 +158,6 @@ int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& runnin
     Fail("the unit did not finish in time");
     return EXIT_FAILED;
   }
-  if (*ok && !g_linkUp.load()) {
-    Fail(std::string(UiTextOf(TEXT_LINK_FAILED)));
-    return EXIT_FAILED;
-  }
   return *ok ? EXIT_OK : EXIT_FAILED;
 }
 
@@ -170,13 +167,21 @@ int CliCommands::RunJob(std::uint32_t job) {
 }
 
 int CliCommands::SaveFile(const std::string& path) {
-  g_presetFilePath.Store(path);
-  return RunJob(LINK_REQ_SAVE_FILE);
+  QueuePresetSave(path);
+  const int status = AwaitJob(LINK_REQ_SAVE_FILE);
+  if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+    Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
+  }
+  return status;
 }
 
 int CliCommands::LoadFile(const std::string& path) {
-  g_presetFilePath.Store(path);
-  return RunJob(LINK_REQ_LOAD_FILE);
+  QueuePresetLoad(path);
+  const int status = AwaitJob(LINK_REQ_LOAD_FILE);
+  if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+    Fail(std::to_string(missing) + " values did not reach the unit");
+  }
+  return status;
 }
 
 int CliCommands::Modes() {
@@ -192,8 +197,8 @@ int CliCommands::Modes() {
 }
 
 int CliCommands::Recall(int mode) {
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + mode);
-  return RunJob(LINK_REQ_RECALL_MODE);
+  QueueModeRecall(mode);
+  return AwaitJob(LINK_REQ_RECALL_MODE);
 }
 
 int CliCommands::Store(int mode, const std::string& name) {

@@ -12,6 +12,7 @@
 #include "devices/PortSelection.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "link/TemporaryFiles.h"
 #include "version/Version.h"
 
 namespace {
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     std::printf("zeltra-cli %s\n", ZELTRA_VERSION);
     return 0;
   }
+  RemoveTemporaryFilesOnSignals();
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error == "help" ? "" : error);
   LanguageIndex = static_cast<std::uint8_t>(options.language);

@@ -4,6 +4,7 @@
 
 #include "texts/TextFormat.h"
 #include "texts/UiText.h"
+#include "link/JobInputs.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
@@ -12,8 +13,6 @@
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
 #include "link/protocol/DspCodes.h"
-
-SharedText g_presetFilePath;
 
 namespace {
 
@@ -25,9 +24,22 @@ std::string Text(int index) { return std::string(UiTextOf(index)); }
 
 void ShowText(int index) { ShowLinkMessageBox(Text(index)); }
 
+std::atomic<int> g_unconfirmedValues{0};
+
+bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
+
 int CountAcknowledged(ParamId end) {
   int count = 0;
   for (ParamId id = 0; id < end; ++id) count += g_editTable[id].IsFlagSet() ? 0 : 1;
+  return count;
+}
+
+// The values of a load that the unit has not confirmed: given up, or still waiting.
+int CountUnconfirmed(ParamId end) {
+  int count = 0;
+  for (ParamId id = 0; id < end; ++id) {
+    if (PresetLoadSends(id) && (g_editTable[id].WasAbandoned() || g_editTable[id].IsFlagSet())) ++count;
+  }
   return count;
 }
 
@@ -37,25 +49,24 @@ PresetValues DeviceValues() {
   return values;
 }
 
-// Sends one mode command, its payload made afresh for each try, until the unit acknowledges it by
-// clearing the dirty flag of 1314 or the link stops.
-template <typename MakePayload>
-bool SendModeCommand(std::uint8_t code, const MakePayload& payload, int timeoutMs) {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
-  for (int attempt = 0; attempt < MODE_TRIES && modeCommand.IsFlagSet() && IsLinkRunning(); ++attempt) ExchangeDspMessage(code, payload(), timeoutMs);
-  return !modeCommand.IsFlagSet();
+// Sends a mode command, up to three times, until the unit's reply of that kind arrives: the reply
+// count grows past what it was before the command was sent.
+bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
+  for (int attempt = 0; attempt < MODE_TRIES && IsLinkRunning(); ++attempt) {
+    const std::uint32_t before = replies.load(std::memory_order_acquire);
+    if (ExchangeUntil(code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
+  }
+  return false;
 }
 
-// Returns false when the link stopped before every value was acknowledged or abandoned.
-bool SendLoadedValues() {
+// Sends the loaded values until every one of 0..1296 is acknowledged or given up. Stops early when
+// the link stops or the unit is lost; the caller then counts what was not confirmed.
+void SendLoadedValues() {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
-      if (!IsLinkRunning()) return false;
-      if (g_deviceTable[id].IsFlagSet()) {
-        PostLinkNotify(LN_PARAM, id);
-        g_deviceTable[id].ClearFlag();
-      }
+      if (!IsLinkRunning() || !LinkUp()) return;
+      NotifyIfFresh(id);
       if (g_editTable[id].IsFlagSet()) {
         ReplyWait wait;
         FlushDirtyParams(BATCH_SIZE);
@@ -67,19 +78,25 @@ bool SendLoadedValues() {
     ProgressPos(count);
     SleepMs(1);
   }
-  return true;
+}
+
+void ReportUnconfirmed(int count) {
+  g_unconfirmedValues.store(count, std::memory_order_release);
+  ShowText(TEXT_LINK_FAILED);
 }
 
 }  // namespace
 
-void ReadAllParams() {
+bool ReadAllParams() {
   ProgressRange(PARAM_COUNT);
   ProgressPos(0);
   ProgressShow(Text(TEXT_READING_DEVICE));
   int best = 0;
   int count = 0;
-  for (int pass = 0; pass < READ_PASSES && IsLinkRunning(); ++pass) {
-    for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
+  // A lost unit answers nothing more: the read ends rather than waiting out its passes.
+  const auto going = [] { return IsLinkRunning() && LinkUp(); };
+  for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
+    for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
       if (!g_deviceTable[id].IsFlagSet()) {
         ReplyWait wait;
         RequestUnreadParams(BATCH_SIZE);
@@ -95,6 +112,7 @@ void ReadAllParams() {
   ProgressPos(count);
   SleepMs(10);
   ProgressHide();
+  return count == PARAM_COUNT && going();
 }
 
 void ReadAllAndRefresh() {
@@ -105,10 +123,7 @@ void ReadAllAndRefresh() {
   ProgressShow(Text(TEXT_UPDATING_DISPLAY));
   SleepMs(1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_deviceTable[id].IsFlagSet()) {
-      PostLinkNotify(LN_PARAM, id);
-      g_deviceTable[id].ClearFlag();
-    }
+    NotifyIfFresh(id);
     if (id % 26 == 1) ProgressPos(id);
   }
   PostLinkNotify(LN_SETTINGS_LOADED);
@@ -117,9 +132,11 @@ void ReadAllAndRefresh() {
   ProgressHide();
 }
 
+// The file is written only from a read in which every value arrived, and replaced only by a complete
+// new file: a save that fails leaves the old file as it was.
 bool SavePresetFile() {
   SleepMs(10);
-  const std::string path = g_presetFilePath.Load();
+  const std::string path = TakePresetSave().value_or(std::string());
   if (path.empty()) {
     ShowText(TEXT_ENTER_FILE_NAME);
     SleepMs(5);
@@ -131,11 +148,18 @@ bool SavePresetFile() {
     SleepMs(5);
     return false;
   }
-  ReadAllParams();
-  // A read cut short by a stop leaves the old file as it was.
-  const bool written = IsLinkRunning() && writer.Commit(PresetToSave(DeviceValues()));
+  // Every value of the file comes from this read.
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].ClearFlag();
+  const bool complete = ReadAllParams();
+  g_unconfirmedValues.store(PARAM_COUNT - CountFreshParams(), std::memory_order_release);
+  const bool written = complete && writer.Commit(PresetToSave(DeviceValues()));
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
   if (!IsLinkRunning()) return false;
+  if (!complete) {
+    ShowText(TEXT_LINK_FAILED);
+    SleepMs(5);
+    return false;
+  }
   if (!written) {
     ShowText(TEXT_SAVE_FAILED);
     SleepMs(5);
@@ -146,9 +170,11 @@ bool SavePresetFile() {
   return true;
 }
 
+// Succeeds only when the unit acknowledged every value of 0..1296 it was sent.
 bool LoadPresetFile() {
   SleepMs(10);
-  const std::string path = g_presetFilePath.Load();
+  g_unconfirmedValues.store(0, std::memory_order_release);
+  const std::string path = TakePresetLoad().value_or(std::string());
   if (path.empty()) {
     ShowText(TEXT_ENTER_FILE_NAME);
     ProgressHide();
@@ -163,40 +189,47 @@ bool LoadPresetFile() {
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!PresetLoadTakes(id)) {
-      ClearParamFlags(id, id);
+    const std::int32_t value = file.values[static_cast<std::size_t>(id)];
+    if (PresetLoadSends(id)) {
+      g_deviceTable[id].StoreValue(value);
+      g_editTable[id].StartWrite(value);
+      g_deviceTable[id].RaiseFlag();
       continue;
     }
-    g_editTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
-    g_deviceTable[id].StoreValue(file.values[static_cast<std::size_t>(id)]);
-    if (!PresetLoadSends(id)) {
-      ClearParamFlags(id, id);
-      continue;
+    if (PresetLoadTakes(id)) {
+      g_editTable[id].StoreValue(value);
+      g_deviceTable[id].StoreValue(value);
     }
-    // Every loaded value gets its full share of retries, whatever passes its record had counted before.
-    g_editTable[id].counter.store(0, std::memory_order_relaxed);
-    g_editTable[id].RaiseFlag();
-    g_deviceTable[id].RaiseFlag();
+    ClearParamFlags(id, id);
   }
   ProgressPos(0);
   ProgressShow(Text(TEXT_UPDATING_DEVICE));
   ProgressRange(PARAM_PRESET_ACK_END + 1);
-  const bool sent = SendLoadedValues();
+  SendLoadedValues();
   SleepMs(1);
   ProgressHide();
-  return sent;
+  if (!IsLinkRunning()) return false;
+  const int unconfirmed = CountUnconfirmed(PARAM_PRESET_ACK_END);
+  if (unconfirmed > 0) {
+    ReportUnconfirmed(unconfirmed);
+    return false;
+  }
+  return true;
 }
 
+// The recall carries its own mode number: what the mode register holds meanwhile (a name query of
+// the page, a name reply) does not change which mode is recalled.
 bool RecallMode() {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
-  modeCommand.StoreValue(modeCommand.Value() | MODE_CMD_RECALL);
-  modeCommand.RaiseFlag();
-  const auto modeByte = [] { return std::array{static_cast<std::uint8_t>(g_editTable[PARAM_MODE_COMMAND].Value() & 0xFF)}; };
-  if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, 2000)) {
+  const std::optional<int> mode = TakeModeRecall();
+  const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode.value_or(0) & 0xFF)};
+  const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
+  if (mode) SetParam(PARAM_MODE_COMMAND, command);
+  if (!mode || !SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) {
     ShowText(TEXT_RECALL_FAILED);
     return false;
   }
-  modeCommand.StoreValue(0);
+  std::int32_t recalled = command;
+  g_editTable[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   ProgressRange(100);
   ProgressPos(0);
   ProgressShow(Text(TEXT_RECALL) + "...");
@@ -209,11 +242,10 @@ bool RecallMode() {
 }
 
 bool StoreMode() {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
   const auto payload = PreparedModeStore();
-  modeCommand.RaiseFlag();
-  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, [&payload] { return payload; }, 1000);
+  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, payload, g_storeReplies, 1000);
   ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
-  modeCommand.ClearFlag();
   return stored;
 }
+
+int UnconfirmedValuesOfLastFileJob() { return g_unconfirmedValues.load(std::memory_order_acquire); }

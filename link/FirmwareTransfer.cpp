@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
@@ -25,29 +24,13 @@ constexpr std::size_t ADDRESS_BYTES = 3;
 constexpr std::uint32_t NO_MODE_REPLY = 0;
 constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
 
-bool Cancelled() { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
-
-// The reply value once an upgrade reply has changed it from `unset`. Other replies of the unit that
-// signal the wait meanwhile do not end it; a lost unit or a stopped link does.
-std::optional<std::uint32_t> AwaitUpgradeReply(ReplyWait& wait, std::uint32_t unset, int timeoutMs) {
-  const std::int64_t deadline = TickMs() + timeoutMs;
-  for (;;) {
-    const std::int64_t left = deadline - TickMs();
-    if (left <= 0 || !IsLinkRunning() || !IsHidReaderRunning()) return std::nullopt;
-    const bool signalled = wait.Wait(static_cast<int>(left)) == WaitResult::Signalled;
-    const std::uint32_t value = g_upgradeReplyValue.load(std::memory_order_acquire);
-    if (value != unset) return value;
-    if (!signalled) return std::nullopt;
-  }
-}
-
-// Sends the message up to `tries` times until the unit answers with `expected`.
+// Sends the message up to `tries` times until the unit answers with `expected`. The reply value is
+// preset to `unset`, a value no expected answer takes, before each try.
 bool ExchangeUntilAnswered(std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
+  const auto answered = [unset] { return g_upgradeReplyValue.load(std::memory_order_acquire) != unset; };
   for (int attempt = 0; attempt < tries && IsLinkRunning(); ++attempt) {
     g_upgradeReplyValue.store(unset, std::memory_order_release);
-    ReplyWait wait;
-    SendDspMessage(code, payload);
-    if (AwaitUpgradeReply(wait, unset, timeoutMs) == expected) return true;
+    if (ExchangeUntil(code, payload, timeoutMs, answered) && g_upgradeReplyValue.load(std::memory_order_acquire) == expected) return true;
   }
   return false;
 }
@@ -65,6 +48,8 @@ bool SendBlock(std::span<const std::uint8_t> image, std::size_t address) {
 
 }  // namespace
 
+bool UpgradeCancelled() { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
+
 bool EnterUpgradeMode(int target) {
   const std::array<std::uint8_t, 1> payload{static_cast<std::uint8_t>(target)};
   return ExchangeUntilAnswered(DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
@@ -72,7 +57,7 @@ bool EnterUpgradeMode(int target) {
 
 TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize) {
   for (std::size_t page = 0; page < image.size(); page += pageSize) {
-    if (Cancelled()) return TransferEnd::Cancelled;
+    if (UpgradeCancelled()) return TransferEnd::Cancelled;
     ProgressPos(static_cast<int>(page));
     const std::size_t pageEnd = std::min(page + pageSize, image.size());
     for (std::size_t address = page; address < pageEnd; address += UPGRADE_BLOCK_SIZE) {

@@ -11,6 +11,9 @@ inline constexpr std::size_t UPGRADE_BLOCK_SIZE = 256;
 // Begin with the target number (1..3), answered by target | 0x80: up to 12 tries of 2 s.
 bool EnterUpgradeMode(int target);
 
+// True once the upgrade was cancelled (LINK_REQ_UPGRADING cleared).
+bool UpgradeCancelled();
+
 enum class TransferEnd { Sent, Cancelled, Failed };
 // Sends the image a page at a time, each page in 256-byte blocks at their 24-bit image address,
 // each block answered by its address (up to 11 sends of 5 s each). A block reaching past the image's

@@ -36,10 +36,11 @@ UpgradeJob JobOf(int target) {
   return g_jobs[static_cast<std::size_t>(target - 1)];
 }
 
-// LINK_REQ_UPGRADING for the length of a job; a cancel clears it earlier.
+// LINK_REQ_UPGRADING, raised by the worker as it takes the job, falls when the job ends; a cancel
+// clears it earlier.
 class UpgradingMark {
  public:
-  UpgradingMark() { g_linkRequests.fetch_or(LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
+  UpgradingMark() = default;
   ~UpgradingMark() { g_linkRequests.fetch_and(~LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
   UpgradingMark(const UpgradingMark&) = delete;
   UpgradingMark& operator=(const UpgradingMark&) = delete;
@@ -89,11 +90,13 @@ void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize) {
 
 bool UpgradeBusy() { return (g_linkRequests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
 
-void CancelUpgrade() { g_linkRequests.fetch_and(~LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
+void CancelUpgrade() { g_linkRequests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
 
 bool UpgradeFirmware(int target) {
   const UpgradingMark upgrading;
   if (!IsTarget(target)) return Fail(Text(TEXT_UPGRADE_FAILED));
+  // Cancelled between being taken and starting: the unit has not been touched.
+  if (UpgradeCancelled()) return Fail(Text(TEXT_UPGRADE_INTERRUPTED));
   const UpgradeJob job = JobOf(target);
   if (!IsValidPageSize(job.pageSize)) {
     return Fail(std::string(PAGE_SIZE_RULE) + ", not " + std::to_string(job.pageSize) + ".\n" + Text(TEXT_UPGRADE_FAILED));

@@ -22,10 +22,12 @@ void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize);
 // True while an upgrade job is queued or running (LINK_REQ_UPGRADING or any of the three bits).
 bool UpgradeBusy();
 
-// Cancels the running transfer: it stops before its next page, never sends the end command and
-// reports "Interrupt to upgrade!". Clears LINK_REQ_UPGRADING; jobs still queued run after it.
+// Cancels the upgrade: the running transfer stops before its next page, never sends the end command
+// and reports "Interrupt to upgrade!"; upgrade jobs still queued are removed. Clears
+// LINK_REQ_UPGRADING and the three job bits.
 void CancelUpgrade();
 
-// The worker's job: checks the package, puts the unit in upgrade mode, sends the image page by page
-// in 256-byte blocks and leaves upgrade mode. False when it reported a failure, or the link stopped.
+// The worker's job, taken with LINK_REQ_UPGRADING raised: checks the package, puts the unit in
+// upgrade mode, sends the image page by page in 256-byte blocks and leaves upgrade mode. False when
+// it reported a failure, was cancelled, or the link stopped.
 bool UpgradeFirmware(int target);

@@ -65,11 +65,15 @@ bool CHidIO::WriteReport(const std::uint8_t* buffer, std::size_t size, std::size
 
 void CHidIO::CloseWrite() { m_write.store(nullptr); }
 
+void CHidIO::Close() {
+  m_read.store(nullptr);
+  m_write.store(nullptr);
+}
+
 std::string CHidIO::LockName(std::uint16_t vendorId, std::uint16_t productId) const { return m_port ? m_port->LockName(vendorId, productId) : std::string(); }
 
 void CHidIO::SetPort(std::unique_ptr<HidPort> port) {
-  m_read.store(nullptr);
-  m_write.store(nullptr);
+  Close();
   m_port = std::move(port);
 }
 
@@ -91,6 +95,8 @@ void SendHidPacket(std::span<const std::uint8_t> payload) {
 }
 
 void CloseHidDevice() { g_hidCmd.Io().CloseWrite(); }
+
+void CloseHidUnit() { g_hidCmd.Io().Close(); }
 
 bool IsHidReaderRunning() { return g_readerRunning.load(std::memory_order_acquire); }
 

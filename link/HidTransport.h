@@ -20,6 +20,8 @@ class CHidIO {
   bool WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count);
   // Drops the write connection; the read connection stays until the next open replaces it.
   void CloseWrite();
+  // Drops both connections: the unit is closed once no reader uses it any more.
+  void Close();
 
   void SetPort(std::unique_ptr<HidPort> port);
   // The lock that guards the unit of the chosen port; empty when it needs none.
@@ -46,6 +48,8 @@ extern CHidCmd g_hidCmd;
 
 void SendHidPacket(std::span<const std::uint8_t> payload);
 void CloseHidDevice();
+// Closes both sides of the unit, for a link that stops: call it once the reader has ended.
+void CloseHidUnit();
 
 class HidPacketCollector;
 // One input report as the reader takes it (count includes the report id): collected into packets,

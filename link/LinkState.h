@@ -20,5 +20,12 @@ inline constexpr std::uint32_t LINK_REQ_UPGRADE_COMM = 0x100;
 
 // Queues a job: its inputs must be stored before.
 inline void QueueLinkJob(std::uint32_t job) { g_linkRequests.fetch_or(job, std::memory_order_release); }
-// Takes a job if it is queued.
-inline bool TakeLinkJob(std::uint32_t job) { return (g_linkRequests.fetch_and(~job, std::memory_order_acq_rel) & job) != 0; }
+// Takes a job if it is queued; in the same step raises the bits of `marks` (LINK_REQ_UPGRADING for a
+// transfer), so that nothing can clear them between the take and the start of the job.
+inline bool TakeLinkJob(std::uint32_t job, std::uint32_t marks = 0) {
+  std::uint32_t queued = g_linkRequests.load(std::memory_order_relaxed);
+  do {
+    if ((queued & job) == 0) return false;
+  } while (!g_linkRequests.compare_exchange_weak(queued, (queued & ~job) | marks, std::memory_order_acq_rel, std::memory_order_relaxed));
+  return true;
+}

@@ -41,9 +41,10 @@ void AcquireDeviceLock() {
     g_deviceLock.reset();
     return;
   }
-  if (!g_deviceLock || g_deviceLock->Name() != name) g_deviceLock.emplace(name);
+  // A reconnect to the same unit keeps the lock it holds: letting it go would let another program in.
+  if (g_deviceLock && g_deviceLock->Name() == name && g_deviceLock->Held()) return;
+  g_deviceLock.emplace(name);
   while (IsLinkRunning()) {
-    g_deviceLock->Release();
     if (g_deviceLock->TryAcquire()) return;
     ShowLinkStandardMessage(name + " Channel is Blocked!");
     SleepMs(2000);
@@ -95,6 +96,7 @@ void ReadRequestedParams() {
 struct QueuedJob {
   std::uint32_t bit;
   bool (*run)();
+  std::uint32_t marks = 0;  // raised as the job is taken
 };
 
 // The order in which queued jobs are taken, whatever order they were queued in.
@@ -103,18 +105,18 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_LOAD_FILE, LoadPresetFile},
     {LINK_REQ_RECALL_MODE, RecallMode},
     {LINK_REQ_STORE_MODE, StoreMode},
-    {LINK_REQ_UPGRADE_DSP, [] { return UpgradeFirmware(UPGRADE_DSP); }},
-    {LINK_REQ_UPGRADE_PANEL, [] { return UpgradeFirmware(UPGRADE_PANEL); }},
-    {LINK_REQ_UPGRADE_COMM, [] { return UpgradeFirmware(UPGRADE_COMM); }},
+    {LINK_REQ_UPGRADE_DSP, [] { return UpgradeFirmware(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_PANEL, [] { return UpgradeFirmware(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_COMM, [] { return UpgradeFirmware(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
 };
 
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
 bool RunQueuedJobs(int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
-    if (!TakeLinkJob(job.bit)) continue;
+    if (!TakeLinkJob(job.bit, job.marks)) continue;
     const bool ok = job.run();
-    if (job.bit == LINK_REQ_LOAD_FILE && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
     NotifyJobFinished(job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
@@ -218,8 +220,6 @@ void LinkWorkerThread(bool announceReady) {
     g_linkUp.store(0, std::memory_order_release);
     if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
   }
-  // A stopped link does not use the unit: another program may take it.
-  g_deviceLock.reset();
 }
 
 bool StartLink(LinkListener* listener) {
@@ -249,5 +249,9 @@ void StopLink() {
     g_workerThread.join();
   }
   JoinHidReader();
+  // A stopped link does not use the unit: both connections are closed before the lock lets another
+  // program take it.
+  CloseHidUnit();
+  g_deviceLock.reset();
   SetLinkListener(nullptr);
 }

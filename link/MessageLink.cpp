@@ -51,3 +51,15 @@ WaitResult ExchangeDspMessage(std::uint8_t code, std::span<const std::uint8_t> p
   SendDspMessage(code, payload);
   return wait.Wait(timeoutMs);
 }
+
+bool ExchangeUntil(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived) {
+  ReplyWait wait;
+  SendDspMessage(code, payload);
+  const std::int64_t deadline = TickMs() + timeoutMs;
+  for (;;) {
+    if (arrived()) return true;
+    const std::int64_t left = deadline - TickMs();
+    if (left <= 0 || !IsLinkRunning() || !IsHidReaderRunning()) return false;
+    if (wait.Wait(static_cast<int>(left)) == WaitResult::TimedOut) return arrived();
+  }
+}

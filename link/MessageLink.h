@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "link/ReplySemaphore.h"
@@ -35,6 +36,10 @@ class ReplyWait {
   ReplyWait& operator=(const ReplyWait&) = delete;
   WaitResult Wait(int timeoutMs) { return WaitForReply(timeoutMs); }
 };
+
+// Sends one message and waits until arrived() holds: other replies of the unit that signal the wait
+// meanwhile do not end it; the timeout, a lost unit or a stopped link do. Returns arrived().
+bool ExchangeUntil(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived);
 
 // Send one message and wait for its answer.
 WaitResult ExchangeDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs);

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <vector>
 
-#include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/Utf8.h"
 
@@ -36,7 +35,6 @@ ModeNameCheck PrepareModeStore(int mode, const std::string& name) {
   std::lock_guard lock(g_storeMutex);
   g_store[0] = static_cast<std::uint8_t>(mode & 0xFF);
   for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) g_store[i + 1] = static_cast<std::uint8_t>(g_modeNameBuffer[i].load(std::memory_order_relaxed) & 0xFF);
-  g_editTable[PARAM_MODE_COMMAND].StoreValue(MODE_CMD_STORE + mode);
   return ModeNameCheck::Accepted;
 }
 

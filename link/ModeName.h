@@ -8,9 +8,8 @@ enum class ModeNameCheck { Accepted, Unsupported };
 // Prepares a store of the current settings as a mode from the typed name (UTF-8): the mode-name
 // buffer takes at most 24 characters, each in 0x20..0x80, then spaces to 25 characters. An accepted
 // name is also kept, with the mode number, for the store job, so that a name reply arriving before
-// the job runs cannot change what is stored; the mode register's edit value becomes the store
-// command. A refused name leaves the buffer holding what was copied (the text is then UiText 200)
-// and the store as it was.
+// the job runs cannot change what is stored. A refused name leaves the buffer holding what was
+// copied (the text is then UiText 200) and the store as it was.
 ModeNameCheck PrepareModeStore(int mode, const std::string& name);
 
 // What the store job sends: the mode number and the low bytes of the name's first 20 characters.

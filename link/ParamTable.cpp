@@ -20,11 +20,16 @@ constexpr std::size_t READ_BATCH_BYTES = 25;
 
 // Counts one scanner pass over a record; on the pass that finds the counter at the limit, the
 // counter restarts and the flag is dropped (a write abandoned, or a value due to be read again).
-void CountPass(ParamRecord& record) {
-  if (record.counter.fetch_add(1, std::memory_order_relaxed) >= GIVE_UP_PASSES) {
-    record.counter.store(0, std::memory_order_relaxed);
-    record.ClearFlag();
-  }
+// Returns true when a set flag was dropped.
+bool CountPass(ParamRecord& record) {
+  const std::int8_t seen = record.FlagState();
+  if (record.counter.fetch_add(1, std::memory_order_relaxed) < GIVE_UP_PASSES) return false;
+  record.counter.store(0, std::memory_order_relaxed);
+  return seen > 0 && record.ClearFlagIf(seen);
+}
+
+void CountWritePass(ParamRecord& record) {
+  if (CountPass(record)) record.abandoned.store(1, std::memory_order_release);
 }
 
 bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD_NAME; }
@@ -50,20 +55,35 @@ void ParamRecord::Clear() {
   value.store(0, std::memory_order_relaxed);
   counter.store(0, std::memory_order_relaxed);
   flag.store(0, std::memory_order_relaxed);
+  abandoned.store(0, std::memory_order_relaxed);
   request.store(0, std::memory_order_release);
 }
 
-void SetParam(ParamId id, std::int32_t value) {
-  g_editTable[id].StoreValue(value);
-  g_editTable[id].RaiseFlag();
+void ParamRecord::RaiseFlag() {
+  std::int8_t seen = flag.load(std::memory_order_relaxed);
+  std::int8_t raised = 1;
+  do {
+    raised = static_cast<std::int8_t>(seen > 0 && seen < INT8_MAX ? seen + 1 : 1);
+  } while (!flag.compare_exchange_weak(seen, raised, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
+
+void ParamRecord::StartWrite(std::int32_t v) {
+  counter.store(0, std::memory_order_relaxed);
+  abandoned.store(0, std::memory_order_relaxed);
+  StoreValue(v);
+  RaiseFlag();
+}
+
+// A new edit starts its record's count of passes afresh: however long the record went without an
+// acknowledgement before, the edit gets its full share of retries.
+void SetParam(ParamId id, std::int32_t value) { g_editTable[id].StartWrite(value); }
 
 std::int32_t GetParam(ParamId id) { return g_editTable[id].Value(); }
 
 void RequestParamRead(ParamId id) { g_deviceTable[id].request.store(1, std::memory_order_release); }
 
 void SendParamNow(ParamId id, std::int32_t value) {
-  CountPass(g_editTable[id]);
+  CountWritePass(g_editTable[id]);
   if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
     SendModeNameQuery(value);
     return;
@@ -86,7 +106,7 @@ void FlushDirtyParams(int maxPairs) {
   int id = StartOfScan(g_writeCursor);
   for (; id < PARAM_COUNT; ++id) {
     ParamRecord& record = g_editTable[id];
-    CountPass(record);
+    CountWritePass(record);
     if (!record.IsFlagSet()) continue;
     const std::int32_t value = record.Value();
     if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
@@ -118,12 +138,12 @@ void RequestUnreadParams(int maxIds) {
   if (!ids.empty()) SendDspMessage(DSP_CMD_READ, ids);
 }
 
+void NotifyIfFresh(ParamId id) {
+  if (g_deviceTable[id].TakeFlag()) PostLinkNotify(LN_PARAM, id);
+}
+
 void NotifyFreshParams() {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!g_deviceTable[id].IsFlagSet()) continue;
-    PostLinkNotify(LN_PARAM, id);
-    g_deviceTable[id].ClearFlag();
-  }
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) NotifyIfFresh(id);
 }
 
 void ClearParamTables() {
@@ -149,10 +169,15 @@ int CountFreshParams() {
 void OnWriteEcho(const ParamPair* pairs, int count) {
   for (int i = 0; i < count; ++i) {
     const auto [id, value] = pairs[i];
-    if (id < 0 || id >= PARAM_COUNT || g_editTable[id].Value() != value) continue;
+    if (id < 0 || id >= PARAM_COUNT) continue;
+    ParamRecord& edit = g_editTable[id];
+    // The flag is looked at before the value: an edit made after that is not taken as echoed.
+    const std::int8_t seen = edit.FlagState();
+    if (edit.Value() != value) continue;
     g_deviceTable[id].StoreValue(value);
-    g_editTable[id].ClearFlag();
-    g_editTable[id].counter.store(0, std::memory_order_relaxed);
+    if (!edit.ClearFlagIf(seen)) continue;
+    edit.counter.store(0, std::memory_order_relaxed);
+    edit.abandoned.store(0, std::memory_order_release);
   }
 }
 

@@ -1,8 +1,13 @@
 #include "link/PresetFile.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
+
+#include "link/TemporaryFiles.h"
 #include "link/protocol/UnitParams.h"
 
 namespace {
@@ -56,32 +61,70 @@ PresetReadResult ReadPresetFile(const std::filesystem::path& path) {
   return {PresetReadError::None, *values};
 }
 
-PresetFileWriter::PresetFileWriter(std::filesystem::path path) : m_path(std::move(path)) {
-  m_temporary = m_path;
-  m_temporary += ".part";
+namespace {
+
+// The permission bits the user's umask leaves of 0666; read without changing the umask, which
+// other threads may depend on.
+mode_t NewFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 0644;
 }
 
-PresetFileWriter::~PresetFileWriter() {
-  if (m_committed || !m_opened) return;
-  m_file.close();
-  std::error_code ignored;
-  std::filesystem::remove(m_temporary, ignored);
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
 }
+
+}  // namespace
+
+PresetFileWriter::PresetFileWriter(std::filesystem::path path) : m_path(std::move(path)) {}
+
+PresetFileWriter::~PresetFileWriter() { Discard(); }
 
 bool PresetFileWriter::Open() {
-  m_file.open(m_temporary, std::ios::binary | std::ios::trunc);
-  m_opened = m_file.is_open();
-  return m_opened;
+  Discard();
+  const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + m_path.filename().string() + ".XXXXXX")).string();
+  m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (m_fd < 0) return false;
+  m_temporary = pattern;
+  m_signalSlot = RememberTemporaryFile(m_temporary);
+  struct stat existing {};
+  const mode_t mode = ::stat(m_path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  ::fchmod(m_fd, mode);
+  return true;
 }
 
 bool PresetFileWriter::Commit(const PresetValues& values) {
-  const std::vector<std::uint8_t> bytes = EncodePreset(values);
-  m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  m_file.close();
-  std::error_code error;
-  if (m_file) std::filesystem::rename(m_temporary, m_path, error);
-  m_committed = m_file && !error;
-  if (!m_committed) std::filesystem::remove(m_temporary, error);
-  m_opened = false;
-  return m_committed;
+  if (m_fd < 0) return false;
+  const bool written = WriteAll(m_fd, EncodePreset(values)) && ::fsync(m_fd) == 0;
+  const bool closed = ::close(m_fd) == 0;
+  m_fd = -1;
+  if (!written || !closed || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  ForgetTemporaryFile(m_signalSlot);
+  m_signalSlot = -1;
+  m_temporary.clear();
+  return true;
+}
+
+void PresetFileWriter::Discard() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  ForgetTemporaryFile(m_signalSlot);
+  m_signalSlot = -1;
+  m_temporary.clear();
 }

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,8 +34,11 @@ struct PresetReadResult {
 };
 PresetReadResult ReadPresetFile(const std::filesystem::path& path);
 
-// Writes a preset beside the old file and renames it over the old one once complete, so that a
-// failure at any point leaves the old file as it was.
+// Writes a preset into a temporary file of a unique name beside the target and renames it over the
+// target once complete and on disk, so that a failure at any point leaves the old file as it was and
+// no file of the user's is ever truncated. The temporary file goes when the writer does, or when a
+// signal ends the program (link/TemporaryFiles.h). A new file gets the permissions the user's umask
+// gives; a replaced one keeps its own.
 class PresetFileWriter {
  public:
   explicit PresetFileWriter(std::filesystem::path path);
@@ -50,9 +52,10 @@ class PresetFileWriter {
   bool Commit(const PresetValues& values);
 
  private:
+  void Discard();
+
   std::filesystem::path m_path;
-  std::filesystem::path m_temporary;
-  std::ofstream m_file;
-  bool m_opened = false;
-  bool m_committed = false;
+  std::string m_temporary;
+  int m_fd = -1;
+  int m_signalSlot = -1;
 };

@@ -11,6 +11,8 @@
 
 std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer{};
 std::atomic<std::uint32_t> g_upgradeReplyValue{0};
+std::atomic<std::uint32_t> g_recallReplies{0};
+std::atomic<std::uint32_t> g_storeReplies{0};
 
 namespace {
 
@@ -37,29 +39,47 @@ void StoreModeName(std::span<const std::uint8_t> payload) {
   if (chars < MODE_NAME_CHARS) g_modeNameBuffer[chars].store(0, std::memory_order_relaxed);
 }
 
+// A reply to a mode command settles the mode register only while it holds that kind of command: a
+// recall or store reply must not drop a name query written meanwhile.
+void SettleModeCommand(int kind) {
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  const std::int8_t seen = modeCommand.FlagState();
+  if ((modeCommand.Value() & 0xFF00) == kind) modeCommand.ClearFlagIf(seen);
+}
+
+// A name reply counts only for the mode asked for: a late answer to an earlier query must not be
+// taken for the name of the mode asked next.
+void OnModeName(std::span<const std::uint8_t> payload) {
+  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+  std::int32_t asked = modeCommand.Value();
+  if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
+  StoreModeName(payload);
+  const std::int8_t seen = modeCommand.FlagState();
+  if (modeCommand.value.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.ClearFlagIf(seen);
+  g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+}
+
 void Dispatch(const DspFrameView& frame) {
   std::array<ParamPair, MAX_PAIRS> pairs;
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
   const auto& payload = frame.payload;
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
+      SettleModeCommand(MODE_CMD_RECALL);
       g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
-      modeCommand.ClearFlag();
+      g_recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
       OnWriteEcho(pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_MODE_NAME:
-      if (!payload.empty()) StoreModeName(payload);
-      modeCommand.StoreValue(0);
-      modeCommand.ClearFlag();
-      g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+      OnModeName(payload);
       break;
     case DSP_CMD_READ:
       OnReadReply(pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_STORE_MODE:
-      modeCommand.ClearFlag();
+      SettleModeCommand(MODE_CMD_STORE);
+      g_storeReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_UPGRADE_END:
     case DSP_CMD_UPGRADE_BEGIN:

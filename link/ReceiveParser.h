@@ -13,6 +13,11 @@ extern std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer;
 // Set by the upgrade replies, preset by the firmware transfer before each request.
 extern std::atomic<std::uint32_t> g_upgradeReplyValue;
 
+// Replies to the recall and store commands, counted as they arrive: a mode job waits for the count of
+// its own kind of reply to grow, whatever other replies arrive meanwhile.
+extern std::atomic<std::uint32_t> g_recallReplies;
+extern std::atomic<std::uint32_t> g_storeReplies;
+
 // Called by the HID reader with the payload of each complete HID packet.
 void ParseReceivedBytes(const std::uint8_t* bytes, std::size_t count);
 // Empties the receive buffer (at each connection attempt).

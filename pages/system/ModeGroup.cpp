@@ -7,6 +7,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
+#include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
@@ -68,11 +69,8 @@ void ModeGroup::RequestName() {
   if (ChosenMode() >= 1) SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + ChosenMode());
 }
 
-// The register first, then the job: the worker reads the register when it takes the job.
 void ModeGroup::Recall() {
-  if (ChosenMode() < 1) return;
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + ChosenMode());
-  QueueLinkJob(LINK_REQ_RECALL_MODE);
+  if (ChosenMode() >= 1) QueueModeRecall(ChosenMode());
 }
 
 void ModeGroup::Store() {

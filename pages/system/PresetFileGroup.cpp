@@ -9,8 +9,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/BulkOperations.h"
-#include "link/LinkState.h"
+#include "link/JobInputs.h"
 #include "link/ParamTable.h"
 #include "pages/system/Passwords.h"
 #include "platform/MessageMap.h"
@@ -91,8 +90,7 @@ void PresetFileGroup::Save() {
   // Whatever the name, an existing target is never overwritten unasked.
   std::error_code error;
   if (std::filesystem::exists(path, error) && !Ask(QString::fromStdString(path) + UiQText(TEXT_FILE_EXISTS))) return;
-  g_presetFilePath.Store(path);
-  QueueLinkJob(LINK_REQ_SAVE_FILE);
+  QueuePresetSave(path);
 }
 
 void PresetFileGroup::Delete() {
@@ -116,6 +114,5 @@ void PresetFileGroup::Send() {
     Tell(TEXT_NO_FILES);
     return;
   }
-  g_presetFilePath.Store(path);
-  QueueLinkJob(LINK_REQ_LOAD_FILE);
+  QueuePresetLoad(path);
 }

@@ -31,7 +31,10 @@ class EditorOnSimUnit : public testing::Test {
     ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
     RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override {
+    StopLink();
+    ForgetQueuedJobs();
+  }
 
   TempFolder runtime;
   TempFolder files;

@@ -15,7 +15,7 @@
 #include "app/dialogs/JinDuTiao.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
-#include "link/BulkOperations.h"
+#include "link/JobInputs.h"
 #include "link/HidTransport.h"
 #include "link/PresetFile.h"
 #include "link/protocol/UnitParams.h"
@@ -231,8 +231,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
     PresetFileWriter writer(files.Path() / "room.vor");
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
-    g_presetFilePath.Store((files.Path() / "room.vor").string());
-    QueueLinkJob(LINK_REQ_LOAD_FILE);
+    QueuePresetLoad((files.Path() / "room.vor").string());
   } else {
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // disconnect
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew

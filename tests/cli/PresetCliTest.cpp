@@ -1,6 +1,8 @@
 // zeltra-cli diff and show: preset files read and named without a unit.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "link/PresetFile.h"
 #include "link/protocol/UnitParams.h"
 #include "tests/support/ChildProcess.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "link/BulkOperations.h"
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
+#include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/LinkWait.h"
 #include "link/LinkWorker.h"
@@ -126,15 +128,14 @@ TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
     ASSERT_TRUE(writer.Commit(preset));
   }
   const std::uint16_t passwordBefore = unit->Memory().current[PARAM_SYSTEM_PASSWORD_A];
-  g_presetFilePath.Store(path.string());
-  QueueLinkJob(LINK_REQ_LOAD_FILE);
+  QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
   ASSERT_TRUE(AllWritesSettled(60s));
 
   const UnitMemory memory = unit->Memory();
   for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
-    if (id == PARAM_SYSTEM_PASSWORD_A || id == PARAM_SYSTEM_PASSWORD_B || id == PARAM_CURRENT_MODE || id == PARAM_MODE_COMMAND) continue;
+    if (!PresetLoadSends(id)) continue;
     ASSERT_EQ(memory.current[static_cast<std::size_t>(id)], preset[static_cast<std::size_t>(id)]) << id;
   }
   EXPECT_EQ(memory.current[PARAM_SYSTEM_PASSWORD_A], passwordBefore) << "a preset never changes the system password";
@@ -175,11 +176,11 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
   const auto path = files.Path() / "order.vor";
-  g_presetFilePath.Store(path.string());
   ASSERT_EQ(PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
   for (auto& c : g_modeNameBuffer) c.store(u'X');
-  QueueLinkJob(LINK_REQ_STORE_MODE | LINK_REQ_SAVE_FILE);
+  QueueLinkJob(LINK_REQ_STORE_MODE);
+  QueuePresetSave(path.string());
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
 
   const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
@@ -187,7 +188,9 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   const auto saved = ReadPresetFile(path);
   ASSERT_EQ(saved.error, PresetReadError::None);
   const UnitMemory memory = unit->Memory();
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) ASSERT_EQ(saved.values[static_cast<std::size_t>(id)], memory.current[static_cast<std::size_t>(id)]) << id;
+  PresetValues unitValues{};
+  std::copy(memory.current.begin(), memory.current.begin() + PARAM_COUNT, unitValues.begin());
+  EXPECT_EQ(saved.values, PresetToSave(unitValues));
   EXPECT_EQ(memory.modes[2].name, MakeModeName("Late Night"));
 }
 
@@ -195,8 +198,7 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_RECALL + 5);
-  QueueLinkJob(LINK_REQ_RECALL_MODE);
+  QueueModeRecall(5);
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
@@ -214,8 +216,7 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
     file << std::string(100, 'x');
   }
   const UnitMemory before = unit->Memory();
-  g_presetFilePath.Store(path.string());
-  QueueLinkJob(LINK_REQ_LOAD_FILE);
+  QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
   EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
@@ -325,9 +326,8 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     PresetFileWriter writer(path);
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
-    g_presetFilePath.Store(path.string());
     if (GetParam().listenerBusy) busy.busyFrom = Underway;
-    QueueLinkJob(LINK_REQ_LOAD_FILE);
+    QueuePresetLoad(path.string());
   }
 
   BusyListener busy;

@@ -21,7 +21,10 @@ class LinkOnSimUnit : public testing::Test {
     LanguageIndex = LANG_ENGLISH;
   }
 
-  void TearDown() override { StopLink(); }
+  void TearDown() override {
+    StopLink();
+    ForgetQueuedJobs();
+  }
 
   void Start(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);

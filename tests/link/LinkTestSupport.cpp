@@ -6,6 +6,8 @@
 #include <utility>
 #include <thread>
 
+#include "link/JobInputs.h"
+#include "link/LinkState.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/protocol/DspFrame.h"
@@ -168,6 +170,12 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(m_path, ignored);
+}
+
+void ForgetQueuedJobs() {
+  while (TakePresetSave() || TakePresetLoad() || TakeModeRecall()) {
+  }
+  g_linkRequests = 0;
 }
 
 bool NoWritePending() {

@@ -94,6 +94,10 @@ class TempFolder {
 // True when no write to the unit is pending (every dirty flag clear).
 bool NoWritePending();
 
+// Forgets every queued job and its input: a test that stops the link with jobs still queued leaves
+// none to the next.
+void ForgetQueuedJobs();
+
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 

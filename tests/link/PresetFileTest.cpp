@@ -104,8 +104,7 @@ std::u16string ModeNameChars() {
 TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
   ASSERT_EQ(PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(), u"Party Night" + std::u16string(14, u' '));
-  EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0x703);
-  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << "the store job raises the flag";
+  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << "nothing is written to the unit before the store job";
   const auto store = PreparedModeStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";

@@ -43,7 +43,7 @@ TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
   EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 17);
 }
 
-TEST_F(ReceiveParserTest, ModeReplies) {
+TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
   SetParam(PARAM_MODE_COMMAND, 0x503);
   Feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(ModeNameChars(), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
@@ -53,24 +53,55 @@ TEST_F(ReceiveParserTest, ModeReplies) {
   EXPECT_TRUE(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet());
 
   // A name longer than the buffer is cut at 25 characters.
+  SetParam(PARAM_MODE_COMMAND, 0x503);
   std::vector<std::uint8_t> longName{3};
   longName.insert(longName.end(), 40, 'x');
   Feed(Frame(4, longName));
   EXPECT_EQ(ModeNameChars(), std::u16string(25, u'x'));
 
   // A shorter name does not keep the tail of the one before.
+  SetParam(PARAM_MODE_COMMAND, 0x504);
   Feed(Frame(4, {4, 'U', 'S', 'E', 'R', '4'}));
   EXPECT_EQ(ModeNameText(), "USER4");
+  SetParam(PARAM_MODE_COMMAND, 0x505);
   Feed(Frame(4, {5}));
   EXPECT_EQ(ModeNameText(), "") << "a mode without a name";
+}
 
-  for (const std::uint8_t code : {1, 16}) {
-    SetParam(PARAM_MODE_COMMAND, 0x604);
-    g_deviceTable[PARAM_MODE_COMMAND].ClearFlag();
-    Feed(Frame(code, {4}));
-    EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << int(code);
-    EXPECT_EQ(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet(), code == 1) << int(code);
-    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), 0x604) << "only the name reply resets the command";
+TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
+  const struct {
+    const char* name;
+    std::int32_t command;  // the register as the reply finds it; dirty unless 0
+  } cases[] = {{"late answer to the query before", 0x504}, {"no query pending", 0}, {"a recall pending", 0x603}};
+  for (const auto& c : cases) {
+    ClearParamTables();
+    if (c.command != 0) SetParam(PARAM_MODE_COMMAND, c.command);
+    Feed(Frame(4, {3, 'P', 'o', 'p'}));
+    EXPECT_EQ(ModeNameChars(), std::u16string(25, u'#')) << c.name;
+    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), c.command) << c.name;
+    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].IsFlagSet(), c.command != 0) << c.name << ": still waiting for its own answer";
+    EXPECT_FALSE(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet()) << c.name;
+  }
+}
+
+TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
+  const struct {
+    std::uint8_t code;
+    std::int32_t command;
+    bool settled;
+  } cases[] = {{1, 0x604, true}, {1, 0x504, false}, {1, 0x704, false}, {16, 0x704, true}, {16, 0x504, false}, {16, 0x604, false}};
+  for (const auto& c : cases) {
+    ClearParamTables();
+    SetParam(PARAM_MODE_COMMAND, c.command);
+    const std::uint32_t recalls = g_recallReplies.load();
+    const std::uint32_t stores = g_storeReplies.load();
+    Feed(Frame(c.code, {4}));
+    const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
+    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].IsFlagSet(), !c.settled) << label;
+    EXPECT_EQ(g_editTable[PARAM_MODE_COMMAND].Value(), c.command) << label << ": only the name reply resets the command";
+    EXPECT_EQ(g_deviceTable[PARAM_MODE_COMMAND].IsFlagSet(), c.code == 1) << label;
+    EXPECT_EQ(g_recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
+    EXPECT_EQ(g_storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
 }
 

@@ -14,7 +14,7 @@
 #include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
-#include "link/BulkOperations.h"
+#include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
@@ -41,7 +41,7 @@ class SystemPage : public testing::Test {
     LanguageIndex = LANG_ENGLISH;
     ClearParamTables();
     g_linkUp = 1;
-    g_linkRequests = 0;
+    ForgetQueuedJobs();
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     dialogs = {[this](const QString& text) { told.push_back(text.toStdString()); },
@@ -61,7 +61,7 @@ class SystemPage : public testing::Test {
     page.reset();
     std::filesystem::current_path(previousFolder);
     g_linkUp = 0;
-    g_linkRequests = 0;
+    ForgetQueuedJobs();
   }
 
   // A button of the page pressed: its id, with its notify value.
@@ -263,12 +263,13 @@ TEST_F(SystemPage, CurrentModeIsShownWithItsName) {
   EXPECT_EQ(page->Modes().ChosenMode(), 0) << "mode 0 chooses nothing";
 }
 
-TEST_F(SystemPage, RecallWritesTheRegisterBeforeItQueuesTheJob) {
+TEST_F(SystemPage, RecallQueuesTheChosenModeWithTheJob) {
   page->Modes().Modes().setCurrentIndex(4);
   Press(RECALL);
-  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x605);
-  EXPECT_TRUE(Dirty(PARAM_MODE_COMMAND));
   EXPECT_EQ(g_linkRequests.load(), LINK_REQ_RECALL_MODE);
+  page->Modes().Modes().setCurrentIndex(0);
+  EXPECT_EQ(TakeModeRecall(), 5) << "choosing another mode after the click changes nothing";
+  EXPECT_EQ(TakeModeRecall(), std::nullopt);
 }
 
 TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
@@ -279,7 +280,6 @@ TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
   Press(STORE);
   EXPECT_TRUE(TakeTold().empty());
   EXPECT_EQ(g_linkRequests.load(), LINK_REQ_STORE_MODE);
-  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x703);
   const auto store = PreparedModeStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
@@ -329,7 +329,7 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   files.FileName().setText(QStringLiteral("room"));
   Press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(g_presetFilePath.Load(), "room.vor");
+  EXPECT_EQ(TakePresetSave(), "room.vor");
   EXPECT_EQ(g_linkRequests.load(), LINK_REQ_SAVE_FILE);
 
   std::ofstream("room.vor") << "x";
@@ -342,7 +342,7 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
 
   files.FileName().setText(QStringLiteral("night.vor.bak"));
   Press(SAVE_FILE);
-  EXPECT_EQ(g_presetFilePath.Load(), "night.vor.bak") << "a name holding .vor is used as it is";
+  EXPECT_EQ(TakePresetSave(), "night.vor.bak") << "a name holding .vor is used as it is";
 
   g_linkRequests = 0;
   g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
@@ -355,12 +355,13 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   Press(SAVE_FILE);
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
   EXPECT_EQ(g_linkRequests.load(), 0u);
+  EXPECT_EQ(TakePresetSave(), std::nullopt);
 }
 
 TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   std::ofstream("old.vor") << "x";
   std::filesystem::create_directory("folder.vor");
-  g_presetFilePath.Store("queued.vor");
+  QueuePresetLoad("queued.vor");
   page->PresetFiles().Refill();
   EXPECT_EQ(page->PresetFiles().Files().count(), 1) << "folders are not listed";
 
@@ -371,7 +372,7 @@ TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   Press(DELETE_FILE);
   EXPECT_FALSE(std::filesystem::exists("old.vor"));
   EXPECT_EQ(asked.back(), "Whether delete files!\nold.vor");
-  EXPECT_EQ(g_presetFilePath.Load(), "queued.vor") << "a queued job's file stays as it was";
+  EXPECT_EQ(TakePresetLoad(), "queued.vor") << "a queued job's file stays as it was";
   EXPECT_EQ(page->PresetFiles().Files().count(), 0);
 
   page->PresetFiles().FileName().clear();
@@ -380,7 +381,7 @@ TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
   page->PresetFiles().FileName().setText(QStringLiteral("room"));
   Press(SEND_FILE);
-  EXPECT_EQ(g_presetFilePath.Load(), "room.vor");
+  EXPECT_EQ(TakePresetLoad(), "room.vor");
   EXPECT_EQ(g_linkRequests.load(), LINK_REQ_LOAD_FILE);
 }
 
