@@ -41,11 +41,18 @@ void AcquireDeviceLock() {
     g_deviceLock.reset();
     return;
   }
-  if (!g_deviceLock || g_deviceLock->Name() != name) g_deviceLock.emplace(name);
+  if (!g_deviceLock || g_deviceLock->Name() != name) g_deviceLock.emplace(name, SharedLockFolder());
+  bool openProblemShown = false;
   while (IsLinkRunning()) {
     g_deviceLock->Release();
-    if (g_deviceLock->TryAcquire()) return;
-    ShowLinkStandardMessage(name + " Channel is Blocked!");
+    const LockResult lock = g_deviceLock->TryAcquire();
+    if (lock.status == LockStatus::Taken) return;
+    if (lock.status == LockStatus::HeldByOther) {
+      ShowLinkStandardMessage(name + " Channel is Blocked!");
+    } else if (!openProblemShown) {
+      openProblemShown = true;
+      ShowLinkStandardMessage("The lock of " + name + " cannot be opened (" + lock.detail + ").");
+    }
     SleepMs(2000);
   }
 }
