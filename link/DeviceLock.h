@@ -24,7 +24,6 @@ class NamedLock {
   void Release();
   bool Held() const { return m_fd >= 0; }
   const std::string& Name() const { return m_name; }
-  const std::filesystem::path& Path() const { return m_path; }
 
  private:
   std::string m_name;
