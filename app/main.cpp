@@ -77,9 +77,10 @@ int main(int argc, char** argv) {
     SetMessageBoxesHeadless(true);
   }
 
-  // One running editor only; the kernel releases the lock when the process ends.
-  NamedLock singleCopy("Zeltra");
-  if (!headless && !singleCopy.TryAcquire()) {
+  // One running editor per session; the kernel releases the lock when the process ends. A lock file
+  // that cannot be opened says nothing of another copy: the device lock still guards the unit.
+  NamedLock singleCopy("Zeltra", SessionLockFolder());
+  if (!headless && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
     ShowMessageBox(std::string(UiTextOf(TEXT_ALREADY_RUNNING)), std::string(), 0);
     return 0;
   }

@@ -1,25 +1,42 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
-// A named lock shared between processes: an advisory lock on a file named after it in the runtime
-// directory. The kernel releases it when the holding process ends.
+enum class LockStatus { Taken, HeldByOther, CannotOpen };
+
+struct LockResult {
+  LockStatus status = LockStatus::CannotOpen;
+  std::string detail;  // for CannotOpen: the lock file and why, for the user
+};
+
+// A named lock shared between processes: an advisory lock on the file "<name>.lock" in a folder. The
+// kernel releases it when the holding process ends. A lock file this object creates may be taken by
+// every user, so that it excludes the programs of all users that share the folder.
 class NamedLock {
  public:
-  explicit NamedLock(std::string name);
+  NamedLock(std::string name, std::filesystem::path folder);
   ~NamedLock();
   NamedLock(const NamedLock&) = delete;
   NamedLock& operator=(const NamedLock&) = delete;
 
-  // True when this object now holds the lock (or already held it); false when another holder has it.
-  bool TryAcquire();
+  // Taken also when this object already held the lock.
+  LockResult TryAcquire();
   void Release();
   bool Held() const { return m_fd >= 0; }
   const std::string& Name() const { return m_name; }
 
  private:
   std::string m_name;
+  std::filesystem::path m_path;
   int m_fd = -1;
 };
+
+// Where the locks on a unit live, one folder for every user of the machine: $ZELTRA_LOCK_DIR when set,
+// else /run/lock when every user may create files there, else /tmp.
+std::filesystem::path SharedLockFolder();
+
+// Where the locks of this user's session live: $XDG_RUNTIME_DIR, else the temporary folder.
+std::filesystem::path SessionLockFolder();
 
 // "HID_VID_4084_PID_4357": the name of the lock held by the copy that uses the unit.
 std::string DeviceLockName(unsigned vendorId, unsigned productId);

@@ -43,10 +43,17 @@ void AcquireDeviceLock() {
   }
   // A reconnect to the same unit keeps the lock it holds: letting it go would let another program in.
   if (g_deviceLock && g_deviceLock->Name() == name && g_deviceLock->Held()) return;
-  g_deviceLock.emplace(name);
+  g_deviceLock.emplace(name, SharedLockFolder());
+  bool openProblemShown = false;
   while (IsLinkRunning()) {
-    if (g_deviceLock->TryAcquire()) return;
-    ShowLinkStandardMessage(name + " Channel is Blocked!");
+    const LockResult lock = g_deviceLock->TryAcquire();
+    if (lock.status == LockStatus::Taken) return;
+    if (lock.status == LockStatus::HeldByOther) {
+      ShowLinkStandardMessage(name + " Channel is Blocked!");
+    } else if (!openProblemShown) {
+      openProblemShown = true;
+      ShowLinkStandardMessage("The lock of " + name + " cannot be opened (" + lock.detail + ").");
+    }
     SleepMs(2000);
   }
 }

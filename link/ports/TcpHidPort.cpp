@@ -1,5 +1,6 @@
 #include "link/ports/TcpHidPort.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -131,12 +132,40 @@ int ConnectTo(const addrinfo& address) {
   return fd;
 }
 
+// The host's address in numeric form, the same for every spelling of it ("localhost", "127.1",
+// "::ffff:127.0.0.1" all give "127.0.0.1"); empty when the host does not resolve. An IPv4 address
+// comes first, as a name may stand for both families.
+std::string NumericAddressOf(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return {};
+  const addrinfo* chosen = found;
+  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+    if (address->ai_family == AF_INET) {
+      chosen = address;
+      break;
+    }
+  }
+  char numeric[NI_MAXHOST] = {};
+  const auto* ip6 = reinterpret_cast<const sockaddr_in6*>(chosen->ai_addr);
+  if (chosen->ai_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&ip6->sin6_addr)) {
+    inet_ntop(AF_INET, &ip6->sin6_addr.s6_addr[12], numeric, sizeof numeric);
+  } else {
+    getnameinfo(chosen->ai_addr, chosen->ai_addrlen, numeric, sizeof numeric, nullptr, 0, NI_NUMERICHOST);
+  }
+  freeaddrinfo(found);
+  return numeric;
+}
+
 }  // namespace
 
 TcpHidPort::TcpHidPort(std::string host, std::uint16_t port) : m_host(std::move(host)), m_port(port) {}
 
 std::string TcpHidPort::LockName(std::uint16_t, std::uint16_t) const {
-  std::string name = "TCP_" + m_host + "_" + std::to_string(m_port);
+  const std::string address = NumericAddressOf(m_host);
+  std::string name = "TCP_" + (address.empty() ? m_host : address) + "_" + std::to_string(m_port);
   std::replace(name.begin(), name.end(), '/', '_');
   return name;
 }

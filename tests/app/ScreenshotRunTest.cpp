@@ -22,6 +22,7 @@ class ScreenshotRun : public testing::Test {
   void SetUp() override {
     fs::create_directories(folder);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   void TearDown() override { fs::remove_all(folder); }

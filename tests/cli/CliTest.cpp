@@ -37,7 +37,8 @@ class TempDir {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
+  // Device locks in a folder of the test's own.
+  void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1); }
 
   // A package of `size` image bytes for the target, in the files folder.
   std::string Package(const std::string& name, int target, std::size_t size) const {
@@ -54,7 +55,7 @@ class CliTest : public testing::Test {
     return RunProgram(std::move(args));
   }
 
-  TempDir runtime;
+  TempDir locks;
   TempDir files;
 };
 
@@ -197,14 +198,28 @@ TEST_F(CliTest, OnlyProgramsSharingAUnitBlockEachOther) {
   SimServer server;
   const std::string endpoint = server.Device().substr(4);
   const std::string port = endpoint.substr(endpoint.rfind(':') + 1);
-  HeldLock usbUnit(runtime.Path(), "HID_VID_4084_PID_4357");
-  HeldLock standIn(runtime.Path(), "TCP_127.0.0.1_" + port);
+  HeldLock usbUnit(locks.Path(), "HID_VID_4084_PID_4357");
+  HeldLock standIn(locks.Path(), "TCP_127.0.0.1_" + port);
 
   const ProgramResult own = Cli("sim", {"info"});
   EXPECT_EQ(own.status, 0) << "the simulated unit of a process is its own: " << own.err;
-  const ProgramResult shared = Cli(server.Device(), {"info"});
-  EXPECT_EQ(shared.status, 1);
-  EXPECT_NE(shared.err.find("TCP_127.0.0.1_" + port + " Channel is Blocked!"), std::string::npos) << shared.err;
+  for (const std::string& spelling : {"127.0.0.1", "localhost"}) {
+    const ProgramResult shared = Cli("tcp:" + spelling + ":" + port, {"info"});
+    EXPECT_EQ(shared.status, 1) << spelling;
+    EXPECT_NE(shared.err.find("TCP_127.0.0.1_" + port + " Channel is Blocked!"), std::string::npos) << spelling << ": " << shared.err;
+  }
+}
+
+TEST_F(CliTest, LockThatCannotBeOpenedIsToldWithItsPathNotAsABlockedChannel) {
+  SimServer server;
+  const fs::path missing = locks.Path() / "missing";
+  setenv("ZELTRA_LOCK_DIR", missing.c_str(), 1);
+  const ProgramResult result = Cli(server.Device(), {"info"});
+  EXPECT_EQ(result.status, 1);
+  const std::string endpoint = server.Device().substr(4);
+  const std::string lockFile = (missing / ("TCP_127.0.0.1_" + endpoint.substr(endpoint.rfind(':') + 1) + ".lock")).string();
+  EXPECT_NE(result.err.find("cannot be opened (" + lockFile + ": No such file or directory)"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("Blocked"), std::string::npos) << result.err;
 }
 
 TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {

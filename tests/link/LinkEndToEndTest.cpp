@@ -249,8 +249,8 @@ class SharedUnitPort : public SimHidPort {
 };
 
 TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
-  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
-  ASSERT_TRUE(other.TryAcquire());
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
+  ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
   unit = std::make_shared<SimUnit>();
   g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
   ASSERT_TRUE(StartLink(&listener));
@@ -259,12 +259,30 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   other.Release();
   EXPECT_TRUE(WaitForLoads(1));
   StopLink();
-  EXPECT_TRUE(other.TryAcquire()) << "a stopped link leaves the unit to other programs";
+  EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
+}
+
+TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
+  const std::filesystem::path folder = locks.Path() / "not-yet";
+  setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
+  unit = std::make_shared<SimUnit>();
+  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
+  std::this_thread::sleep_for(2500ms);  // past the next attempt, 2 s on
+  const auto messages = listener.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "The lock of HID_VID_4084_PID_4357 cannot be opened (" + (folder / "HID_VID_4084_PID_4357.lock").string() +
+                             ": No such file or directory).");
+  std::filesystem::create_directory(folder);
+  EXPECT_TRUE(WaitForLoads(1));
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), folder);
+  EXPECT_EQ(other.TryAcquire().status, LockStatus::HeldByOther);
 }
 
 TEST_F(LinkEndToEnd, UnitOfThisProcessTakesNoLock) {
-  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID));
-  ASSERT_TRUE(other.TryAcquire());
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
+  ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
   Start();
   EXPECT_TRUE(WaitForLoads(1));
   EXPECT_TRUE(listener.Messages().empty());

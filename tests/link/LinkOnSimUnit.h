@@ -16,8 +16,8 @@
 class LinkOnSimUnit : public testing::Test {
  protected:
   void SetUp() override {
-    // The device lock lives in the runtime folder: keep tests running in parallel apart.
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    // Device locks in a folder of the test's own: keep tests running in parallel apart.
+    setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
   }
 
@@ -44,7 +44,7 @@ class LinkOnSimUnit : public testing::Test {
     return listener.WaitFor([before, count](const RecordingListener& l) { return l.JobCount() >= before + count; }, timeout);
   }
 
-  TempFolder runtime;
+  TempFolder locks;
   TempFolder files;
   RecordingListener listener;
   std::shared_ptr<SimUnit> unit;

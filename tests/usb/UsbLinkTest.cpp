@@ -26,8 +26,8 @@ class UsbLinkThroughUhid : public testing::Test {
     if (UsbHidPort().Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status != OpenStatus::NotPresent) {
       GTEST_SKIP() << "a Zeltra unit is already on USB here, and the link might open it instead of the virtual one";
     }
-    // The device lock lives in the runtime folder: keep apart from an editor running on this machine.
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    // Device locks in a folder of the test's own: keep apart from an editor running on this machine.
+    setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1);
 
     std::string error;
     ASSERT_TRUE(bridge.PlugIn(error)) << error;
@@ -51,7 +51,7 @@ class UsbLinkThroughUhid : public testing::Test {
     return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, 60s);
   }
 
-  TempFolder runtime;
+  TempFolder locks;
   RecordingListener listener;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   SimUhidBridge bridge{unit};
