@@ -27,7 +27,7 @@ constexpr auto START_UP_DELAY = 5s;
 const char* const ASK_UPDATE = "是否更新软件!";
 const char* const RUN_FAILED = "Run Failed:%d";
 constexpr int TEXT_ONLINE_UPDATE = 161;
-constexpr UiText SAVED = {"更新已保存到:\n%s", "更新已保存到:\n%s", "The update was saved to:\n%s"};
+constexpr UiText SAVED = {"更新已保存为 %s\n文件夹: %s", "更新已儲存為 %s\n資料夾: %s", "The update was saved as %s\nin the folder %s"};
 constexpr UiText BUSY = {"正在检查更新。", "正在檢查更新。", "An update check is running."};
 constexpr UiText ASK_RUN_UPDATER = {"是否运行更新程序?\n编辑器将关闭。", "是否運行更新程序?\n編輯器將關閉。", "Start the updater now?\nThe editor closes."};
 
@@ -103,12 +103,14 @@ void UpdateRunner::Run(bool atStartUp) {
   };
   UpdateCheckOptions options;
   options.downloadFolder = DefaultDownloadFolder();
+  options.makeDownloadFolder = true;
   const UpdateResult result = UpdateCheck(options).Run(callbacks);
   QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
 }
 
 // On the UI thread. Network failures stay silent as they always did; a refused settings file is
-// named; a saved update is shown where it is, and offered to the updater if one is configured.
+// named, and so is a server that offers no encrypted login, since only the settings can allow that;
+// a saved update is shown by its name and folder, and offered to the updater if one is configured.
 void UpdateRunner::Finish(const UpdateResult& result) {
   m_running = false;
   if (!m_progress.isHidden()) m_progress.HideProgress();
@@ -118,7 +120,7 @@ void UpdateRunner::Finish(const UpdateResult& result) {
       return;
     case UpdateOutcome::Failed:
       if (result.failure == UpdateFailure::SettingsUnsafe || result.failure == UpdateFailure::SettingsUnreadable ||
-          result.failure == UpdateFailure::SettingsMalformed) {
+          result.failure == UpdateFailure::SettingsMalformed || result.failure == UpdateFailure::NoStartTls) {
         Tell(result.message);
       }
       return;
@@ -129,10 +131,15 @@ void UpdateRunner::Finish(const UpdateResult& result) {
 
 void UpdateRunner::OfferUpdater(const UpdateResult& result) {
   const std::string path = result.path.string();
-  Tell(FormatText(InLanguage(SAVED), {std::string_view(path)}));
+  const std::string name = result.path.filename().string();
+  const std::string folder = result.path.parent_path().string();
+  const std::string saved = FormatText(InLanguage(SAVED), {std::string_view(name), std::string_view(folder)});
   const SettingsFileRead settings = ReadSettingsFile(DefaultSettingsPath());
-  if (settings.state != SettingsFileState::Loaded || settings.settings.updater.empty()) return;
-  if (!AskRunUpdater()) return;
+  if (settings.state != SettingsFileState::Loaded || settings.settings.updater.empty()) {
+    Tell(saved);
+    return;
+  }
+  if (!AskRunUpdater(saved + "\n\n" + InLanguage(ASK_RUN_UPDATER))) return;
   const std::string updater = settings.settings.updater.string();
   std::array<char*, 3> argv{const_cast<char*>(updater.c_str()), const_cast<char*>(path.c_str()), nullptr};
   pid_t child = 0;
@@ -146,6 +153,6 @@ void UpdateRunner::OfferUpdater(const UpdateResult& result) {
 
 bool UpdateRunner::AskUpdate() { return ShowMessageBox(ASK_UPDATE, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
-bool UpdateRunner::AskRunUpdater() { return ShowMessageBox(InLanguage(ASK_RUN_UPDATER), {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::AskRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
 void UpdateRunner::Tell(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }

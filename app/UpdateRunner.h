@@ -30,7 +30,7 @@ class UpdateRunner : public QObject {
  protected:
   // The user's answers and the messages, on the UI thread; the program's boxes unless a test says otherwise.
   virtual bool AskUpdate();
-  virtual bool AskRunUpdater();
+  virtual bool AskRunUpdater(const std::string& question);
   virtual void Tell(const std::string& text);
 
  private:

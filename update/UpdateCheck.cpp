@@ -5,6 +5,7 @@
 #include "update/check/CheckGuard.h"
 #include "update/check/OfferScan.h"
 #include "update/check/UpdateFetch.h"
+#include "update/save/PrivateFile.h"
 #include "update/settings/SettingsFile.h"
 
 namespace {
@@ -29,6 +30,15 @@ std::optional<UpdateResult> WithoutServer(const SettingsFileRead& read, const st
   return std::nullopt;
 }
 
+// Returns an error text, or empty.
+std::string DownloadFolderFault(const std::filesystem::path& folder, bool make) {
+  if (make) {
+    if (std::string error = MakePrivateFolder(folder); !error.empty()) return error + " to save the update in";
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error) ? "" : "no folder " + folder.string() + " to save the update in";
+}
+
 }  // namespace
 
 UpdateResult UpdateCheck::Run(const UpdateCallbacks& callbacks) const {
@@ -36,9 +46,10 @@ UpdateResult UpdateCheck::Run(const UpdateCallbacks& callbacks) const {
   if (!guard.Holds()) return {UpdateOutcome::Busy, UpdateFailure::None, 0, {}, "an update check is running already"};
   const SettingsFileRead read = ReadSettingsFile(m_options.settingsFile);
   if (std::optional<UpdateResult> result = WithoutServer(read, m_options.settingsFile)) return *result;
-  std::error_code error;
-  if (m_options.downloadFolder && !std::filesystem::is_directory(*m_options.downloadFolder, error)) {
-    return Failed(UpdateFailure::SaveFailed, "no folder " + m_options.downloadFolder->string() + " to save the update in");
+  if (m_options.downloadFolder) {
+    if (std::string error = DownloadFolderFault(*m_options.downloadFolder, m_options.makeDownloadFolder); !error.empty()) {
+      return Failed(UpdateFailure::SaveFailed, error);
+    }
   }
 
   Pop3Mailbox mailbox(read.settings.server, m_options.timeouts);

@@ -11,6 +11,8 @@ struct UpdateCheckOptions {
   std::filesystem::path settingsFile = DefaultSettingsPath();
   // Where the update is saved; none: the check only looks for one (Found).
   std::optional<std::filesystem::path> downloadFolder{};
+  // Whether a missing download folder is made, private (0700); else it must exist.
+  bool makeDownloadFolder = false;
   Pop3Timeouts timeouts;
 };
 

@@ -14,10 +14,11 @@ enum class UpdateOutcome {
 
 enum class UpdateFailure {
   None,
-  SettingsUnsafe,      // other users may read or change the settings file
+  SettingsUnsafe,      // another user owns the settings file, or other users may read or change it
   SettingsUnreadable,  // the settings file exists but cannot be read
   SettingsMalformed,   // a line of the settings file is wrong
   ServerUnreachable,   // no connection, no TLS, or the server stopped answering
+  NoStartTls,          // the server offers no STLS, and the settings allow no login in clear
   LoginRefused,
   MailboxUnreadable,   // the server's replies about the mailbox make no sense
   DownloadFailed,

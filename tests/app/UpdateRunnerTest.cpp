@@ -1,10 +1,11 @@
 // The editor's update check against the scripted mailbox: nothing without settings, a saved update
-// shown where it is, and the configured updater started with its path once the user agrees.
+// shown by its name and folder, and the configured updater started with its path once the user agrees.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "app/UpdateRunner.h"
 #include "app/dialogs/JinDuTiao.h"
@@ -19,16 +20,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class ScriptedRunner : public UpdateRunner {
  public:
   using UpdateRunner::UpdateRunner;
   bool acceptUpdate = true;
   bool acceptUpdater = true;
   std::vector<std::string> told;
+  std::vector<std::string> asked;  // whether to run the updater
 
  protected:
   bool AskUpdate() override { return acceptUpdate; }
-  bool AskRunUpdater() override { return acceptUpdater; }
+  bool AskRunUpdater(const std::string& question) override {
+    asked.push_back(question);
+    return acceptUpdater;
+  }
   void Tell(const std::string& text) override { told.push_back(text); }
 };
 
@@ -59,8 +69,9 @@ TEST_F(EditorUpdate, WithoutSettingsNothingStarts) {
   EXPECT_TRUE(runner.told.empty());
 }
 
-TEST_F(EditorUpdate, ASavedUpdateIsShownAndTheUpdaterStartedWithItsPath) {
+TEST_F(EditorUpdate, ASavedUpdateIsNamedInTheQuestionAndTheUpdaterStartedWithItsPath) {
   const std::string bytes = TestBytes(5000);
+  std::ofstream(downloads / "UpData.exe") << "the user's own file";
   ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", bytes)}});
   const auto updater = home.Path() / "updater.sh";
   const auto marker = home.Path() / "marker";
@@ -70,14 +81,45 @@ TEST_F(EditorUpdate, ASavedUpdateIsShownAndTheUpdaterStartedWithItsPath) {
 
   runner.Start(false);
   ASSERT_TRUE(RunToEnd(runner));
-  const auto saved = downloads / "UpData.exe";
+  const auto saved = downloads / "UpData (1).exe";
   ASSERT_TRUE(std::filesystem::is_regular_file(saved));
-  EXPECT_EQ(runner.told, std::vector<std::string>{"The update was saved to:\n" + saved.string()});
+  EXPECT_EQ(ReadFile(downloads / "UpData.exe"), "the user's own file");
+  EXPECT_TRUE(runner.told.empty());
+  EXPECT_EQ(runner.asked, std::vector<std::string>{"The update was saved as UpData (1).exe\nin the folder " + downloads.string() +
+                                                   "\n\nStart the updater now?\nThe editor closes."});
   EXPECT_TRUE(closed) << "the editor closes for the updater";
   ASSERT_TRUE(RunEventsUntil([&] { return std::filesystem::exists(marker) && std::filesystem::file_size(marker) > 0; }, 10s));
   std::string argument;
   std::getline(std::ifstream(marker), argument);
   EXPECT_EQ(argument, saved.string());
+}
+
+TEST_F(EditorUpdate, WithoutADownloadFolderTheUpdateGoesToAPrivateDownloadsFolder) {
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.Path().c_str(), 1);
+  unsetenv("XDG_DOWNLOAD_DIR");
+  ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", TestBytes(100))}});
+  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port()));
+  runner.Start(false);
+  const bool ended = RunToEnd(runner);
+  setenv("HOME", oldHome.c_str(), 1);
+  ASSERT_TRUE(ended);
+  const auto folder = home.Path() / "Downloads";
+  EXPECT_EQ(ReadFile(folder / "UpData.exe"), TestBytes(100));
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(runner.told, std::vector<std::string>{"The update was saved as UpData.exe\nin the folder " + folder.string()});
+  EXPECT_TRUE(runner.asked.empty()) << "no updater is set";
+}
+
+TEST_F(EditorUpdate, AServerOfferingNoEncryptedLoginIsNamedWithTheWayToAllowIt) {
+  ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", TestBytes(100))}});
+  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port(), "secret", ""));
+  runner.Start(false);
+  ASSERT_TRUE(RunToEnd(runner));
+  ASSERT_EQ(runner.told.size(), 1u);
+  EXPECT_NE(runner.told[0].find("security = none"), std::string::npos) << runner.told[0];
+  EXPECT_FALSE(server.Received("PASS"));
+  EXPECT_TRUE(std::filesystem::is_empty(downloads));
 }
 
 TEST_F(EditorUpdate, ADeclinedUpdateSavesNothingAndAnUnsafeSettingsFileIsNamed) {

@@ -49,6 +49,13 @@ TEST_F(UpdateCliTest, PrintsTheNewerVersionAndSavesItWhenAskedTo) {
   EXPECT_EQ(saved.out, "update 105\nsaved " + path.string() + "\n");
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), update);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "changed by the user";
+  const ProgramResult again = Cli({"--download", downloads.Path().string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "update 105\nsaved " + (downloads / "UpData (1).exe").string() + "\n");
+  std::ifstream kept(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "changed by the user");
 }
 
 TEST_F(UpdateCliTest, NothingNewerIsNoUpdate) {
@@ -75,6 +82,7 @@ TEST_F(UpdateCliTest, FailuresEndWithStatusOneAndTheReason) {
       {"others may read", settings, ServerSettings(server.Port()), fs::perms::owner_read | fs::perms::others_read, "chmod 600 " + settings.string()},
       {"malformed", settings, "host = h\nport = x\n", fs::perms::owner_read, settings.string() + ", line 2: port"},
       {"login refused", settings, ServerSettings(server.Port(), "wrong"), fs::perms::owner_read, "the mail server 127.0.0.1:"},
+      {"no encrypted login", settings, ServerSettings(server.Port(), "secret", ""), fs::perms::owner_read, "write security = none"},
   };
   for (const auto& c : cases) {
     fs::remove(settings);

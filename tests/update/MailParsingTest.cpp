@@ -123,6 +123,30 @@ TEST(AttachmentTest, AFileNameNotFollowedByBase64KeepsTheSearchGoing) {
   EXPECT_EQ(attachment->bytes, "Man");
 }
 
+TEST(AttachmentTest, TheFileNameEndsWhereItsValueEnds) {
+  const struct {
+    std::string disposition;
+    std::string name;
+  } cases[] = {
+      {"attachment; filename=\"a.bin\"; size=5", "a.bin"},
+      {"attachment; filename=\"a.bin\"", "a.bin"},
+      {"attachment; filename=\"Zeltra Editor; 1.05.run\"; size=5", "Zeltra Editor; 1.05.run"},
+      {"attachment; filename=\"say \\\"hi\\\".run\"", "say \"hi\".run"},
+      {"attachment; filename=\"unclosed.run", "unclosed.run"},
+      {"attachment; filename=a.bin; size=5", "a.bin"},
+      {"attachment; filename= a.bin ;size=5", "a.bin"},
+      {"attachment; filename=a.bin", "a.bin"},
+      {"attachment; filename=\"\"; size=5", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string mail = "Content-Disposition: " + c.disposition + "\r\nContent-Transfer-Encoding: base64\r\n\r\nTWFu\r\n--=_NextPart--\r\n";
+    const std::optional<MailAttachment> attachment = ExtractAttachment(mail);
+    ASSERT_TRUE(attachment) << c.disposition;
+    EXPECT_EQ(attachment->fileName, c.name) << c.disposition;
+    EXPECT_EQ(attachment->bytes, "Man") << c.disposition;
+  }
+}
+
 TEST(AttachmentTest, NoCompleteAttachmentGivesNothing) {
   const std::string complete = UpdateMail(UpdateSubject(105), "UpData.exe", "abc");
   const struct {

@@ -3,27 +3,21 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <sstream>
 
 namespace {
 
 constexpr int POLL_MS = 20;
 constexpr auto PIECE_PAUSE = std::chrono::milliseconds(50);
-
-void Send(int client, const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t count = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (count <= 0) return;
-    sent += static_cast<std::size_t>(count);
-  }
-}
+// Bounds a TLS handshake or read with a client that went quiet.
+constexpr timeval LONGEST_WAIT{5, 0};
 
 // Lines starting with '.' get another, and the data ends with a line holding only '.'.
 std::string MultiLine(const std::string& text) {
@@ -44,7 +38,66 @@ std::string HeaderOf(const std::string& message) {
 
 }  // namespace
 
+// One client connection, plain or switched to TLS.
+class ServerLink {
+ public:
+  explicit ServerLink(int fd) : m_fd(fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &LONGEST_WAIT, sizeof LONGEST_WAIT);
+  }
+  ~ServerLink() {
+    SSL_free(m_ssl);
+    close(m_fd);
+  }
+  ServerLink(const ServerLink&) = delete;
+  ServerLink& operator=(const ServerLink&) = delete;
+
+  bool Encrypted() const { return m_ssl != nullptr; }
+
+  // The TLS handshake as the server; false when it fails.
+  bool StartTls(SSL_CTX* context) {
+    m_ssl = SSL_new(context);
+    return m_ssl != nullptr && SSL_set_fd(m_ssl, m_fd) == 1 && SSL_accept(m_ssl) == 1;
+  }
+
+  // False once the client is gone.
+  bool Send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const int count = m_ssl != nullptr ? SSL_write(m_ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                                         : static_cast<int>(send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+      if (count <= 0) return false;
+      sent += static_cast<std::size_t>(count);
+    }
+    return true;
+  }
+
+  // Waits up to POLL_MS for bytes: their count, 0 when none came, -1 once the client is gone.
+  int Receive(char* buffer, std::size_t size) {
+    if (m_ssl == nullptr || SSL_pending(m_ssl) == 0) {
+      pollfd waiting{m_fd, POLLIN, 0};
+      if (poll(&waiting, 1, POLL_MS) <= 0) return 0;
+    }
+    const int count = m_ssl != nullptr ? SSL_read(m_ssl, buffer, static_cast<int>(size)) : static_cast<int>(recv(m_fd, buffer, size, 0));
+    return count > 0 ? count : -1;
+  }
+
+ private:
+  int m_fd;
+  SSL* m_ssl = nullptr;
+};
+
 ScriptedPop3Server::ScriptedPop3Server(Pop3Script script) : m_script(std::move(script)) {
+  if (m_script.tls != ScriptTls::None) {
+    // SSL_write has no MSG_NOSIGNAL: a client that left must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    m_tlsContext = SSL_CTX_new(TLS_server_method());
+    if (m_tlsContext == nullptr || SSL_CTX_use_certificate_chain_file(m_tlsContext, m_script.certificate.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(m_tlsContext, m_script.key.c_str(), SSL_FILETYPE_PEM) != 1) {
+      return;
+    }
+  }
   m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -61,12 +114,18 @@ ScriptedPop3Server::ScriptedPop3Server(Pop3Script script) : m_script(std::move(s
 ScriptedPop3Server::~ScriptedPop3Server() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
-  close(m_listener);
+  if (m_listener >= 0) close(m_listener);
+  SSL_CTX_free(m_tlsContext);
 }
 
 std::vector<std::string> ScriptedPop3Server::Commands() const {
   std::lock_guard lock(m_mutex);
   return m_commands;
+}
+
+std::vector<std::string> ScriptedPop3Server::EncryptedCommands() const {
+  std::lock_guard lock(m_mutex);
+  return m_encryptedCommands;
 }
 
 bool ScriptedPop3Server::Received(const std::string& commandStart) const {
@@ -78,17 +137,17 @@ void ScriptedPop3Server::Serve() {
   while (!m_stop) {
     pollfd waiting{m_listener, POLLIN, 0};
     if (poll(&waiting, 1, POLL_MS) <= 0) continue;
-    const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    const int on = 1;
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    ServerLink client(fd);
+    if (m_script.tls == ScriptTls::FromTheStart && !client.StartTls(m_tlsContext)) continue;
     Converse(client);
-    close(client);
   }
 }
 
-void ScriptedPop3Server::Converse(int client) {
-  Send(client, "+OK scripted POP3 server ready\r\n");
+void ScriptedPop3Server::Converse(ServerLink& client) {
+  std::this_thread::sleep_for(m_script.replyDelay);
+  if (!client.Send("+OK scripted POP3 server ready\r\n")) return;
   if (m_script.silentAfterGreeting) return BeSilent(client);
   std::string pending;
   while (!m_stop) {
@@ -99,20 +158,20 @@ void ScriptedPop3Server::Converse(int client) {
       {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(command);
+        if (client.Encrypted()) m_encryptedCommands.push_back(command);
       }
+      std::this_thread::sleep_for(m_script.replyDelay);
       if (!Answer(client, command)) return;
       continue;
     }
-    pollfd waiting{client, POLLIN, 0};
-    if (poll(&waiting, 1, POLL_MS) <= 0) continue;
     char buffer[4096];
-    const ssize_t count = recv(client, buffer, sizeof buffer, 0);
-    if (count <= 0) return;
+    const int count = client.Receive(buffer, sizeof buffer);
+    if (count < 0) return;
     pending.append(buffer, static_cast<std::size_t>(count));
   }
 }
 
-bool ScriptedPop3Server::Answer(int client, const std::string& command) {
+bool ScriptedPop3Server::Answer(ServerLink& client, const std::string& command) {
   std::istringstream words(command);
   std::string verb;
   std::size_t number = 0;
@@ -120,52 +179,63 @@ bool ScriptedPop3Server::Answer(int client, const std::string& command) {
   const std::vector<std::string>& messages = m_script.messages;
   const bool known = number >= 1 && number <= messages.size();
   const std::string& message = known ? messages[number - 1] : command;
+  const bool offersStls = m_script.tls == ScriptTls::AfterStls && !client.Encrypted();
 
+  bool sent = true;
   if (verb == "CAPA") {
-    Send(client, "+OK\r\nUSER\r\n.\r\n");
+    sent = client.Send(std::string("+OK\r\nUSER\r\n") + (offersStls ? "STLS\r\n" : "") + ".\r\n");
+  } else if (verb == "STLS" && offersStls) {
+    return client.Send("+OK begin TLS\r\n") && client.StartTls(m_tlsContext);
   } else if (verb == "USER" || verb == "NOOP") {
-    Send(client, "+OK\r\n");
+    sent = client.Send("+OK\r\n");
   } else if (verb == "PASS") {
-    Send(client, command == "PASS " + m_script.password ? "+OK logged in\r\n" : "-ERR invalid password\r\n");
+    sent = client.Send(command == "PASS " + m_script.password ? "+OK logged in\r\n" : "-ERR invalid password\r\n");
   } else if (verb == "STAT") {
     std::size_t total = 0;
     for (const std::string& each : messages) total += each.size();
-    Send(client, "+OK " + std::to_string(messages.size()) + " " + std::to_string(total) + "\r\n");
+    sent = client.Send("+OK " + std::to_string(messages.size()) + " " + std::to_string(total) + "\r\n");
   } else if (verb == "LIST" && known) {
-    Send(client, "+OK " + std::to_string(number) + " " + std::to_string(message.size()) + "\r\n");
+    sent = client.Send("+OK " + std::to_string(number) + " " + std::to_string(message.size()) + "\r\n");
   } else if (verb == "TOP" && known && !m_script.refusedTops.contains(number)) {
-    Send(client, "+OK\r\n" + MultiLine(HeaderOf(message)));
+    sent = client.Send("+OK\r\n" + MultiLine(HeaderOf(message)));
   } else if (verb == "RETR" && known) {
     SendRetr(client, "+OK " + std::to_string(message.size()) + " octets\r\n" + MultiLine(message));
   } else if (verb == "QUIT") {
-    Send(client, "+OK bye\r\n");
+    client.Send("+OK bye\r\n");
     return false;
   } else {
-    Send(client, "-ERR not here\r\n");
+    sent = client.Send("-ERR not here\r\n");
   }
-  return !m_stop;
+  return sent && !m_stop;
 }
 
-void ScriptedPop3Server::SendRetr(int client, const std::string& reply) {
+void ScriptedPop3Server::SendRetr(ServerLink& client, const std::string& reply) {
   if (m_script.retrSilentAfter < reply.size()) {
-    Send(client, reply.substr(0, m_script.retrSilentAfter));
+    client.Send(reply.substr(0, m_script.retrSilentAfter));
     return BeSilent(client);
+  }
+  if (m_script.retrTrickle.count() > 0) {
+    const std::size_t body = reply.find("\r\n") + 2;
+    if (!client.Send(reply.substr(0, body))) return;
+    for (std::size_t at = body; at < reply.size() && !m_stop; ++at) {
+      std::this_thread::sleep_for(m_script.retrTrickle);
+      if (!client.Send(reply.substr(at, 1))) return;
+    }
+    return;
   }
   std::size_t start = 0;
   for (const std::size_t cut : m_script.retrCutsFromEnd) {
     const std::size_t at = reply.size() - cut;
-    Send(client, reply.substr(start, at - start));
+    client.Send(reply.substr(start, at - start));
     std::this_thread::sleep_for(PIECE_PAUSE);
     start = at;
   }
-  Send(client, reply.substr(start));
+  client.Send(reply.substr(start));
 }
 
 // Takes what comes and answers nothing, until the client leaves or the server stops.
-void ScriptedPop3Server::BeSilent(int client) {
+void ScriptedPop3Server::BeSilent(ServerLink& client) {
   char buffer[4096];
-  while (!m_stop) {
-    pollfd waiting{client, POLLIN, 0};
-    if (poll(&waiting, 1, POLL_MS) > 0 && recv(client, buffer, sizeof buffer, 0) <= 0) return;
+  while (!m_stop && client.Receive(buffer, sizeof buffer) >= 0) {
   }
 }

@@ -11,7 +11,8 @@ inline void WriteSettingsFile(const std::filesystem::path& path, const std::stri
   std::filesystem::permissions(path, perms);
 }
 
-// Settings for the scripted server at port.
+// Settings for the scripted server at port; an empty security leaves that key out.
 inline std::string ServerSettings(unsigned port, const std::string& password = "secret", const std::string& security = "none") {
-  return "host = 127.0.0.1\nport = " + std::to_string(port) + "\naccount = editor\npassword = " + password + "\nsecurity = " + security + "\n";
+  return "host = 127.0.0.1\nport = " + std::to_string(port) + "\naccount = editor\npassword = " + password + "\n" +
+         (security.empty() ? "" : "security = " + security + "\n");
 }

@@ -1,6 +1,8 @@
 // The update settings: the lines of the file, the file itself, and where it and the downloads live.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -16,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uid_t NOBODY = 65534;
+
 TEST(UpdateSettingsTest, ReadsKeysAroundCommentsAndBlanks) {
   std::string error;
   const std::optional<UpdateSettings> settings = ParseUpdateSettings(
@@ -26,7 +30,8 @@ TEST(UpdateSettingsTest, ReadsKeysAroundCommentsAndBlanks) {
       "\t# another comment\n"
       "account = updates@example.com\n"
       "password = p#ss = word\n"
-      "security = starttls\n"
+      "security = tls\n"
+      "cafile = /home/me/mail-ca.pem\n"
       "updater = /opt/zeltra/install-update\n",
       error);
   ASSERT_TRUE(settings) << error;
@@ -34,7 +39,8 @@ TEST(UpdateSettingsTest, ReadsKeysAroundCommentsAndBlanks) {
   EXPECT_EQ(settings->server.port, 1110u);
   EXPECT_EQ(settings->server.account, "updates@example.com");
   EXPECT_EQ(settings->server.password, "p#ss = word");
-  EXPECT_EQ(settings->server.security, Pop3Security::StartTls);
+  EXPECT_EQ(settings->server.security, Pop3Security::Tls);
+  EXPECT_EQ(settings->server.caFile, "/home/me/mail-ca.pem");
   EXPECT_EQ(settings->updater, "/opt/zeltra/install-update");
 }
 
@@ -45,11 +51,11 @@ TEST(UpdateSettingsTest, Defaults) {
     unsigned port;
     Pop3Security security;
   } cases[] = {
-      {"", "", 110, Pop3Security::None},
-      {"# nothing but a comment\n", "", 110, Pop3Security::None},
-      {"account = a\npassword = b\n", "", 110, Pop3Security::None},  // no host: the update is off
-      {"host = h\naccount = a\npassword = b\n", "h", 110, Pop3Security::None},
-      {"host = h\naccount = a\npassword = b\nsecurity = starttls\n", "h", 110, Pop3Security::StartTls},
+      {"", "", 110, Pop3Security::StartTls},
+      {"# nothing but a comment\n", "", 110, Pop3Security::StartTls},
+      {"account = a\npassword = b\n", "", 110, Pop3Security::StartTls},  // no host: the update is off
+      {"host = h\naccount = a\npassword = b\n", "h", 110, Pop3Security::StartTls},  // never a password in clear unless written
+      {"host = h\naccount = a\npassword = b\nsecurity = none\n", "h", 110, Pop3Security::None},
       {"host = h\naccount = a\npassword = b\nsecurity = tls\n", "h", 995, Pop3Security::Tls},
       {"host = ::1\naccount = a\npassword = b\nsecurity = tls\nport = 2995\n", "::1", 2995, Pop3Security::Tls},
   };
@@ -60,6 +66,7 @@ TEST(UpdateSettingsTest, Defaults) {
     EXPECT_EQ(settings->server.host, c.host) << c.text;
     EXPECT_EQ(settings->server.port, c.port) << c.text;
     EXPECT_EQ(settings->server.security, c.security) << c.text;
+    EXPECT_TRUE(settings->server.caFile.empty()) << "the system's certificates";
     EXPECT_TRUE(settings->updater.empty());
   }
 }
@@ -82,6 +89,8 @@ TEST(UpdateSettingsTest, FaultsNameTheLine) {
       {"host =\n", "line 1: host must be a name or an address"},
       {login + "host = other\n", "line 4: host is given twice"},
       {login + "updater = install-update\n", "line 4: updater must be an absolute path"},
+      {login + "cafile = certs/mail-ca.pem\n", "line 4: cafile must be an absolute path"},
+      {login + "cafile =\n", "line 4: cafile must be an absolute path"},
       {"host = h\naccount = a\n", "a host needs an account and a password"},
   };
   for (const auto& c : cases) {
@@ -113,6 +122,17 @@ TEST_F(SettingsFileTest, AFileOthersMayReadOrChangeIsRefused) {
     EXPECT_NE(read.message.find(path.string()), std::string::npos) << read.message;
     EXPECT_TRUE(read.settings.server.password.empty());
   }
+}
+
+TEST_F(SettingsFileTest, AFileOfAnotherUserIsRefused) {
+  WriteSettingsFile(path, "host = h\naccount = a\npassword = b\n");
+  const uid_t other = geteuid() == NOBODY ? NOBODY - 1 : NOBODY;
+  if (chown(path.c_str(), other, static_cast<gid_t>(-1)) != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const SettingsFileRead read = ReadSettingsFile(path);
+  EXPECT_EQ(read.state, SettingsFileState::Unsafe);
+  EXPECT_NE(read.message.find(path.string() + " hold a password but belong to another user"), std::string::npos) << read.message;
+  EXPECT_NE(read.message.find("chown " + std::to_string(geteuid()) + " " + path.string()), std::string::npos) << read.message;
+  EXPECT_TRUE(read.settings.server.password.empty());
 }
 
 TEST_F(SettingsFileTest, FaultsNameTheFile) {
@@ -182,13 +202,14 @@ TEST(UserFoldersTest, SettingsPathFollowsXdgConfigHome) {
   }
 }
 
-TEST(UserFoldersTest, DownloadsGoToTheDownloadFolderWhenThereIsOne) {
+TEST(UserFoldersTest, DownloadsGoToTheXdgDownloadFolderElseToDownloadsInHome) {
   TempFolder home;
   TempFolder other;
   Environment environment;
   environment.Set("HOME", home.Path().c_str());
   environment.Set("XDG_DOWNLOAD_DIR", nullptr);
-  EXPECT_EQ(DefaultDownloadFolder(), home.Path());
+  EXPECT_EQ(DefaultDownloadFolder(), home / "Downloads") << "never the home folder itself";
+  EXPECT_FALSE(fs::exists(home / "Downloads")) << "made only when an update is saved";
   fs::create_directory(home / "Downloads");
   EXPECT_EQ(DefaultDownloadFolder(), home / "Downloads");
   environment.Set("XDG_DOWNLOAD_DIR", other.Path().c_str());

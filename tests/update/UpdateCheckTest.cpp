@@ -6,10 +6,12 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 
 #include "tests/update/ScriptedPop3Server.h"
 #include "tests/update/SettingsFiles.h"
 #include "tests/update/TempFolder.h"
+#include "tests/update/TestCertificates.h"
 #include "tests/update/UpdateMail.h"
 #include "update/UpdateCheck.h"
 
@@ -199,6 +201,85 @@ TEST_F(UpdateCheckTest, FailedOrCancelledDownloadsLeaveNoFile) {
   }
 }
 
+// Everything in a folder: file contents, symbolic link targets, and folders as "<folder>".
+std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
+  std::map<fs::path, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path name = entry.path().filename();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      entries[name] = "<folder>";
+    } else {
+      entries[name] = ReadFile(entry.path());
+    }
+  }
+  return entries;
+}
+
+TEST_F(UpdateCheckTest, ASavedUpdateNeverReplacesAFile) {
+  const std::map<fs::path, std::string> before = {
+      {"important.txt", "the user's notes"}, {"UpData.exe", "an older update"}, {"UpData (1).exe", "another one"},
+      {"notes", "no extension"},             {"archive.tar.gz", "packed"},
+  };
+  const struct {
+    std::string mailName;
+    fs::path saved;
+  } cases[] = {
+      {"important.txt", "important (1).txt"},
+      {"../important.txt", "important (1).txt"},
+      {"UpData.exe", "UpData (2).exe"},
+      {"notes", "notes (1)"},
+      {"archive.tar.gz", "archive.tar (1).gz"},
+      {"a folder.bin", "a folder (1).bin"},
+      {"dangling.bin", "dangling (1).bin"},
+      {"free.run", "free.run"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(downloads.Path());
+    fs::create_directory(downloads.Path());
+    for (const auto& [name, text] : before) std::ofstream(downloads / name.string(), std::ios::binary) << text;
+    fs::create_directory(downloads / "a folder.bin");
+    fs::create_symlink(downloads / "nowhere", downloads / "dangling.bin");
+    const std::map<fs::path, std::string> old = Snapshot(downloads.Path());
+
+    ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), c.mailName, update)}});
+    const UpdateResult result = Check(server, {});
+    ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << c.mailName << ": " << result.message;
+    EXPECT_EQ(result.path, downloads / c.saved.string()) << c.mailName;
+    std::map<fs::path, std::string> after = Snapshot(downloads.Path());
+    EXPECT_EQ(after[c.saved], update) << c.mailName;
+    after.erase(c.saved);
+    EXPECT_EQ(after, old) << c.mailName << ": every file that was there is as it was, and nothing else is new";
+  }
+}
+
+TEST_F(UpdateCheckTest, AMissingDownloadFolderIsMadePrivateOnlyWhenAsked) {
+  ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
+  WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
+  const fs::path folder = downloads / "Downloads";
+
+  const UpdateResult refused = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .timeouts = TEST_TIMEOUTS}).Run({});
+  EXPECT_EQ(refused.failure, UpdateFailure::SaveFailed);
+  EXPECT_NE(refused.message.find("no folder " + folder.string()), std::string::npos) << refused.message;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(server.Commands().empty()) << "no server is asked for an update that cannot be saved";
+
+  const UpdateResult made =
+      UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .makeDownloadFolder = true, .timeouts = TEST_TIMEOUTS}).Run({});
+  ASSERT_EQ(made.outcome, UpdateOutcome::Saved) << made.message;
+  EXPECT_EQ(made.path, folder / "UpData.exe");
+  struct stat status {};
+  ASSERT_EQ(stat(folder.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+
+  const UpdateResult noParent =
+      UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads / "gone" / "Downloads", .makeDownloadFolder = true, .timeouts = TEST_TIMEOUTS})
+          .Run({});
+  EXPECT_EQ(noParent.failure, UpdateFailure::SaveFailed);
+  EXPECT_NE(noParent.message.find("cannot make the folder " + (downloads / "gone" / "Downloads").string()), std::string::npos) << noParent.message;
+}
+
 TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
   // A port nothing listens on.
   unsigned closedPort = 0;
@@ -216,7 +297,7 @@ TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
   } cases[] = {
       {"refused password", {}, "wrong", "none", UpdateFailure::LoginRefused, true},
       {"silent after the greeting", {.silentAfterGreeting = true}, "secret", "none", UpdateFailure::ServerUnreachable, false},
-      {"no STLS offered", {}, "secret", "starttls", UpdateFailure::ServerUnreachable, false},
+      {"no STLS offered", {}, "secret", "starttls", UpdateFailure::NoStartTls, false},
       {"no TLS spoken", {}, "secret", "tls", UpdateFailure::ServerUnreachable, false},
   };
   for (const auto& c : cases) {
@@ -230,6 +311,117 @@ TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
   }
   WriteSettingsFile(settingsFile, ServerSettings(closedPort));
   EXPECT_EQ(Check({}).failure, UpdateFailure::ServerUnreachable);
+}
+
+class SecureUpdateCheckTest : public UpdateCheckTest {
+ protected:
+  UpdateResult CheckWith(const ScriptedPop3Server& server, const std::string& security, const std::optional<fs::path>& caFile) {
+    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), "secret", security) + (caFile ? "cafile = " + caFile->string() + "\n" : ""));
+    return Check({});
+  }
+
+  TempFolder pki;
+  const TestCertificates certificates = MakeTestCertificates(pki / "server");
+};
+
+TEST_F(SecureUpdateCheckTest, WithoutASecurityKeyThePasswordNeverGoesInClear) {
+  const struct {
+    const char* name;
+    ScriptTls tls;
+    std::string security;
+    UpdateFailure failure;
+    std::vector<std::string> passSent;  // in clear or after STLS
+  } cases[] = {
+      {"no key, no STLS", ScriptTls::None, "", UpdateFailure::NoStartTls, {}},
+      {"no key, STLS offered", ScriptTls::AfterStls, "", UpdateFailure::None, {"after STLS"}},
+      {"none written", ScriptTls::None, "none", UpdateFailure::None, {"in clear"}},
+  };
+  for (const auto& c : cases) {
+    ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .tls = c.tls,
+                               .certificate = certificates.certificate, .key = certificates.key});
+    const UpdateResult result = CheckWith(server, c.security, certificates.caFile);
+    EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
+    std::vector<std::string> passSent;
+    const std::vector<std::string> encrypted = server.EncryptedCommands();
+    if (server.Received("PASS")) passSent.push_back(std::any_of(encrypted.begin(), encrypted.end(), [](const std::string& command) {
+                                                      return command.starts_with("PASS");
+                                                    }) ? "after STLS" : "in clear");
+    EXPECT_EQ(passSent, c.passSent) << c.name;
+    if (c.failure == UpdateFailure::None) {
+      EXPECT_EQ(ReadFile(result.path), update) << c.name;
+    } else {
+      EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.Port()) + " offers no encrypted login"), std::string::npos) << result.message;
+      EXPECT_NE(result.message.find("write security = none"), std::string::npos) << result.message;
+    }
+  }
+}
+
+TEST_F(SecureUpdateCheckTest, ACaFileTrustsOnesOwnServerWhileVerificationStaysOn) {
+  const TestCertificates otherAuthority = MakeTestCertificates(pki / "other");
+  const TestCertificates otherAddress = MakeTestCertificates(pki / "address", "127.0.0.2");
+  const fs::path missing = pki / "missing.pem";
+  const struct {
+    const char* name;
+    const TestCertificates& server;
+    std::optional<fs::path> caFile;
+    UpdateFailure failure;
+    std::string reason;
+  } cases[] = {
+      {"the authority that signed the server's certificate", certificates, certificates.caFile, UpdateFailure::None, ""},
+      {"no cafile: the system's authorities", certificates, std::nullopt, UpdateFailure::ServerUnreachable, "certificate"},
+      {"another authority", certificates, otherAuthority.caFile, UpdateFailure::ServerUnreachable, "certificate"},
+      {"a certificate for another address", otherAddress, otherAddress.caFile, UpdateFailure::ServerUnreachable, "127.0.0.1"},
+      {"no such cafile", certificates, missing, UpdateFailure::ServerUnreachable, missing.string()},
+  };
+  for (const auto& c : cases) {
+    ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .tls = ScriptTls::FromTheStart,
+                               .certificate = c.server.certificate, .key = c.server.key});
+    const UpdateResult result = CheckWith(server, "tls", c.caFile);
+    EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
+    EXPECT_NE(result.message.find(c.reason), std::string::npos) << c.name << ": " << result.message;
+    if (c.failure == UpdateFailure::None) {
+      EXPECT_EQ(ReadFile(result.path), update) << c.name;
+      EXPECT_EQ(server.EncryptedCommands(), server.Commands()) << c.name;
+    } else {
+      EXPECT_FALSE(server.Received("USER")) << c.name;
+      EXPECT_FALSE(server.Received("PASS")) << c.name;
+    }
+  }
+}
+
+TEST_F(UpdateCheckTest, AServerTooSlowInAllIsCutOffButTheUsersTimeIsNotCounted) {
+  using namespace std::chrono_literals;
+  // The stall timeouts never strike here: only the total can end these checks.
+  constexpr Pop3Timeouts timeouts{.connect = 1000ms, .stall = 3s, .total = 1s};
+  const std::string mail = UpdateMail(UpdateSubject(105), "UpData.exe", update);
+  const struct {
+    const char* name;
+    Pop3Script script;
+    std::chrono::milliseconds thinking;  // before the answer to the question
+    UpdateFailure failure;
+  } cases[] = {
+      {"the update trickles in a byte at a time", {.messages = {mail}, .retrTrickle = 20ms}, 0ms, UpdateFailure::DownloadFailed},
+      {"every reply comes late", {.messages = {PlainMail("a"), PlainMail("b"), mail}, .replyDelay = 150ms}, 0ms, UpdateFailure::ServerUnreachable},
+      {"the user takes longer than the total to answer", {.messages = {mail}}, 1200ms, UpdateFailure::None},
+  };
+  for (const auto& c : cases) {
+    ScriptedPop3Server server(c.script);
+    WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
+    UpdateCallbacks callbacks;
+    callbacks.ask = [&c](unsigned) {
+      std::this_thread::sleep_for(c.thinking);
+      return true;
+    };
+    const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.Path(), .timeouts = timeouts}).Run(callbacks);
+    EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
+    if (c.failure == UpdateFailure::None) {
+      EXPECT_EQ(ReadFile(result.path), update) << c.name;
+      fs::remove(result.path);
+    } else {
+      EXPECT_NE(result.message.find("took longer than the 1 s one check may take"), std::string::npos) << c.name << ": " << result.message;
+      EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
+    }
+  }
 }
 
 TEST_F(UpdateCheckTest, SettingsDecideWhetherAServerIsAsked) {

@@ -10,6 +10,8 @@ UpdateResult MailboxFailed(Pop3Failure failure, std::string message) {
       return {UpdateOutcome::Failed, UpdateFailure::LoginRefused, 0, {}, std::move(message)};
     case Pop3Failure::Connection:
       return {UpdateOutcome::Failed, UpdateFailure::ServerUnreachable, 0, {}, std::move(message)};
+    case Pop3Failure::NoStartTls:
+      return {UpdateOutcome::Failed, UpdateFailure::NoStartTls, 0, {}, std::move(message)};
     default:
       return {UpdateOutcome::Failed, UpdateFailure::MailboxUnreadable, 0, {}, std::move(message)};
   }

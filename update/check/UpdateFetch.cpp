@@ -20,7 +20,7 @@ UpdateResult FetchUpdate(Pop3Mailbox& mailbox, const UpdateOffer& offer, const s
 
   const std::optional<MailAttachment> attachment = ExtractAttachment(mail.value);
   if (!attachment) return Failed(UpdateFailure::NoAttachment, offer, "the update mail holds no complete base64 attachment");
-  const std::string name = SafeFileName(attachment->fileName);
-  if (std::string error = SavePrivateFile(folder, name, attachment->bytes); !error.empty()) return Failed(UpdateFailure::SaveFailed, offer, error);
-  return {UpdateOutcome::Saved, UpdateFailure::None, offer.version, folder / name, ""};
+  const SavedFile saved = SaveNewPrivateFile(folder, SafeFileName(attachment->fileName), attachment->bytes);
+  if (saved.path.empty()) return Failed(UpdateFailure::SaveFailed, offer, saved.error);
+  return {UpdateOutcome::Saved, UpdateFailure::None, offer.version, saved.path, ""};
 }

@@ -1,7 +1,5 @@
 #include "update/mail/Attachment.h"
 
-#include <algorithm>
-
 #include "update/mail/Base64Line.h"
 #include "update/text/TextLines.h"
 
@@ -11,9 +9,15 @@ constexpr std::string_view NAME_TAG = "filename=";
 constexpr std::string_view BASE64_TAG = "Encoding: base64";
 constexpr std::string_view BOUNDARY_TAG = "-=_NextPart";
 
+// A quoted name ends at its closing quote ('\' takes the next character as it is); a bare one at ';'.
 std::string FileNameAfterTag(std::string_view line) {
-  std::string name(TrimBlanks(line.substr(line.find(NAME_TAG) + NAME_TAG.size())));
-  std::erase(name, '"');
+  const std::string_view value = TrimBlanks(line.substr(line.find(NAME_TAG) + NAME_TAG.size()));
+  if (!value.starts_with('"')) return std::string(TrimBlanks(value.substr(0, value.find(';'))));
+  std::string name;
+  for (std::size_t i = 1; i < value.size() && value[i] != '"'; ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) ++i;
+    name.push_back(value[i]);
+  }
   return name;
 }
 

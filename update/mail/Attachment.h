@@ -4,7 +4,7 @@
 #include <string_view>
 
 struct MailAttachment {
-  std::string fileName;  // as the mail gives it after "filename=", quotes removed; not yet safe to use
+  std::string fileName;  // the value after "filename=", unquoted; not yet safe to use
   std::string bytes;
 };
 

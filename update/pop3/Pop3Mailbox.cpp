@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t LONGEST_HEADER = 1024 * 1024;
 constexpr std::size_t LONGEST_MESSAGE = 256 * 1024 * 1024;
 constexpr std::size_t LONGEST_STATUS = 512;
+// libcurl may end a command a few milliseconds before its time is up.
+constexpr auto TIMER_SLACK = std::chrono::milliseconds(50);
 
 CURL* NewEasyHandle() {
   static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -65,6 +67,8 @@ Pop3Failure FailureOf(CURLcode code, const Exchange& exchange) {
   switch (code) {
     case CURLE_OK:
       return Pop3Failure::None;
+    case CURLE_USE_SSL_FAILED:
+      return Pop3Failure::NoStartTls;
     case CURLE_LOGIN_DENIED:
       return Pop3Failure::LoginRefused;
     case CURLE_WEIRD_SERVER_REPLY:
@@ -81,8 +85,9 @@ Pop3Failure FailureOf(CURLcode code, const Exchange& exchange) {
 }  // namespace
 
 Pop3Mailbox::Pop3Mailbox(const Pop3Server& server, const Pop3Timeouts& timeouts)
-    : m_curl(NewEasyHandle()), m_place(server.host + ":" + std::to_string(server.port)), m_error(CURL_ERROR_SIZE, '\0') {
+    : m_curl(NewEasyHandle()), m_place(server.host + ":" + std::to_string(server.port)), m_total(timeouts.total), m_error(CURL_ERROR_SIZE, '\0') {
   if (m_curl == nullptr) return;
+  if (!server.caFile.empty()) curl_easy_setopt(m_curl, CURLOPT_CAINFO, server.caFile.c_str());
   curl_easy_setopt(m_curl, CURLOPT_URL, UrlOf(server).c_str());
   curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
   curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(server.security == Pop3Security::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
@@ -107,6 +112,8 @@ Pop3Mailbox::~Pop3Mailbox() {
 Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBody, std::size_t longest, const Pop3Progress* progress,
                                          std::uint64_t total) {
   if (m_curl == nullptr) return {{}, Pop3Failure::Connection, "libcurl could not start"};
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_total - m_spent);
+  if (left.count() <= 0) return {{}, Pop3Failure::Connection, OverTime()};
   Exchange exchange{.longest = longest, .progress = progress, .total = total};
   curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   curl_easy_setopt(m_curl, CURLOPT_NOBODY, withBody ? 0L : 1L);
@@ -114,7 +121,12 @@ Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBo
   curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &exchange);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &exchange);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &exchange);
+  curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  const auto start = std::chrono::steady_clock::now();
   CURLcode code = curl_easy_perform(m_curl);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  m_spent += elapsed;
+  const bool overTime = code == CURLE_OPERATION_TIMEDOUT && elapsed + TIMER_SLACK >= left;
   // libcurl need not report the last bytes: the progress ends at the whole.
   if (code == CURLE_OK && progress != nullptr && ReportProgress(&exchange, 0, 0, 0, 0) != 0) code = CURLE_ABORTED_BY_CALLBACK;
   const Pop3Failure failure = FailureOf(code, exchange);
@@ -127,11 +139,20 @@ Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBo
       return {{}, failure, "the reply of the mail server " + m_place + " to " + command + " is too long"};
     case Pop3Failure::Cancelled:
       return {{}, failure, "cancelled"};
+    case Pop3Failure::NoStartTls:
+      return {{}, failure, "the mail server " + m_place + " offers no encrypted login (STLS); to log in without encryption, write " +
+                               "security = none in the update settings"};
     default: {
+      if (overTime) return {{}, failure, OverTime()};
       const std::string reason = m_error.front() != '\0' ? m_error.c_str() : curl_easy_strerror(code);
       return {{}, failure, "the mail server " + m_place + ": " + reason};
     }
   }
+}
+
+std::string Pop3Mailbox::OverTime() const {
+  return "the mail server " + m_place + " took longer than the " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_total).count()) +
+         " s one check may take";
 }
 
 Pop3Result<std::uint64_t> Pop3Mailbox::NumberInStatus(const std::string& command, std::size_t field) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 enum class Pop3Failure {
   None,
   Connection,      // no connection, no TLS, a timeout, or the connection broke
+  NoStartTls,      // the server will not switch to TLS (STLS), so the login would go unencrypted
   LoginRefused,    // the server refused the account or password
   CommandRefused,  // the server answered a command with an error
   BadReply,        // a reply this client does not understand
@@ -27,7 +29,8 @@ struct Pop3Result {
 using Pop3Progress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
 // One login to a POP3 mailbox over libcurl, kept for the commands that follow and ended (QUIT) when the
-// mailbox is destroyed. Messages are numbered from 1. Blocks the calling thread.
+// mailbox is destroyed. Messages are numbered from 1. Blocks the calling thread. The commands share
+// the total time of the timeouts; time between commands does not count.
 class Pop3Mailbox {
  public:
   Pop3Mailbox(const Pop3Server& server, const Pop3Timeouts& timeouts);
@@ -50,7 +53,12 @@ class Pop3Mailbox {
   // The number in field (from 0) after "+OK" in the status line of a command.
   Pop3Result<std::uint64_t> NumberInStatus(const std::string& command, std::size_t field);
 
+  // The message for a command that found the total time used up.
+  std::string OverTime() const;
+
   void* m_curl;  // the libcurl easy handle; its connection is kept between commands
   std::string m_place;  // host:port, for messages
+  std::chrono::milliseconds m_total;
+  std::chrono::steady_clock::duration m_spent{};  // inside commands so far
   std::string m_error;  // libcurl's message for the last command, written by libcurl
 };

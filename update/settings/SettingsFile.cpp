@@ -62,6 +62,10 @@ SettingsFileRead ReadSettingsFile(const std::filesystem::path& path) {
   struct stat status {};
   if (fstat(file.Fd(), &status) != 0) return Unreadable(name);
   if (!S_ISREG(status.st_mode)) return NotLoaded(SettingsFileState::Unreadable, "the update settings " + name + " are not a regular file");
+  if (status.st_uid != geteuid()) {
+    return NotLoaded(SettingsFileState::Unsafe, "the update settings " + name + " hold a password but belong to another user: " +
+                                                  "use a file of your own, or take this one with chown " + std::to_string(geteuid()) + " " + name);
+  }
   if ((status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0) {
     return NotLoaded(SettingsFileState::Unsafe, "the update settings " + name + " hold a password but other users may read or change them: " +
                                                   "make them private with chmod 600 " + name);

@@ -37,6 +37,12 @@ bool IsHostName(std::string_view text) {
   return !text.empty();
 }
 
+// Returns an error text, or empty.
+std::string SetAbsolutePath(std::string_view key, std::string_view value, std::filesystem::path& path) {
+  path = value;
+  return path.is_absolute() ? "" : std::string(key) + " must be an absolute path";
+}
+
 // Applies one key; returns an error text, or empty.
 std::string Apply(std::string_view key, std::string_view value, UpdateSettings& settings, std::optional<unsigned>& port) {
   if (key == "host") {
@@ -52,9 +58,10 @@ std::string Apply(std::string_view key, std::string_view value, UpdateSettings& 
     settings.server.password = value;
   } else if (key == "security") {
     if (!ParseSecurity(value, settings.server.security)) return "security must be none, starttls or tls";
+  } else if (key == "cafile") {
+    return SetAbsolutePath(key, value, settings.server.caFile);
   } else if (key == "updater") {
-    settings.updater = value;
-    if (!settings.updater.is_absolute()) return "updater must be an absolute path";
+    return SetAbsolutePath(key, value, settings.updater);
   } else {
     return "unknown key \"" + Printable(key) + "\"";
   }

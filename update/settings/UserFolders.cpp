@@ -45,6 +45,5 @@ std::filesystem::path DefaultSettingsPath() {
 std::filesystem::path DefaultDownloadFolder() {
   if (std::filesystem::path folder = AbsoluteFromEnvironment("XDG_DOWNLOAD_DIR"); IsFolder(folder)) return folder;
   const std::filesystem::path home = HomeFolder();
-  if (IsFolder(home / "Downloads")) return home / "Downloads";
-  return home;
+  return home.empty() ? home : home / "Downloads";
 }

@@ -8,6 +8,6 @@ std::filesystem::path HomeFolder();
 // empty or not an absolute path.
 std::filesystem::path DefaultSettingsPath();
 
-// Where the editor saves updates: $XDG_DOWNLOAD_DIR, else ~/Downloads, when it is a folder; else the
-// home folder.
+// Where the editor saves updates: $XDG_DOWNLOAD_DIR when it is a folder, else ~/Downloads (which may
+// not exist yet); empty without a home folder.
 std::filesystem::path DefaultDownloadFolder();
