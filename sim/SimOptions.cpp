@@ -8,7 +8,7 @@ const char* const SIM_USAGE =
     "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
     "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
     "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS] [--speaker-dwell MS]\n"
-    "                  [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N]\n"
+    "                  [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N] [--unplug-after N]\n"
     "       zeltra-sim --help | --version\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
@@ -30,7 +30,8 @@ const char* const SIM_USAGE =
     "                      (default 1000)\n"
     "  --no-upgrade-begin  ignore firmware upgrade begins: no upgrade mode, no answer\n"
     "  --block-loss P      probability 0..1 that the answer to a firmware block is lost\n"
-    "  --wrong-addresses N  the answers to the first N firmware blocks carry another address\n";
+    "  --wrong-addresses N  the answers to the first N firmware blocks carry another address\n"
+    "  --unplug-after N    unplug the unit for good once N reports have gone out to the PC\n";
 
 namespace {
 
@@ -82,6 +83,7 @@ class OptionParser {
     if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
     if (option == "--block-loss") return NumberOption(option, 0.0, 1.0, faults.blockReplyLossProbability);
     if (option == "--wrong-addresses") return NumberOption(option, 0, std::numeric_limits<int>::max(), faults.wrongAddressReplies);
+    if (option == "--unplug-after") return UnplugAfter(option);
     if (option == "--decoder-cycle") return Period(option, m_options.decoderCycle);
     if (option == "--mode-cycle") return Period(option, m_options.modeCycle);
     if (option == "--speaker-dwell") return Period(option, faults.speakerDwell);
@@ -112,6 +114,13 @@ class OptionParser {
     const auto endpoint = ParseHostPort(*text);
     if (!endpoint) return Fail(option + ": \"" + *text + "\" is not HOST:PORT");
     m_options.listen = *endpoint;
+    return true;
+  }
+
+  bool UnplugAfter(const std::string& option) {
+    std::uint64_t reports = 0;
+    if (!NumberOption(option, std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max(), reports)) return false;
+    m_options.faults.unplugAfterReports = reports;
     return true;
   }
 

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -125,6 +126,50 @@ TEST_F(CliTest, PresetFileRoundTrip) {
   const ProgramResult loaded = Cli(server.Device(), {"load", preset.string()});
   ASSERT_EQ(loaded.status, 0) << loaded.err;
   EXPECT_EQ(Cli(server.Device(), {"get", "200"}).out, "200 777\n");
+}
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The exit status tells the truth about the file: a unit lost during the first read (the one before
+// any command) or during the save's own read fails with status 1 and leaves the old file as it was.
+TEST_F(CliTest, SaveWhoseUnitIsLostFailsAndKeepsTheOldFile) {
+  for (const char* reports : {"60", "200"}) {
+    SimServer server({"--unplug-after", reports});
+    const fs::path path = files.Path() / "v.vor";
+    std::ofstream(path) << "the user's file";
+    std::ofstream(files.Path() / "v.vor.part") << "also the user's";
+    const ProgramResult saved = Cli(server.Device(), {"save", path.string()});
+    EXPECT_EQ(saved.status, 1) << reports << ": " << saved.err;
+    EXPECT_EQ(saved.err.find("Save successfully"), std::string::npos) << reports;
+    EXPECT_EQ(FileText(path), "the user's file") << reports;
+    EXPECT_EQ(FileText(files.Path() / "v.vor.part"), "also the user's") << reports;
+    EXPECT_EQ(FolderListing(files.Path()), (std::vector<std::string>{"v.vor", "v.vor.part"})) << reports;
+  }
+}
+
+// Ctrl-C in the middle of a save leaves no temporary file, and the old file as it was.
+TEST_F(CliTest, InterruptedSaveLeavesNothingBehind) {
+  SimServer server({"--delay", "2"});
+  const fs::path path = files.Path() / "v.vor";
+  std::ofstream(path) << "old";
+  ChildProcess cli({ZELTRA_CLI_PROGRAM, "--device", server.Device(), "--timeout", "60", "save", path.string()});
+  const auto temporaryExists = [&] { return FolderListing(files.Path()).size() > 1; };
+  for (int wait = 0; wait < 3000 && !temporaryExists(); ++wait) usleep(10000);
+  ASSERT_TRUE(temporaryExists()) << "the save began";
+  cli.Signal(SIGINT);
+  cli.Wait();
+  EXPECT_EQ(FolderListing(files.Path()), std::vector<std::string>{"v.vor"});
+  EXPECT_EQ(FileText(path), "old");
 }
 
 TEST_F(CliTest, UpgradeRunsEveryTargetAndTellsTheSuccessOnce) {

@@ -262,6 +262,25 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
 }
 
+// The lock is held while the link looks for its unit again after an unplug, so no other program
+// slips in between; it goes only when the link stops.
+TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
+  unit = std::make_shared<SimUnit>();
+  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(WaitForLoads(1));
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
+  unit->Unplug();
+  ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
+  std::this_thread::sleep_for(300ms);  // the supervisor is searching
+  EXPECT_EQ(other.TryAcquire().status, LockStatus::HeldByOther);
+  unit->PlugIn();
+  ASSERT_TRUE(WaitForLoads(2));
+  EXPECT_EQ(listener.MessageCount(), 0) << "the link never had to wait for its own lock";
+  StopLink();
+  EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken);
+}
+
 TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
   const std::filesystem::path folder = locks.Path() / "not-yet";
   setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);

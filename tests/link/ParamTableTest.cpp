@@ -155,6 +155,45 @@ TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
   EXPECT_EQ(port.TakeMessages().size(), 1u) << "a later change is sent again";
 }
 
+// However many passes a record went without an acknowledgement, a new edit of it is sent its full
+// twenty times; the abandoned mark falls with the new edit and with an echo.
+TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
+  for (const int idlePasses : {0, 5, 19, 20, 40}) {
+    ClearParamTables();
+    for (int pass = 0; pass < idlePasses; ++pass) FlushDirtyParams(10);  // passes over a clean record count too
+    SetParam(7, idlePasses + 1);
+    int sends = 0;
+    for (int pass = 0; pass < 25; ++pass) {
+      FlushDirtyParams(10);
+      sends += static_cast<int>(port.TakeMessages().size());
+    }
+    EXPECT_EQ(sends, 20) << idlePasses << " idle passes before the edit";
+    EXPECT_TRUE(g_editTable[7].WasAbandoned()) << idlePasses;
+    SetParam(7, 100);
+    EXPECT_FALSE(g_editTable[7].WasAbandoned()) << idlePasses;
+    Echo(7, 100);
+    EXPECT_FALSE(g_editTable[7].IsFlagSet()) << idlePasses;
+    port.TakeMessages();
+  }
+}
+
+// The echo of an old value, or the give-up of an old write, that lands after a new edit was made
+// leaves the new edit pending, even when it was made with the same value.
+TEST_F(ParamTableTest, EchoOrGiveUpNeverClearsANewerEdit) {
+  SetParam(7, 5);
+  const std::int8_t seen = g_editTable[7].FlagState();
+  SetParam(7, 5);  // the user sets the same value again before the echo is handled
+  EXPECT_FALSE(g_editTable[7].ClearFlagIf(seen));
+  EXPECT_TRUE(g_editTable[7].IsFlagSet());
+
+  g_editTable[7].counter = 20;
+  FlushDirtyParams(10);  // this pass gives up the write ...
+  EXPECT_FALSE(g_editTable[7].IsFlagSet());
+  SetParam(7, 6);  // ... and the next edit is not affected by it
+  FlushDirtyParams(10);
+  EXPECT_EQ(port.TakeMessages().back(), (SentMessage{3, {0x00, 0x07, 0x00, 0x06}}));
+}
+
 TEST_F(ParamTableTest, ImmediateSendsBypassTheDirtyFlag) {
   SendParamNow(PARAM_HEARTBEAT, 1);
   SendParamNow(PARAM_MODE_COMMAND, 0x50C);

@@ -1,0 +1,241 @@
+// What the user asked for reaches the unit and is confirmed, or the job fails and the user's files
+// stay as they were: the real link worker against the simulated unit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "texts/UiText.h"
+#include "link/BulkOperations.h"
+#include "link/FirmwarePackage.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/JobInputs.h"
+#include "link/LinkState.h"
+#include "link/ParamTable.h"
+#include "link/PresetFile.h"
+#include "link/ReceiveParser.h"
+#include "link/protocol/UnitParams.h"
+#include "tests/link/LinkOnSimUnit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WritePreset(const fs::path& path, const PresetValues& values) {
+  PresetFileWriter writer(path);
+  ASSERT_TRUE(writer.Open());
+  ASSERT_TRUE(writer.Commit(values));
+}
+
+class ConfirmedJobs : public LinkOnSimUnit {
+ protected:
+  void StartLoaded(const SimFaults& faults = {}) {
+    Start(faults);
+    ASSERT_TRUE(WaitForLoads(1, 60s));
+    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+  }
+
+  PresetValues UnitValues() const {
+    const UnitMemory memory = unit->Memory();
+    PresetValues values{};
+    std::copy(memory.current.begin(), memory.current.end(), values.begin());
+    return values;
+  }
+
+  std::pair<std::uint32_t, bool> LastJob() { return listener.FinishedJobs().back(); }
+};
+
+// Edits made one at a time, at random moments of the worker's passes, each reach the unit.
+TEST_F(ConfirmedJobs, EditsAtRandomMomentsAllReachTheUnit) {
+  StartLoaded();
+  std::mt19937 random(5);
+  std::map<ParamId, std::int32_t> edits;
+  for (int edit = 0; edit < 60; ++edit) {
+    const ParamId id = static_cast<ParamId>(random() % 1200);
+    const std::int32_t value = static_cast<std::int32_t>(random() % 1000);
+    SetParam(id, value);
+    edits[id] = value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
+  }
+  ASSERT_TRUE(Eventually(NoWritePending, 30s));
+  const UnitMemory memory = unit->Memory();
+  for (const auto& [id, value] : edits) EXPECT_EQ(memory.current[static_cast<std::size_t>(id)], value) << id;
+}
+
+struct LostUnitCase {
+  const char* name;
+  SimFaults faults;  // set once the save is queued
+};
+
+class SaveWithTheUnitGone : public ConfirmedJobs, public testing::WithParamInterface<LostUnitCase> {};
+
+// A save whose unit goes away during its read fails, says how many values are missing, and leaves
+// the old file byte for byte, with nothing else in its folder.
+TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
+  StartLoaded();
+  const fs::path path = files.Path() / "v.vor";
+  std::ofstream(path, std::ios::binary) << "the user's own file";
+  std::ofstream(files.Path() / "v.vor.part", std::ios::binary) << "another file of the user's";
+  const auto before = ReadBytes(path);
+  unit->SetFaults(GetParam().faults);
+  QueuePresetSave(path.string());
+  ASSERT_TRUE(WaitForJob(120s));
+  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
+  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 0);
+  EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(ReadBytes(files.Path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+  EXPECT_EQ(FilesIn(files.Path()), (std::vector<fs::path>{"v.vor", "v.vor.part"})) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfirmedJobs, SaveWithTheUnitGone,
+                         testing::Values(LostUnitCase{"Unplugged", {.unplugAfterReports = 40}}, LostUnitCase{"Silent", {.silent = true}}),
+                         [](const testing::TestParamInfo<LostUnitCase>& info) { return info.param.name; });
+
+TEST_F(ConfirmedJobs, CompleteSaveReplacesTheFileWithTheUnitsValuesButNoPassword) {
+  StartLoaded();
+  for (const auto& [id, value] : {std::pair{param::KEYBOARD_PASSWORD, 0x1234}, {param::KEYBOARD_LOCK, 1}, {PARAM_SYSTEM_PASSWORD_A, 0x12}, {PARAM_SYSTEM_PASSWORD_B, 0x3456}, {param::USER_LEVEL, 1}}) {
+    ASSERT_TRUE(unit->ChangeValue(id, static_cast<std::uint16_t>(value)));
+  }
+  const fs::path path = files.Path() / "v.vor";
+  std::ofstream(path, std::ios::binary) << "old";
+  QueuePresetSave(path.string());
+  ASSERT_TRUE(WaitForJob(60s));
+  ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
+  const PresetReadResult saved = ReadPresetFile(path);
+  ASSERT_EQ(saved.error, PresetReadError::None);
+  PresetValues expected = UnitValues();
+  for (const int id : {param::KEYBOARD_PASSWORD, PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B}) expected[static_cast<std::size_t>(id)] = 0;
+  EXPECT_EQ(saved.values, expected);
+  EXPECT_EQ(saved.values[param::KEYBOARD_LOCK], 1) << "the lock and the user level are settings of the file";
+  EXPECT_EQ(FilesIn(files.Path()), std::vector<fs::path>{"v.vor"});
+}
+
+// A load gives nobody rights: the keyboard password, its lock, the system password and the user
+// level stay as the unit has them, whatever the file holds.
+TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
+  StartLoaded();
+  const PresetValues unitBefore = UnitValues();
+  PresetValues preset = unitBefore;
+  preset[100] = unitBefore[100] == 1 ? 0 : 1;
+  for (const auto& [id, value] : {std::pair{param::KEYBOARD_PASSWORD, 0x5678}, {param::KEYBOARD_LOCK, 1}, {PARAM_SYSTEM_PASSWORD_A, 0x99}, {PARAM_SYSTEM_PASSWORD_B, 0x9999}, {param::USER_LEVEL, 1}}) {
+    preset[static_cast<std::size_t>(id)] = value;
+  }
+  const fs::path path = files.Path() / "rights.vor";
+  WritePreset(path, preset);
+  QueuePresetLoad(path.string());
+  ASSERT_TRUE(WaitForJob(60s));
+  ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  const PresetValues unitAfter = UnitValues();
+  EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
+  for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
+    EXPECT_EQ(unitAfter[static_cast<std::size_t>(id)], unitBefore[static_cast<std::size_t>(id)]) << id;
+    EXPECT_EQ(g_editTable[id].Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
+  }
+}
+
+// After an unplug in the middle of a load the job fails, and the values that did not reach the unit
+// are counted; the settings are not announced as loaded.
+TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
+  StartLoaded();
+  PresetValues preset{};
+  for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id % 97);
+  const fs::path path = files.Path() / "big.vor";
+  WritePreset(path, preset);
+  const int loadsBefore = listener.NoticeCount(LN_SETTINGS_LOADED);
+  unit->SetFaults({.unplugAfterReports = 60});
+  QueuePresetLoad(path.string());
+  ASSERT_TRUE(WaitForJob(120s));
+  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
+  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 500);
+  EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), loadsBefore);
+}
+
+// A save and a send queued while the worker is busy each work on their own file.
+TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
+  StartLoaded({.delayMs = 1});
+  PresetValues theirs = UnitValues();
+  theirs[200] = 4321;
+  const fs::path mine = files.Path() / "mine.vor";
+  const fs::path theirsPath = files.Path() / "theirs.vor";
+  WritePreset(theirsPath, theirs);
+  const auto theirsBytes = ReadBytes(theirsPath);
+  const PresetValues unitBefore = UnitValues();
+  QueuePresetSave(mine.string());
+  QueuePresetSave((files.Path() / "second.vor").string());
+  QueuePresetLoad(theirsPath.string());
+  ASSERT_TRUE(WaitForJobs(3, 180s));
+  EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
+  EXPECT_EQ(ReadBytes(theirsPath), theirsBytes) << "the file sent is not overwritten";
+  EXPECT_EQ(ReadPresetFile(mine).values, PresetToSave(unitBefore));
+  EXPECT_EQ(ReadPresetFile(files.Path() / "second.vor").values[200], 4321) << "the second save ran after the load";
+  EXPECT_EQ(UnitValues()[200], 4321);
+}
+
+// A recall carries its mode: a name query written by the page after the click, and its answer, do
+// not change which mode is recalled.
+TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
+  StartLoaded({.delayMs = 20});
+  QueueModeRecall(5);
+  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
+  ASSERT_TRUE(WaitForJob(30s));
+  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
+}
+
+std::string StoredName(const ModeName& name) {
+  std::string text(name.begin(), name.end());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// With a round trip longer than the pause before a query is sent again, late answers to a query
+// arrive while the next mode's query waits: each name is the name of the mode asked for.
+TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
+  StartLoaded();
+  unit->SetFaults({.delayMs = 150});
+  const UnitMemory memory = unit->Memory();
+  for (int mode = 1; mode <= 4; ++mode) {
+    const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
+    SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
+    ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
+    std::string name = ModeNameText();
+    name.erase(name.find_last_not_of(' ') + 1);
+    EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;
+  }
+}
+
+// A cancel while the upgrade still waits behind another job removes it: the unit never hears of it.
+TEST_F(ConfirmedJobs, CancelOfAQueuedUpgradeRemovesIt) {
+  StartLoaded({.delayMs = 1});
+  std::vector<std::uint8_t> image(1024, 0x5A);
+  const fs::path package = files.Path() / "dsp.SP1";
+  const auto bytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
+  std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
+  QueuePresetSave((files.Path() / "first.vor").string());
+  QueueLinkJob(LINK_REQ_UPGRADE_DSP);
+  CancelUpgrade();
+  ASSERT_TRUE(WaitForJob(60s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
+  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
+  EXPECT_FALSE(UpgradeBusy());
+}
+
+}  // namespace
