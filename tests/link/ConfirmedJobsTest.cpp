@@ -204,11 +204,11 @@ std::string StoredName(const ModeName& name) {
   return text;
 }
 
-// With a round trip longer than the pause before a query is sent again, late answers to a query
+// A unit so slow that a query is sent again before its answer arrives: the late answers to a query
 // arrive while the next mode's query waits: each name is the name of the mode asked for.
 TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
   StartLoaded();
-  unit->SetFaults({.delayMs = 150});
+  unit->SetFaults({.delayMs = 400});
   const UnitMemory memory = unit->Memory();
   for (int mode = 1; mode <= 4; ++mode) {
     const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
