@@ -59,6 +59,11 @@ inline constexpr int HPF_KNOB_MAX = 143;         // 303 Hz
 inline constexpr int LPF_KNOB_MAX = 64;          // 20600 Hz
 inline constexpr int EFFECT_HPF_KNOB_MAX = 205;  // 1000 Hz
 
+// Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest
+// (a low-pass knob on the high-pass scale too, past that scale's end).
+inline constexpr double RESET_HIGH_PASS_HZ = FreqTable[1];
+inline constexpr double RESET_LOW_PASS_HZ = FreqTable.back();
+
 // Filter Q of the user filter types: knob positions 0..11 for Q 0.4 .. 1.5.
 inline constexpr int FILTER_Q_KNOB_MAX = 11;
 

@@ -67,18 +67,25 @@ ParamRange TableCodes(const std::array<unsigned, N>& table) {
 
 // The codes of the frequencies lowest..highest: tenths of a hertz from 0x8000 below 100 Hz, whole
 // hertz from there on; with the code of a filter switched off where the knob reaches it.
-ParamRange FrequencyCodes(double lowest, double highest, bool off) {
+std::vector<ParamRange::Span> FrequencyCodes(double lowest, double highest, bool off) {
   constexpr double TENTHS_END = 100;
   std::vector<ParamRange::Span> spans;
   if (highest >= TENTHS_END) spans.push_back({std::max(std::lround(lowest), std::lround(TENTHS_END)), std::lround(highest)});
   if (off) spans.push_back({FILTER_OFF_CODE, FILTER_OFF_CODE});
   if (lowest < TENTHS_END) spans.push_back({BandFrequencyCode(lowest), BandFrequencyCode(std::min(highest, TENTHS_END - 0.1))});
-  return ParamRange(std::move(spans));
+  return spans;
 }
 
 // The filter knobs' scales: high-pass positions from 0 (off), low-pass positions on the table's top.
-ParamRange HighPassCodes(int maxPosition) { return FrequencyCodes(FreqTable[1], FreqTable[static_cast<std::size_t>(maxPosition)], true); }
-ParamRange LowPassCodes() { return FrequencyCodes(FreqTable[LPF_POSITION_BASE], FreqTable[LPF_POSITION_BASE + LPF_KNOB_MAX], false); }
+ParamRange HighPassCodes(int maxPosition) { return ParamRange(FrequencyCodes(FreqTable[1], FreqTable[static_cast<std::size_t>(maxPosition)], true)); }
+ParamRange LowPassCodes() { return ParamRange(FrequencyCodes(FreqTable[LPF_POSITION_BASE], FreqTable[LPF_POSITION_BASE + LPF_KNOB_MAX], false)); }
+// A low-pass knob on the high-pass scale, which a reset opens past the scale's end.
+ParamRange LowPassOnHighPassCodes() {
+  std::vector<ParamRange::Span> spans = FrequencyCodes(FreqTable[1], FreqTable[HPF_KNOB_MAX], true);
+  const std::int64_t open = BandFrequencyCode(RESET_LOW_PASS_HZ);
+  spans.push_back({open, open});
+  return ParamRange(std::move(spans));
+}
 
 // A level with its switch: off 0..maximum, on 500..500 + maximum.
 ParamRange LevelCodes(double maximum) { return {{0, LevelCode(maximum)}, {LEVEL_SWITCH_ON, LevelCode(LEVEL_SWITCH_ON + maximum)}}; }
@@ -90,7 +97,7 @@ ParamRange RangeOf(Unit unit) {
   switch (unit) {
     case Unit::BandType: return {{BAND_TYPE_HIGH_SHELF, BAND_TYPE_PEAKING}};
     // Whole hertz reach up to the tenths: a reset may write a frequency above the cells' scale.
-    case Unit::BandFrequency: return FrequencyCodes(BandCellFreqTable.front(), FILTER_OFF_CODE - 1, false);
+    case Unit::BandFrequency: return ParamRange(FrequencyCodes(BandCellFreqTable.front(), FILTER_OFF_CODE - 1, false));
     case Unit::BandGain: return {{BandGainCode(BAND_GAIN_MIN_DB), BandGainCode(BAND_GAIN_MAX_DB)}};
     case Unit::BandQ: return {{BandQCode(QTable.front()), BandQCode(QTable.back())}};
     case Unit::FilterQ: return {{FilterQCode(0), FilterQCode(FILTER_Q_KNOB_MAX)}};
@@ -114,8 +121,7 @@ class ParamTable {
     Block(FRONT_LEFT, "Front L", OUTPUT_BANDS, SlopeList);
     Block(FRONT_RIGHT, "Front R", OUTPUT_BANDS, SlopeList);
     Block(SUB, "Sub", OUTPUT_BANDS, SubwooferSlopeList);
-    // The subwoofer's low-pass knob runs on the high-pass scale.
-    Set(SUB.LowPassFrequency(), "Sub LPF frequency", Unit::FilterFrequency, HighPassCodes(HPF_KNOB_MAX));
+    Set(SUB.LowPassFrequency(), "Sub LPF frequency", Unit::FilterFrequency, LowPassOnHighPassCodes());
     Set(SUB.HighPassQ(), "Sub HPF Q", Unit::FilterQ);
     Set(SUB.LowPassQ(), "Sub LPF Q", Unit::FilterQ);
     Block(CENTRE, "Centre", OUTPUT_BANDS, SlopeList);

@@ -10,9 +10,9 @@ constexpr std::int64_t DIGIT_MAX = 9;
 
 ParamRange::ParamRange() : m_spans{{0, CODE_MAX}} {}
 
-ParamRange::ParamRange(std::initializer_list<Span> spans) : m_spans(spans) {}
+ParamRange::ParamRange(std::initializer_list<Span> spans) : ParamRange(std::vector<Span>(spans)) {}
 
-ParamRange::ParamRange(std::vector<Span> spans) : m_spans(std::move(spans)) {}
+ParamRange::ParamRange(std::vector<Span> spans) : m_spans(std::move(spans)) { std::ranges::sort(m_spans, {}, &Span::low); }
 
 ParamRange ParamRange::DecimalDigits(int digits) {
   ParamRange range(std::vector<Span>{});

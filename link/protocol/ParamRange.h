@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The codes a parameter may hold: what the pages' controls can give it. Either spans of codes
+// The codes a parameter may hold: what the pages' controls can give it. Either spans of codes, in
+// ascending order
 // ("260..620", "8, 20, 26", "0..100, 500..600"), or a number of binary-coded decimal digits, four
 // bits each (the passwords).
 class ParamRange {

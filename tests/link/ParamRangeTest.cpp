@@ -40,6 +40,8 @@ TEST(ParamRange, EdgesOfEachKindOfRange) {
       {"low-pass 5989 Hz", FRONT_LEFT.LowPassFrequency(), 5989, false},
       {"low-pass off", FRONT_LEFT.LowPassFrequency(), 0x8000, false},
       {"subwoofer low-pass on the high-pass scale", SUB.LowPassFrequency(), 303, true},
+      {"subwoofer low-pass past the scale", SUB.LowPassFrequency(), 304, false},
+      {"subwoofer low-pass opened by a reset", SUB.LowPassFrequency(), 20600, true},
       {"slope 48db high-pass", FRONT_LEFT.HighPassSlope(), 26, true},
       {"slope 48db low-pass code on the high-pass", FRONT_LEFT.HighPassSlope(), 27, false},
       {"slope 16, between the list's codes", FRONT_LEFT.HighPassSlope(), 16, false},
