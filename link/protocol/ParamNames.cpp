@@ -43,7 +43,7 @@ struct Described {
   bool unitOnly = false;
 };
 
-// The codes of a list's items, consecutive ones joined into one span.
+// The codes of a list's items and any further ones, consecutive codes joined into one span.
 ParamRange ListCodes(std::span<const SlopeItem> list, FilterSide side, std::vector<unsigned> codes = {}) {
   for (int item = 0; item < std::ssize(list); ++item) codes.push_back(SlopeCode(list, item, side));
   std::ranges::sort(codes);
@@ -58,7 +58,7 @@ ParamRange ListCodes(std::span<const SlopeItem> list, FilterSide side, std::vect
   return ParamRange(std::move(spans));
 }
 
-ParamRange UpTo(unsigned highest) { return {{0, highest}}; }
+ParamRange UpTo(double highest) { return {{0, CodeOf(highest)}}; }
 
 template <std::size_t N>
 ParamRange TableCodes(const std::array<unsigned, N>& table) {
@@ -184,6 +184,7 @@ class ParamTable {
     Set(PARAM_SYSTEM_PASSWORD_B, "System password, last digits", Unit::Raw, ParamRange::DecimalDigits(SYSTEM_PASSWORD_B_DIGITS));
     Set(USER_LEVEL, "User level", Unit::Raw, UpTo(USER_LEVEL_ADMIN));
     Set(INPUT_SOURCE, "Music input", Unit::Raw, ListCodes(InputSourceList, FilterSide::HighPass));
+    // No selection writes 0.
     Set(CHANNEL_CONFIG, "Channel configuration", Unit::Raw, ListCodes(ChannelConfigurationList, FilterSide::HighPass, {0}));
     Set(SPEAKER_TEST, "Speaker test", Unit::Raw, UpTo(SPEAKER_TEST_ALL));
     Set(PARAM_MODE_COMMAND, "Mode command", Unit::Raw);
