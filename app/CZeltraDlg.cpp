@@ -24,6 +24,7 @@
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/CPage.h"
 #include "pages/input/CWin_Effect.h"
@@ -84,14 +85,7 @@ struct LevelKnob {
 constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_A, param::MUSIC_LEVEL_B}, TEXT_MUSIC_LEVEL},
                                      {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, TEXT_MIC_LEVEL},
                                      {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, TEXT_EFFECT_LEVEL}};
-constexpr int LEVEL_ON = 500;
-
-const char* const INPUT_SOURCES[] = {"AUX1", "AUX2", "OPT", "COA", "HDMI1", "HDMI2", "HDMI3"};
-struct ChannelConfiguration {
-  const char* name;
-  int mask;
-};
-constexpr ChannelConfiguration CHANNEL_CONFIGURATIONS[] = {{"2CH", 0xA000}, {"2.1CH", 0xA400}, {"3CH", 0xE000}, {"5.1CH", 0xF500}, {"7.1CH", 0xFF00}};
+constexpr int LEVEL_ON = static_cast<int>(LEVEL_SWITCH_ON);
 const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
 
 }  // namespace
@@ -195,6 +189,7 @@ void CZeltraDlg::CreateControls() {
   for (int k = 0; k < 3; ++k) {
     auto* knob = new CEA_Vor2(this, ID_KNOB_FIRST + k);
     knob->m_bCaption = true;
+    knob->SetMaximum(LEVEL_MAX_PERCENT);
     knob->SetSkin(&m_background, SKIN_FADER, 0);
     knob->m_index = k;
     m_knobs[static_cast<std::size_t>(k)] = knob;
@@ -208,16 +203,15 @@ void CZeltraDlg::CreateControls() {
   m_channelCaption = makeCaption(ID_CHANNEL_CAPTION);
 
   m_inputSource = new QComboBox(this);
-  for (const char* source : INPUT_SOURCES) m_inputSource->addItem(QString::fromLatin1(source));
+  for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
   connect(m_inputSource, &QComboBox::activated, this, [](int index) {
     SetParam(param::INPUT_RESET, 0);
     SetParam(param::INPUT_SOURCE, index);
   });
   m_channelConfig = new QComboBox(this);
-  for (const auto& configuration : CHANNEL_CONFIGURATIONS) m_channelConfig->addItem(QString::fromLatin1(configuration.name));
-  connect(m_channelConfig, &QComboBox::activated, this, [](int index) {
-    SetParam(param::CHANNEL_CONFIG, index >= 0 && index < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)) ? CHANNEL_CONFIGURATIONS[index].mask : 0);
-  });
+  for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
+  connect(m_channelConfig, &QComboBox::activated, this,
+          [](int index) { SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
 
   m_decoder = new Cvor_CStatic(this, ID_DECODER);
   m_decoder->SetBackground(&m_background, 0x80FA7B7B, 0);
@@ -417,8 +411,8 @@ void CZeltraDlg::OnParam(int id, std::int32_t value) {
   }
   if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
   if (id == param::CHANNEL_CONFIG) {
-    for (int i = 0; i < static_cast<int>(std::size(CHANNEL_CONFIGURATIONS)); ++i) {
-      if (CHANNEL_CONFIGURATIONS[i].mask == value) m_channelConfig->setCurrentIndex(i);
+    for (int i = 0; i < static_cast<int>(ChannelConfigurationList.size()); ++i) {
+      if (static_cast<std::int32_t>(ChannelConfigurationList[static_cast<std::size_t>(i)].highPassCode) == value) m_channelConfig->setCurrentIndex(i);
     }
   }
   if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));

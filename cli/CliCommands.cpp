@@ -1,9 +1,11 @@
 #include "cli/CliCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "texts/UiText.h"
+#include "cli/PresetReport.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
@@ -12,7 +14,9 @@
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
+#include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/protocol/ParamNames.h"
 
 namespace {
 
@@ -24,8 +28,19 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
 
 bool ParseAssignment(const std::string& text, int& id, int& value) {
   const std::size_t equals = text.find('=');
-  return equals != std::string::npos && ParseInt(text.substr(0, equals), 0, PARAM_COUNT - 1, id) && ParseInt(text.substr(equals + 1), 0, 0xFFFF, value);
+  return equals != std::string::npos && ParseInt(text.substr(0, equals), 0, PARAM_IDENTITY, id) && ParseInt(text.substr(equals + 1), 0, 0xFFFF, value);
 }
+
+// Why a write of the value to the id is refused: the unit alone sets the id, or no control gives the value.
+std::string RefusedWrite(int id, int value) {
+  if (ParamIsUnitOnly(id)) return ParamLabel(id) + " is set only by the unit";
+  return ParamRangeOf(id).Contains(value) ? "" : OutsideText(id, value);
+}
+
+constexpr const char* FORCE = "--force";
+
+// The file of `load FILE [--force]`, the option on either side.
+std::string LoadedFile(const std::vector<std::string>& args) { return args.front() != FORCE ? args.front() : args.back(); }
 
 std::string DecoderName(std::int32_t status) {
   switch (status) {
@@ -70,10 +85,15 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
     if (args.empty()) return "set needs at least one ID=VALUE";
     for (const std::string& arg : args) {
       if (!ParseAssignment(arg, number, value)) return "not ID=VALUE with ID 0.." + std::to_string(PARAM_COUNT - 1) + " and VALUE 0..65535: " + arg;
+      if (const std::string refused = RefusedWrite(number, value); !refused.empty()) return refused;
     }
     return "";
   }
-  if (command == "save" || command == "load") return args.size() == 1 && !args[0].empty() ? "" : command + " needs one file name";
+  if (command == "save") return args.size() == 1 && !args[0].empty() ? "" : "save needs one file name";
+  if (command == "load") {
+    const bool forced = args.size() == 2 && std::ranges::count(args, FORCE) == 1;
+    return (args.size() == 1 || forced) && !LoadedFile(args).empty() && LoadedFile(args) != FORCE ? "" : "load needs one file name and may take --force";
+  }
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
   if (command == "store") return args.size() == 2 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "store needs a mode number 1..16 and a name";
   if (command == "upgrade") {
@@ -89,7 +109,7 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
   if (command == "get") return Get(args);
   if (command == "set") return Set(args);
   if (command == "save") return SaveFile(args[0]);
-  if (command == "load") return LoadFile(args[0]);
+  if (command == "load") return LoadFile(LoadedFile(args), args.size() == 2);
   if (command == "modes") return Modes();
   if (command == "upgrade") return Upgrade(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
@@ -175,7 +195,20 @@ int CliCommands::SaveFile(const std::string& path) {
   return status;
 }
 
-int CliCommands::LoadFile(const std::string& path) {
+int CliCommands::LoadFile(const std::string& path, bool force) {
+  // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
+  // no control gives. A missing or short file is the load job's to report.
+  const PresetReadResult file = ReadPresetFile(path);
+  if (file.error == PresetReadError::WideValue) {
+    TellNotAPreset(path, file);
+    return EXIT_FAILED;
+  }
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
+  if (file.error == PresetReadError::None && !force && !outside.empty()) {
+    TellOutOfRange(path, outside);
+    Fail("Nothing was sent; load it with --force to send these values all the same.");
+    return EXIT_USAGE;
+  }
   QueuePresetLoad(path);
   const int status = AwaitJob(LINK_REQ_LOAD_FILE);
   if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {

@@ -24,7 +24,8 @@ class CliCommands {
   int Get(const std::vector<std::string>& args);
   int Set(const std::vector<std::string>& args);
   int SaveFile(const std::string& path);
-  int LoadFile(const std::string& path);
+  // With force, values outside their ranges are sent too.
+  int LoadFile(const std::string& path, bool force);
   int Modes();
   int Recall(int mode);
   int Store(int mode, const std::string& name);

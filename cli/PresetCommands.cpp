@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "texts/UiText.h"
+#include "cli/PresetReport.h"
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
 
@@ -16,14 +16,8 @@ constexpr int EXIT_NOT_A_PRESET = 2;
 std::optional<PresetValues> Read(const std::string& path) {
   const PresetReadResult read = ReadPresetFile(path);
   if (read.error == PresetReadError::None) return read.values;
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), std::string(UiTextOf(TEXT_FILE_FORMAT_ERROR)).c_str());
+  TellNotAPreset(path, read);
   return std::nullopt;
-}
-
-// "832 Front L EQ band 4 gain"; an id no page shows stands by its number alone.
-std::string Label(int id) {
-  const std::string name = ParamName(id);
-  return name.empty() ? std::to_string(id) : std::to_string(id) + " " + name;
 }
 
 int Diff(const std::string& first, const std::string& second) {
@@ -35,15 +29,26 @@ int Diff(const std::string& first, const std::string& second) {
     const auto index = static_cast<std::size_t>(id);
     if ((*a)[index] == (*b)[index]) continue;
     differ = true;
-    std::printf("%s: %s -> %s\n", Label(id).c_str(), ParamValueText(id, (*a)[index]).c_str(), ParamValueText(id, (*b)[index]).c_str());
+    std::printf("%s: %s -> %s\n", ParamLabel(id).c_str(), ParamValueText(id, (*a)[index]).c_str(), ParamValueText(id, (*b)[index]).c_str());
   }
   return differ ? EXIT_DIFFERENT : EXIT_SAME;
 }
 
+// Values a load would send outside their ranges are marked with the range.
 int Show(const std::string& path) {
   const std::optional<PresetValues> values = Read(path);
   if (!values) return EXIT_NOT_A_PRESET;
-  for (int id = 0; id < PARAM_COUNT; ++id) std::printf("%s: %s\n", Label(id).c_str(), ParamValueText(id, (*values)[static_cast<std::size_t>(id)]).c_str());
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(*values);
+  auto next = outside.begin();
+  for (int id = 0; id < PARAM_COUNT; ++id) {
+    std::string mark;
+    if (next != outside.end() && next->id == id) {
+      mark = "  [outside " + ParamRangeOf(id).Text() + "]";
+      ++next;
+    }
+    std::printf("%s: %s%s\n", ParamLabel(id).c_str(), ParamValueText(id, (*values)[static_cast<std::size_t>(id)]).c_str(), mark.c_str());
+  }
+  TellOutOfRange(path, outside);
   return EXIT_SAME;
 }
 

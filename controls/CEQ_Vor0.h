@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "link/protocol/ControlScales.h"
 #include "platform/SkinnedControl.h"
 
 class QLineEdit;
@@ -23,9 +24,9 @@ class CEQ_Vor0 : public CSkinnedControl {
   static constexpr int FIELD_Q = 2;
   static constexpr int FIELD_TYPE = 3;
   // Band types.
-  static constexpr int TYPE_HIGH_SHELF = 5;
-  static constexpr int TYPE_LOW_SHELF = 6;
-  static constexpr int TYPE_PEAKING = 7;
+  static constexpr int TYPE_HIGH_SHELF = BAND_TYPE_HIGH_SHELF;
+  static constexpr int TYPE_LOW_SHELF = BAND_TYPE_LOW_SHELF;
+  static constexpr int TYPE_PEAKING = BAND_TYPE_PEAKING;
 
   CEQ_Vor0(QWidget* parent, int id);
 
@@ -57,7 +58,7 @@ class CEQ_Vor0 : public CSkinnedControl {
  private:
   static constexpr int BOX_COUNT = 3;
   static constexpr int BUTTON_COUNT = 3;
-  static constexpr double PEAKING_GAIN_MAX = 12.0;
+  static constexpr double PEAKING_GAIN_MAX = BAND_GAIN_MAX_DB;
   static constexpr double SHELF_GAIN_MAX = 0.0;
 
   // The design scaled to the client size; client coordinates.
@@ -103,7 +104,7 @@ class CEQ_Vor0 : public CSkinnedControl {
   std::array<QString, BOX_COUNT> m_texts;
   QFont m_editFont;
   QImage m_skin;
-  const double m_gainMin = -24.0;
+  const double m_gainMin = BAND_GAIN_MIN_DB;
   double m_gain = 0.0;
   double m_gainMax = PEAKING_GAIN_MAX;  // SHELF_GAIN_MAX while the band is a shelf chosen with its button
   const double m_scaleMin = -24.0;

@@ -1,5 +1,6 @@
-// Input: the bytes of a preset file. Reading the file and decoding the bytes must agree, and a preset
-// that decodes must encode back to the same bytes.
+// Input: the bytes of a preset file. Reading the file and decoding the bytes must agree, a preset
+// that decodes must encode back to the same bytes, with every value in 16 bits, and the values out
+// of range must be ones a load sends.
 #include <unistd.h>
 
 #include <cstddef>
@@ -36,12 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(file.Path(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
 
   const PresetReadResult read = ReadPresetFile(file.Path());
-  const auto decoded = DecodePreset(bytes);
-  if (decoded.has_value() != (read.error == PresetReadError::None)) std::abort();
-  if (!decoded) {
-    if (read.error != PresetReadError::WrongSize) std::abort();
-    return 0;
+  const PresetReadResult decoded = DecodePreset(bytes);
+  if (read.error != decoded.error || read.wideId != decoded.wideId || read.values != decoded.values) std::abort();
+  if (decoded.error == PresetReadError::WrongSize && size == PRESET_FILE_BYTES) std::abort();
+  if (decoded.error == PresetReadError::WideValue && (decoded.wideId < 0 || decoded.wideId >= PARAM_COUNT || (decoded.wideValue >= 0 && decoded.wideValue <= 0xFFFF))) std::abort();
+  if (decoded.error != PresetReadError::None) return 0;
+  if (EncodePreset(decoded.values) != bytes) std::abort();
+  for (const std::int32_t value : decoded.values) {
+    if (value < 0 || value > 0xFFFF) std::abort();
   }
-  if (read.values != *decoded || EncodePreset(*decoded) != bytes) std::abort();
+  for (const OutOfRangeValue& outside : PresetValuesOutOfRange(decoded.values)) {
+    if (!PresetLoadSends(outside.id) || decoded.values[static_cast<std::size_t>(outside.id)] != outside.value) std::abort();
+  }
   return 0;
 }

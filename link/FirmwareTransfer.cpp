@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "link/FirmwarePackage.h"
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
@@ -40,7 +41,8 @@ bool SendBlock(std::span<const std::uint8_t> image, std::size_t address) {
   payload[0] = static_cast<std::uint8_t>(address >> 16);
   payload[1] = static_cast<std::uint8_t>(address >> 8);
   payload[2] = static_cast<std::uint8_t>(address);
-  const std::span<const std::uint8_t> bytes = image.subspan(address, std::min(UPGRADE_BLOCK_SIZE, image.size() - address));
+  const std::span<const std::uint8_t> rest = image.subspan(std::min(address, image.size()));
+  const std::span<const std::uint8_t> bytes = rest.first(std::min(UPGRADE_BLOCK_SIZE, rest.size()));
   const auto filled = std::copy(bytes.begin(), bytes.end(), payload.begin() + ADDRESS_BYTES);
   std::fill(filled, payload.end(), PAD_BYTE);
   return ExchangeUntilAnswered(DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
@@ -56,11 +58,14 @@ bool EnterUpgradeMode(int target) {
 }
 
 TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize) {
+  const std::size_t blocksPerPage = pageSize / UPGRADE_BLOCK_SIZE;
   for (std::size_t page = 0; page < image.size(); page += pageSize) {
     if (UpgradeCancelled()) return TransferEnd::Cancelled;
     ProgressPos(static_cast<int>(page));
-    const std::size_t pageEnd = std::min(page + pageSize, image.size());
-    for (std::size_t address = page; address < pageEnd; address += UPGRADE_BLOCK_SIZE) {
+    for (std::size_t block = 0; block < blocksPerPage; ++block) {
+      const std::size_t address = page + block * UPGRADE_BLOCK_SIZE;
+      // A last page reaching past 24-bit addresses goes out as far as they reach.
+      if (address >= MAX_IMAGE_BYTES) break;
       if (!SendBlock(image, address)) return TransferEnd::Failed;
     }
   }

@@ -15,9 +15,10 @@ bool EnterUpgradeMode(int target);
 bool UpgradeCancelled();
 
 enum class TransferEnd { Sent, Cancelled, Failed };
-// Sends the image a page at a time, each page in 256-byte blocks at their 24-bit image address,
-// each block answered by its address (up to 11 sends of 5 s each). A block reaching past the image's
-// end is filled up with 0xFF; blocks starting beyond it are not sent. Before each page it reports
+// Sends the image a page at a time, every page whole in pageSize / 256 blocks at their 24-bit image
+// address, each block answered by its address (up to 11 sends of 5 s each): the unit may write a
+// flash page only once it has the page's last block. What lies past the image's end is 0xFF. Before
+// each page it reports
 // the page's address as the progress position and stops when the transfer was cancelled
 // (LINK_REQ_UPGRADING cleared).
 TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize);

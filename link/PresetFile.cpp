@@ -8,10 +8,12 @@
 #include <fstream>
 
 #include "link/TemporaryFiles.h"
+#include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 
 namespace {
 constexpr std::uint8_t FIRST_BYTE_MASK = 0x10;
+constexpr std::int32_t PARAM_VALUE_MAX = 0xFFFF;
 }
 
 bool PresetLoadTakes(int id) { return id < param::KEYBOARD_PASSWORD || id > param::USER_LEVEL; }
@@ -37,16 +39,18 @@ std::vector<std::uint8_t> EncodePreset(const PresetValues& values) {
   return bytes;
 }
 
-std::optional<PresetValues> DecodePreset(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() != PRESET_FILE_BYTES) return std::nullopt;
+PresetReadResult DecodePreset(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != PRESET_FILE_BYTES) return {PresetReadError::WrongSize};
   PresetValues values{};
   for (std::size_t id = 0; id < values.size(); ++id) {
     const std::uint8_t* record = bytes.data() + id * PRESET_RECORD_BYTES;
     const std::uint32_t word = static_cast<std::uint32_t>(record[0] ^ FIRST_BYTE_MASK) | static_cast<std::uint32_t>(record[1]) << 8 |
                                static_cast<std::uint32_t>(record[2]) << 16 | static_cast<std::uint32_t>(record[3]) << 24;
-    values[id] = static_cast<std::int32_t>(word);
+    const auto value = static_cast<std::int32_t>(word);
+    if (value < 0 || value > PARAM_VALUE_MAX) return {PresetReadError::WideValue, {}, static_cast<int>(id), value};
+    values[id] = value;
   }
-  return values;
+  return {PresetReadError::None, values};
 }
 
 PresetReadResult ReadPresetFile(const std::filesystem::path& path) {
@@ -56,9 +60,16 @@ PresetReadResult ReadPresetFile(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes(PRESET_FILE_BYTES + 1);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(file.gcount()));
-  const auto values = DecodePreset(bytes);
-  if (!values) return {PresetReadError::WrongSize, {}};
-  return {PresetReadError::None, *values};
+  return DecodePreset(bytes);
+}
+
+std::vector<OutOfRangeValue> PresetValuesOutOfRange(const PresetValues& values) {
+  std::vector<OutOfRangeValue> outside;
+  for (int id = 0; id < PARAM_COUNT; ++id) {
+    const std::int32_t value = values[static_cast<std::size_t>(id)];
+    if (PresetLoadSends(id) && !ParamRangeOf(id).Contains(value)) outside.push_back({id, value});
+  }
+  return outside;
 }
 
 namespace {

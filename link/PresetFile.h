@@ -23,16 +23,27 @@ bool PresetLoadSends(int id);
 // The values a saved preset holds: the unit's, with the passwords written as 0.
 PresetValues PresetToSave(const PresetValues& unitValues);
 
-std::vector<std::uint8_t> EncodePreset(const PresetValues& values);
-// Empty when the bytes are not exactly one preset file.
-std::optional<PresetValues> DecodePreset(std::span<const std::uint8_t> bytes);
-
-enum class PresetReadError { None, Missing, WrongSize };
+// Why bytes are not a preset: no file, a size other than one preset's, or a record whose value does
+// not fit the unit's 16 bits.
+enum class PresetReadError { None, Missing, WrongSize, WideValue };
 struct PresetReadResult {
   PresetReadError error = PresetReadError::None;
-  PresetValues values{};
+  PresetValues values{};  // all of them when there is no error
+  int wideId = -1;        // WideValue: the first record too wide, and its value
+  std::int64_t wideValue = 0;
 };
+
+std::vector<std::uint8_t> EncodePreset(const PresetValues& values);
+PresetReadResult DecodePreset(std::span<const std::uint8_t> bytes);
 PresetReadResult ReadPresetFile(const std::filesystem::path& path);
+
+// A value a load would send that none of the pages' controls can give.
+struct OutOfRangeValue {
+  int id;
+  std::int32_t value;
+};
+// The values a load sends (PresetLoadSends) that lie outside their parameters' ranges, by id.
+std::vector<OutOfRangeValue> PresetValuesOutOfRange(const PresetValues& values);
 
 // Writes a preset into a temporary file of a unique name beside the target and renames it over the
 // target once complete and on disk, so that a failure at any point leaves the old file as it was and

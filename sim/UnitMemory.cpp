@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/protocol/ControlScales.h"
 #include "link/protocol/UnitParams.h"
 
 namespace {
 
-// Factory settings in the editor's encodings: every equaliser band flat (gain code 500 = 0 dB,
-// Q code 100 = 1.0, peaking) with its frequencies spread over the range, high-pass filters off and
-// low-pass filters open with the first slope of their list, levels switched on at 100 % (500 + 100),
-// equalisers on, limiters at 0 dBu, delays 0, the subwoofer's user Qs at 0.7, the feedback
+// Factory settings in the editor's encodings, every value one the editor's controls can give:
+// every equaliser band flat (gain code 500 = 0 dB, Q code 100 = 1.0, peaking) with its frequencies
+// spread over the range, high-pass filters off and low-pass filters open with the first slope of
+// their list, levels switched on at 100 % (500 + 100), equalisers on, limiters at 0 dBu (ratio 1.0,
+// attack 2 ms, release 8 times the attack), delays 0, the subwoofer's user Qs at 0.7, the feedback
 // eliminator off, the passwords 1234 (keyboard) and 123456 (system) with the keyboard unlocked and
 // the user level 0, volume limits at 100 % and start levels at 50 %. Ids without a known meaning
 // hold 0.
@@ -32,6 +34,9 @@ constexpr std::uint16_t FILTER_OFF = 0x8000;
 constexpr std::uint16_t LOW_PASS_OPEN = 20600;
 constexpr std::uint16_t DECODER_PCM = 1;
 constexpr std::uint16_t THRESHOLD_0_DBU = 100;
+constexpr std::size_t LIMITER_RATIO_1_TO_1 = 0;
+constexpr std::size_t LIMITER_ATTACK_2_MS = 4;
+constexpr std::size_t LIMITER_RELEASE_8_TIMES = 3;
 constexpr std::uint16_t USER_Q_0_7 = 70;
 
 // Filters and their first slope: 12 dB on the three-item lists, Bessel 24 dB on the subwoofer's.
@@ -94,6 +99,7 @@ ParamValues FactoryValues() {
   for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
     for (int band = 0; band < block.bands; ++band) {
       const double hertz = 25.0 * std::pow(16000.0 / 25.0, band / static_cast<double>(block.bands - 1));
+      values[static_cast<std::size_t>(block.block.Band(band, BAND_TYPE))] = BAND_TYPE_PEAKING;
       values[static_cast<std::size_t>(block.block.Band(band, BAND_FREQUENCY))] = FrequencyCode(hertz);
       values[static_cast<std::size_t>(block.block.Band(band, BAND_GAIN))] = GAIN_0_DB;
       values[static_cast<std::size_t>(block.block.Band(band, BAND_Q))] = Q_1_0;
@@ -127,18 +133,21 @@ ParamValues FactoryValues() {
     for (int level = 0; level < output.levelCount; ++level) set(output.levels + level, LEVEL_ON_100);
     set(output.eqOn, 1);
     set(output.limiter + param::LIMITER_THRESHOLD, THRESHOLD_0_DBU);
+    set(output.limiter + param::LIMITER_RATIO, RatioTable[LIMITER_RATIO_1_TO_1]);
+    set(output.limiter + param::LIMITER_ATTACK, AttackTable[LIMITER_ATTACK_2_MS]);
+    set(output.limiter + param::LIMITER_RELEASE, ReleaseTable[LIMITER_RELEASE_8_TIMES]);
   }
   return values;
 }
 
-// Mode n differs from the factory set in its equaliser gains, by up to n - 1 dB either way (mode 1
-// is the factory set itself), so that a recall is visible.
+// Mode n differs from the factory set in its equaliser gains, by up to (n - 1) / 2 dB either way
+// (mode 1 is the factory set itself), so that a recall is visible.
 ParamValues ModeValues(const ParamValues& factory, int mode) {
   ParamValues values = factory;
   for (const EqualiserBlock& block : EQUALISER_BLOCKS) {
     for (int band = 0; band < block.bands; ++band) {
       const int gain = block.block.Band(band, BAND_GAIN);
-      values[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(GAIN_0_DB + 10 * (mode - 1) * (band % 3 - 1));
+      values[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(GAIN_0_DB + 5 * (mode - 1) * (band % 3 - 1));
     }
   }
   values[PARAM_CURRENT_MODE] = static_cast<std::uint16_t>(mode);

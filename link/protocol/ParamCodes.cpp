@@ -7,8 +7,9 @@ namespace {
 
 constexpr unsigned TENTHS_BELOW_100_HZ = 0x8000;  // codes from here stand for tenths of a hertz
 constexpr double GAIN_CODE_ZERO = 500;
-constexpr unsigned LEVEL_SWITCH_ON = 500;
 constexpr int THRESHOLD_CODE_AT_0_DBU = 100;
+constexpr int THRESHOLD_CODE_AT_POSITION_0 = 80;
+constexpr double FILTER_Q_POSITION_0_TENTHS = 4;
 
 unsigned SideCode(unsigned highPassCode, FilterSide side) { return side == FilterSide::LowPass ? highPassCode + 1 : highPassCode; }
 
@@ -77,3 +78,15 @@ int LevelPercent(double total) { return static_cast<int>(CodeOf(total) % LEVEL_S
 int ThresholdDbuOfCode(unsigned code) { return static_cast<int>(code) - THRESHOLD_CODE_AT_0_DBU; }
 
 bool LevelIsOn(unsigned code) { return code >= LEVEL_SWITCH_ON; }
+
+unsigned ThresholdCode(double position) { return CodeOf(position + THRESHOLD_CODE_AT_POSITION_0); }
+
+int ThresholdPosition(unsigned code) { return static_cast<int>(code) - THRESHOLD_CODE_AT_POSITION_0; }
+
+unsigned FilterQCode(double position) { return CodeOf(std::trunc(10 * (position + FILTER_Q_POSITION_0_TENTHS))); }
+
+int FilterQPosition(unsigned code) { return static_cast<int>(code / 10.0 - FILTER_Q_POSITION_0_TENTHS); }
+
+unsigned MillisecondsCode(double ms) { return CodeOf(10 * std::trunc(ms)); }
+
+int MillisecondsFromCode(unsigned code) { return static_cast<int>(code / 10); }

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "link/protocol/ControlScales.h"
+
 // The unit's 16-bit parameter codes of the settings the pages edit, and the values they stand for.
 // Every code produced here lies in 0..65535.
 
@@ -53,14 +55,30 @@ unsigned SlopeCode(std::span<const SlopeItem> list, int selection, FilterSide si
 // The item a code selects; a code not in the list is handed to the list as the item number itself.
 int SlopeSelection(std::span<const SlopeItem> list, unsigned code, FilterSide side);
 
-// Limiter threshold: the code is the threshold in dBu plus 100.
+// Limiter threshold: the code is the threshold in dBu plus 100; the knob position is the code minus 80.
 int ThresholdDbuOfCode(unsigned code);
+unsigned ThresholdCode(double position);
+int ThresholdPosition(unsigned code);
+
+// Filter Q of the user filter types: the code is Q in hundredths, the knob position 0 stands for 0.4.
+unsigned FilterQCode(double position);
+int FilterQPosition(unsigned code);
+
+// Effect times in whole milliseconds, coded in tenths; a code reads back truncated to whole milliseconds.
+unsigned MillisecondsCode(double ms);
+int MillisecondsFromCode(unsigned code);
 
 // Delays: tenths of a millisecond.
 unsigned DelayCode(double ms);
 double DelayFromCode(unsigned code);
 
 // A level with its on/off switch: the code is the level in percent, plus 500 while switched on.
+inline constexpr unsigned LEVEL_SWITCH_ON = 500;
 unsigned LevelCode(double total);
 int LevelPercent(double total);
 bool LevelIsOn(unsigned code);
+
+// The main window's lists: the music input's sources (the code is the item number) and the channel
+// configurations with the mask each writes (no selection writes 0).
+inline constexpr std::array<SlopeItem, 7> InputSourceList = {{{"AUX1", 0}, {"AUX2", 1}, {"OPT", 2}, {"COA", 3}, {"HDMI1", 4}, {"HDMI2", 5}, {"HDMI3", 6}}};
+inline constexpr std::array<SlopeItem, 5> ChannelConfigurationList = {{{"2CH", 0xA000}, {"2.1CH", 0xA400}, {"3CH", 0xE000}, {"5.1CH", 0xF500}, {"7.1CH", 0xFF00}}};

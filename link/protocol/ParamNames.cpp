@@ -1,7 +1,10 @@
 #include "link/protocol/ParamNames.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "link/protocol/ParamCodes.h"
@@ -11,6 +14,7 @@ namespace {
 
 enum class Unit {
   Raw,
+  BandType,
   BandFrequency,
   BandGain,
   BandQ,
@@ -35,44 +39,118 @@ enum class Unit {
 struct Described {
   std::string name;
   Unit unit = Unit::Raw;
+  ParamRange range;
+  bool unitOnly = false;
 };
+
+// The codes of a list's items and any further ones, consecutive codes joined into one span.
+ParamRange ListCodes(std::span<const SlopeItem> list, FilterSide side, std::vector<unsigned> codes = {}) {
+  for (int item = 0; item < std::ssize(list); ++item) codes.push_back(SlopeCode(list, item, side));
+  std::ranges::sort(codes);
+  std::vector<ParamRange::Span> spans;
+  for (const unsigned code : codes) {
+    if (!spans.empty() && spans.back().high + 1 >= code) {
+      spans.back().high = std::max<std::int64_t>(spans.back().high, code);
+    } else {
+      spans.push_back({code, code});
+    }
+  }
+  return ParamRange(std::move(spans));
+}
+
+ParamRange UpTo(double highest) { return {{0, CodeOf(highest)}}; }
+
+template <std::size_t N>
+ParamRange TableCodes(const std::array<unsigned, N>& table) {
+  return {{table.front(), table.back()}};
+}
+
+// The codes of the frequencies lowest..highest: tenths of a hertz from 0x8000 below 100 Hz, whole
+// hertz from there on; with the code of a filter switched off where the knob reaches it.
+std::vector<ParamRange::Span> FrequencyCodes(double lowest, double highest, bool off) {
+  constexpr double TENTHS_END = 100;
+  std::vector<ParamRange::Span> spans;
+  if (highest >= TENTHS_END) spans.push_back({std::max(std::lround(lowest), std::lround(TENTHS_END)), std::lround(highest)});
+  if (off) spans.push_back({FILTER_OFF_CODE, FILTER_OFF_CODE});
+  if (lowest < TENTHS_END) spans.push_back({BandFrequencyCode(lowest), BandFrequencyCode(std::min(highest, TENTHS_END - 0.1))});
+  return spans;
+}
+
+// The filter knobs' scales: high-pass positions from 0 (off), low-pass positions on the table's top.
+ParamRange HighPassCodes(int maxPosition) { return ParamRange(FrequencyCodes(FreqTable[1], FreqTable[static_cast<std::size_t>(maxPosition)], true)); }
+ParamRange LowPassCodes() { return ParamRange(FrequencyCodes(FreqTable[LPF_POSITION_BASE], FreqTable[LPF_POSITION_BASE + LPF_KNOB_MAX], false)); }
+// A low-pass knob on the high-pass scale, which a reset opens past the scale's end.
+ParamRange LowPassOnHighPassCodes() {
+  std::vector<ParamRange::Span> spans = FrequencyCodes(FreqTable[1], FreqTable[HPF_KNOB_MAX], true);
+  const std::int64_t open = BandFrequencyCode(RESET_LOW_PASS_HZ);
+  spans.push_back({open, open});
+  return ParamRange(std::move(spans));
+}
+
+// A level with its switch: off 0..maximum, on 500..500 + maximum.
+ParamRange LevelCodes(double maximum) { return {{0, LevelCode(maximum)}, {LEVEL_SWITCH_ON, LevelCode(LEVEL_SWITCH_ON + maximum)}}; }
+
+ParamRange Switch() { return UpTo(1); }
+
+// What the controls of each encoding give, where it has a range of its own.
+ParamRange RangeOf(Unit unit) {
+  switch (unit) {
+    case Unit::BandType: return {{BAND_TYPE_HIGH_SHELF, BAND_TYPE_PEAKING}};
+    // Whole hertz reach up to the tenths: a reset may write a frequency above the cells' scale.
+    case Unit::BandFrequency: return ParamRange(FrequencyCodes(BandCellFreqTable.front(), FILTER_OFF_CODE - 1, false));
+    case Unit::BandGain: return {{BandGainCode(BAND_GAIN_MIN_DB), BandGainCode(BAND_GAIN_MAX_DB)}};
+    case Unit::BandQ: return {{BandQCode(QTable.front()), BandQCode(QTable.back())}};
+    case Unit::FilterQ: return {{FilterQCode(0), FilterQCode(FILTER_Q_KNOB_MAX)}};
+    case Unit::Delay: return UpTo(DelayCode(DELAY_MAX_MS));
+    case Unit::PlainMs: return TableCodes(ReverbTimeTable);
+    case Unit::Threshold: return {{ThresholdCode(0), ThresholdCode(THRESHOLD_KNOB_MAX)}};
+    case Unit::Attack: return TableCodes(AttackTable);
+    case Unit::Release: return TableCodes(ReleaseTable);
+    case Unit::Ratio: return TableCodes(RatioTable);
+    case Unit::OnOff:
+    case Unit::Mute: return Switch();
+    case Unit::FeedbackEliminator: return ListCodes(FeedbackEliminatorList, FilterSide::HighPass);
+    default: return {};
+  }
+}
 
 class ParamTable {
  public:
   ParamTable() {
     using namespace param;
-    Block(FRONT_LEFT, "Front L", OUTPUT_BANDS, Unit::Slope);
-    Block(FRONT_RIGHT, "Front R", OUTPUT_BANDS, Unit::Slope);
-    Block(SUB, "Sub", OUTPUT_BANDS, Unit::SubwooferSlope);
+    Block(FRONT_LEFT, "Front L", OUTPUT_BANDS, SlopeList);
+    Block(FRONT_RIGHT, "Front R", OUTPUT_BANDS, SlopeList);
+    Block(SUB, "Sub", OUTPUT_BANDS, SubwooferSlopeList);
+    Set(SUB.LowPassFrequency(), "Sub LPF frequency", Unit::FilterFrequency, LowPassOnHighPassCodes());
     Set(SUB.HighPassQ(), "Sub HPF Q", Unit::FilterQ);
     Set(SUB.LowPassQ(), "Sub LPF Q", Unit::FilterQ);
-    Block(CENTRE, "Centre", OUTPUT_BANDS, Unit::Slope);
-    Block(SIDE_LEFT, "Side L", OUTPUT_BANDS, Unit::Slope);
-    Block(SIDE_RIGHT, "Side R", OUTPUT_BANDS, Unit::Slope);
-    Block(REAR_LEFT, "Rear L", OUTPUT_BANDS, Unit::Slope);
-    Block(REAR_RIGHT, "Rear R", OUTPUT_BANDS, Unit::Slope);
-    Block(MUSIC_A, "Music", MUSIC_BANDS, Unit::Slope);
-    Block(MUSIC_B, "Music copy", MUSIC_BANDS, Unit::Slope);
+    Block(CENTRE, "Centre", OUTPUT_BANDS, SlopeList);
+    Block(SIDE_LEFT, "Side L", OUTPUT_BANDS, SlopeList);
+    Block(SIDE_RIGHT, "Side R", OUTPUT_BANDS, SlopeList);
+    Block(REAR_LEFT, "Rear L", OUTPUT_BANDS, SlopeList);
+    Block(REAR_RIGHT, "Rear R", OUTPUT_BANDS, SlopeList);
+    Block(MUSIC_A, "Music", MUSIC_BANDS, SlopeList);
+    Block(MUSIC_B, "Music copy", MUSIC_BANDS, SlopeList);
     Bands(MIC_A, "Mic", MIC_BANDS);
     Bands(MIC_B, "Mic copy", MIC_BANDS);
-    HighPass(MIC_A, "Mic", Unit::Slope);
-    HighPass(MIC_B, "Mic copy", Unit::Slope);
+    HighPass(MIC_A, "Mic", SlopeList);
+    HighPass(MIC_B, "Mic copy", SlopeList);
     for (const auto& [block, name] : {std::pair{ECHO, "Echo"}, std::pair{REVERB, "Reverb"}}) {
       Bands(block, name, EFFECT_BANDS);
-      Set(block.HighPassFrequency(), std::string(name) + " HPF frequency", Unit::FilterFrequency);
-      Set(block.LowPassFrequency(), std::string(name) + " LPF frequency", Unit::FilterFrequency);
+      Set(block.HighPassFrequency(), std::string(name) + " HPF frequency", Unit::FilterFrequency, HighPassCodes(EFFECT_HPF_KNOB_MAX));
+      Set(block.LowPassFrequency(), std::string(name) + " LPF frequency", Unit::FilterFrequency, LowPassCodes());
     }
     Pair(FRONT, "Front");
     Pair(SIDE, "Side");
     Pair(REAR, "Rear");
-    Single(CENTRE_OUT, "Centre", 4);
-    Single(SUB_OUT, "Sub", 2);
+    Single(CENTRE_OUT, "Centre", {MIX_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT});
+    Single(SUB_OUT, "Sub", {SUB_MUSIC_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT});
 
-    Set(MIC_LEVEL_A, "Mic level", Unit::Level);
-    Set(MIC_LEVEL_B, "Mic level copy", Unit::Level);
-    Set(MUSIC_LEVEL_A, "Music level", Unit::Level);
-    Set(MUSIC_LEVEL_B, "Music level copy", Unit::Level);
-    Set(EFFECT_LEVEL, "Effect level", Unit::Level);
+    Set(MIC_LEVEL_A, "Mic level", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(MIC_LEVEL_B, "Mic level copy", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(MUSIC_LEVEL_A, "Music level", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(MUSIC_LEVEL_B, "Music level copy", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(EFFECT_LEVEL, "Effect level", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
     Set(MUSIC_EQ_ON_A, "Music EQ", Unit::OnOff);
     Set(MUSIC_EQ_ON_B, "Music EQ copy", Unit::OnOff);
     Set(MIC_EQ_ON_A, "Mic EQ", Unit::OnOff);
@@ -81,33 +159,39 @@ class ParamTable {
     Set(REVERB_EQ_ON, "Reverb EQ", Unit::OnOff);
     for (const auto& [id, name] : {std::pair{SEND_FRONT_A, "Front"}, std::pair{SEND_FRONT_B, "Front copy"}, std::pair{SEND_SUB, "Sub"}, std::pair{SEND_CENTRE, "Centre"},
                                    std::pair{SEND_SIDE_A, "Side"}, std::pair{SEND_SIDE_B, "Side copy"}, std::pair{SEND_REAR_A, "Rear"}, std::pair{SEND_REAR_B, "Rear copy"}}) {
-      Set(id, std::string("Music send to ") + name, Unit::Percent);
+      Set(id, std::string("Music send to ") + name, Unit::Percent, UpTo(LEVEL_MAX_PERCENT));
     }
     Set(MIC_FEEDBACK_ELIMINATOR, "Mic feedback eliminator", Unit::FeedbackEliminator);
-    Set(ECHO_EFFECT_LEVEL, "Echo effect level", Unit::Level);
-    Set(ECHO_DIRECT_LEVEL, "Echo direct level", Unit::Level);
-    Set(REVERB_EFFECT_LEVEL, "Reverb effect level", Unit::Level);
-    Set(REVERB_DIRECT_LEVEL, "Reverb direct level", Unit::Level);
-    Set(ECHO_PRE_DELAY, "Echo pre-delay", Unit::Milliseconds);
-    Set(ECHO_DELAY_TIME, "Echo delay time", Unit::Milliseconds);
-    Set(ECHO_REPEAT_RATIO, "Echo repeat ratio", Unit::Percent);
-    Set(ECHO_RIGHT_PRE_DELAY, "Echo right pre-delay", Unit::Percent);
-    Set(ECHO_RIGHT_DELAY, "Echo right delay", Unit::Raw);
-    Set(REVERB_PRE_DELAY, "Reverb pre-delay", Unit::Milliseconds);
+    Set(ECHO_EFFECT_LEVEL, "Echo effect level", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(ECHO_DIRECT_LEVEL, "Echo direct level", Unit::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
+    Set(REVERB_EFFECT_LEVEL, "Reverb effect level", Unit::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    Set(REVERB_DIRECT_LEVEL, "Reverb direct level", Unit::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
+    Set(ECHO_PRE_DELAY, "Echo pre-delay", Unit::Milliseconds, UpTo(MillisecondsCode(ECHO_PRE_DELAY_MAX_MS)));
+    Set(ECHO_DELAY_TIME, "Echo delay time", Unit::Milliseconds, UpTo(MillisecondsCode(ECHO_DELAY_TIME_MAX_MS)));
+    Set(ECHO_REPEAT_RATIO, "Echo repeat ratio", Unit::Percent, UpTo(ECHO_REPEAT_RATIO_MAX_PERCENT));
+    Set(ECHO_RIGHT_PRE_DELAY, "Echo right pre-delay", Unit::Percent, UpTo(ECHO_RIGHT_PRE_DELAY_MAX_PERCENT));
+    Set(ECHO_RIGHT_DELAY, "Echo right delay", Unit::Raw, UpTo(ECHO_RIGHT_DELAY_MAX));
+    Set(REVERB_PRE_DELAY, "Reverb pre-delay", Unit::Milliseconds, UpTo(MillisecondsCode(REVERB_PRE_DELAY_MAX_MS)));
     Set(REVERB_TIME, "Reverb time", Unit::PlainMs);
     for (const auto& [id, name] : {std::pair{MUSIC_START_LEVEL, "Music start level"}, std::pair{MUSIC_MAX_LEVEL, "Music maximum level"},
                                    std::pair{MIC_START_LEVEL, "Mic start level"}, std::pair{MIC_MAX_LEVEL, "Mic maximum level"},
                                    std::pair{EFFECT_START_LEVEL, "Effect start level"}, std::pair{EFFECT_MAX_LEVEL, "Effect maximum level"}}) {
-      Set(id, name, Unit::Percent);
+      Set(id, name, Unit::Percent, UpTo(LEVEL_MAX_PERCENT));
     }
-    Set(KEYBOARD_PASSWORD, "Keyboard password", Unit::Raw);
+    Set(KEYBOARD_PASSWORD, "Keyboard password", Unit::Raw, ParamRange::DecimalDigits(KEYBOARD_PASSWORD_DIGITS));
     Set(KEYBOARD_LOCK, "Keyboard lock", Unit::OnOff);
-    Set(PARAM_SYSTEM_PASSWORD_A, "System password, first digits", Unit::Raw);
-    Set(PARAM_SYSTEM_PASSWORD_B, "System password, last digits", Unit::Raw);
-    Set(USER_LEVEL, "User level", Unit::Raw);
-    Set(PARAM_CURRENT_MODE, "Current mode", Unit::Raw);
-    Set(INPUT_SOURCE, "Music input", Unit::Raw);
-    Set(CHANNEL_CONFIG, "Channel configuration", Unit::Raw);
+    Set(PARAM_SYSTEM_PASSWORD_A, "System password, first digits", Unit::Raw, ParamRange::DecimalDigits(SYSTEM_PASSWORD_DIGITS - SYSTEM_PASSWORD_B_DIGITS));
+    Set(PARAM_SYSTEM_PASSWORD_B, "System password, last digits", Unit::Raw, ParamRange::DecimalDigits(SYSTEM_PASSWORD_B_DIGITS));
+    Set(USER_LEVEL, "User level", Unit::Raw, UpTo(USER_LEVEL_ADMIN));
+    Set(INPUT_SOURCE, "Music input", Unit::Raw, ListCodes(InputSourceList, FilterSide::HighPass));
+    // No selection writes 0.
+    Set(CHANNEL_CONFIG, "Channel configuration", Unit::Raw, ListCodes(ChannelConfigurationList, FilterSide::HighPass, {0}));
+    Set(SPEAKER_TEST, "Speaker test", Unit::Raw, UpTo(SPEAKER_TEST_ALL));
+    Set(PARAM_MODE_COMMAND, "Mode command", Unit::Raw);
+    Set(PARAM_HEARTBEAT, "Heartbeat", Unit::Raw);
+    UnitOnly(PARAM_CURRENT_MODE, "Current mode", {{1, MODE_COUNT}});
+    UnitOnly(PARAM_DECODER, "Decoder", {});
+    UnitOnly(PARAM_IDENTITY, "Identity", {});
   }
 
   const Described& At(int id) const {
@@ -116,29 +200,36 @@ class ParamTable {
   }
 
  private:
-  void Set(int id, std::string name, Unit unit) { m_entries[static_cast<std::size_t>(id)] = {std::move(name), unit}; }
+  void Set(int id, std::string name, Unit unit) { Set(id, std::move(name), unit, RangeOf(unit)); }
+  void Set(int id, std::string name, Unit unit, ParamRange range) { m_entries[static_cast<std::size_t>(id)] = {std::move(name), unit, std::move(range)}; }
+  void UnitOnly(int id, std::string name, ParamRange range) { m_entries[static_cast<std::size_t>(id)] = {std::move(name), Unit::Raw, std::move(range), true}; }
 
   void Bands(ChannelBlock block, const std::string& name, int bands) {
-    constexpr std::pair<const char*, Unit> FIELDS[] = {{"type", Unit::Raw}, {"frequency", Unit::BandFrequency}, {"gain", Unit::BandGain}, {"Q", Unit::BandQ}};
+    constexpr std::pair<const char*, Unit> FIELDS[] = {{"type", Unit::BandType}, {"frequency", Unit::BandFrequency}, {"gain", Unit::BandGain}, {"Q", Unit::BandQ}};
     for (int band = 0; band < bands; ++band) {
       for (int field = 0; field < 4; ++field) {
         Set(block.Band(band, field), name + " EQ band " + std::to_string(band + 1) + " " + FIELDS[field].first, FIELDS[field].second);
       }
     }
   }
-  void HighPass(ChannelBlock block, const std::string& name, Unit slope) {
-    Set(block.HighPassSlope(), name + " HPF slope", slope);
-    Set(block.HighPassFrequency(), name + " HPF frequency", Unit::FilterFrequency);
+  void HighPass(ChannelBlock block, const std::string& name, std::span<const SlopeItem> slopes) {
+    Set(block.HighPassSlope(), name + " HPF slope", SlopeUnit(slopes), ListCodes(slopes, FilterSide::HighPass));
+    Set(block.HighPassFrequency(), name + " HPF frequency", Unit::FilterFrequency, HighPassCodes(HPF_KNOB_MAX));
   }
-  void Block(ChannelBlock block, const std::string& name, int bands, Unit slope) {
+  void Block(ChannelBlock block, const std::string& name, int bands, std::span<const SlopeItem> slopes) {
     Bands(block, name, bands);
-    HighPass(block, name, slope);
-    Set(block.LowPassSlope(), name + " LPF slope", slope);
-    Set(block.LowPassFrequency(), name + " LPF frequency", Unit::FilterFrequency);
+    HighPass(block, name, slopes);
+    Set(block.LowPassSlope(), name + " LPF slope", SlopeUnit(slopes), ListCodes(slopes, FilterSide::LowPass));
+    Set(block.LowPassFrequency(), name + " LPF frequency", Unit::FilterFrequency, LowPassCodes());
   }
-  void Output(const std::string& name, int levels, int levelCount, int delay, int mute, int eqOn, int limiter) {
+  static Unit SlopeUnit(std::span<const SlopeItem> slopes) { return slopes.data() == SubwooferSlopeList.data() ? Unit::SubwooferSlope : Unit::Slope; }
+
+  // An output's mix levels (music, direct, echo, reverb; as many as it has) with their maxima.
+  void Output(const std::string& name, int levels, std::span<const double> levelMaxima, int delay, int mute, int eqOn, int limiter) {
     constexpr const char* LEVELS[] = {"music", "direct", "echo", "reverb"};
-    for (int level = 0; level < levelCount; ++level) Set(levels + level, name + " " + LEVELS[level] + " level", Unit::Level);
+    for (std::size_t level = 0; level < levelMaxima.size(); ++level) {
+      Set(levels + static_cast<int>(level), name + " " + LEVELS[level] + " level", Unit::Level, LevelCodes(levelMaxima[level]));
+    }
     Set(delay, name + " delay", Unit::Delay);
     Set(mute, name + " mute", Unit::Mute);
     Set(eqOn, name + " EQ", Unit::OnOff);
@@ -148,14 +239,15 @@ class ParamTable {
     Set(limiter + param::LIMITER_THRESHOLD, name + " limiter threshold", Unit::Threshold);
   }
   void Pair(const param::OutputPair& pair, const std::string& name) {
-    Output(name + " L", pair.leftLevels, 4, pair.leftDelay, pair.leftMute, pair.leftEqOn, pair.leftLimiter);
-    Output(name + " R", pair.rightLevels, 4, pair.rightDelay, pair.rightMute, pair.rightEqOn, pair.rightLimiter);
+    constexpr double MAXIMA[] = {MIX_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT};
+    Output(name + " L", pair.leftLevels, MAXIMA, pair.leftDelay, pair.leftMute, pair.leftEqOn, pair.leftLimiter);
+    Output(name + " R", pair.rightLevels, MAXIMA, pair.rightDelay, pair.rightMute, pair.rightEqOn, pair.rightLimiter);
   }
-  void Single(const param::OutputSingle& single, const std::string& name, int levelCount) {
-    Output(name, single.levels, levelCount, single.delay, single.mute, single.eqOn, single.limiter);
+  void Single(const param::OutputSingle& single, const std::string& name, std::initializer_list<double> levelMaxima) {
+    Output(name, single.levels, std::span(levelMaxima.begin(), levelMaxima.size()), single.delay, single.mute, single.eqOn, single.limiter);
   }
 
-  std::array<Described, PARAM_COUNT> m_entries{};
+  std::array<Described, PARAM_RECORDS> m_entries{};
 };
 
 const ParamTable& Table() {
@@ -181,6 +273,15 @@ std::string SlopeText(std::span<const SlopeItem> list, unsigned code) {
 
 std::string ParamName(int id) { return Table().At(id).name; }
 
+std::string ParamLabel(int id) {
+  const std::string& name = Table().At(id).name;
+  return name.empty() ? std::to_string(id) : std::to_string(id) + " " + name;
+}
+
+const ParamRange& ParamRangeOf(int id) { return Table().At(id).range; }
+
+bool ParamIsUnitOnly(int id) { return Table().At(id).unitOnly; }
+
 std::string ParamValueText(int id, std::int32_t value) {
   const auto code = static_cast<unsigned>(value) & 0xFFFF;
   switch (Table().At(id).unit) {
@@ -205,6 +306,7 @@ std::string ParamValueText(int id, std::int32_t value) {
     case Unit::OnOff: return code != 0 ? "on" : "off";
     case Unit::Mute: return code != 0 ? "muted" : "sounding";
     case Unit::FeedbackEliminator: return code == 0 ? "OFF" : std::to_string(code);
+    case Unit::BandType:
     case Unit::Raw: break;
   }
   return std::to_string(value);

@@ -2,9 +2,18 @@
 #include <cstdint>
 #include <string>
 
+#include "link/protocol/ParamRange.h"
+
 // Parameters for people: what a setting is and its value as the pages show it.
 
-// "Front L EQ band 4 gain", "Centre delay", "Music send to Sub"…; empty for an id no page shows.
+// "Front L EQ band 4 gain", "Centre delay", "Music send to Sub"…; empty for an id nothing names.
 std::string ParamName(int id);
+// "832 Front L EQ band 4 gain"; an id nothing names stands by its number alone.
+std::string ParamLabel(int id);
 // "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db"…; the code itself where the setting has no unit.
 std::string ParamValueText(int id, std::int32_t code);
+// The codes the id may hold, as the pages' controls give them; every 16-bit code where no control
+// or rule limits it. Ids 0..1329, the identity included.
+const ParamRange& ParamRangeOf(int id);
+// Set only by the unit (current mode, decoder status, identity): never written by the PC.
+bool ParamIsUnitOnly(int id);

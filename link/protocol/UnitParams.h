@@ -140,5 +140,10 @@ inline constexpr int KEYBOARD_PASSWORD = 1308;
 inline constexpr int KEYBOARD_LOCK = 1309;
 inline constexpr int USER_LEVEL = 1312;
 inline constexpr int SPEAKER_TEST = 1316;
+inline constexpr int KEYBOARD_PASSWORD_DIGITS = 4;
+inline constexpr int SYSTEM_PASSWORD_DIGITS = 6;
+inline constexpr int SYSTEM_PASSWORD_B_DIGITS = 4;  // the last four; the first two are in A
+inline constexpr int USER_LEVEL_ADMIN = 1;
+inline constexpr int SPEAKER_TEST_ALL = 0xFF;  // every loudspeaker's bit of the written mask
 
 }  // namespace param

@@ -25,7 +25,7 @@ constexpr int BUTTON_TEXT_MARGIN = 6;
 constexpr unsigned DISTANCE_FORMAT = 0x40000120;
 constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
 // Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
-constexpr double RESET_CORNERS[] = {19.7, 20600};
+constexpr double RESET_CORNERS[] = {RESET_HIGH_PASS_HZ, RESET_LOW_PASS_HZ};
 
 // The output pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the
 // graph from 10 below the columns down to 568, 17..1007 wide.

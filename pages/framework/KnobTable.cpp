@@ -9,8 +9,6 @@
 #include "pages/framework/ValueScales.h"
 
 namespace {
-constexpr double LEVEL_MAXIMUM = 100;
-constexpr int LEVEL_SWITCH_OFFSET = 500;
 
 double EncodingMaximum(KnobEncoding encoding) {
   switch (encoding) {
@@ -23,7 +21,8 @@ double EncodingMaximum(KnobEncoding encoding) {
     case KnobEncoding::LowPass: return LPF_KNOB_MAX;
     case KnobEncoding::FilterQ: return FILTER_Q_KNOB_MAX;
     case KnobEncoding::ReverbTime: return REVERB_TIME_KNOB_MAX;
-    default: return LEVEL_MAXIMUM;
+    case KnobEncoding::Delay: return DELAY_MAX_MS;
+    default: return LEVEL_MAX_PERCENT;
   }
 }
 
@@ -89,7 +88,7 @@ double KnobPosition(const KnobSpec& spec, std::int32_t code) {
     case KnobEncoding::Release: return ReleasePosition(value);
     case KnobEncoding::Ratio: return RatioPosition(value);
     case KnobEncoding::FilterQ: return FilterQPosition(value);
-    case KnobEncoding::Percent: return value % LEVEL_SWITCH_OFFSET;
+    case KnobEncoding::Percent: return value % LEVEL_SWITCH_ON;
     case KnobEncoding::Plain:
     case KnobEncoding::Centred: return value;
     case KnobEncoding::Milliseconds: return MillisecondsFromCode(value);
@@ -115,7 +114,7 @@ QString KnobCaption(const KnobSpec& spec, double value) {
     case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
     case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
     case KnobEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
-    case KnobEncoding::Percent: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_OFFSET});
+    case KnobEncoding::Percent: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_ON});
     case KnobEncoding::Plain:
     case KnobEncoding::Milliseconds: return FormatUiQText(spec.captionText, {static_cast<long long>(value)});
     case KnobEncoding::Centred: return FormatUiQText(spec.captionText, {static_cast<long long>(value) - static_cast<long long>(spec.maximum / 2)});

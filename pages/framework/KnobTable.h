@@ -33,7 +33,7 @@ struct KnobSpec {
   KnobEncoding encoding;
   int captionText;
   int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
-  double maximum = 0;               // 0: the encoding's own (100 for a level)
+  double maximum = 0;               // 0: the encoding's own (LEVEL_MAX_PERCENT for a level)
   int id = 0;                       // 0: the page's first knob id + the knob's index
   int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
   int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int THRESHOLD_CODE_BASE = 80;
 constexpr int THRESHOLD_DBU_BASE = 20;
 constexpr double METRES_PER_MS = 0.34;
 
@@ -35,10 +34,6 @@ FilterCaption FilterCaptionOf(double frequency) {
   return frequency < 100 ? FilterCaption::Tenths : FilterCaption::Whole;
 }
 
-unsigned ThresholdCode(double position) { return CodeOf(position + THRESHOLD_CODE_BASE); }
-
-int ThresholdPosition(unsigned code) { return static_cast<int>(code) - THRESHOLD_CODE_BASE; }
-
 int ThresholdDbu(double position) { return static_cast<int>(position - THRESHOLD_DBU_BASE); }
 
 unsigned AttackCode(double position) { return EntryAt(AttackTable, position); }
@@ -59,16 +54,8 @@ int RatioPosition(unsigned code) { return PositionOf(RatioTable, code); }
 
 double DelayDistance(double ms) { return ms * METRES_PER_MS; }
 
-unsigned MillisecondsCode(double ms) { return CodeOf(10 * std::trunc(ms)); }
-
-int MillisecondsFromCode(unsigned code) { return static_cast<int>(code / 10); }
-
 unsigned ReverbTimeCode(double position) { return EntryAt(ReverbTimeTable, position); }
 
 int ReverbTimePosition(unsigned code) { return PositionOf(ReverbTimeTable, code); }
-
-unsigned FilterQCode(double position) { return CodeOf(std::trunc(10 * (position + 4))); }
-
-int FilterQPosition(unsigned code) { return static_cast<int>(code / 10.0 - 4); }
 
 double FilterQ(double position) { return position / 10 + 0.4; }

@@ -13,9 +13,8 @@ constexpr int STATIC_TEXT_ITEM = 16;
 constexpr int ECHO_EQ_ON_CHANNEL = 29;
 constexpr int REVERB_EQ_ON_CHANNEL = 31;
 constexpr int REVERB_FIRST_CHANNEL = 6;
-// The effects' high-pass filters reach 1000 Hz, scale step 205.
-constexpr double EFFECT_HPF_MAX_HZ = 1000;
-constexpr double EFFECT_HPF_KNOB_MAX = 205;
+// The effects' high-pass filters reach 1000 Hz.
+constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
 
 // Each knob edits a channel of its own, bound to one parameter.
@@ -31,17 +30,17 @@ KnobSpec Knob(int channel, KnobEncoding encoding, int captionText, double maximu
 // In knob index order.
 const EffectKnob EFFECT_KNOBS[] = {
     {Knob(63, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL), param::ECHO_EFFECT_LEVEL},
-    {Knob(64, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, 200), param::ECHO_DIRECT_LEVEL},
+    {Knob(64, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::ECHO_DIRECT_LEVEL},
     {Knob(65, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, CWin_Effect::ECHO), param::ECHO.HighPassFrequency()},
     {Knob(66, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, CWin_Effect::ECHO), param::ECHO.LowPassFrequency()},
-    {Knob(73, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, 200), param::ECHO_PRE_DELAY},
-    {Knob(74, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, 500), param::ECHO_DELAY_TIME},
-    {Knob(75, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, 90), param::ECHO_REPEAT_RATIO},
-    {Knob(76, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, 50), param::ECHO_RIGHT_PRE_DELAY},
-    {Knob(77, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, 100), param::ECHO_RIGHT_DELAY},
-    {Knob(71, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, 200), param::REVERB_PRE_DELAY},
+    {Knob(73, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS), param::ECHO_PRE_DELAY},
+    {Knob(74, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS), param::ECHO_DELAY_TIME},
+    {Knob(75, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT), param::ECHO_REPEAT_RATIO},
+    {Knob(76, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), param::ECHO_RIGHT_PRE_DELAY},
+    {Knob(77, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX), param::ECHO_RIGHT_DELAY},
+    {Knob(71, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS), param::REVERB_PRE_DELAY},
     {Knob(67, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL), param::REVERB_EFFECT_LEVEL},
-    {Knob(68, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, 200), param::REVERB_DIRECT_LEVEL},
+    {Knob(68, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::REVERB_DIRECT_LEVEL},
     {Knob(69, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, CWin_Effect::REVERB), param::REVERB.HighPassFrequency()},
     {Knob(70, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, CWin_Effect::REVERB), param::REVERB.LowPassFrequency()},
     {Knob(72, KnobEncoding::ReverbTime, TEXT_REVERB_TIME), param::REVERB_TIME},

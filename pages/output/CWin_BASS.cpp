@@ -19,7 +19,7 @@ PageTables SubwooferTables() {
   PageTables tables = COutputSinglePage::CentreTables(param::SUB_OUT);
   tables.equalisers[0].lowPassMin = GRAPH_LOW_PASS_MIN;
   tables.equalisers[0].lowPassMax = GRAPH_LOW_PASS_MAX;
-  tables.knobs[COutputSinglePage::KNOB_0].maximum = 400;
+  tables.knobs[COutputSinglePage::KNOB_0].maximum = SUB_MUSIC_LEVEL_MAX_PERCENT;
   tables.knobs[CWin_BASS::HPF_Q] = {HPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_HPF_Q};
   tables.knobs[CWin_BASS::LPF_Q] = {LPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_LPF_Q};
   tables.knobs[COutputSinglePage::LPF].encoding = KnobEncoding::LowPassOnHighPassScale;

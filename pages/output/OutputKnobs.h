@@ -1,10 +1,11 @@
 #pragma once
 #include "texts/UiText.h"
+#include "link/protocol/ControlScales.h"
 #include "pages/framework/KnobTable.h"
 
 // The knobs the output pages share, by the channel they edit.
-inline constexpr KnobSpec MUSIC_LEVEL_KNOB{32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, 200};
-inline constexpr KnobSpec DIRECT_LEVEL_KNOB{33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, 200};
+inline constexpr KnobSpec MUSIC_LEVEL_KNOB{32, KnobEncoding::Level, TEXT_MUSIC_VOL, NO_TEXT, MIX_LEVEL_MAX_PERCENT};
+inline constexpr KnobSpec DIRECT_LEVEL_KNOB{33, KnobEncoding::Level, TEXT_DIRECT_VOL, NO_TEXT, MIX_LEVEL_MAX_PERCENT};
 inline constexpr KnobSpec ECHO_LEVEL_KNOB{35, KnobEncoding::Level, TEXT_ECHO_VOL};
 inline constexpr KnobSpec REVERB_LEVEL_KNOB{36, KnobEncoding::Level, TEXT_REVERB_VOL};
 inline constexpr KnobSpec THRESHOLD_KNOB{42, KnobEncoding::Threshold, TEXT_THRESHOLD};

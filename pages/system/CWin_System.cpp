@@ -24,7 +24,7 @@ constexpr int USER_LEVEL_CHANNEL = 110;
 constexpr int CURRENT_MODE_CHANNEL = 111;
 constexpr int MODE_NAME_CHANNEL = 112;
 constexpr int FIRST_LIMIT_CHANNEL = 79;
-constexpr double FULL_LEVEL = 100;
+constexpr double FULL_LEVEL = LEVEL_MAX_PERCENT;
 constexpr int ID_LANGUAGE_LABEL = 1162;
 
 // The volume limits by knob index: start and maximum of the music, microphone and effect.

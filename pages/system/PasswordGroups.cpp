@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int KEY_DIGITS = 4;
-constexpr int SYSTEM_DIGITS = 6;
+constexpr int KEY_DIGITS = param::KEYBOARD_PASSWORD_DIGITS;
+constexpr int SYSTEM_DIGITS = param::SYSTEM_PASSWORD_DIGITS;
 constexpr int LOCK_BITS = 0xF;
 
 // Control ids.

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <system_error>
 
+#include "texts/TextFormat.h"
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
 #include "link/JobInputs.h"
 #include "link/ParamTable.h"
+#include "link/PresetFile.h"
+#include "link/protocol/ParamNames.h"
 #include "pages/system/Passwords.h"
 #include "platform/MessageMap.h"
 #include "platform/Skin.h"
@@ -22,6 +25,15 @@ constexpr int ID_SEND = 1072;
 constexpr int ID_LABEL = 1168;
 constexpr double NAME_HEIGHT = 22;
 const std::string EXTENSION = ".vor";
+
+// Why a file is no preset (after "File format error!"), and the question before values no control
+// gives are sent, in the three languages.
+constexpr UiText WIDE_RECORD = {"参数 %s 的值 %lld 超出 16 位。", "參數 %s 的值 %lld 超出 16 位。", "Record %s holds %lld, which does not fit 16 bits."};
+constexpr UiText ASK_SEND_OUTSIDE = {"文件中有 %d 个值超出范围,第一个:\n%s = %d(范围 %s)\n是否仍然发送到设备?",
+                                     "文件中有 %d 個值超出範圍,第一個:\n%s = %d(範圍 %s)\n是否仍然發送到設備?",
+                                     "%d values of the file lie outside their ranges, the first:\n%s = %d (range %s)\nSend the file to the unit all the same?"};
+
+QString Formatted(const UiText& text, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatText(TextIn(text, LanguageIndex.load()), args)); }
 }  // namespace
 
 std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
@@ -114,5 +126,20 @@ void PresetFileGroup::Send() {
     Tell(TEXT_NO_FILES);
     return;
   }
+  if (!MaySend(path)) return;
   QueuePresetLoad(path);
+}
+
+bool PresetFileGroup::MaySend(const std::string& path) const {
+  const PresetReadResult file = ReadPresetFile(path);
+  if (file.error == PresetReadError::WideValue) {
+    Tell(UiQText(TEXT_FILE_FORMAT_ERROR) + QStringLiteral("\n") + Formatted(WIDE_RECORD, {ParamLabel(file.wideId), static_cast<long long>(file.wideValue)}));
+    return false;
+  }
+  // A missing or short file is the load job's to report.
+  if (file.error != PresetReadError::None) return true;
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
+  if (outside.empty()) return true;
+  const OutOfRangeValue& first = outside.front();
+  return Ask(Formatted(ASK_SEND_OUTSIDE, {static_cast<long long>(outside.size()), ParamLabel(first.id), static_cast<long long>(first.value), ParamRangeOf(first.id).Text()}));
 }

@@ -33,6 +33,9 @@ class PresetFileGroup : public SystemGroup {
   void Save();
   void Delete();
   void Send();
+  // A file no preset (a record wider than 16 bits) is refused; one holding values no control gives
+  // is sent only when the user agrees.
+  bool MaySend(const std::string& path) const;
 
   std::function<bool()> m_isAdministrator;
   QLineEdit* m_fileName;

@@ -14,7 +14,7 @@ constexpr int ID_FIRST = 4024;
 constexpr double CAPTION_HEIGHT = 16;
 constexpr unsigned CAPTION_FORMAT = 0x50000025;
 constexpr std::int64_t CAPTION_ACTIVE_COLOUR = 0x01FFFFFF;
-constexpr int MASK_BITS = 0xFF;
+constexpr int MASK_BITS = param::SPEAKER_TEST_ALL;
 constexpr int RUNNING_BIT = 0x1;
 
 struct Loudspeaker {
@@ -25,7 +25,7 @@ struct Loudspeaker {
 };
 // By button index; the start button tests them all.
 constexpr Loudspeaker SPEAKER_BUTTONS[] = {{"FL", 0x80, 10, 5},  {"C", 0x40, 190, 10}, {"FR", 0x20, 370, 5}, {"SW", 0x04, 280, 30}, {"SL", 0x01, 0, 90},
-                                        {"SR", 0x10, 380, 90}, {"BL", 0x02, 50, 160}, {"BR", 0x08, 330, 160}, {nullptr, 0xFF, 175, 100}};
+                                        {"SR", 0x10, 380, 90}, {"BL", 0x02, 50, 160}, {"BR", 0x08, 330, 160}, {nullptr, MASK_BITS, 175, 100}};
 constexpr int LOUDSPEAKER_SIZE = 50;
 constexpr int START_WIDTH = 80;
 constexpr int START_HEIGHT = 25;

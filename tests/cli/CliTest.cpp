@@ -14,6 +14,8 @@
 
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareUpgrade.h"
+#include "link/PresetFile.h"
+#include "link/protocol/UnitParams.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -102,10 +104,10 @@ TEST_F(CliTest, ModesListsSixteenNamedModes) {
 TEST_F(CliTest, ChangesReachTheUnitAndOutliveTheCommand) {
   SimServer server;
   ASSERT_FALSE(server.Device().empty());
-  ASSERT_EQ(Cli(server.Device(), {"set", "100=1234", "1328=65535"}).status, 0);
-  const ProgramResult read = Cli(server.Device(), {"get", "100", "1328"});
+  ASSERT_EQ(Cli(server.Device(), {"set", "85=730", "1328=65535"}).status, 0);
+  const ProgramResult read = Cli(server.Device(), {"get", "85", "1328"});
   ASSERT_EQ(read.status, 0) << read.err;
-  EXPECT_EQ(read.out, "100 1234\n1328 65535\n");
+  EXPECT_EQ(read.out, "85 730\n1328 65535\n");
 
   ASSERT_EQ(Cli(server.Device(), {"store", "3", "Late Night"}).status, 0);
   const ProgramResult modes = Cli(server.Device(), {"modes"});
@@ -170,6 +172,88 @@ TEST_F(CliTest, InterruptedSaveLeavesNothingBehind) {
   cli.Wait();
   EXPECT_EQ(FolderListing(files.Path()), std::vector<std::string>{"v.vor"});
   EXPECT_EQ(FileText(path), "old");
+}
+
+// The values of a preset file, or none.
+PresetValues ReadValues(const fs::path& path) {
+  const PresetReadResult read = ReadPresetFile(path);
+  EXPECT_EQ(read.error, PresetReadError::None) << path;
+  return read.values;
+}
+
+void WriteRecords(const fs::path& path, PresetValues values, std::initializer_list<std::pair<int, std::uint32_t>> records) {
+  for (const auto& [id, word] : records) values[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(word);
+  const std::vector<std::uint8_t> bytes = EncodePreset(values);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(CliTest, AFileSavedFromTheFactorySettingsHoldsNothingOutOfRange) {
+  const fs::path preset = files.Path() / "factory.vor";
+  const ProgramResult saved = Cli("sim", {"save", preset.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(ReadValues(preset));
+  EXPECT_TRUE(outside.empty()) << outside.size() << " values, the first " << outside.front().id << "=" << outside.front().value;
+  const ProgramResult shown = Cli("sim", {"show", preset.string()});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out.find("[outside"), std::string::npos);
+  EXPECT_EQ(shown.err, "");
+}
+
+// What a load sends: nothing from a file with a record wider than 16 bits, nothing from one with
+// values outside their ranges unless forced.
+TEST_F(CliTest, LoadRefusesWideRecordsAndValuesOutsideTheirRangesUnlessForced) {
+  SimServer server;
+  const fs::path saved = files.Path() / "saved.vor";
+  ASSERT_EQ(Cli(server.Device(), {"save", saved.string()}).status, 0);
+  const PresetValues unit = ReadValues(saved);
+  const fs::path wide = files.Path() / "wide.vor";
+  const fs::path outside = files.Path() / "outside.vor";
+  WriteRecords(wide, unit, {{85, 730}, {1327, 0x10000}});
+  WriteRecords(outside, unit, {{85, 730}, {param::INPUT_SOURCE, 16}, {param::FRONT_LEFT.Band(3, 2), 65535}});
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> told;
+    std::string delayAfter;
+  } cases[] = {
+      {{"load", wide.string()}, 1, {"wide.vor: File format error! Record 1327 holds 65536, which does not fit 16 bits."}, "85 0\n"},
+      {{"load", wide.string(), "--force"}, 1, {"File format error!"}, "85 0\n"},
+      {{"load", outside.string()},
+       2,
+       {"outside.vor: 2 values lie outside their ranges, the first: 832 Front L EQ band 4 gain: 65535 is outside 260..620", "--force"},
+       "85 0\n"},
+      {{"load", "--force", outside.string()}, 0, {}, "85 730\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ProgramResult result = Cli(server.Device(), c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    for (const std::string& text : c.told) EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
+    EXPECT_EQ(Cli(server.Device(), {"get", "85"}).out, c.delayAfter);
+  }
+  EXPECT_EQ(Cli(server.Device(), {"get", std::to_string(param::INPUT_SOURCE)}).out, std::to_string(param::INPUT_SOURCE) + " 16\n") << "forced: sent as it is";
+}
+
+TEST_F(CliTest, SetRefusesValuesOutsideTheirRangesAndIdsOnlyTheUnitSets) {
+  const struct {
+    std::vector<std::string> args;
+    std::string told;
+  } cases[] = {
+      {{"set", "832=65535"}, "832 Front L EQ band 4 gain: 65535 is outside 260..620"},
+      {{"set", "832=620", "1305=7"}, "1305 Music input: 7 is outside 0..6"},
+      {{"set", "1308=4666"}, "1308 Keyboard password: 4666 is outside BCD 0000..9999"},
+      {{"set", "1322=1"}, "1322 Decoder is set only by the unit"},
+      {{"set", "1329=17"}, "1329 Identity is set only by the unit"},
+  };
+  for (const auto& c : cases) {
+    // No unit listens there: the value is refused before any connection is tried.
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
+    EXPECT_NE(result.err.find(c.told), std::string::npos) << result.err;
+  }
 }
 
 TEST_F(CliTest, UpgradeRunsEveryTargetAndTellsTheSuccessOnce) {

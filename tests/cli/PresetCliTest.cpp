@@ -1,7 +1,9 @@
 // zeltra-cli diff and show: preset files read and named without a unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "link/PresetFile.h"
 #include "link/protocol/UnitParams.h"
@@ -61,6 +63,38 @@ TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
   const ProgramResult same = Cli({"diff", a.string(), a.string()});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
+}
+
+TEST_F(PresetCliTest, RandomBytesAreNoPresetForShowOrDiff) {
+  std::mt19937 random(11);
+  std::vector<char> noise(PRESET_FILE_BYTES);
+  for (char& byte : noise) byte = static_cast<char>(random());
+  const fs::path junk = folder / "noise.vor";
+  std::ofstream(junk, std::ios::binary).write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  const PresetReadResult read = ReadPresetFile(junk);
+  ASSERT_EQ(read.error, PresetReadError::WideValue);
+  const fs::path a = Write("a.vor", base);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"show", junk.string()}, {"diff", a.string(), junk.string()}}) {
+    const ProgramResult refused = Cli(args);
+    EXPECT_EQ(refused.status, 2) << args[0];
+    EXPECT_EQ(refused.out, "") << args[0];
+    EXPECT_NE(refused.err.find("noise.vor: File format error! Record " + std::to_string(read.wideId)), std::string::npos) << refused.err;
+  }
+}
+
+TEST_F(PresetCliTest, ShowMarksTheValuesALoadWouldSendOutsideTheirRanges) {
+  // The file of zero bytes: every value 16.
+  PresetValues sixteen;
+  sixteen.fill(16);
+  const fs::path path = Write("sixteen.vor", sixteen);
+  const ProgramResult shown = Cli({"show", path.string()});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\n1305 Music input: 16  [outside 0..6]\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n1300 Music maximum level: 16 %\n"), std::string::npos) << "in range";
+  EXPECT_NE(shown.out.find("\n1308 Keyboard password: 16\n"), std::string::npos) << "never sent by a load";
+  const std::size_t marks = static_cast<std::size_t>(std::count(shown.out.begin(), shown.out.end(), '['));
+  EXPECT_EQ(marks, PresetValuesOutOfRange(sixteen).size());
+  EXPECT_NE(shown.err.find(std::to_string(marks) + " values lie outside their ranges, the first: "), std::string::npos) << shown.err;
 }
 
 TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {

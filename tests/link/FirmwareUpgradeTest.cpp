@@ -37,10 +37,13 @@ SentMessage Block(const Bytes& image, std::size_t address) {
   return {DSP_CMD_UPGRADE_DATA, payload};
 }
 
-// Begin, every block of the image in address order, end.
-std::vector<SentMessage> WholeTransfer(int target, const Bytes& image) {
+// The image's size rounded up to whole pages.
+std::size_t WholePages(std::size_t imageSize, std::size_t pageSize) { return (imageSize + pageSize - 1) / pageSize * pageSize; }
+
+// Begin, every block of every page in address order (the last page whole), end.
+std::vector<SentMessage> WholeTransfer(int target, const Bytes& image, std::size_t pageSize) {
   std::vector<SentMessage> messages{Begin(target)};
-  for (std::size_t address = 0; address < image.size(); address += BLOCK) messages.push_back(Block(image, address));
+  for (std::size_t address = 0; address < WholePages(image.size(), pageSize); address += BLOCK) messages.push_back(Block(image, address));
   messages.push_back(End());
   return messages;
 }
@@ -110,7 +113,7 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   const Bytes image = RandomImage(8192, 1);
   const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
 
-  EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image)) << "blocks 0 to 7936 in order, and no parameter traffic during the transfer";
+  EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image, 4096)) << "blocks 0 to 7936 in order, and no parameter traffic during the transfer";
   EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), image);
   EXPECT_FALSE(unit->InUpgradeMode());
   EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
@@ -126,17 +129,52 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   EXPECT_TRUE(Eventually([] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
 }
 
-TEST_F(FirmwareUpgrade, LastBlockIsFilledWithFFAndBlocksPastTheImageAreNotSent) {
+TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
   StartRecorded();
-  const Bytes image = RandomImage(600, 2);  // one page of 1024: blocks at 0, 256 and 512 only
-  const std::vector<SentMessage> sent = Upgrade(UPGRADE_PANEL, WritePackage("panel.SP2", UPGRADE_PANEL, image), 1024);
+  const struct {
+    std::size_t imageSize;
+    std::int32_t pageSize;
+    std::size_t blocks;
+    std::vector<std::int64_t> pagePositions;
+  } cases[] = {
+      {8192, 4096, 32, {0, 4096}},
+      {1000, 4096, 16, {0}},  // blocks 4..15 lie wholly past the image
+      {600, 512, 4, {0, 512}},
+      {256, 512, 2, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.imageSize) + " bytes in pages of " + std::to_string(c.pageSize));
+    const Bytes image = RandomImage(c.imageSize, static_cast<unsigned>(c.imageSize));
+    const auto blocksBefore = unit->Counters().commandsReceived[DSP_CMD_UPGRADE_DATA];
+    const std::size_t messagesBefore = listener.Messages().size();
+    const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), c.pageSize);
 
-  EXPECT_EQ(sent, (std::vector<SentMessage>{Begin(UPGRADE_PANEL), Block(image, 0), Block(image, 256), Block(image, 512), End()}));
-  const Bytes received = unit->UpgradeImage(UPGRADE_PANEL);
-  ASSERT_EQ(received.size(), 768u);
-  EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
-  EXPECT_TRUE(std::all_of(received.begin() + 600, received.end(), [](std::uint8_t byte) { return byte == 0xFF; }));
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+    std::vector<std::size_t> addresses;
+    for (const SentMessage& message : sent) {
+      if (message.code == DSP_CMD_UPGRADE_DATA) addresses.push_back(std::size_t{message.payload[0]} << 16 | std::size_t{message.payload[1]} << 8 | message.payload[2]);
+    }
+    std::vector<std::size_t> expectedAddresses(c.blocks);
+    for (std::size_t block = 0; block < c.blocks; ++block) expectedAddresses[block] = block * BLOCK;
+    EXPECT_EQ(addresses, expectedAddresses);
+    EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image, static_cast<std::size_t>(c.pageSize)));
+
+    EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_DATA] - blocksBefore, c.blocks) << "every block reached the unit";
+    const Bytes received = unit->UpgradeImage(UPGRADE_DSP);
+    ASSERT_EQ(received.size(), c.blocks * BLOCK);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
+    EXPECT_TRUE(std::all_of(received.begin() + static_cast<std::ptrdiff_t>(c.imageSize), received.end(), [](std::uint8_t byte) { return byte == 0xFF; }));
+    EXPECT_FALSE(unit->InUpgradeMode());
+    ASSERT_EQ(listener.Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(listener.Messages().back(), "Upgrade success!");
+
+    std::vector<std::int64_t> positions;
+    for (const LinkNotice& notice : UpgradeProgress(static_cast<std::int64_t>(c.imageSize))) {
+      if (notice.code == LN_PROGRESS_POS) positions.push_back(notice.value);
+    }
+    std::vector<std::int64_t> expectedPositions{0};  // the start, before the first page
+    expectedPositions.insert(expectedPositions.end(), c.pagePositions.begin(), c.pagePositions.end());
+    EXPECT_EQ(positions, expectedPositions) << "one position per page, all within the image";
+  }
 }
 
 TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
@@ -207,7 +245,7 @@ TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSuccee
   EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
   std::vector<SentMessage> expected;
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    const std::vector<SentMessage> transfer = WholeTransfer(target, images[target - 1]);
+    const std::vector<SentMessage> transfer = WholeTransfer(target, images[target - 1], 512);
     expected.insert(expected.end(), transfer.begin(), transfer.end());
   }
   EXPECT_EQ(UpgradeStretch(recorder->TakeMessages()), expected);

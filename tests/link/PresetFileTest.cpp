@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/protocol/UnitParams.h"
 #include "tests/link/LinkTestSupport.h"
 
 namespace {
@@ -38,8 +41,76 @@ TEST(PresetFile, RecordLayoutIsLittleEndianWithTheFirstByteMasked) {
     ASSERT_EQ(bytes[i + 2], 0);
     ASSERT_EQ(bytes[i + 3], 0);
   }
-  EXPECT_EQ(DecodePreset(bytes), SampleValues());
+  const PresetReadResult decoded = DecodePreset(bytes);
+  EXPECT_EQ(decoded.error, PresetReadError::None);
+  EXPECT_EQ(decoded.values, SampleValues());
 }
+
+// The bytes of a preset of zeros with some records set to any 32-bit word.
+std::vector<std::uint8_t> PresetWithRecords(std::initializer_list<std::pair<int, std::uint32_t>> records) {
+  PresetValues values{};
+  for (const auto& [id, word] : records) values[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(word);
+  return EncodePreset(values);
+}
+
+TEST(PresetFile, ARecordWiderThanSixteenBitsMakesTheFileNoPreset) {
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    PresetReadError error;
+    int wideId;
+    std::int64_t wideValue;
+  } cases[] = {
+      {"every record at 16 bits' ends", PresetWithRecords({{0, 0}, {700, 0xFFFF}, {1328, 0xFFFF}}), PresetReadError::None, -1, 0},
+      {"17 bits in the first record", PresetWithRecords({{0, 0x10000}}), PresetReadError::WideValue, 0, 0x10000},
+      {"a negative last record", PresetWithRecords({{1328, 0xFFFFFFFF}}), PresetReadError::WideValue, 1328, -1},
+      {"the first of two wide records", PresetWithRecords({{900, 0x7FFFFFFF}, {12, 0x12345}}), PresetReadError::WideValue, 12, 0x12345},
+      {"only byte 3 set", PresetWithRecords({{5, 0x01000000}}), PresetReadError::WideValue, 5, 0x01000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PresetReadResult decoded = DecodePreset(c.bytes);
+    EXPECT_EQ(decoded.error, c.error);
+    EXPECT_EQ(decoded.wideId, c.wideId);
+    if (c.error == PresetReadError::WideValue) {
+      EXPECT_EQ(decoded.wideValue, c.wideValue);
+      EXPECT_EQ(decoded.values, PresetValues{}) << "no values from a file that is no preset";
+    }
+  }
+
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> noise(PRESET_FILE_BYTES);
+  for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
+  EXPECT_EQ(DecodePreset(noise).error, PresetReadError::WideValue) << "random bytes are no preset";
+}
+
+TEST(PresetFile, OnlyValuesALoadSendsCountAsOutsideTheirRanges) {
+  // A file of zero bytes: every value 16 (the first byte is stored XOR 0x10).
+  const PresetReadResult zeros = DecodePreset(std::vector<std::uint8_t>(PRESET_FILE_BYTES, 0));
+  ASSERT_EQ(zeros.error, PresetReadError::None);
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(zeros.values);
+  const auto has = [&outside](int id) { return std::ranges::any_of(outside, [id](const OutOfRangeValue& v) { return v.id == id; }); };
+  ASSERT_FALSE(outside.empty());
+  EXPECT_TRUE(std::ranges::is_sorted(outside, {}, &OutOfRangeValue::id));
+  EXPECT_TRUE(std::ranges::all_of(outside, [](const OutOfRangeValue& v) { return v.value == 16; }));
+  const struct {
+    const char* what;
+    int id;
+    bool counted;
+  } cases[] = {
+      {"music input 16: its list goes blank", param::INPUT_SOURCE, true},
+      {"front high-pass slope 16", param::FRONT_LEFT.HighPassSlope(), true},
+      {"mic band type 16", param::MIC_A.Band(0, 0), true},
+      {"music maximum 16 %: a setting, within its range", param::MUSIC_MAX_LEVEL, false},
+      {"keyboard password: never taken from a file", param::KEYBOARD_PASSWORD, false},
+      {"user level: never taken from a file", param::USER_LEVEL, false},
+      {"mode register: not sent", PARAM_MODE_COMMAND, false},
+      {"current mode: not sent", PARAM_CURRENT_MODE, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(has(c.id), c.counted) << c.what;
+  for (const OutOfRangeValue& v : outside) EXPECT_TRUE(PresetLoadSends(v.id)) << v.id;
+}
+
 
 TEST(PresetFile, OnlyAFileOfExactlyOnePresetIsAccepted) {
   TempFolder folder;

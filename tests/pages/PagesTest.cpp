@@ -14,6 +14,7 @@
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/ParamTable.h"
+#include "link/protocol/ParamNames.h"
 #include "controls/CEQ_Vor0.h"
 #include "pages/input/CWin_Effect.h"
 #include "pages/input/CWin_MIC.h"
@@ -164,6 +165,59 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReverbBandQ", Kind::Effect, [](PageHost& h) { h.SetCell(1, CEQ_Vor0::FIELD_Q, 2, CWin_Effect::REVERB); }, {{569, 200}}},
         WriteCase{"ReverbBypass", Kind::Effect, [](PageHost& h) { h.Click(CWin_Effect::REVERB_EQ_PASS); }, {{105, 0}}}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+// Every control of every page at its ends (levels with their switch off and on, every list item, every
+// band field, every button twice) writes codes within the parameter map's ranges.
+TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
+  const struct {
+    Kind kind;
+    int knobs;
+    int lists;
+    int equalisers;
+    int buttons;
+  } pages[] = {
+      {Kind::Side, COutputPairPage::KNOB_COUNT, 2, 1, COutputPairPage::BUTTON_COUNT},
+      {Kind::Centre, COutputSinglePage::KNOB_COUNT, 2, 1, COutputSinglePage::BUTTON_COUNT},
+      {Kind::Sub, COutputSinglePage::KNOB_COUNT, 2, 1, COutputSinglePage::BUTTON_COUNT},
+      {Kind::Music, CWin_Music::KNOB_COUNT, 2, 1, CWin_Music::BUTTON_COUNT},
+      {Kind::Mic, CWin_MIC::KNOB_COUNT, CWin_MIC::LIST_COUNT, 1, CWin_MIC::BUTTON_COUNT},
+      {Kind::Effect, CWin_Effect::KNOB_COUNT, 0, 2, CWin_Effect::BUTTON_COUNT},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(static_cast<int>(p.kind));
+    PageHost host(p.kind);
+    // A knob taken to its ends with the keys, as far as the user can move it: from 0 down, from
+    // beyond its range (switch off, and on) up.
+    for (int knob = 0; knob < p.knobs; ++knob) {
+      CEA_Vor2& fader = host.page->Knob(knob);
+      fader.SetEnabled(true);
+      for (const auto& [value, key] : {std::pair{0.0, Qt::Key_Left}, std::pair{499.0, Qt::Key_Right}, std::pair{1e9, Qt::Key_Right}}) {
+        fader.SetValue(value);
+        QTest::keyClick(&fader, key);
+      }
+    }
+    for (int list = 0; list < p.lists; ++list) {
+      for (int item = 0; item < host.page->SlopeList(list).count(); ++item) host.Choose(list, item);
+    }
+    for (int equaliser = 0; equaliser < p.equalisers; ++equaliser) {
+      for (int band = 0; band < host.page->Equaliser(equaliser).Spec().bandCount; ++band) {
+        for (const int type : {CEQ_Vor0::TYPE_HIGH_SHELF, CEQ_Vor0::TYPE_LOW_SHELF, CEQ_Vor0::TYPE_PEAKING}) host.SetCell(band, CEQ_Vor0::FIELD_TYPE, type, equaliser);
+        for (const int field : {CEQ_Vor0::FIELD_GAIN, CEQ_Vor0::FIELD_FREQUENCY, CEQ_Vor0::FIELD_Q}) {
+          for (const double value : {-1e9, 0.0, 1e9}) host.SetCell(band, field, value, equaliser);
+        }
+      }
+    }
+    for (int button = 0; button < p.buttons; ++button) {
+      host.Click(button);
+      host.Click(button);
+    }
+    const std::vector<Write> writes = host.TakeWrites();
+    EXPECT_GT(writes.size(), 50u);
+    for (const Write& write : writes) {
+      EXPECT_TRUE(ParamRangeOf(write.id).Contains(write.value)) << ParamLabel(write.id) << " = " << write.value << ", outside " << ParamRangeOf(write.id).Text();
+    }
+  }
+}
 
 TEST(OutputPageReadBack, EachIdReachesOnlyItsPage) {
   PageHost side(Kind::Side);

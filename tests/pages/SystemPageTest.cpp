@@ -18,7 +18,9 @@
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
+#include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/CWin_System.h"
 #include "pages/system/ModeGroup.h"
@@ -383,6 +385,74 @@ TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   Press(SEND_FILE);
   EXPECT_EQ(TakePresetLoad(), "room.vor");
   EXPECT_EQ(g_linkRequests.load(), LINK_REQ_LOAD_FILE);
+}
+
+// A preset file of zero values with some records set to any 32-bit word.
+void WritePreset(const std::string& name, std::initializer_list<std::pair<int, std::uint32_t>> records) {
+  PresetValues values{};
+  for (const auto& [id, word] : records) values[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(word);
+  const std::vector<std::uint8_t> bytes = EncodePreset(values);
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(SystemPage, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideTheirRanges) {
+  WritePreset("wide.vor", {{12, 0x12345}, {900, 0x10000}});
+  WritePreset("outside.vor", {{param::INPUT_SOURCE, 16}, {param::KEYBOARD_PASSWORD, 0xABCD}});
+  const struct {
+    const char* file;
+    bool answer;
+    std::size_t questions;
+    std::uint32_t queued;
+  } cases[] = {
+      {"wide", true, 0, 0},
+      {"outside", false, 1, 0},
+      {"outside", true, 1, LINK_REQ_LOAD_FILE},
+      {"missing", true, 0, LINK_REQ_LOAD_FILE},  // the load job tells "No files."
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.answer ? ", yes" : ", no"));
+    ForgetQueuedJobs();
+    asked.clear();
+    answer = c.answer;
+    page->PresetFiles().FileName().setText(QString::fromLatin1(c.file));
+    Press(SEND_FILE);
+    EXPECT_EQ(asked.size(), c.questions);
+    EXPECT_EQ(g_linkRequests.load(), c.queued);
+    EXPECT_EQ(TakePresetLoad(), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    if (std::string(c.file) == "wide") {
+      EXPECT_EQ(TakeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
+    } else {
+      EXPECT_TRUE(TakeTold().empty());
+    }
+  }
+}
+
+TEST_F(SystemPage, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
+  PresetValues values{};
+  for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = 16;
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(values);
+  ASSERT_GE(outside.size(), 2u);
+  const std::vector<std::uint8_t> bytes = EncodePreset(values);
+  std::ofstream("sixteen.vor", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  answer = false;
+  page->PresetFiles().FileName().setText(QStringLiteral("sixteen"));
+  const struct {
+    std::uint8_t language;
+    std::string start;
+  } cases[] = {
+      {LANG_ENGLISH, std::to_string(outside.size()) + " values of the file lie outside their ranges, the first:\n" + ParamLabel(outside[0].id) + " = 16 (range " +
+                         ParamRangeOf(outside[0].id).Text() + ")\nSend the file to the unit all the same?"},
+      {LANG_SIMPLIFIED, "文件中有 " + std::to_string(outside.size()) + " 个值超出范围"},
+      {LANG_TRADITIONAL, "文件中有 " + std::to_string(outside.size()) + " 個值超出範圍"},
+  };
+  for (const auto& c : cases) {
+    LanguageIndex = c.language;
+    asked.clear();
+    Press(SEND_FILE);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
+  }
+  EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "link/PresetFile.h"
+#include "link/protocol/ParamNames.h"
+
+// How the command-line tool names parameters and tells, on stderr, what is wrong with a preset file.
+
+// "1305 Music input: 16 is outside 0..6".
+std::string OutsideText(int id, std::int64_t value);
+
+// "PATH: File format error!", with the first record too wide for the unit where that is the reason.
+void TellNotAPreset(const std::string& path, const PresetReadResult& read);
+// "PATH: N values lie outside their ranges, the first: …".
+void TellOutOfRange(const std::string& path, const std::vector<OutOfRangeValue>& outside);

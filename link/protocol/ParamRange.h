@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The codes a parameter may hold: what the pages' controls can give it. Either spans of codes, in
+// ascending order
+// ("260..620", "8, 20, 26", "0..100, 500..600"), or a number of binary-coded decimal digits, four
+// bits each (the passwords).
+class ParamRange {
+ public:
+  struct Span {
+    std::int64_t low;
+    std::int64_t high;
+  };
+
+  // Every 16-bit code.
+  ParamRange();
+  ParamRange(std::initializer_list<Span> spans);
+  explicit ParamRange(std::vector<Span> spans);
+  static ParamRange DecimalDigits(int digits);
+
+  bool Contains(std::int64_t code) const;
+  std::string Text() const;
+
+ private:
+  std::vector<Span> m_spans;
+  int m_decimalDigits = 0;
+};
