@@ -7,7 +7,9 @@ wheel turns and keys over all nine pages. Boxes, menus and file dialogs that ope
 closed with Escape. VmRSS is sampled from /proc; the figure is the growth from the baseline action
 (500) to the last (2500), held to 10 MB.
 
-    python3 bench/random_use_memory.py [--build build] [--actions 2500] [--seed 1]
+    python3 bench/random_use_memory.py [--build DIR] [--actions 2500] [--seed 1] [--under "heaptrack -o FILE"]
+
+Exit status 0 when the growth is within the limit, 1 when it is not.
 """
 
 import argparse
@@ -159,16 +161,28 @@ class XClient:
 
 
 class Session:
-    """Xvfb, the simulated unit and the editor, stopped together."""
+    """Xvfb, the simulated unit and the editor, working in a folder of their own and stopped together."""
 
-    def __init__(self, build, folder, seed, loss, under):
+    def __init__(self):
         self.processes = []
-        self.folder = folder
+        self.folder = tempfile.mkdtemp(prefix="zeltra-memory-")
+        self.display = None
+        self.editor = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *error):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def launch(self, build, seed, loss, under):
         self.display = self.start_display()
-        self.port = self.start_unit(build, seed, loss)
+        port = self.start_unit(build, seed, loss)
         env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
-        self.editor = self.start([*under, os.path.join(build, "app", "zeltra"), "--device", f"tcp:127.0.0.1:{self.port}"],
-                                 env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "editor.log"), "w"))
+        with open(os.path.join(self.folder, "editor.log"), "w") as log:
+            self.editor = self.start([*under, os.path.join(build, "app", "zeltra"), "--device", f"tcp:127.0.0.1:{port}"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=log)
 
     def start(self, command, **options):
         process = subprocess.Popen(command, cwd=self.folder, start_new_session=True, **options)
@@ -280,7 +294,8 @@ class Driver:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build", help="build folder holding app/zeltra and sim/zeltra-sim")
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"),
+                        help="build folder holding app/zeltra and sim/zeltra-sim (default: build beside bench)")
     parser.add_argument("--actions", type=int, default=2500)
     parser.add_argument("--baseline", type=int, default=500, help="the action after which growth is counted")
     parser.add_argument("--seed", type=int, default=1)
@@ -295,48 +310,51 @@ def main():
     if not 0 < args.baseline < args.actions:
         fail("--baseline must lie between 0 and --actions")
 
-    folder = tempfile.mkdtemp(prefix="zeltra-memory-")
-    session = Session(os.path.abspath(args.build), folder, args.seed, args.loss, shlex.split(args.under))
-    try:
-        x = XClient(session.display)
-        window = None
-        deadline = time.monotonic() + 30
-        while window is None and time.monotonic() < deadline:
-            if session.editor.poll() is not None:
-                fail(session.editor_ended())
-            # The display is the editor's alone: its first window is the main window, and names the
-            # process (not the one of a command it runs under).
-            windows = x.visible_windows()
-            window = windows[0] if windows else None
-            time.sleep(0.2)
-        if window is None:
-            fail("the editor showed no window")
-        pid = x.window_pid(window)
-        time.sleep(5)  # the settings load
-        driver = Driver(x, pid, window, random.Random(args.seed))
-        kinds, weights = zip(*ACTION_WEIGHTS.items())
-        print(f"start: {resident_mb(pid):.1f} MB", flush=True)
-        baseline = None
-        started = time.monotonic()
-        for action in range(1, args.actions + 1):
-            driver.act(driver.rng.choices(kinds, weights)[0])
-            time.sleep(args.pause)
-            driver.close_popups()
-            if session.editor.poll() is not None:
-                fail(f"at action {action}: {session.editor_ended()}")
-            if action == args.baseline:
-                baseline = resident_mb(pid)
-            if action % args.sample_every == 0 or action == args.baseline:
-                print(f"after {action:5d} actions: {resident_mb(pid):6.1f} MB ({time.monotonic() - started:.0f} s)", flush=True)
-        final = resident_mb(pid)
-        growth = final - baseline
-        print(f"resident after {args.baseline} actions: {baseline:.1f} MB")
-        print(f"resident after {args.actions} actions: {final:.1f} MB")
-        print(f"growth: {growth:.1f} MB, ratio to the {args.limit_mb:g} MB limit: {growth / args.limit_mb:.2f}")
-        return 0 if growth <= args.limit_mb else 1
-    finally:
-        session.stop()
-        shutil.rmtree(folder, ignore_errors=True)
+    for program in ("app/zeltra", "sim/zeltra-sim"):
+        if not os.path.exists(os.path.join(args.build, program)):
+            fail(f"{program} is not built in {args.build}: cmake --build {args.build} --target zeltra zeltra-sim")
+    with Session() as session:
+        session.launch(os.path.abspath(args.build), args.seed, args.loss, shlex.split(args.under))
+        return run(session, args)
+
+
+def run(session, args):
+    x = XClient(session.display)
+    window = None
+    deadline = time.monotonic() + 30
+    while window is None and time.monotonic() < deadline:
+        if session.editor.poll() is not None:
+            fail(session.editor_ended())
+        # The display is the editor's alone: its first window is the main window, and names the
+        # process (not the one of a command it runs under).
+        windows = x.visible_windows()
+        window = windows[0] if windows else None
+        time.sleep(0.2)
+    if window is None:
+        fail("the editor showed no window")
+    pid = x.window_pid(window)
+    time.sleep(5)  # the settings load
+    driver = Driver(x, pid, window, random.Random(args.seed))
+    kinds, weights = zip(*ACTION_WEIGHTS.items())
+    print(f"start: {resident_mb(pid):.1f} MB", flush=True)
+    baseline = None
+    started = time.monotonic()
+    for action in range(1, args.actions + 1):
+        driver.act(driver.rng.choices(kinds, weights)[0])
+        time.sleep(args.pause)
+        driver.close_popups()
+        if session.editor.poll() is not None:
+            fail(f"at action {action}: {session.editor_ended()}")
+        if action == args.baseline:
+            baseline = resident_mb(pid)
+        if action % args.sample_every == 0 or action == args.baseline:
+            print(f"after {action:5d} actions: {resident_mb(pid):6.1f} MB ({time.monotonic() - started:.0f} s)", flush=True)
+    final = resident_mb(pid)
+    growth = final - baseline
+    print(f"resident after {args.baseline} actions: {baseline:.1f} MB")
+    print(f"resident after {args.actions} actions: {final:.1f} MB")
+    print(f"growth: {growth:.1f} MB, ratio to the {args.limit_mb:g} MB limit: {growth / args.limit_mb:.2f}")
+    return 0 if growth <= args.limit_mb else 1
 
 
 if __name__ == "__main__":
