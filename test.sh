@@ -13,11 +13,13 @@ ctest --test-dir build -j2 --output-on-failure
 # What gets installed: the tree of `cmake --install` and the Debian package.
 bash scripts/check-install.sh build
 
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer. The
+# suppressions name only what system libraries keep until the process ends.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake --build build-asan -j2
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j2 --output-on-failure
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  ctest --test-dir build-asan -j2 --output-on-failure
 
 # The link's threads under ThreadSanitizer.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \

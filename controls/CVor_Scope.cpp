@@ -459,7 +459,7 @@ void CVor_Scope::DrawPoints(QPainter& painter) const {
   }
 }
 
-void CVor_Scope::DrawSelectedResponse(QPainter& painter) {
+void CVor_Scope::DrawSelectedResponse(QPainter& painter) const {
   const QList<QPointF> vertices = CurveVertices(SelectedCurve(), m_plot.left, ZeroDbY());
   if (vertices.isEmpty()) return;
   const double left = m_plot.left;
@@ -478,7 +478,7 @@ void CVor_Scope::DrawSelectedResponse(QPainter& painter) {
     shape << QPointF(left, below) << vertices.first(vertices.size() - 1) << QPointF(right - 1, y0) << QPointF(right, y0) << QPointF(right, below)
           << QPointF(left, below);
   }
-  m_stroker.Stroke(painter, PlotRect(), shape, RESPONSE_OUTLINE, CURVE_PEN_WIDTH);
+  StrokePolyline(painter, PlotRect(), shape, RESPONSE_OUTLINE, CURVE_PEN_WIDTH);
   QPainterPath fill = ClosedCardinalCurve(shape, SMOOTH_TENSION);
   fill.setFillRule(Qt::WindingFill);
   painter.save();
@@ -487,7 +487,7 @@ void CVor_Scope::DrawSelectedResponse(QPainter& painter) {
   painter.restore();
 }
 
-void CVor_Scope::DrawSum(QPainter& painter) { m_stroker.Stroke(painter, PlotRect(), CurveVertices(SumCurve(), m_plot.left, ZeroDbY()), m_curveColour, CURVE_PEN_WIDTH); }
+void CVor_Scope::DrawSum(QPainter& painter) const { StrokePolyline(painter, PlotRect(), CurveVertices(SumCurve(), m_plot.left, ZeroDbY()), m_curveColour, CURVE_PEN_WIDTH); }
 
 void CVor_Scope::DrawCaption(QPainter& painter) const {
   const QString caption = Caption();

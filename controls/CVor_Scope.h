@@ -127,8 +127,8 @@ class CVor_Scope : public CSkinnedControl {
   void DrawPassSign(QPainter& painter) const;
   void DrawQArrows(QPainter& painter) const;
   void DrawPoints(QPainter& painter) const;
-  void DrawSelectedResponse(QPainter& painter);
-  void DrawSum(QPainter& painter);
+  void DrawSelectedResponse(QPainter& painter) const;
+  void DrawSum(QPainter& painter) const;
   void DrawCaption(QPainter& painter) const;
 
   // Per point: x in plot pixels, y in pixels below the 0 dB line.
@@ -147,7 +147,6 @@ class CVor_Scope : public CSkinnedControl {
   QImage m_passSign;
   QImage m_grid;
   QBasicTimer m_timer;
-  PolylineStroker m_stroker;
 
   QFont m_captionFont;
   GdiRect m_plot;

@@ -18,16 +18,17 @@ QPainterPath ClosedCardinalCurve(const QList<QPointF>& points, double tension) {
   return path;
 }
 
-void PolylineStroker::Stroke(QPainter& painter, const QRect& area, const QList<QPointF>& vertices, QRgb colour, double width) {
+void StrokePolyline(QPainter& painter, const QRect& area, const QList<QPointF>& vertices, QRgb colour, double width) {
+  static QImage sharedLayer;
   if (vertices.size() < 2) return;
   const QRect bounds = QPolygonF(vertices).boundingRect().adjusted(-width, -width, width + 1, width + 1).toAlignedRect().intersected(area);
   if (bounds.isEmpty()) return;
-  if (m_layer.width() < bounds.width() || m_layer.height() < bounds.height()) {
-    m_layer = QImage(bounds.size().expandedTo(m_layer.size()), QImage::Format_ARGB32_Premultiplied);
+  if (sharedLayer.width() < bounds.width() || sharedLayer.height() < bounds.height()) {
+    sharedLayer = QImage(bounds.size().expandedTo(sharedLayer.size()), QImage::Format_ARGB32_Premultiplied);
   }
   const QRect used(QPoint(0, 0), bounds.size());
   {
-    QPainter layer(&m_layer);
+    QPainter layer(&sharedLayer);
     layer.setCompositionMode(QPainter::CompositionMode_Source);
     layer.fillRect(used, Qt::transparent);
     layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -42,6 +43,6 @@ void PolylineStroker::Stroke(QPainter& painter, const QRect& area, const QList<Q
   }
   painter.save();
   painter.setOpacity(qAlpha(colour) / 255.0);
-  painter.drawImage(bounds.topLeft(), m_layer, used);
+  painter.drawImage(bounds.topLeft(), sharedLayer, used);
   painter.restore();
 }

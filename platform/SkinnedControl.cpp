@@ -50,8 +50,12 @@ void CSkinnedControl::Compose() {
       painter.drawImage(QPoint(0, 0), m_pBackgroundDC->Image(), QRect(topLeft, size()));
     }
   }
-  m_composed = m_snapshot;
+  // Recomposed into the same picture: a new one on every change would leave the heap fragmented.
+  if (m_composed.size() != m_snapshot.size()) m_composed = QImage(m_snapshot.size(), QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&m_composed);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, m_snapshot);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   DrawContent(painter);

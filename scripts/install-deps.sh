@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libxtst6
   desktop-file-utils appstream
 )
 

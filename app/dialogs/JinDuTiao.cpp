@@ -41,7 +41,8 @@ void CJinDuTiao::SetProgressPos(int position) {
   m_captionText = FormatText(m_captionFormat, {position * 100.0 / m_range});
   m_barWidth = static_cast<int>(std::clamp<long long>(BAR_START + static_cast<long long>(position) * BAR_SPAN / m_range, 0, WIDTH));
 
-  m_picture = QImage(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+  // Drawn again into the same picture at every step of a job.
+  if (m_picture.isNull()) m_picture = QImage(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
   m_picture.fill(Qt::black);
   QPainter painter(&m_picture);
   painter.drawImage(0, 0, m_background);

@@ -39,16 +39,13 @@ void CPage::SetAnimation(int) {}
 
 void CPage::paintEvent(QPaintEvent*) {
   if (m_pBackground == nullptr || !m_pBackground->IsValid()) return;
-  // Only the page's part of the background is composed: its controls draw at their places in
-  // top-level coordinates, shifted onto this picture.
+  // The page's part of the background, then its controls at their places in top-level
+  // coordinates, shifted onto the page.
   const QPoint at = mapTo(window(), QPoint(0, 0));
-  QImage composed = m_pBackground->Image().copy(QRect(at, size()));
-  {
-    QPainter painter(&composed);
-    painter.translate(-at);
-    PaintControls(painter);
-  }
-  QPainter(this).drawImage(0, 0, composed);
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), m_pBackground->Image(), QRect(at, size()));
+  painter.translate(-at);
+  PaintControls(painter);
 }
 
 void CPage::PaintControls(QPainter& painter) {

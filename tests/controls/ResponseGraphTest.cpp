@@ -417,6 +417,26 @@ TEST_F(ResponseGraphTest, StillGraphShowsAChangeAtItsNextPicture) {
   }
 }
 
+// Graphs stroke their curves on one shared layer: a larger graph drawn in between leaves nothing
+// of its curves in the next picture of a smaller one.
+TEST_F(ResponseGraphTest, PictureIsTheSameAfterALargerGraphWasDrawn) {
+  graph.SetBandGain(2, -20);
+  const QImage alone = Picture(graph);
+
+  CVor_Scope larger(&parent, GRAPH_ID + 1);
+  larger.setGeometry(0, 0, 1980, 600);
+  larger.Init(BANDS);
+  larger.SetAnimation(0);
+  for (int band = 0; band < BANDS; ++band) {
+    larger.SetBandFrequency(band, BAND_FREQUENCIES[band]);
+    larger.SetBandGain(band, band % 2 == 0 ? 12 : -24);
+  }
+  Picture(larger);
+
+  graph.SetEqOn(1);  // recomposed
+  EXPECT_EQ(Picture(graph), alone);
+}
+
 TEST_F(ResponseGraphTest, AnimationPulsesTheSelectedPointAndSelectsTheFirstBand) {
   graph.SetAnimation(1);
   EXPECT_EQ(graph.SelectedPoint(), BandPoint(0));

@@ -90,11 +90,12 @@ class ProbeControl : public CSkinnedControl {
   using CSkinnedControl::CSkinnedControl;
   using CSkinnedControl::MarkStale;
   int composed = 0;
+  QColor fill = Qt::yellow;
 
  protected:
   void DrawContent(QPainter& painter) override {
     ++composed;
-    painter.fillRect(QRect(2, 2, 2, 2), Qt::yellow);
+    painter.fillRect(QRect(2, 2, 2, 2), fill);
   }
 };
 
@@ -127,6 +128,15 @@ TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItAndRecomposesOnlyWhenStale) 
   EXPECT_EQ(control.composed, 1);
   control.MarkStale();
   Composed();
+  EXPECT_EQ(control.composed, 2);
+}
+
+TEST_F(SkinnedControlTest, RecomposingStartsAgainFromTheBackground) {
+  control.SetBackgroundDC(&background);
+  control.fill = QColor(255, 255, 0, 128);
+  const QImage first = Composed();
+  control.MarkStale();
+  EXPECT_EQ(Composed(), first) << "a translucent drawing does not build up over the last composition";
   EXPECT_EQ(control.composed, 2);
 }
 
