@@ -1,5 +1,6 @@
 #include "controls/ScopeCurve.h"
 
+#include <QImage>
 #include <QLineF>
 #include <QPolygonF>
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
