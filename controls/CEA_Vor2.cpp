@@ -87,11 +87,6 @@ void CEA_Vor2::SetValue(double value) {
     value -= m_switch;
   }
   m_value = value;
-  // A read-back to a page that is not shown must not move the keyboard to it.
-  if (isVisible()) {
-    setFocus();
-    m_bFocused = true;
-  }
   MarkStale();
 }
 

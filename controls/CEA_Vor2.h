@@ -34,7 +34,7 @@ class CEA_Vor2 : public CSkinnedControl {
   bool IsUsable() const { return m_bEnabled; }
   // With a switch, a value of m_onValue or more means the switch is on and the value is the rest.
   // The value is neither snapped nor clamped: a value outside 0..maximum is kept until the fader is
-  // drawn (at the nearer end) or moved. Takes the focus when the fader is visible; nothing is sent.
+  // drawn (at the nearer end) or moved. The focus stays where the user put it; nothing is sent.
   void SetValue(double value);
   double GetValue() const { return m_value; }
   // The value plus the switch's offset.

@@ -218,17 +218,18 @@ TEST_F(FaderTest, UpAndDownKeysAreTakenWithoutAChangeOtherKeysPassOn) {
   EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A));
 }
 
-TEST_F(FaderTest, ThumbShowsTheFocusGivenByAValueOrAClick) {
+TEST_F(FaderTest, ThumbShowsTheFocusGivenByAClick) {
   CEA_Vor2 other(&parent, FADER_ID + 1);
   other.show();
   MakeFader();
   fader.SetValue(50);
-  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
-  other.setFocus();
+  EXPECT_FALSE(fader.hasFocus());
   EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
   Click(&fader, QPoint(120, GROOVE_Y));
   EXPECT_TRUE(fader.hasFocus());
   EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
+  other.setFocus();
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
 }
 
 TEST_F(FaderTest, ValueOutOfRangeIsKeptUntilDrawnAtTheNearerEnd) {
@@ -246,7 +247,7 @@ TEST_F(FaderTest, ValueOutOfRangeIsKeptUntilDrawnAtTheNearerEnd) {
     EXPECT_EQ(fader.GetValue(), c.kept);
     const QImage picture = Picture(fader);
     const QPoint thumb = Thumb(c.drawn);
-    EXPECT_TRUE(HasPixel(picture, FOCUSED_THUMB, QRect(thumb.x() - 1, thumb.y(), 3, 1)));
+    EXPECT_TRUE(HasPixel(picture, IDLE_THUMB, QRect(thumb.x() - 1, thumb.y(), 3, 1)));
     EXPECT_EQ(fader.GetValue(), c.drawn);
   }
 }
@@ -255,26 +256,32 @@ TEST_F(FaderTest, MaximumMustBePositiveAndALowerOneTakesEffectWhenDrawn) {
   MakeFader();
   Start(80);
   for (const double refused : {0.0, -10.0, double(NAN), double(INFINITY)}) fader.SetMaximum(refused);
-  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, QRect(Thumb(80).x() - 1, GROOVE_Y, 3, 1)));
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, QRect(Thumb(80).x() - 1, GROOVE_Y, 3, 1)));
   fader.SetMaximum(60);
   EXPECT_EQ(fader.GetValue(), 80);
   Picture(fader);
   EXPECT_EQ(fader.GetValue(), 60);
 }
 
-TEST_F(FaderTest, ValueSetOnAHiddenFaderLeavesTheFocusWhereItWas) {
+TEST_F(FaderTest, ValueSetByTheProgramLeavesTheFocusWhereTheUserPutIt) {
   CEA_Vor2 other(&parent, FADER_ID + 1);
+  other.setGeometry(10, 50, 170, 33);
   other.show();
   MakeFader();
-  other.setFocus();
-  fader.hide();
-  fader.SetValue(30);
-  EXPECT_TRUE(other.hasFocus());
-  fader.show();
-  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect())) << "a thumb that does not have the focus does not glow";
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-  EXPECT_EQ(fader.GetValue(), 30);
-  EXPECT_THAT(parent.messages, ElementsAre(Message{FADER_ID + 1, 0, 1})) << "the key went to the fader that has the focus";
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "fader shown" : "fader hidden");
+    Click(&other, QPoint(120, GROOVE_Y));
+    ASSERT_TRUE(other.hasFocus());
+    fader.setVisible(shown);
+    Start(30);
+    EXPECT_TRUE(other.hasFocus());
+    fader.show();
+    EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect())) << "a thumb that does not have the focus does not glow";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(fader.GetValue(), 30);
+    ASSERT_EQ(parent.messages.size(), 1u);
+    EXPECT_EQ(parent.messages[0].message, FADER_ID + 1) << "the key went to the fader that has the focus";
+  }
 }
 
 TEST_F(FaderTest, CaptionSplitsAtTheFirstColon) {
