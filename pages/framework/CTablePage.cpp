@@ -146,7 +146,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (!group.Owns(channel) && channel != group.Spec().eqOnChannel) continue;
     group.ApplyParam(channel, field, code);
     if (channel == group.Spec().eqOnChannel) ShowBypass(static_cast<int>(g));
-    AfterApplyParam(channel);
+    AfterApplyParam(channel, code);
     return;
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
@@ -154,14 +154,14 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (knob.channel != channel) continue;
     if (const int filter = KnobFilter(knob); filter >= 0) Graph(knob.equaliser).SetFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
     SetKnob(static_cast<int>(i), KnobPosition(knob, code));
-    AfterApplyParam(channel);
+    AfterApplyParam(channel, code);
     return;
   }
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
     const PageTables::Button& button = m_tables.buttons[i];
     if (button.action != PageTables::ButtonAction::Mute || button.target != channel) continue;
     m_buttons[i]->SetState(code > 0 ? CPNG_Button::STATE_ON : CPNG_Button::STATE_OFF);
-    AfterApplyParam(channel);
+    AfterApplyParam(channel, code);
     return;
   }
   for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
@@ -169,7 +169,7 @@ void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {
     if (list.channel != channel) continue;
     if (list.equaliser >= 0) Graph(list.equaliser).SetFilterType(code);
     m_lists[i]->setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
-    AfterApplyParam(channel);
+    AfterApplyParam(channel, code);
     return;
   }
 }

@@ -109,7 +109,7 @@ class CTablePage : public CPage {
   virtual void BeforeKnobSent(int /*index*/) {}
   virtual void AfterKnobMoved(int /*index*/) {}
   virtual void AfterListChosen(int /*which*/) {}
-  virtual void AfterApplyParam(int /*channel*/) {}
+  virtual void AfterApplyParam(int /*channel*/, std::int32_t /*code*/) {}
 
   // Controls are created on the first layout pass, then only moved.
   CEA_Vor2* PlaceKnob(int index, int x, int y, double s);

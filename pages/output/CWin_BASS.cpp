@@ -8,6 +8,7 @@ namespace {
 constexpr int HPF_Q_CHANNEL = 57;
 constexpr int LPF_Q_CHANNEL = 58;
 constexpr int SLOPE_CHANNELS[] = {54, 56};
+constexpr int Q_CHANNELS[] = {HPF_Q_CHANNEL, LPF_Q_CHANNEL};
 // The list items from which on a filter is a user type ("USER 12db", "USER 24db").
 constexpr int FIRST_USER_ITEM = 6;
 // The graph keeps a Q per user type: high-pass and low-pass "USER 12db", then "USER 24db".
@@ -43,20 +44,30 @@ int SelectorOfUserType(unsigned code) {
 
 CWin_BASS::CWin_BASS(QWidget* parent) : COutputSinglePage(parent, SubwooferTables()) {}
 
-void CWin_BASS::FollowUserType(int filter) {
-  CEA_Vor2& q = Knob(filter == 0 ? HPF_Q : LPF_Q);
-  q.SetEnabled(SlopeList(filter).currentIndex() >= FIRST_USER_ITEM);
+// A code from outside the list (a preset file, another program) stands for the item of that number,
+// so it counts as a user type when it lies past the last fixed slope.
+void CWin_BASS::FollowSlope(int filter, std::int32_t code) {
+  const PageTables::List& list = Tables().lists[static_cast<std::size_t>(filter)];
+  QKnob(filter).SetEnabled(SlopeSelection(list.items, static_cast<unsigned>(code), list.side) >= FIRST_USER_ITEM);
+  GiveGraphUserQ(filter);
+}
+
+void CWin_BASS::GiveGraphUserQ(int filter) {
   const int selector = SelectorOfUserType(static_cast<unsigned>(ControlValue(SLOPE_CHANNELS[filter], 0)));
-  if (selector >= 0) Graph().SetFilterQ(selector, q.GetValue() + 4);
+  if (selector >= 0) Graph().SetFilterQ(selector, QKnob(filter).GetValue() + 4);
 }
 
+// Enabling a fader ends its drag: a Q knob's own moves leave its usability alone.
 void CWin_BASS::AfterKnobMoved(int index) {
-  if (index == HPF_Q || index == LPF_Q) FollowUserType(index == HPF_Q ? 0 : 1);
+  if (index == HPF_Q || index == LPF_Q) GiveGraphUserQ(index == HPF_Q ? 0 : 1);
 }
 
-void CWin_BASS::AfterListChosen(int which) { FollowUserType(which); }
+void CWin_BASS::AfterListChosen(int which) { FollowSlope(which, ControlValue(SLOPE_CHANNELS[which], 0)); }
 
-void CWin_BASS::AfterApplyParam(int channel) {
-  if (channel == SLOPE_CHANNELS[0] || channel == HPF_Q_CHANNEL) FollowUserType(0);
-  if (channel == SLOPE_CHANNELS[1] || channel == LPF_Q_CHANNEL) FollowUserType(1);
+// A Q read back keeps the usability its slope code gave the knob.
+void CWin_BASS::AfterApplyParam(int channel, std::int32_t code) {
+  for (const int filter : {0, 1}) {
+    if (channel == SLOPE_CHANNELS[filter]) FollowSlope(filter, code);
+    if (channel == Q_CHANNELS[filter]) GiveGraphUserQ(filter);
+  }
 }

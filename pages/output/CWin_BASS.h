@@ -13,10 +13,13 @@ class CWin_BASS : public COutputSinglePage {
  protected:
   void AfterKnobMoved(int index) override;
   void AfterListChosen(int which) override;
-  void AfterApplyParam(int channel) override;
+  void AfterApplyParam(int channel, std::int32_t code) override;
 
  private:
-  // Makes the Q knob of a filter (0 high-pass, 1 low-pass) usable exactly while its list shows a
-  // user type, and hands the graph that type's Q.
-  void FollowUserType(int filter);
+  // Makes the Q knob of a filter (0 high-pass, 1 low-pass) usable exactly while the filter's slope
+  // code is a user type, and hands the graph that type's Q.
+  void FollowSlope(int filter, std::int32_t code);
+  // Hands the graph the Q knob's value for the user type the filter's list shows, if it shows one.
+  void GiveGraphUserQ(int filter);
+  CEA_Vor2& QKnob(int filter) { return Knob(filter == 0 ? HPF_Q : LPF_Q); }
 };

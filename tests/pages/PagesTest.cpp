@@ -23,6 +23,7 @@
 #include "pages/output/CWin_CEN.h"
 #include "pages/output/CWin_Round.h"
 #include "platform/MemDc.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/pages/RecordedWrite.h"
 
 namespace {
@@ -275,6 +276,88 @@ TEST(SubwooferPage, QKnobsFollowTheUserSlopesAndResetOpensTheLowPassPastItsScale
   sub.Click(COutputSinglePage::RESET);
   EXPECT_EQ(sub.TakeWrites().back(), (Write{931, 20600}));
   EXPECT_EQ(page.Knob(COutputSinglePage::LPF).Text().toStdString(), "LPF Freq:   20600Hz");
+}
+
+// Where a knob's thumb stands for a value: its groove runs from 10 to 159 of the 170-wide design,
+// centred 24 down the 33-high knob.
+QPoint KnobThumb(const CEA_Vor2& knob, double value, double maximum) {
+  const double start = 10.0 * knob.width() / 170;
+  const double end = 159.0 * knob.width() / 170;
+  return QPoint(static_cast<int>(start + (end - start) * value / maximum), 24 * knob.height() / 33);
+}
+
+// Dragged with the mouse: pressed on the thumb, moved and released. A Q knob with its user slope
+// chosen follows the whole drag, like any other knob.
+TEST(SubwooferPage, KnobsFollowADragOfTheirThumb) {
+  constexpr int NO_LIST = -1;
+  constexpr int USER_12DB = 6;
+  constexpr int USER_24DB = 7;
+  const struct {
+    const char* name;
+    int knob;
+    int list;  // the list whose user slope makes the knob usable, and that slope
+    int slope;
+    double maximum;
+    double to;
+    Write last;
+  } cases[] = {
+      {"high-pass Q, USER 12db", CWin_BASS::HPF_Q, 0, USER_12DB, 11, 6, {917, 100}},
+      {"high-pass Q, USER 24db", CWin_BASS::HPF_Q, 0, USER_24DB, 11, 11, {917, 150}},
+      {"low-pass Q, USER 24db", CWin_BASS::LPF_Q, 1, USER_24DB, 11, 3, {933, 70}},
+      {"threshold", COutputSinglePage::THRESHOLD, NO_LIST, 0, 34, 17, {125, 97}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageHost sub(Kind::Sub);
+    if (c.list != NO_LIST) sub.Choose(c.list, c.slope);
+    sub.TakeWrites();
+    CEA_Vor2& knob = sub.page->Knob(c.knob);
+    const QPoint from = KnobThumb(knob, knob.GetValue(), c.maximum);
+    const QPoint to = KnobThumb(knob, c.to, c.maximum);
+    Press(&knob, from);
+    MoveTo(&knob, (from + to) / 2);
+    MoveTo(&knob, to);
+    Release(&knob, to);
+    EXPECT_EQ(knob.GetValue(), c.to);
+    EXPECT_TRUE(knob.IsUsable());
+    const std::vector<Write> writes = sub.TakeWrites();
+    ASSERT_GE(writes.size(), 3u) << "press, moves and release each send";
+    EXPECT_EQ(writes.back(), c.last);
+    for (const Write& write : writes) EXPECT_EQ(write.id, c.last.id);
+  }
+}
+
+// A slope code read from the unit decides whether its Q knob is usable: a code of the list by its
+// item (the two user slopes), a code outside it (a preset file, another program) when it is
+// greater than 5. A Q read back afterwards leaves that as it is.
+TEST(SubwooferPage, SlopeCodeReadBackDecidesWhetherTheQKnobIsUsable) {
+  const struct {
+    int slopeId;
+    std::int32_t code;
+    int knob;
+    bool usable;
+  } cases[] = {
+      {914, 22, CWin_BASS::HPF_Q, false}, {914, 33, CWin_BASS::HPF_Q, true}, {914, 36, CWin_BASS::HPF_Q, true},
+      {914, 9, CWin_BASS::HPF_Q, true},   {914, 40, CWin_BASS::HPF_Q, true}, {914, 5, CWin_BASS::HPF_Q, false},
+      {930, 23, CWin_BASS::LPF_Q, false}, {930, 22, CWin_BASS::LPF_Q, true}, {930, 37, CWin_BASS::LPF_Q, true},
+      {930, 40, CWin_BASS::LPF_Q, true},
+  };
+  // Codes of the lists that make the knobs unusable ("Link Riley 48db") and usable ("USER 12db").
+  const auto fixedSlope = [](int slopeId) { return slopeId == 914 ? 30 : 31; };
+  const auto userSlope = [](int slopeId) { return slopeId == 914 ? 32 : 33; };
+  PageHost sub(Kind::Sub);
+  CTablePage& page = *sub.page;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.slopeId << " = " << c.code);
+    sub.Report(c.slopeId, c.usable ? fixedSlope(c.slopeId) : userSlope(c.slopeId));  // the knob starts the other way
+    ASSERT_NE(page.Knob(c.knob).IsUsable(), c.usable);
+    EXPECT_TRUE(sub.Report(c.slopeId, c.code));
+    EXPECT_EQ(page.Knob(c.knob).IsUsable(), c.usable);
+    EXPECT_TRUE(sub.Report(c.slopeId + 3, 70));
+    EXPECT_EQ(page.Knob(c.knob).GetValue(), 3);
+    EXPECT_EQ(page.Knob(c.knob).IsUsable(), c.usable) << "after its Q was read back";
+  }
+  EXPECT_TRUE(sub.writes.empty()) << "a read-back never writes back";
 }
 
 TEST(MusicPage, ShowsTheUnitsFiltersAndSendsAndResetsBothCopies) {
