@@ -429,11 +429,13 @@ void CVor_Scope::mouseReleaseEvent(QMouseEvent* event) {
   m_bDragLeftArrow = false;
   m_bDragRightArrow = false;
   if (m_dragPoint != 0) {
-    const int point = m_dragPoint - 1;
+    const auto point = static_cast<std::size_t>(m_dragPoint - 1);
     m_dragPoint = 0;
-    // Onto the place of its snapped frequency.
-    m_points[static_cast<std::size_t>(point)].setX(PlotPosition(m_freq[static_cast<std::size_t>(point)]));
-    Recompute(point);
+    // A moved point goes onto the place of its snapped frequency.
+    if (m_points[point] != m_grab.point) {
+      m_points[point].setX(PlotPosition(m_freq[point]));
+      Recompute(static_cast<int>(point));
+    }
   }
   MarkStale();
 }
