@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/FreqScale.h"
+#include "controls/BandValues.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
@@ -46,10 +46,6 @@ const QColor BOX_FILL(0x0C, 0x10, 0x17);
 const QColor BOX_TEXT(0x8C, 0xE6, 0xFF);
 constexpr unsigned BOX_TEXT_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
-constexpr int GAIN_DECIMALS = 1;
-constexpr int FREQUENCY_CHARACTERS = 5;
-constexpr int Q_CHARACTERS = 4;
-
 QRect Scaled(const GdiRect& r, int w, int h) {
   const int left = r.left * w / DESIGN_WIDTH;
   const int top = r.top * h / DESIGN_HEIGHT;
@@ -62,22 +58,14 @@ std::size_t ButtonOfType(int type) {
   return button == BUTTON_TYPES.end() ? 0 : static_cast<std::size_t>(button - BUTTON_TYPES.begin());
 }
 
-// Keeps the number to its first characters; a number cut just after its point loses the point.
-QString CutTo(QString text, int characters) {
-  if (text.size() < characters) return text;
-  text.truncate(characters);
-  if (text.endsWith(u'.')) text.chop(1);
-  return text;
-}
-
 QString FormatField(int field, double value) {
   switch (field) {
     case CEQ_Vor0::FIELD_GAIN:
-      return QString::asprintf("%0.*f", GAIN_DECIMALS, value);
+      return BandGainText(value);
     case CEQ_Vor0::FIELD_FREQUENCY:
-      return CutTo(QString::asprintf(value < 100 ? "%0.1f" : "%0.0f", value), FREQUENCY_CHARACTERS);
+      return BandFrequencyText(value);
     default:
-      return CutTo(QString::asprintf("%f", value), Q_CHARACTERS);
+      return BandQText(value);
   }
 }
 
@@ -87,11 +75,6 @@ std::optional<double> Number(const QString& text) {
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
 }
-
-// The cell's frequency scale is FreqTable with a lower first entry.
-int CellFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable.front() ? 0 : std::max(1, FrequencyIndex(frequency)); }
-
-std::size_t ClampedIndex(int index, int count) { return static_cast<std::size_t>(std::clamp(index, 0, count - 1)); }
 
 int TruncatedType(double value) {
   return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
@@ -131,6 +114,7 @@ void CEQ_Vor0::SetValue(int field, double value) {
     SetField(field, Snap(field, value, 0));
   } else if (field == FIELD_TYPE) {
     m_type = TruncatedType(value);
+    SetField(FIELD_GAIN, QuantizeGain(m_gain));  // a shelf read back shows no boost either
   }
   // A read-back to a page that is not shown must not move the keyboard to it.
   if (isVisible()) {
@@ -213,23 +197,17 @@ void CEQ_Vor0::SetField(int field, double value) {
 double CEQ_Vor0::Snap(int field, double value, int steps) const {
   switch (field) {
     case FIELD_GAIN:
-      return QuantizeGain(value + (steps > 0 ? m_gainStep : steps < 0 ? -m_gainStep : 0.0));
+      return QuantizeGain(value + (steps > 0 ? BAND_GAIN_STEP_DB : steps < 0 ? -BAND_GAIN_STEP_DB : 0.0));
     case FIELD_FREQUENCY:
-      return BandCellFreqTable[ClampedIndex(CellFrequencyIndex(value) + steps, FREQ_COUNT)];
+      return SnapBandFrequency(value, steps);
     case FIELD_Q:
-      return QTable[ClampedIndex(QIndex(value) + steps, Q_COUNT)];
+      return SnapBandQ(value, steps);
     default:
       return 0.0;
   }
 }
 
-// Rounds to tenths, then truncates toward zero to a whole step: 3.3 and -3.3 become 3.2 and -3.2.
-double CEQ_Vor0::QuantizeGain(double value) const {
-  // The ends lie on the steps, so clamping first gives the same result and keeps the tenths small.
-  const long tenths = std::lrint(std::clamp(value, m_gainMin, m_gainMax) * 10);
-  const long step = static_cast<long>(m_gainStep * 10);
-  return static_cast<double>(tenths / step * step) / 10;
-}
+double CEQ_Vor0::QuantizeGain(double value) const { return QuantizeBandGain(value, m_type); }
 
 double CEQ_Vor0::FieldNumber(int field) const { return Number(m_edits[field]->text()).value_or(m_texts[field].toDouble()); }
 
@@ -267,15 +245,22 @@ void CEQ_Vor0::Notify(int field) { SendToParent(m_index, field); }
 
 void CEQ_Vor0::ChooseType(int type) {
   m_type = type;
-  if (type == TYPE_PEAKING) {
-    m_gainMax = PEAKING_GAIN_MAX;
-    Notify(FIELD_TYPE);
+  if (IsShelf(type)) {
+    SetField(FIELD_GAIN, QuantizeGain(m_gain));
+    Notify(FIELD_GAIN);
+  }
+  Notify(FIELD_TYPE);
+}
+
+void CEQ_Vor0::CommitBox(int field) {
+  QLineEdit* box = m_edits[static_cast<std::size_t>(field)];
+  const std::optional<double> typed = Number(box->text());
+  const double shown = Snap(field, m_texts[static_cast<std::size_t>(field)].toDouble(), 0);
+  if (!typed || Snap(field, *typed, 0) == shown) {
+    box->setText(m_texts[static_cast<std::size_t>(field)]);
     return;
   }
-  m_gainMax = SHELF_GAIN_MAX;
-  SetField(FIELD_GAIN, std::min(m_gain, SHELF_GAIN_MAX));
-  Notify(FIELD_GAIN);
-  Notify(FIELD_TYPE);
+  StepField(field, 0);
 }
 
 // The boxes commit on Enter, and when they lose the focus after something was typed; the arrow keys
@@ -287,12 +272,12 @@ bool CEQ_Vor0::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return StepByKey(key);
-    StepField(field, 0);  // and the box handles Enter as usual
+    CommitBox(field);  // and the box handles Enter as usual
   } else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
              m_edits[static_cast<std::size_t>(field)]->isModified()) {
     // Only what was typed is committed: leaving an untouched box writes nothing. A context menu of
     // the box leaves the typing going on.
-    StepField(field, 0);
+    CommitBox(field);
   }
   return false;
 }

@@ -35,7 +35,8 @@ class CEQ_Vor0 : public CSkinnedControl {
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
-  // Gain, frequency and Q snap to their scales; the type is taken truncated. Takes the focus
+  // Gain, frequency and Q snap to their scales; the type is taken truncated, and a shelf's gain
+  // stays at 0 dB or below. Takes the focus
   // when the cell is visible; nothing is sent. A value that is not a finite number is refused.
   void SetValue(int field, double value);
   // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
@@ -58,8 +59,6 @@ class CEQ_Vor0 : public CSkinnedControl {
  private:
   static constexpr int BOX_COUNT = 3;
   static constexpr int BUTTON_COUNT = 3;
-  static constexpr double PEAKING_GAIN_MAX = BAND_GAIN_MAX_DB;
-  static constexpr double SHELF_GAIN_MAX = 0.0;
 
   // The design scaled to the client size; client coordinates.
   struct Geometry {
@@ -82,6 +81,9 @@ class CEQ_Vor0 : public CSkinnedControl {
   void PressAt(const QPoint& at);
   // A type chosen with its button; a shelf keeps the gain at 0 dB or below.
   void ChooseType(int type);
+  // What was typed into the box, when it is a number that gives the field a new value; any other
+  // text gives the box back what it showed, and nothing is sent.
+  void CommitBox(int field);
 
   // Shows the value in the field's box, formatted; for the gain it also moves the thumb.
   void SetField(int field, double value);
@@ -106,10 +108,8 @@ class CEQ_Vor0 : public CSkinnedControl {
   QImage m_skin;
   const double m_gainMin = BAND_GAIN_MIN_DB;
   double m_gain = 0.0;
-  double m_gainMax = PEAKING_GAIN_MAX;  // SHELF_GAIN_MAX while the band is a shelf chosen with its button
   const double m_scaleMin = -24.0;
   const double m_scaleMax = 12.0;
-  const double m_gainStep = 0.2;
   int m_type = TYPE_PEAKING;
   bool m_bSkinSet = false;
   bool m_bFocused = false;

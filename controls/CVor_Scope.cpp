@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/BandValues.h"
 #include "controls/FreqScale.h"
 #include "controls/ScopePictures.h"
 #include "platform/Fonts.h"
@@ -92,6 +93,7 @@ void CVor_Scope::Init(int bands) {
   m_freq.assign(static_cast<std::size_t>(count), 0.0);
   m_q.assign(static_cast<std::size_t>(count), INITIAL_Q);
   m_bandType.assign(static_cast<std::size_t>(count), 0);
+  m_gain.assign(static_cast<std::size_t>(count), 0.0);
   m_enabled.assign(static_cast<std::size_t>(count), 1);
   for (int i = 0; i < count; ++i) {
     m_points[static_cast<std::size_t>(i)] = QPoint(width() / (bands + 4) * i + INITIAL_X, 0);
@@ -115,9 +117,8 @@ void CVor_Scope::resizeEvent(QResizeEvent* event) {
   m_bRecomputeAll = true;
   const GdiRect plot = PlotArea(size(), LAYOUT_MARGINS);
   const double scaleX = m_plot.Width() < 1 ? 1.0 : static_cast<double>(plot.Width()) / m_plot.Width();
-  const double scaleY = m_plot.Height() < 1 ? 1.0 : static_cast<double>(plot.Height()) / m_plot.Height();
-  for (QPoint& point : m_points) point = QPoint(static_cast<int>(point.x() * scaleX), static_cast<int>(point.y() * scaleY));
   m_plot = plot;
+  for (std::size_t p = 0; p < m_points.size(); ++p) m_points[p] = QPoint(static_cast<int>(m_points[p].x() * scaleX), YOfGain(m_gain[p]));
   m_axis.SetWidth(m_plot.Width());
   ResizeArrays();
   m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom});
@@ -128,24 +129,23 @@ void CVor_Scope::resizeEvent(QResizeEvent* event) {
 void CVor_Scope::SetBandFrequency(int band, double frequency) {
   if (!IsBand(band) || !std::isfinite(frequency)) return;
   const int point = FIRST_BAND_POINT + band;
-  const double snapped = SnapFrequency(Limited(frequency, m_minFreq[FIRST_BAND_POINT], m_maxFreq[FIRST_BAND_POINT]));
+  const double snapped = SnapBandFrequency(frequency);
   m_freq[static_cast<std::size_t>(point)] = snapped;
-  m_points[static_cast<std::size_t>(point)].setX(m_axis.Position(snapped));
+  m_points[static_cast<std::size_t>(point)].setX(PlotPosition(snapped));
   Select(point);
 }
 
 void CVor_Scope::SetBandQ(int band, double q) {
   if (!IsBand(band) || std::isnan(q)) return;
   const int point = FIRST_BAND_POINT + band;
-  m_q[static_cast<std::size_t>(point)] = SnapQ(q);
+  m_q[static_cast<std::size_t>(point)] = SnapBandQ(q);
   Select(point);
 }
 
 void CVor_Scope::SetBandGain(int band, double gainDb) {
   if (!IsBand(band) || std::isnan(gainDb)) return;
   const int point = FIRST_BAND_POINT + band;
-  const double gain = Limited(gainDb, m_dbBottom / 10, m_dbTop / 10);
-  m_points[static_cast<std::size_t>(point)].setY(static_cast<int>(-(gain * 10 * PlotHeight() / (m_dbTop - m_dbBottom))));
+  SetGain(point, gainDb);
   Select(point);
 }
 
@@ -153,14 +153,16 @@ void CVor_Scope::SetBandType(int band, int type) {
   if (!IsBand(band)) return;
   const int point = FIRST_BAND_POINT + band;
   m_bandType[static_cast<std::size_t>(point)] = type;
+  SetGain(point, m_gain[static_cast<std::size_t>(point)]);  // a shelf is not boosted
   Select(point);
 }
 
+// The filter the unit has, also outside the range the point can be dragged in.
 void CVor_Scope::SetFilterFrequency(int filter, double frequency) {
   if ((filter != HPF_POINT && filter != LPF_POINT) || !IsPoint(filter) || std::isnan(frequency)) return;
-  const double limited = Limited(frequency, m_minFreq[static_cast<std::size_t>(filter)], m_maxFreq[static_cast<std::size_t>(filter)]);
+  const double limited = Limited(frequency, m_axis.StartFrequency(), m_axis.EndFrequency());
   m_freq[static_cast<std::size_t>(filter)] = limited;
-  m_points[static_cast<std::size_t>(filter)].setX(m_axis.Position(limited));
+  m_points[static_cast<std::size_t>(filter)].setX(PlotPosition(limited));
   Select(filter);
 }
 
@@ -220,19 +222,29 @@ double CVor_Scope::GetBandFrequency(int band) const { return IsBand(band) ? m_fr
 
 double CVor_Scope::GetBandQ(int band) const { return IsBand(band) ? m_q[static_cast<std::size_t>(FIRST_BAND_POINT + band)] : 0.0; }
 
-double CVor_Scope::GetBandGain(int band) const {
-  if (!IsBand(band)) return 0.0;
-  const double gain = m_points[static_cast<std::size_t>(FIRST_BAND_POINT + band)].y() * TenthsDbPerPixel() / -10;
-  return gain == 0 ? 0.0 : gain;  // never -0
-}
+double CVor_Scope::GetBandGain(int band) const { return IsBand(band) ? m_gain[static_cast<std::size_t>(FIRST_BAND_POINT + band)] : 0.0; }
 
 double CVor_Scope::GetFilterFrequency(int filter) const {
   return (filter == HPF_POINT || filter == LPF_POINT) && IsPoint(filter) ? m_freq[static_cast<std::size_t>(filter)] : 0.0;
 }
 
-// Reading a height back divides by one pixel less than setting it multiplies by, so that the
-// truncated height of a set gain reads back as that gain in whole 0.1 dB.
-double CVor_Scope::TenthsDbPerPixel() const { return PlotHeight() > 1 ? (m_dbTop - m_dbBottom) / (PlotHeight() - 1) : 0.0; }
+double CVor_Scope::PixelsPerDb() const { return PlotHeight() * 10.0 / (m_dbTop - m_dbBottom); }
+
+int CVor_Scope::YOfGain(double gainDb) const {
+  const int y = static_cast<int>(std::lround(-gainDb * PixelsPerDb()));
+  const int y0 = ZeroDbY();
+  return std::clamp(y, m_plot.top - y0, std::max(m_plot.top, m_plot.bottom) - y0);
+}
+
+double CVor_Scope::GainOfY(int y) const { return PixelsPerDb() > 0 ? -y / PixelsPerDb() : 0.0; }
+
+int CVor_Scope::PlotPosition(double frequency) const { return std::clamp(m_axis.Position(frequency), 0, std::max(0, m_axis.Width())); }
+
+void CVor_Scope::SetGain(int point, double gainDb) {
+  const auto p = static_cast<std::size_t>(point);
+  m_gain[p] = QuantizeBandGain(gainDb, m_bandType[p]);
+  m_points[p].setY(YOfGain(m_gain[p]));
+}
 
 double CVor_Scope::ResponseScale() const { return PlotHeight() * -10.0 / (m_dbTop - m_dbBottom); }
 
@@ -242,8 +254,7 @@ std::optional<Section> CVor_Scope::SectionOf(int point) const {
   const auto p = static_cast<std::size_t>(point);
   const double w0 = AngleOf(m_axis.Frequency(m_points[p].x()));
   if (IsBandPoint(point)) {
-    const int cutTenths = static_cast<int>(m_points[p].y() * TenthsDbPerPixel());
-    return BandSection(m_bandType[p], w0, -cutTenths, m_q[p]);
+    return BandSection(m_bandType[p], w0, std::lround(m_gain[p] * 10), m_q[p]);
   }
   // A filter at the lowest or highest table frequency is off.
   if (m_freq[p] <= FreqTable.front() || m_freq[p] >= FreqTable.back()) return std::nullopt;
@@ -316,7 +327,10 @@ QString CVor_Scope::Caption() const {
   if (!IsPoint(m_selected) || !m_enabled[static_cast<std::size_t>(m_selected)]) return {};
   const double q = m_q[static_cast<std::size_t>(m_selected)];
   const double frequency = m_freq[static_cast<std::size_t>(m_selected)];
-  if (IsBandPoint(m_selected)) return QString::asprintf("G:%0.1f\nQ:%0.2f\nF:%0.2f", GetBandGain(m_selected - FIRST_BAND_POINT), q, frequency);
+  if (IsBandPoint(m_selected)) {
+    const double gain = m_gain[static_cast<std::size_t>(m_selected)];
+    return QStringLiteral("G:%1\nQ:%2\nF:%3").arg(BandGainText(gain), BandQText(q), BandFrequencyText(frequency));
+  }
   if (frequency < CAPTION_OFF_BELOW) return QString::asprintf("Q:%0.2f\nF:OFF", q);
   return QString::asprintf(frequency < 100 ? "Q:%0.2f\nF:%0.1f" : "Q:%0.2f\nF:%0.0f", q, frequency);
 }
@@ -339,20 +353,25 @@ void CVor_Scope::mousePressEvent(QMouseEvent* event) {
     m_bDragLeftArrow = box.translated(-offset, 0).contains(at);
     m_bDragRightArrow = box.translated(offset, 0).contains(at);
     if (m_bDragLeftArrow || m_bDragRightArrow) {
+      Grab(m_selected, at);
       MarkStale();
-      HandleMove(at);
     }
   }
   for (int point = 0; point < PointCount(); ++point) {
     if (!m_enabled[static_cast<std::size_t>(point)] || !PointBox(point).contains(at)) continue;
     m_dragPoint = point + 1;
     m_selected = point;
-    Notify(point);
+    Grab(point, at);
     Recompute(point);
     MarkStale();
-    HandleMove(at);
     return;
   }
+}
+
+// A press selects; only a move of the pointer changes a value.
+void CVor_Scope::Grab(int point, QPoint at) {
+  const auto p = static_cast<std::size_t>(point);
+  m_grab = {at, m_points[p], m_freq[p], m_gain[p], m_q[p], ShowsQArrows() ? QArrowOffset() : 0};
 }
 
 void CVor_Scope::mouseMoveEvent(QMouseEvent* event) { HandleMove(event->position().toPoint()); }
@@ -365,27 +384,41 @@ void CVor_Scope::HandleMove(QPoint at) {
   }
 }
 
+// The point keeps its distance from the pointer: it moves as far as the pointer has moved since
+// the press, and keeps its frequency or gain while the pointer is back level with where it pressed.
 void CVor_Scope::DragPoint(int point, QPoint at) {
-  const auto limit = static_cast<std::size_t>(LimitIndex(point));
-  const int x = std::min(std::max(at.x() - m_plot.left, m_minX[limit]), m_maxX[limit]);
-  const int y = IsBandPoint(point) ? std::clamp(at.y(), m_plot.top, m_plot.bottom) - ZeroDbY() : 0;
-  m_points[static_cast<std::size_t>(point)] = QPoint(x, y);
-  m_freq[static_cast<std::size_t>(point)] = SnapFrequency(m_axis.Frequency(x));
+  const auto p = static_cast<std::size_t>(point);
+  const QPoint moved = at - m_grab.pointer;
+  const QPoint before = m_points[p];
+  const double frequency = m_freq[p];
+  const double gain = m_gain[p];
+  if (moved.x() == 0) {
+    m_points[p].setX(m_grab.point.x());
+    m_freq[p] = m_grab.frequency;
+  } else {
+    const auto limit = static_cast<std::size_t>(LimitIndex(point));
+    const int x = std::min(std::max(m_grab.point.x() + moved.x(), m_minX[limit]), m_maxX[limit]);
+    m_points[p].setX(x);
+    m_freq[p] = IsBandPoint(point) ? SnapBandFrequency(m_axis.Frequency(x)) : SnapFrequency(m_axis.Frequency(x));
+  }
+  if (IsBandPoint(point)) SetGain(point, moved.y() == 0 ? m_grab.gain : GainOfY(m_grab.point.y() + moved.y()));
   m_bDragLeftArrow = false;
   m_bDragRightArrow = false;
+  if (m_points[p] == before) return;
   Recompute(point);
-  Notify(point);
+  if (m_freq[p] != frequency || m_gain[p] != gain) Notify(point);
   MarkStale();
   repaint();
 }
 
-// The arrows stand at the Q's own distance, so the arrow follows the pointer and a click that does
-// not move it keeps the Q.
+// The arrow keeps its distance from the pointer and moves the Q one table step a pixel.
 void CVor_Scope::DragQArrow(QPoint at) {
-  const int centreX = PointCentre(m_selected).x();
-  const int offset = m_bDragLeftArrow ? centreX - at.x() : at.x() - centreX;
-  m_q[static_cast<std::size_t>(m_selected)] = QTable[static_cast<std::size_t>(QIndexAtOffset(offset))];
+  const auto p = static_cast<std::size_t>(m_selected);
+  const int moved = at.x() - m_grab.pointer.x();
+  const double q = m_q[p];
+  m_q[p] = moved == 0 ? m_grab.q : QTable[static_cast<std::size_t>(QIndexAtOffset(m_grab.arrowOffset + (m_bDragLeftArrow ? -moved : moved)))];
   m_dragPoint = 0;
+  if (m_q[p] == q) return;
   Select(m_selected);
   Notify(m_selected);
   repaint();
@@ -396,11 +429,13 @@ void CVor_Scope::mouseReleaseEvent(QMouseEvent* event) {
   m_bDragLeftArrow = false;
   m_bDragRightArrow = false;
   if (m_dragPoint != 0) {
-    const int point = m_dragPoint - 1;
+    const auto point = static_cast<std::size_t>(m_dragPoint - 1);
     m_dragPoint = 0;
-    // Onto the place of its snapped frequency.
-    m_points[static_cast<std::size_t>(point)].setX(m_axis.Position(m_freq[static_cast<std::size_t>(point)]));
-    Recompute(point);
+    // A moved point goes onto the place of its snapped frequency.
+    if (m_points[point] != m_grab.point) {
+      m_points[point].setX(PlotPosition(m_freq[point]));
+      Recompute(static_cast<int>(point));
+    }
   }
   MarkStale();
 }

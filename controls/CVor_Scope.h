@@ -46,13 +46,15 @@ class CVor_Scope : public CSkinnedControl {
   // the window. The setters, getters and Recompute ignore points that do not exist.
   void Init(int bands);
 
-  // Frequencies and Qs of bands are kept within their limits and snapped to the tables.
+  // A band holds its values as the band cell does: frequency, Q and gain on the band's scales, a
+  // shelf at 0 dB or below.
   void SetBandFrequency(int band, double frequency);
   void SetBandQ(int band, double q);
   void SetBandGain(int band, double gainDb);
   // 5 high shelf, 6 low shelf, anything else peaking.
   void SetBandType(int band, int type);
-  // filter 0 high-pass, 1 low-pass; the frequency is kept within the limits, not snapped.
+  // filter 0 high-pass, 1 low-pass; the frequency is kept on the axis, not snapped. The limits hold
+  // only for dragging: a corner set beyond them is shown where it is.
   void SetFilterFrequency(int filter, double frequency);
   // Selector 0 or 2: the 12 or 24 dB user high-pass, 1 or 3: the low-pass, with Q = qTimesTen / 10;
   // a Q below 0.4 or above 1.5 is taken as 0.4.
@@ -106,8 +108,13 @@ class CVor_Scope : public CSkinnedControl {
   static int LimitIndex(int point) { return std::min(point, FIRST_BAND_POINT); }
 
   int PlotHeight() const { return m_plot.Height(); }
-  // Gain conversions of the band points' heights.
-  double TenthsDbPerPixel() const;
+  // A band point's height in pixels below the 0 dB line, within the plot, and back.
+  double PixelsPerDb() const;
+  int YOfGain(double gainDb) const;
+  double GainOfY(int y) const;
+  void SetGain(int point, double gainDb);
+  // Plot pixels from the left edge, within the plot.
+  int PlotPosition(double frequency) const;
   double ResponseScale() const;
   std::optional<Section> SectionOf(int point) const;
   void UpdateLimitPositions();
@@ -120,6 +127,7 @@ class CVor_Scope : public CSkinnedControl {
   // Distance of the Q arrows from the selected band point's centre.
   int QArrowOffset() const;
   QRect PointBox(int point) const;
+  void Grab(int point, QPoint at);
   void HandleMove(QPoint at);
   void DragPoint(int point, QPoint at);
   void DragQArrow(QPoint at);
@@ -136,6 +144,7 @@ class CVor_Scope : public CSkinnedControl {
   std::vector<double> m_freq;
   std::vector<double> m_q;
   std::vector<int> m_bandType;
+  std::vector<double> m_gain;  // dB, of band points
   std::vector<char> m_enabled;
   // One row of plot-width values per point, in pixels below the 0 dB line.
   std::vector<double> m_response;
@@ -160,6 +169,16 @@ class CVor_Scope : public CSkinnedControl {
   bool m_bEqOn = true;
   bool m_bRecomputeAll = true;
   int m_dragPoint = 0;  // the dragged point + 1; 0 while no point is dragged
+  // Where a drag began: the pointer, and the place and values of the point or Q arrow it took.
+  struct GrabState {
+    QPoint pointer;
+    QPoint point;
+    double frequency = 0;
+    double gain = 0;
+    double q = 0;
+    int arrowOffset = 0;
+  };
+  GrabState m_grab;
   int m_selected = 0;
   int m_frame = 0;
   QRgb m_curveColour = 0xC8FF00FF;

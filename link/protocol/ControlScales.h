@@ -46,7 +46,7 @@ inline constexpr std::array<double, Q_COUNT> QTable = {
     40,  43,   45,   48,   51,  54,   57,   60,   64,   68,   72,   76,   81,   85,   91,   96,   102,  108,  114,  121,
     128};
 
-// Equaliser bands: their types and gains (dB; a shelf chosen with its button stays at 0 dB or below).
+// Equaliser bands: their types and gains (dB; a shelf stays at 0 dB or below).
 inline constexpr int BAND_TYPE_HIGH_SHELF = 5;
 inline constexpr int BAND_TYPE_LOW_SHELF = 6;
 inline constexpr int BAND_TYPE_PEAKING = 7;

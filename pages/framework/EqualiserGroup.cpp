@@ -139,7 +139,7 @@ void EqualiserGroup::ApplyParam(int channel, int field, std::int32_t code) {
       Graph().SetBandType(band, code);
       break;
     case BAND_FREQUENCY:
-      Graph().SetBandFrequency(band, PageScale::Trunc(value));
+      Graph().SetBandFrequency(band, value);
       break;
     case BAND_GAIN:
       Graph().SetBandGain(band, value);

@@ -181,30 +181,38 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
     QString typed;
     QString shown;
     double value;
+    bool sent;
   };
-  // Every field starts from gain 6.0, frequency 1000, Q 1.0; text that is not a number leaves it there.
+  // Every field starts from gain 6.0, frequency 1020 (the unit's 1003 Hz), Q 1.0. Text that is not
+  // a number, or that gives the value the box showed, gets that text back and sends nothing.
   const Case cases[] = {
-      {GAIN, "3.3", "3.2", 3.2},
-      {GAIN, "-3.3", "-3.2", -3.2},
-      {GAIN, " 5 ", "5.0", 5.0},
-      {GAIN, "99", "12.0", 12.0},
-      {GAIN, "-99", "-24.0", -24.0},
-      {GAIN, "abc", "6.0", 6.0},
-      {GAIN, "3,3", "6.0", 6.0},
-      {GAIN, "", "6.0", 6.0},
-      {GAIN, "nan", "6.0", 6.0},
-      {FREQUENCY, "150", "152", 152},
-      {FREQUENCY, "5", "10.5", 10.5},
-      {FREQUENCY, "19", "19.7", 19.7},
-      {FREQUENCY, "30000", "20600", 20600},
-      {FREQUENCY, "12x", "1000", 1000},
-      {FREQUENCY, "inf", "1000", 1000},
-      {FREQUENCY, "1e999", "1000", 1000},
-      {Q, "1.27", "1.30", 1.3},
-      {Q, "500", "128", 128},
-      {Q, "0.1", "0.40", 0.4},
-      {Q, "--1", "1.00", 1.0},
-      {Q, "1e308", "128", 128},
+      {GAIN, "3.3", "3.2", 3.2, true},
+      {GAIN, "-3.3", "-3.2", -3.2, true},
+      {GAIN, " 5 ", "5.0", 5.0, true},
+      {GAIN, "99", "12.0", 12.0, true},
+      {GAIN, "-99", "-24.0", -24.0, true},
+      {GAIN, "6.1", "6.0", 6.0, false},
+      {GAIN, "abc", "6.0", 6.0, false},
+      {GAIN, "3,3", "6.0", 6.0, false},
+      {GAIN, "", "6.0", 6.0, false},
+      {GAIN, "nan", "6.0", 6.0, false},
+      {FREQUENCY, "150", "152", 152, true},
+      {FREQUENCY, "5", "10.5", 10.5, true},
+      {FREQUENCY, "19", "19.7", 19.7, true},
+      {FREQUENCY, "30000", "20600", 20600, true},
+      {FREQUENCY, "1000", "1000", 1000, true},
+      {FREQUENCY, "1003", "1020", 1020, false},
+      {FREQUENCY, "", "1020", 1020, false},
+      {FREQUENCY, "1,000", "1020", 1020, false},
+      {FREQUENCY, "12x", "1020", 1020, false},
+      {FREQUENCY, "inf", "1020", 1020, false},
+      {FREQUENCY, "1e999", "1020", 1020, false},
+      {Q, "1.27", "1.30", 1.3, true},
+      {Q, "500", "128", 128, true},
+      {Q, "0.1", "0.40", 0.4, true},
+      {Q, "1", "1.00", 1.0, false},
+      {Q, "--1", "1.00", 1.0, false},
+      {Q, "1e308", "128", 128, true},
   };
   const struct {
     const char* name;
@@ -218,13 +226,13 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << commit.name << ", " << BoxName(c.field) << " \"" << c.typed.toStdString() << "\"");
       cell.SetValue(GAIN, 6);
-      cell.SetValue(FREQUENCY, 1000);
+      cell.SetValue(FREQUENCY, 1003);
       Start(Q, 1);
       Type(c.field, c.typed);
       commit.commit(Box(c.field));
       EXPECT_EQ(Box(c.field)->text(), c.shown);
       EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
-      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+      EXPECT_EQ(parent.messages, c.sent ? std::vector<Message>{Sent(c.field)} : std::vector<Message>{});
     }
   }
 }
@@ -377,13 +385,27 @@ TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
   }
 }
 
-TEST_F(BandCellTest, ShelfChosenWithItsButtonTopsOutAtZeroUntilPeakingIsChosen) {
+TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
+  const struct {
+    const char* how;
+    std::function<void()> set;
+  } shelves[] = {
+      {"H button", [this] { Click(&cell, H_BUTTON); }},
+      {"L button", [this] { Click(&cell, L_BUTTON); }},
+      {"high shelf read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_HIGH_SHELF); }},
+      {"low shelf read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_LOW_SHELF); }},
+  }, peakings[] = {
+      {"P button", [this] { Click(&cell, P_BUTTON); }},
+      {"peaking read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_PEAKING); }},
+  };
   const struct {
     const char* how;
     std::function<void()> raise;
   } raises[] = {
       {"up arrow", [this] { QTest::keyClick(&cell, Qt::Key_Up); }},
+      {"up arrow in the gain box", [this] { QTest::keyClick(Box(GAIN), Qt::Key_Up); }},
       {"wheel", [this] { Wheel(&cell, 120); }},
+      {"click on the track above the thumb", [this] { Click(&cell, QPoint(TRACK_X, 36)); }},
       {"typing",
        [this] {
          Type(GAIN, "6");
@@ -398,16 +420,39 @@ TEST_F(BandCellTest, ShelfChosenWithItsButtonTopsOutAtZeroUntilPeakingIsChosen) 
        }},
   };
   MakeCell();
-  for (const auto& raise : raises) {
-    SCOPED_TRACE(raise.how);
-    Start(GAIN, 0);
-    Click(&cell, H_BUTTON);
-    raise.raise();
-    EXPECT_EQ(cell.GetValue(GAIN), 0.0);
+  for (const auto& shelf : shelves) {
+    for (const auto& raise : raises) {
+      for (const auto& peaking : peakings) {
+        SCOPED_TRACE(testing::Message() << shelf.how << ", " << raise.how << ", then " << peaking.how);
+        Start(GAIN, 0);
+        shelf.set();
+        raise.raise();
+        EXPECT_EQ(cell.GetValue(GAIN), 0.0);
+        EXPECT_EQ(Box(GAIN)->text(), "0.0");
+        peaking.set();
+        raise.raise();
+        EXPECT_GT(cell.GetValue(GAIN), 0.0);
+      }
+    }
+  }
+}
+
+TEST_F(BandCellTest, ShelfReadBackLowersABoostToZeroWithoutSending) {
+  MakeCell();
+  for (const int type : {CEQ_Vor0::TYPE_HIGH_SHELF, CEQ_Vor0::TYPE_LOW_SHELF}) {
+    SCOPED_TRACE(type);
+    cell.SetValue(TYPE, CEQ_Vor0::TYPE_PEAKING);
+    Start(GAIN, 10);
+    cell.SetValue(TYPE, type);
     EXPECT_EQ(Box(GAIN)->text(), "0.0");
-    Click(&cell, P_BUTTON);
-    raise.raise();
-    EXPECT_GT(cell.GetValue(GAIN), 0.0);
+    cell.SetValue(GAIN, -0.6);
+    QTest::keyClick(&cell, Qt::Key_Up);
+    QTest::keyClick(&cell, Qt::Key_Up);
+    EXPECT_EQ(Box(GAIN)->text(), "-0.2");
+    QTest::keyClick(&cell, Qt::Key_Up);
+    QTest::keyClick(&cell, Qt::Key_Up);
+    EXPECT_EQ(Box(GAIN)->text(), "0.0");
+    EXPECT_EQ(parent.messages, std::vector<Message>(4, Sent(GAIN))) << "only the keys send";
   }
 }
 

@@ -99,11 +99,11 @@ TEST_F(ResponseGraphTest, ShelvesTakeAQAboveTwoAsTwo) {
     int type;
     double lowEndDb;
     double highEndDb;
-  } cases[] = {{BAND_HIGH_SHELF, 0, 6}, {BAND_LOW_SHELF, 6, 0}};
+  } cases[] = {{BAND_HIGH_SHELF, 0, -6}, {BAND_LOW_SHELF, -6, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "band type " << c.type);
     graph.SetBandType(1, c.type);
-    graph.SetBandGain(1, 6);
+    graph.SetBandGain(1, -6);
     graph.SetBandQ(1, 2);
     const std::vector<int> atTwo = Copy(graph.SelectedCurve());
     graph.SetBandQ(1, 4);
@@ -217,31 +217,32 @@ TEST_F(ResponseGraphTest, SumAddsTheEnabledPoints) {
   EXPECT_TRUE(graph.Caption().isEmpty());
 }
 
-TEST_F(ResponseGraphTest, SettersKeepValuesWithinLimitsAndOnTheTables) {
+TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
   const struct {
     const char* name;
     std::function<void(CVor_Scope&)> set;
     std::function<double(const CVor_Scope&)> get;
     double expected;
   } cases[] = {
-      {"band frequency below the axis", [](CVor_Scope& g) { g.SetBandFrequency(2, 5); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 19.3},
+      {"band frequency below the axis", [](CVor_Scope& g) { g.SetBandFrequency(2, 5); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 10.5},
+      {"band frequency below the table", [](CVor_Scope& g) { g.SetBandFrequency(2, 19); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 19.7},
       {"band frequency between entries", [](CVor_Scope& g) { g.SetBandFrequency(2, 1003); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 1020},
       {"band frequency above the axis", [](CVor_Scope& g) { g.SetBandFrequency(2, 30000); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 20600},
       {"band Q below the table", [](CVor_Scope& g) { g.SetBandQ(2, 0.1); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 0.4},
       {"band Q between entries", [](CVor_Scope& g) { g.SetBandQ(2, 1.27); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 1.3},
       {"band Q above the table", [](CVor_Scope& g) { g.SetBandQ(2, 500); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 128},
-      {"high-pass below its range", [](CVor_Scope& g) { g.SetFilterFrequency(0, 5); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 19},
-      {"high-pass above its range", [](CVor_Scope& g) { g.SetFilterFrequency(0, 500); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 303},
+      {"high-pass below the axis", [](CVor_Scope& g) { g.SetFilterFrequency(0, 5); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 19},
+      {"high-pass above its drag range", [](CVor_Scope& g) { g.SetFilterFrequency(0, 500); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 500},
       {"high-pass unsnapped", [](CVor_Scope& g) { g.SetFilterFrequency(0, 100.55); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 100.55},
-      {"low-pass below its range", [](CVor_Scope& g) { g.SetFilterFrequency(1, 100); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 5990},
-      {"low-pass above its range", [](CVor_Scope& g) { g.SetFilterFrequency(1, 30000); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 20600},
-      {"low-pass within a page's range",
+      {"low-pass below its drag range", [](CVor_Scope& g) { g.SetFilterFrequency(1, 100); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 100},
+      {"low-pass above the axis", [](CVor_Scope& g) { g.SetFilterFrequency(1, 30000); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 20600},
+      {"low-pass above a page's drag range",
        [](CVor_Scope& g) {
          g.m_minFreq[1] = 19;
          g.m_maxFreq[1] = 303;
          g.SetFilterFrequency(1, 1000);
        },
-       [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 303},
+       [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 1000},
       {"a third filter does not exist", [](CVor_Scope& g) { g.SetFilterFrequency(2, 100); },
        [](const CVor_Scope& g) { return g.GetFilterFrequency(0) + g.GetFilterFrequency(2); }, 19},
       {"a ninth band does not exist", [](CVor_Scope& g) { g.SetBandGain(BANDS, 6); }, [](const CVor_Scope& g) { return g.GetBandGain(BANDS); }, 0},
@@ -257,16 +258,16 @@ TEST_F(ResponseGraphTest, SettersKeepValuesWithinLimitsAndOnTheTables) {
   }
 }
 
-TEST_F(ResponseGraphTest, GainIsKeptWithinTheAxisAndReadsBackWithinAPixel) {
+TEST_F(ResponseGraphTest, GainIsKeptOnTheBandStepsWithinTheAxis) {
   const struct {
     double set;
     double expected;
-  } cases[] = {{20, 12}, {12, 12}, {3.3, 3.3}, {0, 0}, {-7.5, -7.5}, {-24, -24}, {-40, -24}};
+  } cases[] = {{20, 12}, {12, 12}, {3.3, 3.2}, {0.2, 0.2}, {0, 0}, {-7.5, -7.4}, {-24, -24}, {-40, -24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetBandGain " << c.set);
     graph.SetBandGain(4, c.set);
     EXPECT_EQ(graph.SelectedPoint(), BandPoint(4));
-    EXPECT_NEAR(graph.GetBandGain(4), c.expected, PixelDb());
+    EXPECT_DOUBLE_EQ(graph.GetBandGain(4), c.expected);
     EXPECT_NEAR(graph.PointCentre(BandPoint(4)).y() - graph.ZeroDbY(), Pixels(c.expected), 1);
   }
 }
@@ -343,7 +344,11 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
     const int offset = static_cast<int>(124 - start * 0.9900990099);
     const QPoint arrow = point + QPoint(c.right ? offset : -offset, 0);
     Drag(arrow, arrow + QPoint(c.dx, 0));
-    ExpectAllSent({GRAPH_ID, 0, 1});
+    if (c.dx == 0) {
+      EXPECT_THAT(parent.messages, IsEmpty()) << "a click changes nothing";
+    } else {
+      ExpectAllSent({GRAPH_ID, 0, 1});
+    }
     EXPECT_DOUBLE_EQ(graph.GetBandQ(1), c.expected);
     EXPECT_EQ(graph.PointCentre(BandPoint(1)), point);
   }
@@ -369,8 +374,10 @@ TEST_F(ResponseGraphTest, CaptionShowsTheSelectedPointsValues) {
       {"high-pass from 100 Hz", [](CVor_Scope& g) { g.SetFilterFrequency(0, 150); }, "Q:1.50\nF:150"},
       {"user high-pass", [](CVor_Scope& g) { g.SetFilterQ(0, 12); }, "Q:1.20\nF:150"},
       {"low-pass at the end", [](CVor_Scope& g) { g.SetFilterFrequency(1, 20600); }, "Q:1.50\nF:20600"},
-      {"boosted band", [](CVor_Scope& g) { g.SetBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000.00"},
-      {"flat band", [](CVor_Scope& g) { g.SetBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000.00"},
+      {"boosted band", [](CVor_Scope& g) { g.SetBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000"},
+      {"flat band", [](CVor_Scope& g) { g.SetBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000"},
+      {"band at the bottom", [](CVor_Scope& g) { g.SetBandGain(1, -24); }, "G:-24.0\nQ:1.40\nF:1000"},
+      {"band below the axis, high Q", [](CVor_Scope& g) { g.SetBandFrequency(1, 10.5); g.SetBandQ(1, 12); }, "G:-24.0\nQ:12.0\nF:10.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,6 +487,99 @@ TEST_F(ResponseGraphTest, GraphWithoutPointsIgnoresEverything) {
   EXPECT_TRUE(bare.Caption().isEmpty());
   EXPECT_FALSE(Picture(bare).isNull());
   bare.SetAnimation(0);
+}
+
+TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDistanceFromThePointer) {
+  // Band 1 at +6.4 dB, 1000 Hz; the pointer takes it off its centre and moves by (dx, dy).
+  const struct {
+    const char* name;
+    QPoint grabbed;  // from the point's centre
+    QPoint moved;
+    bool changes;
+  } cases[] = {
+      {"click on the centre", {0, 0}, {0, 0}, false},
+      {"click 3 px below", {0, 3}, {0, 0}, false},
+      {"click at the corner", {-11, 11}, {0, 0}, false},
+      {"up from 3 px below", {0, 3}, {0, -20}, true},
+      {"down from 6 px above", {0, -6}, {0, 20}, true},
+      {"right from the side", {8, 0}, {30, 0}, true},
+      {"left and up from the corner", {-10, -10}, {-25, -15}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph.SetBandFrequency(1, 1000);
+    graph.SetBandGain(1, 6.4);
+    Picture(graph);
+    parent.messages.clear();
+    const QPoint centre = graph.PointCentre(BandPoint(1));
+    const int column = Column(BandPoint(1));
+    const QPoint from = centre + c.grabbed;
+    Press(&graph, from);
+    EXPECT_EQ(graph.SelectedPoint(), BandPoint(1));
+    if (c.moved != QPoint()) MoveTo(&graph, from + c.moved);
+    Release(&graph, from + c.moved);
+
+    const double expectedGain = c.moved.y() == 0 ? 6.4 : 6.4 - c.moved.y() * 36.0 / graph.PlotRect().height();
+    const double expectedFrequency = c.moved.x() == 0 ? 1000 : SnapFrequency(Axis().Frequency(column + c.moved.x()));
+    EXPECT_NEAR(graph.GetBandGain(1), expectedGain, 0.25);
+    EXPECT_EQ(graph.GetBandFrequency(1), expectedFrequency);
+    if (c.moved.x() != 0) EXPECT_NEAR(graph.PointCentre(BandPoint(1)).x(), centre.x() + c.moved.x(), 2) << "released onto its snapped frequency";
+    EXPECT_NEAR(graph.PointCentre(BandPoint(1)).y(), centre.y() + c.moved.y(), 1);
+    if (c.changes) {
+      ExpectAllSent({GRAPH_ID, 0, 1});
+    } else {
+      EXPECT_THAT(parent.messages, IsEmpty());
+    }
+  }
+}
+
+TEST_F(ResponseGraphTest, PointMovedAwayAndBackHasItsValuesAgain) {
+  graph.SetBandFrequency(1, 1003);
+  graph.SetBandGain(1, 6.4);
+  const QPoint from = graph.PointCentre(BandPoint(1)) + QPoint(2, 3);
+  Press(&graph, from);
+  MoveTo(&graph, from + QPoint(17, -23));
+  EXPECT_THAT(parent.messages, Not(IsEmpty()));
+  MoveTo(&graph, from);
+  Release(&graph, from);
+  EXPECT_EQ(graph.GetBandFrequency(1), 1020);
+  EXPECT_EQ(graph.GetBandGain(1), 6.4);
+}
+
+TEST_F(ResponseGraphTest, ShelfPointStopsAtZeroDb) {
+  for (const int type : {BAND_HIGH_SHELF, BAND_LOW_SHELF}) {
+    SCOPED_TRACE(testing::Message() << "band type " << type);
+    graph.SetBandType(1, BAND_TYPE_PEAKING);
+    graph.SetBandGain(1, 6);
+    graph.SetBandType(1, type);
+    EXPECT_EQ(graph.GetBandGain(1), 0) << "a shelf read back shows no boost";
+    graph.SetBandGain(1, -3);
+    const QPoint from = graph.PointCentre(BandPoint(1));
+    Drag(from, from - QPoint(0, 150));
+    EXPECT_EQ(graph.GetBandGain(1), 0);
+    EXPECT_EQ(graph.PointCentre(BandPoint(1)).y(), graph.ZeroDbY());
+  }
+}
+
+TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt) {
+  // The subwoofer page's low-pass point: dragged within 19 .. 303 Hz.
+  graph.m_minFreq[LPF] = 19;
+  graph.m_maxFreq[LPF] = 303;
+  graph.SetFilterFrequency(LPF, 20600);
+  EXPECT_EQ(graph.GetFilterFrequency(LPF), 20600);
+  EXPECT_EQ(graph.PointCentre(LPF).x(), graph.PlotRect().left() + graph.PlotRect().width());
+  EXPECT_THAT(graph.SelectedCurve(), Each(0)) << "no roll-off";
+  EXPECT_EQ(graph.Caption(), "Q:1.50\nF:20600");
+
+  const QPoint corner = graph.PointCentre(LPF);
+  Click(&graph, corner);
+  EXPECT_EQ(graph.SelectedPoint(), LPF);
+  EXPECT_EQ(graph.GetFilterFrequency(LPF), 20600);
+  EXPECT_THAT(parent.messages, IsEmpty()) << "grabbing it changes nothing";
+
+  Drag(corner, corner - QPoint(10, 0));
+  ExpectAllSent({GRAPH_ID, 2, 0});
+  EXPECT_EQ(graph.GetFilterFrequency(LPF), 303) << "the first move brings it into its range";
 }
 
 }  // namespace

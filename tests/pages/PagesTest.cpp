@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QWindow>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -12,6 +15,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
+#include "controls/FreqScale.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/ParamTable.h"
 #include "link/protocol/ParamNames.h"
@@ -466,6 +470,178 @@ TEST(EffectPage, EachGroupResetsAndDragsOnlyItself) {
   effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 2);
   effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 3);
   EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{531, 1000}, {475, 18000}, {476, 500}, {477, 100}}));
+}
+
+// The equaliser of a page driven with the mouse and keys on its cells and graph (the subwoofer
+// page: band b, field f is id 946 + 4·b + f; the low-pass corner is 931).
+constexpr int SUB_BAND_IDS = 946;
+int SubBandId(int band, int field) { return SUB_BAND_IDS + 4 * band + field; }
+
+// The pointer through the top-level window, as the window system drives it; points in the
+// widget's coordinates.
+void PointerAction(QWidget* widget, QEvent::Type type, QPoint at) {
+  QWindow* window = widget->window()->windowHandle();
+  const QPoint inWindow = widget->mapTo(widget->window(), at);
+  if (type == QEvent::MouseButtonPress) QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+  if (type == QEvent::MouseMove) QTest::mouseMove(window, inWindow);
+  if (type == QEvent::MouseButtonRelease) QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+}
+
+void ClickOn(QWidget* widget, QPoint at) {
+  PointerAction(widget, QEvent::MouseButtonPress, at);
+  PointerAction(widget, QEvent::MouseButtonRelease, at);
+}
+
+void DragOn(QWidget* widget, QPoint from, QPoint to) {
+  PointerAction(widget, QEvent::MouseButtonPress, from);
+  PointerAction(widget, QEvent::MouseMove, (from + to) / 2);
+  PointerAction(widget, QEvent::MouseMove, to);
+  PointerAction(widget, QEvent::MouseButtonRelease, to);
+}
+
+std::vector<Write> WritesTo(const std::vector<Write>& writes, int id) {
+  std::vector<Write> found;
+  std::ranges::copy_if(writes, std::back_inserter(found), [id](const Write& w) { return w.id == id; });
+  return found;
+}
+
+TEST(EqualiserByMouse, ShelfReadBackIsNotBoostedByThumbKeysOrGraph) {
+  const struct {
+    const char* how;
+    std::function<void(CTablePage&, int band)> raise;
+  } raises[] = {
+      {"thumb dragged to the top",
+       [](CTablePage& page, int band) {
+         // At -2 dB the thumb's centre stands at y 69 of the 52 x 189 cell, on the track at x 31.
+         DragOn(&page.Cell(band), QPoint(31, 69), QPoint(31, 0));
+       }},
+      {"up key on the focused cell",
+       [](CTablePage& page, int band) {
+         page.Cell(band).setFocus();
+         for (int key = 0; key < 15; ++key) QTest::keyClick(&page.Cell(band), Qt::Key_Up);
+       }},
+      {"graph point dragged up",
+       [](CTablePage& page, int band) {
+         const QPoint point = page.Graph().PointCentre(CVor_Scope::FIRST_BAND_POINT + band);
+         DragOn(&page.Graph(), point, point - QPoint(0, 80));
+       }},
+  };
+  for (const int type : {5, 6}) {
+    for (const auto& raise : raises) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", " << raise.how);
+      PageHost sub(Kind::Sub);
+      const int band = 2;
+      ASSERT_TRUE(sub.Report(SubBandId(band, 0), type));
+      ASSERT_TRUE(sub.Report(SubBandId(band, 2), 480));  // -2.0 dB
+      sub.TakeWrites();
+      raise.raise(*sub.page, band);
+      const std::vector<Write> gains = WritesTo(sub.TakeWrites(), SubBandId(band, 2));
+      ASSERT_FALSE(gains.empty());
+      EXPECT_EQ(gains.back().value, 500) << "0 dB";
+      for (const Write& w : gains) EXPECT_LE(w.value, 500);
+      EXPECT_EQ(sub.page->Cell(band).GetValue(CEQ_Vor0::FIELD_GAIN), 0.0);
+      EXPECT_EQ(sub.page->Graph().GetBandGain(band), 0.0);
+    }
+  }
+}
+
+TEST(EqualiserByMouse, CellAndGraphCaptionShowABandAlike) {
+  const struct {
+    int field;
+    std::int32_t code;
+    const char* shown;
+  } cases[] = {
+      {1, 0x8000 + 629, "63.7"}, {1, 1003, "1020"}, {1, 0x8000 + 105, "10.5"}, {1, 20600, "20600"},
+      {2, 502, "0.2"},          {2, 260, "-24.0"}, {2, 563, "6.2"},          {2, 620, "12.0"},
+      {3, 127, "1.30"},         {3, 1200, "12.0"}, {3, 40, "0.40"},
+  };
+  const char* const boxes[] = {nullptr, "frequencyBox", "gainBox", "qBox"};
+  const char* const captionLines[] = {nullptr, "F:", "G:", "Q:"};
+  const auto captionLine = [](const CVor_Scope& graph, const char* prefix) {
+    for (const QString& line : graph.Caption().split(u'\n')) {
+      if (line.startsWith(QLatin1String(prefix))) return line.mid(2);
+    }
+    return QString();
+  };
+  PageHost sub(Kind::Sub);
+  CTablePage& page = *sub.page;
+  const int band = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << " code " << c.code);
+    ASSERT_TRUE(sub.Report(SubBandId(band, c.field), c.code));
+    const QLineEdit* box = page.Cell(band).findChild<QLineEdit*>(boxes[c.field]);
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+    EXPECT_EQ(captionLine(page.Graph(), captionLines[c.field]).toStdString(), c.shown);
+  }
+  EXPECT_TRUE(sub.TakeWrites().empty()) << "a read-back writes nothing";
+
+  // After the user's own changes on either control they still agree.
+  const QPoint point = page.Graph().PointCentre(CVor_Scope::FIRST_BAND_POINT + band);
+  DragOn(&page.Graph(), point + QPoint(0, 3), point + QPoint(-41, -37));
+  page.Cell(band).setFocus();
+  QTest::keyClick(&page.Cell(band), Qt::Key_Down);
+  QTest::keyClick(&page.Cell(band), Qt::Key_Left);
+  for (const int field : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "after the user, field " << field);
+    EXPECT_EQ(captionLine(page.Graph(), captionLines[field]), page.Cell(band).findChild<QLineEdit*>(boxes[field])->text());
+  }
+}
+
+TEST(EqualiserByMouse, ClickOnAGraphPointSelectsItAndWritesNothingADragKeepsTheGrabOffset) {
+  PageHost sub(Kind::Sub);
+  CTablePage& page = *sub.page;
+  const int band = 3;
+  ASSERT_TRUE(sub.Report(SubBandId(band, 1), 1000));
+  ASSERT_TRUE(sub.Report(SubBandId(band, 2), 564));  // +6.4 dB
+  const QPoint point = page.Graph().PointCentre(CVor_Scope::FIRST_BAND_POINT + band);
+  sub.TakeWrites();
+  for (const QPoint off : {QPoint(0, 3), QPoint(0, -3), QPoint(5, 9), QPoint(-9, -5)}) {
+    SCOPED_TRACE(testing::Message() << "click at " << off.x() << ", " << off.y());
+    ClickOn(&page.Graph(), point + off);
+    EXPECT_EQ(page.Graph().SelectedPoint(), CVor_Scope::FIRST_BAND_POINT + band);
+    EXPECT_TRUE(sub.TakeWrites().empty());
+    EXPECT_EQ(page.Cell(band).GetValue(CEQ_Vor0::FIELD_GAIN), 6.4);
+    EXPECT_EQ(page.Graph().PointCentre(CVor_Scope::FIRST_BAND_POINT + band), point);
+  }
+  // Grabbed 3 px below its centre and moved 10 px up: the point moves 10 px, not 7.
+  DragOn(&page.Graph(), point + QPoint(0, 3), point + QPoint(0, -7));
+  const std::vector<Write> gains = WritesTo(sub.TakeWrites(), SubBandId(band, 2));
+  ASSERT_FALSE(gains.empty());
+  EXPECT_EQ(gains.back().value, BandGainCode(page.Cell(band).GetValue(CEQ_Vor0::FIELD_GAIN)));
+  EXPECT_GT(gains.back().value, 564);
+  EXPECT_NEAR(page.Graph().PointCentre(CVor_Scope::FIRST_BAND_POINT + band).y(), point.y() - 10, 1);
+}
+
+TEST(SubwooferPage, GraphShowsTheLowPassTheUnitHasAndADragStartsFromIt) {
+  const struct {
+    std::int32_t code;
+    double shown;
+    bool rollOff;
+  } cases[] = {{20600, 20600, false}, {5000, 5000, true}, {250, 250, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    PageHost sub(Kind::Sub);
+    CTablePage& page = *sub.page;
+    ASSERT_TRUE(sub.Report(931, c.code));
+    CVor_Scope& graph = page.Graph();
+    EXPECT_EQ(graph.GetFilterFrequency(CVor_Scope::LPF_POINT), c.shown);
+    const QPoint corner = graph.PointCentre(CVor_Scope::LPF_POINT);
+    ClickOn(&graph, corner);
+    ASSERT_EQ(graph.SelectedPoint(), CVor_Scope::LPF_POINT);
+    EXPECT_EQ(std::ranges::any_of(graph.SelectedCurve(), [](int y) { return y != 0; }), c.rollOff);
+    EXPECT_TRUE(sub.TakeWrites().empty()) << "grabbing it writes nothing";
+    EXPECT_EQ(graph.GetFilterFrequency(CVor_Scope::LPF_POINT), c.shown);
+
+    DragOn(&graph, corner, corner - QPoint(3, 0));
+    const std::vector<Write> corners = WritesTo(sub.TakeWrites(), 931);
+    ASSERT_FALSE(corners.empty());
+    // Within the drag range a 3 px move stays near the corner; from beyond it, the move brings
+    // the corner to the top of its range.
+    const double written = FrequencyFromCode(static_cast<unsigned>(corners.back().value));
+    EXPECT_EQ(written, std::min(graph.GetFilterFrequency(CVor_Scope::LPF_POINT), 303.0));
+    EXPECT_LE(written, std::min(c.shown, 303.0));
+    EXPECT_GT(written, std::min(c.shown, 303.0) * 0.9);
+  }
 }
 
 }  // namespace

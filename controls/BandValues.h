@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// The values an equaliser band takes and the way they read. The band cell and the response graph
+// both hold a band by these rules, so that both show the same gain, frequency and Q.
+
+inline constexpr double BAND_GAIN_STEP_DB = 0.2;
+
+bool IsShelf(int bandType);
+// A shelf is never boosted: it stays at 0 dB or below, however its type was set.
+double BandGainMax(int bandType);
+
+// The gain on the band's steps: rounded to tenths, then truncated toward zero to a whole step
+// (3.3 and -3.3 become 3.2 and -3.2), within the limits of the band's type.
+double QuantizeBandGain(double gain, int bandType);
+// The band's frequency scale (FreqTable starting at 10.5 Hz) and the Q scale: the entry that the
+// value rounds up to, moved by steps and held at the ends of the scale.
+double SnapBandFrequency(double frequency, int steps = 0);
+double SnapBandQ(double q, int steps = 0);
+
+// Gain with one decimal; frequency and Q in at most 5 and 4 characters (10.5, 1000, 20600; 0.40,
+// 12.0, 128).
+QString BandGainText(double gain);
+QString BandFrequencyText(double frequency);
+QString BandQText(double q);
