@@ -344,7 +344,7 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
 
   files.FileName().setText(QStringLiteral("night.vor.bak"));
   Press(SAVE_FILE);
-  EXPECT_EQ(TakePresetSave(), "night.vor.bak") << "a name holding .vor is used as it is";
+  EXPECT_EQ(TakePresetSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
   g_linkRequests = 0;
   g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
