@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTimer>
 
 #include "app/dialogs/MessageBox.h"
@@ -24,6 +23,7 @@
 #include "sim/SimHidPort.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/sim/PcSide.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -53,22 +53,6 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
   bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(); }
   std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
 
-  // A click with the mouse on a widget, and the events it leads to (image buttons post their click).
-  static void ClickOn(QWidget& widget, QPoint at = {}) {
-    QTest::mouseClick(&widget, Qt::LeftButton, {}, at.isNull() ? widget.rect().center() : at);
-    RunEventsUntil([] { return false; }, 50ms);
-  }
-  // The image button of the system page, or of the main window, with this id.
-  static CPNG_Button& ButtonIn(QWidget& parent, int id) {
-    for (CPNG_Button* button : parent.findChildren<CPNG_Button*>(Qt::FindDirectChildrenOnly)) {
-      if (button->Id() == id) return *button;
-    }
-    throw std::logic_error("no button " + std::to_string(id));
-  }
-  static void TypeInto(QLineEdit& box, const QString& text) {
-    box.clear();
-    QTest::keyClicks(&box, text);
-  }
   // What the unit answers to a read of the id, on a connection of its own.
   std::optional<int> UnitReads(int id) {
     PcSide pc{SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection};
