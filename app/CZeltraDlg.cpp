@@ -123,7 +123,8 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   });
 }
 
-CZeltraDlg::~CZeltraDlg() { StopLink(); }
+// Whatever way the program ends, a loudspeaker test does not outlive it.
+CZeltraDlg::~CZeltraDlg() { StopLinkAfterPages(); }
 
 void CZeltraDlg::Start() {
   m_skin = LoadBitmapImage(SKIN_MAIN_BACKGROUND);

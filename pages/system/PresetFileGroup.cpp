@@ -50,7 +50,8 @@ std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::error_code typeError;
-    if (entry.is_regular_file(typeError) && HasPresetExtension(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(typeError) && HasPresetExtension(name)) names.push_back(std::move(name));
   }
   std::ranges::sort(names);
   return names;
