@@ -26,13 +26,16 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
       QCoreApplication::instance(),
       [state, call = std::move(call)] {
         CallState waiting = CallState::Waiting;
-        if (!state->compare_exchange_strong(waiting, CallState::Running)) return;  // the link stopped meanwhile
+        if (!state->compare_exchange_strong(waiting, CallState::Running)) return;  // the link stopped or is ending
         call();
         state->store(CallState::Done);
         WakeLinkWaits();
       },
       Qt::QueuedConnection);
-  if (WaitWhileLinkRuns(std::chrono::milliseconds(-1), [&state] { return state->load() == CallState::Done; })) return true;
+  // The wait ends when the link stops, or once it is ending: the UI thread may be waiting for the link then.
+  const auto done = [&state] { return state->load() == CallState::Done; };
+  WaitWhileLinkRuns(std::chrono::milliseconds(-1), [&done] { return done() || IsLinkEnding(); });
+  if (done()) return true;
   CallState waiting = CallState::Waiting;
   state->compare_exchange_strong(waiting, CallState::Abandoned);
   return false;

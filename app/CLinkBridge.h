@@ -7,9 +7,9 @@ class CWindow;
 
 // Brings the link's notifications to the main window on the UI thread: posted notices as posted
 // messages, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
-// wait ends when the link stops, whether or not the UI thread has come to the call: StopLink on the
-// UI thread never waits for a link thread that waits for the UI thread. The call owns copies of its
-// inputs, so a late one never reads the link thread's stack.
+// wait ends when the link stops or is ending, whether or not the UI thread has come to the call:
+// StopLink and WriteBeforeStop on the UI thread never wait for a link thread that waits for it. The
+// call owns copies of its inputs, so a late one never reads the link thread's stack.
 class CLinkBridge : public LinkListener {
  public:
   explicit CLinkBridge(CWindow* mainWindow) : m_mainWindow(mainWindow) {}

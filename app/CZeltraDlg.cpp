@@ -123,7 +123,8 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   });
 }
 
-CZeltraDlg::~CZeltraDlg() { StopLink(); }
+// Whatever way the program ends, a loudspeaker test does not outlive it.
+CZeltraDlg::~CZeltraDlg() { StopLinkAfterPages(); }
 
 void CZeltraDlg::Start() {
   m_skin = LoadBitmapImage(SKIN_MAIN_BACKGROUND);
@@ -364,7 +365,7 @@ void CZeltraDlg::closeEvent(QCloseEvent* event) {
 void CZeltraDlg::ShutDown() {
   m_closing = true;
   hide();
-  StopLink();
+  StopLinkAfterPages();
   m_background.Release();
   QThread::msleep(30);
 }
@@ -465,11 +466,18 @@ void CZeltraDlg::RefreshTexts() {
 
 void CZeltraDlg::ToggleLink() {
   if (g_linkRunning.load() == 1) {
-    StopLink();
+    StopLinkAfterPages();
     m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
   } else {
     StartLink(&m_linkBridge);
   }
+}
+
+void CZeltraDlg::StopLinkAfterPages() {
+  for (CPage* page : m_pages) {
+    if (page != nullptr) page->EndBeforeLinkStops();
+  }
+  StopLink();
 }
 
 void CZeltraDlg::ShowAbout() {

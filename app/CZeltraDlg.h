@@ -65,6 +65,8 @@ class CZeltraDlg : public CWindow {
   void ShowAbout();
   // Stops the link and lets the window close without asking.
   void ShutDown();
+  // Stops the link once the pages have ended on the unit what must not outlive it.
+  void StopLinkAfterPages();
   Qt::Edges EdgesAt(const QPoint& point) const;
 
   QImage m_skin;               // the background picture at its design size

@@ -41,8 +41,8 @@ struct LinkNotice {
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
 // Called from the link threads; the implementation brings each call to its own thread. A call that
-// waits for another thread must end once the link is stopping (see link/LinkWait.h), and must not
-// let that thread read the caller's stack afterwards.
+// waits for another thread must end once the link is stopping or ending (see link/LinkWait.h and
+// WriteBeforeStop), and must not let that thread read the caller's stack afterwards.
 class LinkListener {
  public:
   virtual ~LinkListener() = default;

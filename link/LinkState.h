@@ -6,8 +6,10 @@
 extern std::atomic<std::uint8_t> g_linkRunning;   // the link should run; 0 tells every link thread to end
 extern std::atomic<std::uint8_t> g_linkUp;        // a unit is connected and passed the identity check
 extern std::atomic<std::uint32_t> g_linkRequests;  // jobs queued for the worker
+extern std::atomic<std::uint8_t> g_linkEnding;    // StopLink is coming: no link thread waits for its listener
 
 inline bool IsLinkRunning() { return g_linkRunning.load(std::memory_order_acquire) != 0; }
+inline bool IsLinkEnding() { return g_linkEnding.load(std::memory_order_acquire) != 0; }
 
 inline constexpr std::uint32_t LINK_REQ_SAVE_FILE = 0x1;
 inline constexpr std::uint32_t LINK_REQ_LOAD_FILE = 0x2;

@@ -20,12 +20,14 @@
 std::atomic<std::uint8_t> g_linkRunning{1};
 std::atomic<std::uint8_t> g_linkUp{0};
 std::atomic<std::uint32_t> g_linkRequests{0};
+std::atomic<std::uint8_t> g_linkEnding{0};
 
 namespace {
 
 constexpr int HEARTBEAT_AFTER_PASSES = 40;
 constexpr int SLOW_PACING_FROM = 10;
 constexpr int WRITE_BATCH_PAIRS = 10;
+constexpr int CONFIRM_POLL_MS = 5;
 
 std::thread g_workerThread;
 // Keeps other programs off the unit while this one uses it; none for a unit of this process's own.
@@ -261,4 +263,16 @@ void StopLink() {
   CloseHidUnit();
   g_deviceLock.reset();
   SetLinkListener(nullptr);
+  g_linkEnding.store(0, std::memory_order_release);
+}
+
+bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
+  if (!LinkUp()) return false;
+  SetParam(id, value);
+  g_linkEnding.store(1, std::memory_order_release);
+  WakeLinkWaits();
+  const ParamRecord& edit = g_editTable[id];
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (edit.IsFlagSet() && LinkUp() && std::chrono::steady_clock::now() < deadline) SleepMs(CONFIRM_POLL_MS);
+  return !edit.IsFlagSet() && !edit.WasAbandoned();
 }

@@ -1,11 +1,18 @@
 #pragma once
+#include <chrono>
+
 #include "link/LinkNotify.h"
+#include "link/ParamTable.h"
 
 // Starts the link worker; notifications go to the listener. Returns false if the worker could not start.
 bool StartLink(LinkListener* listener);
 // Stops every link thread and returns once they have ended; the listener is forgotten.
 // Every wait of the link ends when it stops, so this takes no longer than one report write.
 void StopLink();
+// Before StopLink: writes a value that must reach the unit, and waits until the unit has echoed it,
+// the link is down, or the timeout has passed; returns whether the unit confirmed it. From here until
+// StopLink no link thread waits for a call to its listener, so the listener's own thread may wait here.
+bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
 
 // Connection supervisor, run on the worker: returns when the link is up or the link is stopped.
 void ConnectDevice();

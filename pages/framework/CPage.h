@@ -38,6 +38,8 @@ class CPage : public CWindow {
   virtual bool ReadBack(int id, int& channel, int& field) const;
   // A job queued with the link has ended (its LINK_REQ_ bit).
   virtual void JobFinished(std::uint32_t /*job*/) {}
+  // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
+  virtual void EndBeforeLinkStops() {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
   virtual void SetAnimation(int mode);
 

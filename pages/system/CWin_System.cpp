@@ -58,6 +58,7 @@ PageTables SystemTables() {
     tables.bindings.push_back({channel, {LIMIT_PARAMS[knob]}, {LIMIT_PARAMS[knob]}});
   }
   tables.bindings.push_back({LOCK_CHANNEL, {}, {param::KEYBOARD_LOCK}});
+  tables.bindings.push_back({USER_LEVEL_CHANNEL, {}, {param::USER_LEVEL}});
   tables.bindings.push_back({CURRENT_MODE_CHANNEL, {}, {PARAM_CURRENT_MODE}});
   tables.bindings.push_back({MODE_NAME_CHANNEL, {}, {PARAM_MODE_COMMAND}});
   tables.staticTextItem = STATIC_TEXT_ITEM;
@@ -101,6 +102,7 @@ std::int32_t CWin_System::ControlValue(int channel, int field) {
 void CWin_System::ApplyParam(int channel, int field, std::int32_t code) {
   switch (channel) {
     case LOCK_CHANNEL: m_keyboard->ShowLock(code); break;
+    case USER_LEVEL_CHANNEL: m_system->ShowUserLevel(code); break;
     case CURRENT_MODE_CHANNEL: m_modes->ShowCurrentMode(code); break;
     case MODE_NAME_CHANNEL: m_modes->ShowName(); break;
     default: CTablePage::ApplyParam(channel, field, code);
@@ -122,6 +124,8 @@ double CWin_System::LevelLimit(MasterLevel master) const {
 void CWin_System::JobFinished(std::uint32_t job) {
   if (job == LINK_REQ_SAVE_FILE) m_files->Refill();
 }
+
+void CWin_System::EndBeforeLinkStops() { m_speakers->EndBeforeLinkStops(); }
 
 // A start never above its maximum: a start is held at the maximum; a lowered maximum takes the
 // start down with it (the start written first) and brings the master controls within it.

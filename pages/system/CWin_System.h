@@ -27,6 +27,7 @@ class CWin_System : public CTablePage {
   double LevelLimit(MasterLevel master) const override;
   void LayOut() override;
   void JobFinished(std::uint32_t job) override;
+  void EndBeforeLinkStops() override;
 
   bool IsAdministrator() const;
   QComboBox& LanguageList() { return *m_language; }

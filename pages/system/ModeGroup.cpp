@@ -21,12 +21,21 @@ constexpr int ID_STORE = 1069;
 constexpr int ID_MODE_LABEL = 1166;
 constexpr int ID_NAME_LABEL = 1167;
 constexpr int LAST_USER_MODE = 8;
+
+constexpr UiText ENTER_MODE_NAME = {"请输入模式名称!", "請輸入模式名稱!", "Please enter the mode name!"};
+
+QString InCurrentLanguage(const UiText& text) {
+  const std::string_view chosen = TextIn(text, LanguageIndex.load());
+  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
+}
 }  // namespace
 
 ModeGroup::ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
     : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_modes(new QComboBox(&page)), m_name(new QLineEdit(&page)) {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) m_modes->addItem(QString::asprintf(mode <= LAST_USER_MODE ? "%d-USER" : "%d-SYSTEM", mode));
   m_modes->setCurrentIndex(0);
+  // The unit keeps 20 characters of a name: the box takes no more.
+  m_name->setMaxLength(static_cast<int>(STORED_NAME_BYTES));
   QObject::connect(m_modes, &QComboBox::activated, [this] { RequestName(); });
 }
 
@@ -78,6 +87,10 @@ void ModeGroup::Store() {
   if (mode < 1) return;
   if (!MayStoreMode(m_isAdministrator(), mode, g_deviceTable[PARAM_CURRENT_MODE].Value())) {
     Tell(TEXT_NO_RIGHTS);
+    return;
+  }
+  if (m_name->text().trimmed().isEmpty()) {
+    Tell(InCurrentLanguage(ENTER_MODE_NAME));
     return;
   }
   if (PrepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {

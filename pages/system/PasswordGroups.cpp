@@ -19,6 +19,8 @@ namespace {
 constexpr int KEY_DIGITS = param::KEYBOARD_PASSWORD_DIGITS;
 constexpr int SYSTEM_DIGITS = param::SYSTEM_PASSWORD_DIGITS;
 constexpr int LOCK_BITS = 0xF;
+constexpr int USER_LEVEL = 0;
+constexpr int ADMIN_LEVEL = 1;
 
 // Control ids.
 constexpr int ID_KEY_OK = 1005;
@@ -137,8 +139,8 @@ SystemPasswordGroup::SystemPasswordGroup(QWidget& page, const SystemDialogs& dia
   m_user->setChecked(true);
   m_user->setEnabled(false);
   m_admin->setEnabled(false);
-  QObject::connect(m_user, &QRadioButton::clicked, [this] { SetUserLevel(0); });
-  QObject::connect(m_admin, &QRadioButton::clicked, [this] { SetUserLevel(1); });
+  QObject::connect(m_user, &QRadioButton::clicked, [this] { SetUserLevel(USER_LEVEL); });
+  QObject::connect(m_admin, &QRadioButton::clicked, [this] { SetUserLevel(ADMIN_LEVEL); });
 }
 
 void SystemPasswordGroup::MapMessages(MessageMap& map) {
@@ -163,6 +165,8 @@ void SystemPasswordGroup::SetTexts() {
 }
 
 bool SystemPasswordGroup::IsAdministrator() const { return m_admin->isChecked(); }
+
+void SystemPasswordGroup::ShowUserLevel(std::int32_t level) { (level == ADMIN_LEVEL ? m_admin : m_user)->setChecked(true); }
 
 void SystemPasswordGroup::Check() {
   const std::uint32_t expected = SystemPassword(DeviceValue(PARAM_SYSTEM_PASSWORD_A), DeviceValue(PARAM_SYSTEM_PASSWORD_B));

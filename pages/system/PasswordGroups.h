@@ -49,6 +49,8 @@ class SystemPasswordGroup : public SystemGroup {
   void MapMessages(MessageMap& map) override;
   void SetTexts() override;
   bool IsAdministrator() const;
+  // The unit reported its user level: the choice follows it, whoever changed it.
+  void ShowUserLevel(std::int32_t level);
 
   QLineEdit& Password() { return *m_password; }
   QRadioButton& User() { return *m_user; }

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include "texts/TextFormat.h"
@@ -34,6 +36,13 @@ constexpr UiText ASK_SEND_OUTSIDE = {"文件中有 %d 个值超出范围,第一�
                                      "%d values of the file lie outside their ranges, the first:\n%s = %d (range %s)\nSend the file to the unit all the same?"};
 
 QString Formatted(const UiText& text, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatText(TextIn(text, LanguageIndex.load()), args)); }
+
+// A preset file's name ends in ".vor", in any case.
+bool HasPresetExtension(std::string_view name) {
+  if (name.size() < EXTENSION.size()) return false;
+  return std::ranges::equal(name.substr(name.size() - EXTENSION.size()), EXTENSION,
+                            [](char typed, char wanted) { return std::tolower(static_cast<unsigned char>(typed)) == wanted; });
+}
 }  // namespace
 
 std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
@@ -41,7 +50,8 @@ std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::error_code typeError;
-    if (entry.is_regular_file(typeError) && entry.path().extension() == EXTENSION) names.push_back(entry.path().filename().string());
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(typeError) && HasPresetExtension(name)) names.push_back(std::move(name));
   }
   std::ranges::sort(names);
   return names;
@@ -84,7 +94,7 @@ void PresetFileGroup::Refill() {
 
 std::string PresetFileGroup::TypedPath() const {
   const std::string name = m_fileName->text().toStdString();
-  if (name.empty() || name.find(EXTENSION) != std::string::npos) return name;
+  if (name.empty() || HasPresetExtension(name)) return name;
   return name + EXTENSION;
 }
 

@@ -27,8 +27,8 @@ class PresetFileGroup : public SystemGroup {
   void PlaceControls() override;
 
  private:
-  // The typed name as a path in the working folder, ".vor" added unless the name holds it; empty
-  // when nothing is typed.
+  // The typed name as a path in the working folder, ".vor" added unless the name ends in it (in any
+  // case); empty when nothing is typed.
   std::string TypedPath() const;
   void Save();
   void Delete();
@@ -46,5 +46,5 @@ class PresetFileGroup : public SystemGroup {
   CPNG_Button* m_send = nullptr;
 };
 
-// The preset files in a folder, by name.
+// The preset files in a folder (names ending in ".vor", in any case), by name.
 std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder);

@@ -3,6 +3,7 @@
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
+#include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
 #include "platform/MessageMap.h"
@@ -29,6 +30,7 @@ constexpr Loudspeaker SPEAKER_BUTTONS[] = {{"FL", 0x80, 10, 5},  {"C", 0x40, 190
 constexpr int LOUDSPEAKER_SIZE = 50;
 constexpr int START_WIDTH = 80;
 constexpr int START_HEIGHT = 25;
+constexpr std::chrono::milliseconds STOP_CONFIRM_TIMEOUT{1000};
 
 int ButtonOfBit(int bit) {
   for (int index = 0; index < SpeakerTestGroup::LOUDSPEAKERS; ++index) {
@@ -113,6 +115,12 @@ void SpeakerTestGroup::Tick() {
   TestRegister().request.store(0);
   TestRegister().StoreValue(0);
   End();
+}
+
+void SpeakerTestGroup::EndBeforeLinkStops() {
+  if (!IsRunning() && TestRegister().Value() == 0) return;
+  if (IsRunning()) End();
+  WriteBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
 }
 
 void SpeakerTestGroup::End() {

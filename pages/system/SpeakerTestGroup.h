@@ -25,6 +25,9 @@ class SpeakerTestGroup : public SystemGroup {
   bool IsRunning() const { return m_timer.isActive(); }
   // One poll of the test register, as the timer does it.
   void Tick();
+  // The link is about to stop: a test the page runs or the unit reports is stopped, and the unit
+  // confirms it before the link goes.
+  void EndBeforeLinkStops();
 
  protected:
   void PlaceControls() override;

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <future>
 
+#include "app/CLinkBridge.h"
 #include "app/CZeltraDlg.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
@@ -178,6 +180,21 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
   AnswerExitQuestion(true);
   EXPECT_TRUE(window.close());
   EXPECT_EQ(g_linkRunning.load(), 0);
+}
+
+// While the UI thread waits for a write the unit must confirm before the link stops, a link thread
+// that waits for the UI thread (a progress notice, a message box) is let go at once.
+TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
+  using namespace std::chrono_literals;
+  CWindow mainWindow(nullptr);
+  CLinkBridge bridge(&mainWindow);
+  g_linkRunning = 1;
+  g_linkUp = 1;  // and no worker: nothing confirms the write
+  auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
+  EXPECT_FALSE(WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
+  EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
+  StopLink();
+  ClearParamTables();
 }
 
 }  // namespace

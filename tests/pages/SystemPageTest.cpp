@@ -31,6 +31,7 @@
 #include "platform/MemDc.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/pages/RecordedWrite.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ class SystemPage : public testing::Test {
   static std::int32_t Edited(int id) { return g_editTable[static_cast<std::size_t>(id)].Value(); }
   static std::int32_t Confirmed(int id) { return g_deviceTable[static_cast<std::size_t>(id)].Value(); }
   std::vector<std::string> TakeTold() { return std::exchange(told, {}); }
+
+  void ClickButton(int id) { ClickOn(ButtonIn(*page, id)); }
 
   TempFolder folder;
   std::filesystem::path previousFolder;
@@ -296,6 +299,85 @@ TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
   EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued";
 }
 
+TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
+  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
+  ModeGroup& modes = page->Modes();
+  modes.Modes().setCurrentIndex(2);
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* stored;  // the store's name bytes; nullptr: refused
+    const char* message;
+  } cases[] = {
+      {"Late Night1", "Late Night1", "Late Night1         ", nullptr},
+      {"Exactly twenty chars", "Exactly twenty chars", "Exactly twenty chars", nullptr},
+      {"Twenty-one characters", "Twenty-one character", "Twenty-one character", nullptr},
+      {"A name of thirty characters ..", "A name of thirty cha", "A name of thirty cha", nullptr},
+      {"", "", nullptr, "Please enter the mode name!"},
+      {"   ", "   ", nullptr, "Please enter the mode name!"},
+      {"卡拉OK", "卡拉OK", nullptr, "Type in the name does not support."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ForgetQueuedJobs();
+    TypeInto(modes.Name(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(modes.Name().text(), QString::fromUtf8(c.shown));
+    ClickButton(STORE);
+    if (c.stored == nullptr) {
+      EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message});
+      EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued";
+      continue;
+    }
+    EXPECT_TRUE(TakeTold().empty());
+    EXPECT_EQ(g_linkRequests.load(), LINK_REQ_STORE_MODE);
+    const auto store = PreparedModeStore();
+    EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
+  }
+}
+
+TEST_F(SystemPage, TheEmptyNameMessageIsInTheCurrentLanguage) {
+  const struct {
+    std::uint8_t language;
+    const char* message;
+  } cases[] = {{LANG_SIMPLIFIED, "请输入模式名称!"}, {LANG_TRADITIONAL, "請輸入模式名稱!"}, {LANG_ENGLISH, "Please enter the mode name!"}};
+  page->Modes().Name().clear();
+  for (const auto& c : cases) {
+    LanguageIndex = c.language;
+    ClickButton(STORE);
+    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message});
+  }
+}
+
+TEST_F(SystemPage, UserLevelFollowsWhatTheUnitReports) {
+  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
+  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  SystemPasswordGroup& system = page->SystemPassword();
+  TypeInto(system.Password(), QStringLiteral("123456"));
+  ClickButton(SYSTEM_OK);
+  ClickOn(system.Admin());
+  ASSERT_TRUE(system.Admin().isChecked()) << "raised with the mouse";
+  EXPECT_EQ(Edited(param::USER_LEVEL), 1);
+  ClearParamFlags(param::USER_LEVEL, param::USER_LEVEL);
+
+  const struct {
+    const char* name;
+    std::int32_t reported;
+    bool admin;
+  } cases[] = {{"a recall put the unit back at user level", 0, false},
+               {"the unit raised to administrator", 1, true},
+               {"reported again", 1, true},
+               {"no level the unit knows: the lesser rights", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Report(param::USER_LEVEL, c.reported);
+    EXPECT_EQ(system.Admin().isChecked(), c.admin);
+    EXPECT_EQ(system.User().isChecked(), !c.admin);
+    EXPECT_EQ(page->IsAdministrator(), c.admin);
+    EXPECT_EQ(page->ControlValue(110, 0), c.admin ? 1 : 0);
+    EXPECT_FALSE(Dirty(param::USER_LEVEL)) << "a read-back never writes back";
+  }
+}
+
 TEST_F(SystemPage, VolumeLimitsKeepEachStartAtMostItsMaximum) {
   EXPECT_EQ(page->Knob(CWin_System::MUSIC_MAX).GetValue(), 100) << "the maxima start full";
   MoveKnob(CWin_System::MUSIC_START, 60);
@@ -344,7 +426,7 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
 
   files.FileName().setText(QStringLiteral("night.vor.bak"));
   Press(SAVE_FILE);
-  EXPECT_EQ(TakePresetSave(), "night.vor.bak") << "a name holding .vor is used as it is";
+  EXPECT_EQ(TakePresetSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
   g_linkRequests = 0;
   g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
@@ -358,6 +440,40 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
   EXPECT_EQ(g_linkRequests.load(), 0u);
   EXPECT_EQ(TakePresetSave(), std::nullopt);
+}
+
+// Whatever the name holds, the file is saved, listed, sent and deleted under one name: the typed one
+// with ".vor" added unless it ends in it.
+TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
+  PresetFileGroup& files = page->PresetFiles();
+  const struct {
+    const char* typed;
+    const char* file;
+  } cases[] = {
+      {"my.vorlage", "my.vorlage.vor"}, {"night.vor.bak", "night.vor.bak.vor"}, {"room", "room.vor"},
+      {"hall.vor", "hall.vor"},         {"Hall.VOR", "Hall.VOR"},               {"stage.Vor", "stage.Vor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ForgetQueuedJobs();
+    TypeInto(files.FileName(), QString::fromUtf8(c.typed));
+    ClickButton(SAVE_FILE);
+    ASSERT_EQ(TakePresetSave(), c.file);
+    std::ofstream(c.file) << "x";  // what the save job writes
+    page->JobFinished(LINK_REQ_SAVE_FILE);
+    const QList<QListWidgetItem*> listed = files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
+    ASSERT_EQ(listed.size(), 1) << "listed";
+
+    TypeInto(files.FileName(), QStringLiteral("another"));
+    ClickOn(*files.Files().viewport(), files.Files().visualItemRect(listed[0]).center());
+    EXPECT_EQ(files.FileName().text(), QString::fromUtf8(c.file)) << "chosen from the list";
+    ClickButton(SEND_FILE);
+    EXPECT_EQ(TakePresetLoad(), c.file);
+    ClickButton(DELETE_FILE);
+    EXPECT_FALSE(std::filesystem::exists(c.file)) << "deleted";
+    EXPECT_TRUE(files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly).isEmpty());
+  }
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
