@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "texts/UiText.h"
+#include "cli/FileAccess.h"
 #include "cli/PresetReport.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
@@ -57,7 +58,15 @@ std::string DecoderName(std::int32_t status) {
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// In double quotes, with '"' and '\\' escaped by a backslash.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 // The mode name exactly as the unit sent it, without the blanks it pads names with.
 std::string UnitModeName() {
@@ -65,6 +74,13 @@ std::string UnitModeName() {
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
+
+// What the unit keeps of a name: up to 20 characters of 0x20..0x7F; nothing is cut or changed.
+bool StorableName(const std::string& name) {
+  return !name.empty() && name.size() <= STORED_NAME_BYTES && std::ranges::all_of(name, [](unsigned char c) { return c >= 0x20 && c <= 0x7F; });
+}
+
+void Fail(const std::string& text, const std::string& detail) { Fail(detail.empty() ? text : text + "\n" + detail); }
 
 }  // namespace
 
@@ -95,12 +111,60 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
     return (args.size() == 1 || forced) && !LoadedFile(args).empty() && LoadedFile(args) != FORCE ? "" : "load needs one file name and may take --force";
   }
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
-  if (command == "store") return args.size() == 2 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "store needs a mode number 1..16 and a name";
+  if (command == "store") {
+    if (args.size() != 2 || !ParseInt(args[0], 1, MODE_COUNT, number)) return "store needs a mode number 1..16 and a name";
+    return StorableName(args[1]) ? "" : std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)) + " A mode name has 1 to " + std::to_string(STORED_NAME_BYTES) +
+                                             " characters, each 0x20..0x7F: " + Quoted(args[1]);
+  }
   if (command == "upgrade") {
     UpgradeArgs upgrade;
     return ParseUpgradeArgs(args, upgrade);
   }
   return "unknown command: " + command;
+}
+
+int CliCommands::CheckInput(const std::string& command, const std::vector<std::string>& args) {
+  if (command == "save") {
+    if (const std::string unwritable = UnwritableFile(args[0]); !unwritable.empty()) {
+      Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)), unwritable);
+      return EXIT_FAILED;
+    }
+  }
+  if (command == "load") return CheckPresetToLoad(LoadedFile(args), args.size() == 2);
+  if (command == "upgrade") {
+    UpgradeArgs upgrade;
+    ParseUpgradeArgs(args, upgrade);
+    for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+      const std::optional<std::string>& package = upgrade.targets[static_cast<std::size_t>(target - 1)].package;
+      if (!package) continue;
+      if (const UpgradePackage read = ReadUpgradePackage(target, *package); !read.failure.empty()) {
+        Fail(read.failure, UnreadableFile(*package));
+        return EXIT_FAILED;
+      }
+    }
+  }
+  return EXIT_OK;
+}
+
+// Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
+// no control gives.
+int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
+  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
+    Fail(std::string(UiTextOf(TEXT_NO_FILES)), unreadable);
+    return EXIT_FAILED;
+  }
+  const PresetReadResult file = ReadPresetFile(path);
+  if (file.error != PresetReadError::None) {
+    TellNotAPreset(path, file);
+    return EXIT_FAILED;
+  }
+  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
+  if (!force && !outside.empty()) {
+    TellOutOfRange(path, outside);
+    Fail("Nothing was sent; load it with --force to send these values all the same.");
+    return EXIT_USAGE;
+  }
+  return EXIT_OK;
 }
 
 int CliCommands::Run(const std::string& command, const std::vector<std::string>& args) {
@@ -109,7 +173,7 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
   if (command == "get") return Get(args);
   if (command == "set") return Set(args);
   if (command == "save") return SaveFile(args[0]);
-  if (command == "load") return LoadFile(LoadedFile(args), args.size() == 2);
+  if (command == "load") return LoadFile(LoadedFile(args));
   if (command == "modes") return Modes();
   if (command == "upgrade") return Upgrade(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
@@ -191,24 +255,14 @@ int CliCommands::SaveFile(const std::string& path) {
   const int status = AwaitJob(LINK_REQ_SAVE_FILE);
   if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
+  } else if (const std::string unwritable = UnwritableFile(path); status != EXIT_OK && !unwritable.empty()) {
+    Fail(unwritable);
   }
   return status;
 }
 
-int CliCommands::LoadFile(const std::string& path, bool force) {
-  // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
-  // no control gives. A missing or short file is the load job's to report.
-  const PresetReadResult file = ReadPresetFile(path);
-  if (file.error == PresetReadError::WideValue) {
-    TellNotAPreset(path, file);
-    return EXIT_FAILED;
-  }
-  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
-  if (file.error == PresetReadError::None && !force && !outside.empty()) {
-    TellOutOfRange(path, outside);
-    Fail("Nothing was sent; load it with --force to send these values all the same.");
-    return EXIT_USAGE;
-  }
+// The file was checked before the link started; a file changed since is the load job's to report.
+int CliCommands::LoadFile(const std::string& path) {
   QueuePresetLoad(path);
   const int status = AwaitJob(LINK_REQ_LOAD_FILE);
   if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {

@@ -17,6 +17,9 @@ class CliCommands {
 
   // Checks the arguments of a command before the link starts; returns an error text, or empty.
   static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
+  // Checks what needs no unit (the files a command reads or writes) before the link starts; tells
+  // what is wrong and returns the exit status, or EXIT_OK.
+  static int CheckInput(const std::string& command, const std::vector<std::string>& args);
   int Run(const std::string& command, const std::vector<std::string>& args);
 
  private:
@@ -24,8 +27,9 @@ class CliCommands {
   int Get(const std::vector<std::string>& args);
   int Set(const std::vector<std::string>& args);
   int SaveFile(const std::string& path);
-  // With force, values outside their ranges are sent too.
-  int LoadFile(const std::string& path, bool force);
+  // With force, values outside their ranges pass too.
+  static int CheckPresetToLoad(const std::string& path, bool force);
+  int LoadFile(const std::string& path);
   int Modes();
   int Recall(int mode);
   int Store(int mode, const std::string& name);

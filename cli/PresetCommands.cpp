@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/FileAccess.h"
 #include "cli/PresetReport.h"
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
@@ -14,6 +15,10 @@ constexpr int EXIT_DIFFERENT = 1;
 constexpr int EXIT_NOT_A_PRESET = 2;
 
 std::optional<PresetValues> Read(const std::string& path) {
+  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
+    std::fprintf(stderr, "%s\n", unreadable.c_str());
+    return std::nullopt;
+  }
   const PresetReadResult read = ReadPresetFile(path);
   if (read.error == PresetReadError::None) return read.values;
   TellNotAPreset(path, read);

@@ -1,6 +1,7 @@
 #include "cli/PresetReport.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "link/protocol/ParamNames.h"
 #include "texts/UiText.h"
@@ -11,6 +12,9 @@ void TellNotAPreset(const std::string& path, const PresetReadResult& read) {
   std::string reason;
   if (read.error == PresetReadError::WideValue) {
     reason = " Record " + ParamLabel(read.wideId) + " holds " + std::to_string(read.wideValue) + ", which does not fit 16 bits.";
+  } else if (std::error_code error; read.error == PresetReadError::WrongSize) {
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) reason = " It holds " + std::to_string(size) + " bytes, a preset file " + std::to_string(PRESET_FILE_BYTES) + ".";
   }
   std::fprintf(stderr, "%s: %s%s\n", path.c_str(), std::string(UiTextOf(TEXT_FILE_FORMAT_ERROR)).c_str(), reason.c_str());
 }

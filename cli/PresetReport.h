@@ -10,7 +10,8 @@
 // "1305 Music input: 16 is outside 0..6".
 std::string OutsideText(int id, std::int64_t value);
 
-// "PATH: File format error!", with the first record too wide for the unit where that is the reason.
+// "PATH: File format error!", with the first record too wide for the unit, or the size of a file of
+// the wrong size.
 void TellNotAPreset(const std::string& path, const PresetReadResult& read);
 // "PATH: N values lie outside their ranges, the first: …".
 void TellOutOfRange(const std::string& path, const std::vector<OutOfRangeValue>& outside);

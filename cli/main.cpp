@@ -1,4 +1,5 @@
 // zeltra-cli: the device link without a window, for scripts and checks.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] COMMAND [ARGS]\n"
-    "       zeltra-cli --version\n"
+    "       zeltra-cli --help | --version\n"
+    "options may follow the command too, and take their values as --option=VALUE as well\n"
     "commands:\n"
     "  info                 identity, current mode and decoder of the unit\n"
     "  get ID...            read parameters from the unit\n"
@@ -47,13 +49,13 @@ struct Options {
   std::string device = "usb";
   int language = LANG_ENGLISH;
   int timeoutSeconds = 20;
+  bool help = false;
   std::string command;
   std::vector<std::string> args;
 };
 
 int UsageError(const std::string& text) {
-  if (!text.empty()) std::fprintf(stderr, "zeltra-cli: %s\n", text.c_str());
-  std::fputs(USAGE, stderr);
+  std::fprintf(stderr, "zeltra-cli: %s\ntry 'zeltra-cli --help'\n", text.c_str());
   return EXIT_USAGE;
 }
 
@@ -68,33 +70,72 @@ bool ParseLanguage(const std::string& text, int& language) {
   return false;
 }
 
-// Returns an error text, or empty.
+// Sets the option to its value; returns an error text, or empty.
+std::string SetOption(const std::string& option, const std::string& value, Options& options) {
+  if (option == "--device") {
+    options.device = value;
+  } else if (option == "--lang") {
+    if (!ParseLanguage(value, options.language)) return "unknown language " + value;
+  } else {
+    try {
+      options.timeoutSeconds = std::stoi(value);
+    } catch (const std::exception&) {
+      return "not a number of seconds: " + value;
+    }
+    if (options.timeoutSeconds <= 0) return "not a number of seconds: " + value;
+  }
+  return "";
+}
+
+// Returns an error text, or empty. The tool's own options may come before or after the command, as
+// "--option VALUE" or "--option=VALUE"; "--" ends them. Other words after the command are its own.
 std::string ParseOptions(int argc, char** argv, Options& options) {
+  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout"};
   std::vector<std::string> words(argv + 1, argv + argc);
-  std::size_t i = 0;
-  for (; i < words.size() && words[i].starts_with("--"); ++i) {
-    const std::string& option = words[i];
-    if (option == "--help") return "help";
-    if (i + 1 >= words.size()) return option + " needs a value";
-    const std::string& value = words[++i];
-    if (option == "--device") {
-      options.device = value;
-    } else if (option == "--lang") {
-      if (!ParseLanguage(value, options.language)) return "unknown language " + value;
-    } else if (option == "--timeout") {
-      try {
-        options.timeoutSeconds = std::stoi(value);
-      } catch (const std::exception&) {
-        return "not a number of seconds: " + value;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (optionsEnded || !word.starts_with("-") || word == "-") {
+      operands.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (word == "--help" || word == "-h") {
+      options.help = true;
+      return "";
+    }
+    const std::size_t equals = word.find('=');
+    const std::string option = word.substr(0, equals);
+    if (std::ranges::find(TAKING_VALUES, option) == std::end(TAKING_VALUES)) {
+      // The command's own options (load --force, upgrade --page-size, update --config ...).
+      if (!operands.empty()) {
+        operands.push_back(word);
+        continue;
       }
-      if (options.timeoutSeconds <= 0) return "not a number of seconds: " + value;
-    } else {
       return "unknown option " + option;
     }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size()) {
+      value = words[++i];
+    } else {
+      return option + " needs a value";
+    }
+    if (const std::string error = SetOption(option, value, options); !error.empty()) return error;
   }
-  if (i >= words.size()) return "no command";
-  options.command = words[i];
-  options.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+  if (operands.empty()) return "no command";
+  options.command = operands.front();
+  options.args.assign(operands.begin() + 1, operands.end());
+  return "";
+}
+
+// Returns an error text, or empty.
+std::string CheckCommandUsage(const Options& options) {
   if (options.command == "update") return UpdateCommand::CheckUsage(options.args);
   if (PresetCommands::Handles(options.command)) return PresetCommands::CheckUsage(options.command, options.args);
   return CliCommands::CheckUsage(options.command, options.args);
@@ -109,10 +150,16 @@ int main(int argc, char** argv) {
   }
   RemoveTemporaryFilesOnSignals();
   Options options;
-  if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error == "help" ? "" : error);
+  if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error);
+  if (options.help) {
+    std::fputs(USAGE, stdout);
+    return EXIT_OK;
+  }
   LanguageIndex = static_cast<std::uint8_t>(options.language);
+  if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::Run(options.args);
   if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args);
+  if (const int status = CliCommands::CheckInput(options.command, options.args); status != EXIT_OK) return status;
 
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "texts/UiText.h"
@@ -76,6 +77,20 @@ std::optional<std::vector<std::uint8_t>> ReadPackageFile(const std::string& path
 
 }  // namespace
 
+UpgradePackage ReadUpgradePackage(int target, const std::string& path) {
+  if (!IsTarget(target)) return {{}, Text(TEXT_UPGRADE_FAILED)};
+  const auto bytes = ReadPackageFile(path);
+  if (!bytes) return {{}, Text(TEXT_OPEN) + " " + path + " " + Text(TEXT_UPGRADE_FAILED)};
+  FirmwarePackage package = DecodeFirmwarePackage(*bytes);
+  if (package.error != PackageError::None) {
+    return {{}, path + ": " + std::string(DescribePackageError(package.error)) + "\n" + Text(TEXT_UPGRADE_FAILED)};
+  }
+  if (package.target != target) return {{}, Text(WRONG_PACKAGE_TEXTS[static_cast<std::size_t>(target - 1)])};
+  // Upgrade mode with nothing to write would only leave the unit without firmware.
+  if (package.image.empty()) return {{}, path + ": the package holds no image\n" + Text(TEXT_UPGRADE_FAILED)};
+  return {std::move(package.image), {}};
+}
+
 std::uint32_t UpgradeJobBit(int target) { return IsTarget(target) ? LINK_REQ_UPGRADE_DSP << (target - UPGRADE_DSP) : 0; }
 
 bool IsValidPageSize(std::int64_t pageSize) {
@@ -101,15 +116,8 @@ bool UpgradeFirmware(int target) {
   if (!IsValidPageSize(job.pageSize)) {
     return Fail(std::string(PAGE_SIZE_RULE) + ", not " + std::to_string(job.pageSize) + ".\n" + Text(TEXT_UPGRADE_FAILED));
   }
-  const auto bytes = ReadPackageFile(job.path);
-  if (!bytes) return Fail(Text(TEXT_OPEN) + job.path + Text(TEXT_UPGRADE_FAILED));
-  const FirmwarePackage package = DecodeFirmwarePackage(*bytes);
-  if (package.error != PackageError::None) {
-    return Fail(job.path + ": " + std::string(DescribePackageError(package.error)) + "\n" + Text(TEXT_UPGRADE_FAILED));
-  }
-  if (package.target != target) return Fail(Text(WRONG_PACKAGE_TEXTS[static_cast<std::size_t>(target - 1)]));
-  // Upgrade mode with nothing to write would only leave the unit without firmware.
-  if (package.image.empty()) return Fail(job.path + ": the package holds no image\n" + Text(TEXT_UPGRADE_FAILED));
+  const UpgradePackage package = ReadUpgradePackage(target, job.path);
+  if (!package.failure.empty()) return Fail(package.failure);
 
   ProgressRange(static_cast<int>(package.image.size()));
   ProgressPos(0);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The firmware upgrade jobs of the link worker, one per target of the unit. The UI (or the
 // command-line tool) stores a target's package and page size, then queues its job bit; jobs queued
@@ -15,6 +16,14 @@ std::uint32_t UpgradeJobBit(int target);
 // A page size the transfer can use: a positive multiple of 256 up to 65536.
 bool IsValidPageSize(std::int64_t pageSize);
 inline constexpr std::string_view PAGE_SIZE_RULE = "The page size must be a multiple of 256 from 256 to 65536";
+
+// The image of a target's package file, or why it cannot be sent (the unit's texts, with the path).
+struct UpgradePackage {
+  std::vector<std::uint8_t> image;
+  std::string failure;  // empty when the image can be sent
+};
+// Reads and checks the package for the target (1..3): any thread, without the unit.
+UpgradePackage ReadUpgradePackage(int target, const std::string& path);
 
 // The package and page size of a target's job, set before its bit is queued (any thread).
 void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize);

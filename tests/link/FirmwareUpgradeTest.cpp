@@ -203,7 +203,7 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
       {"panel package for the DSP", UPGRADE_DSP, panel, 4096, Text(220)},
       {"DSP package for the panel", UPGRADE_PANEL, dsp, 512, Text(221)},
       {"DSP package for communication", UPGRADE_COMM, dsp, 512, Text(222)},
-      {"missing file", UPGRADE_DSP, missing, 4096, "Open" + missing + "Upgrade failed!"},
+      {"missing file", UPGRADE_DSP, missing, 4096, "Open " + missing + " Upgrade failed!"},
       {"257 bytes", UPGRADE_DSP, tooShort, 4096, tooShort + ": " + std::string(DescribePackageError(PackageError::TooShort)) + failed},
       {"alphabet at 241", UPGRADE_DSP, alphabetOutside, 4096, alphabetOutside + ": " + std::string(DescribePackageError(PackageError::AlphabetOutsideHeader)) + failed},
       {"no image", UPGRADE_DSP, headerOnly, 4096, headerOnly + ": the package holds no image" + failed},

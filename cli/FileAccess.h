@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// Why the command-line tool cannot use a file, told with its path and the system's reason:
+// "cannot read A.vor: no such file or directory". Empty when nothing stands in the way.
+
+// A file to read: it must exist, be readable and not be a folder.
+std::string UnreadableFile(const std::string& path);
+// A file to write in place of any old one: its folder must exist and be writable, and the path must
+// not name a folder.
+std::string UnwritableFile(const std::string& path);
