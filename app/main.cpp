@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <cstdio>
-#include <string_view>
 
 #include "app/CZeltraDlg.h"
 #include "app/ScreenshotRun.h"
@@ -28,19 +27,21 @@ bool EnterHomeFolder() {
   return false;
 }
 
+// Whether the arguments ask only for help or the version (the help with Qt's own options, --help-all,
+// still needs the window's application to know them all).
+bool AsksForHelpOrVersion(QCommandLineParser& parser, int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  parser.parse(arguments);
+  return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Answered before Qt starts, so that it needs no display.
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("zeltra %s\n", ZELTRA_VERSION);
-    return 0;
-  }
   RemoveTemporaryFilesOnSignals();
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("zeltra"));
-  QApplication::setApplicationVersion(QString::fromLatin1(ZELTRA_VERSION));
-  InstallFontSubstitutions();
+  QCoreApplication::setApplicationName(QStringLiteral("zeltra"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(ZELTRA_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Editor of the Zeltra unit"));
@@ -51,6 +52,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page shown in the screenshot (0..8)"), QStringLiteral("N"), QStringLiteral("0"));
   const QCommandLineOption homeFolder(QStringLiteral("home-folder"), QStringLiteral("work in ~/Zeltra, created if missing, instead of the current folder"));
   parser.addOptions({device, screenshot, page, homeFolder});
+  // Help and version are answered before the window's application starts, so that they need no
+  // display: the parser prints them and ends the program.
+  if (AsksForHelpOrVersion(parser, argc, argv)) {
+    const QCoreApplication withoutDisplay(argc, argv);
+    parser.process(withoutDisplay);
+  }
+
+  QApplication application(argc, argv);
+  InstallFontSubstitutions();
   parser.process(application);
   if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 
