@@ -290,10 +290,9 @@ TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
       {"sim", {"load", bad.string()}, "File format error!"},
       {"sim", {"load", (files.Path() / "missing.vor").string()}, "No files."},
       {"sim", {"save", (files.Path() / "no-such-folder" / "x.vor").string()}, "Save Failed!\nHard disk unable to write data."},
-      {"sim", {"store", "2", "卡拉OK"}, "Type in the name does not support."},
       {wrongUnit.Device(), {"info"}, "Equipment model is wrong!"},
       {"sim", {"upgrade", "dsp=" + Package("p.SP2", UPGRADE_PANEL, 600)}, "File not DSP1 upgrade package!Please make sure the upgrade again!"},
-      {"sim", {"upgrade", "panel=" + missing}, "Open" + missing + "Upgrade failed!"},
+      {"sim", {"upgrade", "panel=" + missing}, "Open " + missing + " Upgrade failed!"},
       {wrongAddresses.Device(), {"upgrade", "dsp=" + Package("d.SP1", UPGRADE_DSP, 600)}, "Upgrade failed!"},
   };
   for (const auto& c : cases) {
@@ -351,36 +350,138 @@ TEST_F(CliTest, LockThatCannotBeOpenedIsToldWithItsPathNotAsABlockedChannel) {
   EXPECT_EQ(result.err.find("Blocked"), std::string::npos) << result.err;
 }
 
-TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"frobnicate"},
-      {"get"},
-      {"get", "1329"},
-      {"set", "100"},
-      {"set", "1329=17"},
-      {"set", "5=65536"},
-      {"recall", "0"},
-      {"store", "17", "x"},
-      {"--device", "serial", "info"},
-      {"--lang", "fr", "info"},
-      {"--timeout", "-3", "info"},
-      {"upgrade"},
-      {"upgrade", "flash=f.SP1"},
-      {"upgrade", "dsp="},
-      {"upgrade", "dsp=a.SP1", "dsp=b.SP1"},
-      {"upgrade", "dsp=a.SP1", "--page-size"},
-      {"upgrade", "dsp=a.SP1", "--page-size", "4096"},
-      {"upgrade", "dsp=a.SP1", "--page-size", "dsp=512", "--page-size", "dsp=1024"},
-      {"upgrade", "dsp=a.SP1", "--page-size", "panel=512"},
+// A usage error is one line naming the mistake and a pointer to the help, before any unit is tried.
+TEST_F(CliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
+  const struct {
+    std::vector<std::string> args;
+    std::string mistake;
+  } cases[] = {
+      {{}, "no command"},
+      {{"frobnicate"}, "unknown command: frobnicate"},
+      {{"get"}, "get needs at least one parameter id"},
+      {{"get", "1329"}, "not a parameter id (0..1328): 1329"},
+      {{"set", "100"}, "not ID=VALUE"},
+      {{"set", "1329=17"}, "1329 Identity is set only by the unit"},
+      {{"set", "5=65536"}, "not ID=VALUE"},
+      {{"recall", "0"}, "recall needs a mode number 1..16"},
+      {{"store", "17", "x"}, "store needs a mode number 1..16 and a name"},
+      {{"store", "2", "卡拉OK"}, "Type in the name does not support. A mode name has 1 to 20 characters, each 0x20..0x7F: \"卡拉OK\""},
+      {{"store", "2", ""}, "A mode name has 1 to 20 characters"},
+      {{"store", "2", "Twenty-one characters"}, "A mode name has 1 to 20 characters"},
+      {{"store", "2", "tab\there"}, "A mode name has 1 to 20 characters"},
+      {{"--device", "serial", "info"}, "serial"},
+      {{"--lang", "fr", "info"}, "unknown language fr"},
+      {{"--lang=fr", "info"}, "unknown language fr"},
+      {{"info", "--lang"}, "--lang needs a value"},
+      {{"--timeout", "-3", "info"}, "not a number of seconds: -3"},
+      {{"--timeout=", "info"}, "not a number of seconds: "},
+      {{"--frobnicate", "info"}, "unknown option --frobnicate"},
+      {{"info", "--force"}, "info takes no arguments"},
+      {{"--", "info", "--device", "sim"}, "info takes no arguments"},
+      {{"upgrade"}, "upgrade needs at least one TARGET=FILE"},
+      {{"upgrade", "flash=f.SP1"}, "not TARGET=FILE"},
+      {{"upgrade", "dsp="}, "not TARGET=FILE"},
+      {{"upgrade", "dsp=a.SP1", "dsp=b.SP1"}, "two packages for dsp"},
+      {{"upgrade", "dsp=a.SP1", "--page-size"}, "--page-size needs TARGET=N"},
+      {{"upgrade", "dsp=a.SP1", "--page-size", "4096"}, "--page-size needs TARGET=N"},
+      {{"upgrade", "dsp=a.SP1", "--page-size", "dsp=512", "--page-size", "dsp=1024"}, "two page sizes for dsp"},
+      {{"upgrade", "dsp=a.SP1", "--page-size", "panel=512"}, "a page size for panel, which is not upgraded"},
   };
-  for (const auto& args : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("zeltra-cli: ")) << result.err;
+    EXPECT_NE(result.err.find(c.mistake), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\ntry 'zeltra-cli --help'\n")) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
+}
+
+TEST_F(CliTest, HelpGoesToStandardOutput) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"info", "--help"}, {"--device", "sim", "-h", "frobnicate"}}) {
     std::vector<std::string> command{ZELTRA_CLI_PROGRAM};
     command.insert(command.end(), args.begin(), args.end());
     const ProgramResult result = RunProgram(command);
-    EXPECT_EQ(result.status, 2) << testing::PrintToString(args);
-    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(args);
+    EXPECT_TRUE(result.out.starts_with("usage: zeltra-cli ")) << result.out;
+    EXPECT_NE(result.out.find("  store N NAME"), std::string::npos);
+    EXPECT_EQ(result.err, "");
   }
+}
+
+// The tool's options in either spelling, on either side of the command.
+TEST_F(CliTest, OptionsComeInEitherSpellingBeforeOrAfterTheCommand) {
+  const std::vector<std::string> spellings[] = {
+      {"--device=sim", "--timeout=20", "info"},
+      {"info", "--device", "sim"},
+      {"--lang=zh-tw", "info", "--timeout", "20", "--device=sim"},
+      {"--timeout", "20", "info", "--lang", "en", "--device=sim"},
+  };
+  for (const auto& args : spellings) {
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(args) << result.err;
+    EXPECT_TRUE(result.out.starts_with("identity 17\n")) << result.out;
+  }
+}
+
+TEST_F(CliTest, ModeNamesAreQuotedWithQuotesAndBackslashesEscaped) {
+  SimServer server;
+  ASSERT_EQ(Cli(server.Device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
+  const ProgramResult modes = Cli(server.Device(), {"modes"});
+  ASSERT_EQ(modes.status, 0) << modes.err;
+  EXPECT_NE(modes.out.find(R"(4 "Say \"Hi\" \\o/")" "\n"), std::string::npos) << modes.out;
+}
+
+// What needs no unit is checked first: no unit listens at the device, and the file's own fault is
+// told with its path and the system's reason, or its first bad record.
+TEST_F(CliTest, FileFaultsAreToldBeforeAnyUnitIsTried) {
+  const fs::path shortFile = files.Path() / "short.vor";
+  std::ofstream(shortFile) << "short";
+  const fs::path plainFile = files.Path() / "plain";
+  std::ofstream(plainFile) << "a file";
+  const std::string missing = (files.Path() / "missing.vor").string();
+  const std::string missingPackage = (files.Path() / "missing.SP2").string();
+  const std::string folder = files.Path().string();
+  const std::string saveFailed = "Save Failed!\nHard disk unable to write data.\n";
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string told;
+  };
+  std::vector<Case> cases = {
+      {{"load", missing}, 1, "No files.\ncannot read " + missing + ": no such file or directory\n"},
+      {{"load", folder, "--force"}, 1, "No files.\ncannot read " + folder + ": is a directory\n"},
+      {{"load", shortFile.string()}, 1, shortFile.string() + ": File format error! It holds 5 bytes, a preset file 5316.\n"},
+      {{"save", (files.Path() / "none" / "x.vor").string()}, 1, saveFailed + "cannot write " + (files.Path() / "none" / "x.vor").string() + ": no such file or directory\n"},
+      {{"save", (plainFile / "x.vor").string()}, 1, saveFailed + "cannot write " + (plainFile / "x.vor").string() + ": not a directory\n"},
+      {{"save", folder}, 1, saveFailed + "cannot write " + folder + ": is a directory\n"},
+      {{"upgrade", "panel=" + missingPackage}, 1, "Open " + missingPackage + " Upgrade failed!\ncannot read " + missingPackage + ": no such file or directory\n"},
+      {{"upgrade", "dsp=" + Package("p.SP2", UPGRADE_PANEL, 600)}, 1, "File not DSP1 upgrade package!Please make sure the upgrade again!\n"},
+      {{"upgrade", "comm=" + Package("e.SP3", UPGRADE_COMM, 0)}, 1, "e.SP3: the package holds no image\nUpgrade failed!\n"},
+  };
+  if (geteuid() != 0) {  // the superuser writes anywhere
+    const fs::path locked = files.Path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    cases.push_back({{"save", (locked / "x.vor").string()}, 1, saveFailed + "cannot write " + (locked / "x.vor").string() + ": permission denied\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.err.ends_with(c.told)) << result.err;
+    EXPECT_EQ(result.err.find("No Device!"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(FileText(plainFile), "a file");
 }
 
 TEST_F(CliTest, MessagesFollowTheChosenLanguage) {

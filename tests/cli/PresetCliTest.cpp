@@ -104,12 +104,26 @@ TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
   EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), PARAM_COUNT);
   EXPECT_NE(shown.out.find("\n832 Front L EQ band 4 gain: +0.0 dB\n"), std::string::npos);
 
-  const fs::path junk = folder / "junk.vor";
+  // A file that cannot be read is told apart from one that is no preset.
+  const std::string junk = (folder / "junk.vor").string();
   std::ofstream(junk) << "not a preset";
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"diff", a.string(), junk.string()}, {"show", junk.string()}, {"show", (folder / "none.vor").string()}}) {
-    const ProgramResult refused = Cli(args);
-    EXPECT_EQ(refused.status, 2) << args.back();
-    EXPECT_NE(refused.err.find("File format error!"), std::string::npos) << refused.err;
+  const std::string none = (folder / "none.vor").string();
+  const std::string aFolder = folder.Path().string();
+  const struct {
+    std::vector<std::string> args;
+    std::string told;
+  } cases[] = {
+      {{"diff", a.string(), junk}, junk + ": File format error! It holds 12 bytes, a preset file 5316.\n"},
+      {{"show", junk}, junk + ": File format error! It holds 12 bytes, a preset file 5316.\n"},
+      {{"show", none}, "cannot read " + none + ": no such file or directory\n"},
+      {{"diff", none, a.string()}, "cannot read " + none + ": no such file or directory\n"},
+      {{"diff", a.string(), aFolder}, "cannot read " + aFolder + ": is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult refused = Cli(c.args);
+    EXPECT_EQ(refused.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, c.told);
   }
   EXPECT_EQ(Cli({"diff", a.string()}).status, 2) << "diff takes two files";
 }
