@@ -94,20 +94,23 @@ TEST_F(UpdateCliTest, FailuresEndWithStatusOneAndTheReason) {
   }
 }
 
-TEST_F(UpdateCliTest, UsageErrorsEndWithStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--config"},
-      {"--download"},
-      {"--config", ""},
-      {"now"},
-      {"--config", "a", "--config", "b"},
-      {"--download", "a", "--download", "b"},
-      {"--download", "a", "--verbose", "b"},
+TEST_F(UpdateCliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
+  const struct {
+    std::vector<std::string> args;
+    std::string mistake;
+  } cases[] = {
+      {{"--config"}, "update --config needs a value"},
+      {{"--download"}, "update --download needs a value"},
+      {{"--config", ""}, "update --config needs a value"},
+      {{"now"}, "update takes --config FILE and --download DIR, not now"},
+      {{"--config", "a", "--config", "b"}, "update --config is given twice"},
+      {{"--download", "a", "--download", "b"}, "update --download is given twice"},
+      {{"--download", "a", "--verbose", "b"}, "update takes --config FILE and --download DIR, not --verbose"},
   };
-  for (const auto& args : cases) {
-    const ProgramResult result = Cli(args);
-    EXPECT_EQ(result.status, 2) << testing::PrintToString(args);
-    EXPECT_NE(result.err.find("update [--config FILE] [--download DIR]"), std::string::npos) << result.err;
+  for (const auto& c : cases) {
+    const ProgramResult result = Cli(c.args);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
+    EXPECT_EQ(result.err, "zeltra-cli: " + c.mistake + "\ntry 'zeltra-cli --help'\n");
   }
 }
 
