@@ -16,10 +16,12 @@ inline void ClickOn(QWidget& widget, QPoint at = {}) {
   QApplication::processEvents();
 }
 
-// The image button with this id among the widget's own children.
+// The image button with this id among the widget's own children. The skinned controls carry no
+// meta-object of their own, so a dynamic_cast, not findChildren's qobject_cast, tells them apart.
 inline CPNG_Button& ButtonIn(QWidget& parent, int id) {
-  for (CPNG_Button* button : parent.findChildren<CPNG_Button*>(Qt::FindDirectChildrenOnly)) {
-    if (button->Id() == id) return *button;
+  for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* button = dynamic_cast<CPNG_Button*>(child);
+    if (button != nullptr && button->Id() == id) return *button;
   }
   throw std::logic_error("no button " + std::to_string(id));
 }
