@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -269,9 +271,38 @@ std::string SlopeText(std::span<const SlopeItem> list, unsigned code) {
   return std::to_string(code);
 }
 
+std::string Slug(const std::string& text) {
+  std::string slug;
+  bool gap = false;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) == 0) {
+      gap = !slug.empty();
+      continue;
+    }
+    if (gap) slug += '-';
+    gap = false;
+    slug += static_cast<char>(std::tolower(c));
+  }
+  return slug;
+}
+
 }  // namespace
 
 std::string ParamName(int id) { return Table().At(id).name; }
+
+std::string ParamSlug(int id) { return Slug(Table().At(id).name); }
+
+int ParamIdOfName(const std::string& nameOrSlug) {
+  static const std::map<std::string, int> ids = [] {
+    std::map<std::string, int> slugs;
+    for (int id = 0; id < PARAM_RECORDS; ++id) {
+      if (std::string slug = ParamSlug(id); !slug.empty()) slugs.emplace(std::move(slug), id);
+    }
+    return slugs;
+  }();
+  const auto found = ids.find(Slug(nameOrSlug));
+  return found == ids.end() ? -1 : found->second;
+}
 
 std::string ParamLabel(int id) {
   const std::string& name = Table().At(id).name;

@@ -8,6 +8,12 @@
 
 // "Front L EQ band 4 gain", "Centre delay", "Music send to Sub"…; empty for an id nothing names.
 std::string ParamName(int id);
+// "front-l-eq-band-4-gain": the name in lower case, each run of other characters one hyphen; empty
+// for an id nothing names.
+std::string ParamSlug(int id);
+// The id a name or slug stands for (letter case and the run of blanks or hyphens do not matter);
+// -1 if none.
+int ParamIdOfName(const std::string& nameOrSlug);
 // "832 Front L EQ band 4 gain"; an id nothing names stands by its number alone.
 std::string ParamLabel(int id);
 // "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db"…; the code itself where the setting has no unit.

@@ -118,3 +118,24 @@ TEST(ParamRange, OnlyTheUnitSetsItsModeDecoderAndIdentity) {
 }
 
 }  // namespace
+
+TEST(ParamNames, EveryNameHasItsOwnSlug) {
+  for (int id = 0; id < PARAM_RECORDS; ++id) {
+    if (ParamName(id).empty()) continue;
+    EXPECT_EQ(ParamIdOfName(ParamSlug(id)), id) << ParamLabel(id);
+    EXPECT_EQ(ParamIdOfName(ParamName(id)), id) << ParamLabel(id);
+  }
+}
+
+TEST(ParamNames, NamesAndSlugsFindTheirId) {
+  struct Case {
+    const char* text;
+    int id;
+  };
+  const Case cases[] = {
+      {"front-l-eq-band-4-gain", 832}, {"Front L EQ band 4 gain", 832}, {"FRONT L  EQ band 4 GAIN", 832},
+      {"front-l-eq-band-4", -1},       {"", -1},                        {"832", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParamIdOfName(c.text), c.id) << c.text;
+  EXPECT_EQ(ParamSlug(832), "front-l-eq-band-4-gain");
+}
