@@ -8,7 +8,8 @@ install(TARGETS zeltra zeltra-cli zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL
 install(FILES res/linux/70-zeltra.rules DESTINATION lib/udev/rules.d)
 install(FILES res/linux/${ZELTRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/linux/${ZELTRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES README.md LICENSE res/linux/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence goes with the copyright file, in Debian's machine-readable form.
+install(FILES README.md res/linux/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The changelog, compressed as Debian wants it; its top entry is of this version.
 set(changelog ${PROJECT_SOURCE_DIR}/res/linux/changelog)
