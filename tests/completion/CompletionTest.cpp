@@ -88,7 +88,7 @@ TEST_F(Completion, OffersWhatEachPlaceOfTheCommandLineTakes) {
       {"zeltra-cli upgrade dsp=DSP.SP1 panel=", {"PANEL.SP2", "presets"}, false},
       {"zeltra-cli upgrade comm=C", {"COMM.SP3"}, false},
       {"zeltra-cli upgrade dsp=DSP.SP1 --page-size ", targets, true},
-      {"zeltra-cli recall 1", {"1", "10", "11", "12", "13", "14", "15", "16"}, false},
+      {"zeltra-cli --timeout 5 recall --lang en 1", {"1", "10", "11", "12", "13", "14", "15", "16"}, false},
       {"zeltra-cli store 3 ", {}, false},
       {"zeltra-cli update --d", {"--download", "--device"}, false},
       {"zeltra-cli update --download ", {"presets"}, false},
