@@ -12,7 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth libxtst6
   desktop-file-utils appstream
-  help2man lintian bash-completion qt6-wayland
+  help2man man-db lintian bash-completion qt6-wayland
 )
 
 missing=()
