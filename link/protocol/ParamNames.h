@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/protocol/ParamRange.h"
@@ -18,6 +19,16 @@ int ParamIdOfName(const std::string& nameOrSlug);
 std::string ParamLabel(int id);
 // "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db"…; the code itself where the setting has no unit.
 std::string ParamValueText(int id, std::int32_t code);
+// The code a value text stands for, the inverse of ParamValueText: "+6dB", "+6.0 dB", "12.5ms",
+// "1000Hz", "on", "muted", "24db", "on 80 %". Letter case and blanks do not matter; the unit is
+// written as ParamValueText writes it. A bare unsigned integer is the code itself. Refused, with the
+// reason: a text that is no value of the id, a value between two steps of its scale (naming the two
+// nearest) and a value outside its range.
+struct ParamCodeOfTextResult {
+  std::optional<std::int32_t> code;
+  std::string refusal;  // "+6.15 dB is not a step: the nearest are +6.1 dB and +6.2 dB"
+};
+ParamCodeOfTextResult ParamCodeOfText(int id, const std::string& text);
 // The codes the id may hold, as the pages' controls give them; every 16-bit code where no control
 // or rule limits it. Ids 0..1329, the identity included.
 const ParamRange& ParamRangeOf(int id);
