@@ -381,7 +381,9 @@ std::string ParamName(int id) { return Table().At(id).name; }
 
 std::string ParamSlug(int id) { return Slug(Table().At(id).name); }
 
-int ParamIdOfName(const std::string& nameOrSlug) {
+namespace {
+
+const std::map<std::string, int>& IdsOfSlugs() {
   static const std::map<std::string, int> ids = [] {
     std::map<std::string, int> slugs;
     for (int id = 0; id < PARAM_RECORDS; ++id) {
@@ -389,8 +391,44 @@ int ParamIdOfName(const std::string& nameOrSlug) {
     }
     return slugs;
   }();
-  const auto found = ids.find(Slug(nameOrSlug));
-  return found == ids.end() ? -1 : found->second;
+  return ids;
+}
+
+// The Levenshtein distance: letters inserted, removed or replaced to turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+int ParamIdOfName(const std::string& nameOrSlug) {
+  const auto found = IdsOfSlugs().find(Slug(nameOrSlug));
+  return found == IdsOfSlugs().end() ? -1 : found->second;
+}
+
+std::vector<int> ParamIdsNamedLike(const std::string& nameOrSlug) {
+  constexpr std::size_t MOST_EDITS = 3;
+  constexpr std::size_t MOST_IDS = 3;
+  const std::string slug = Slug(nameOrSlug);
+  std::vector<std::pair<std::size_t, int>> near;
+  for (const auto& [candidate, id] : IdsOfSlugs()) {
+    if (const std::size_t edits = EditDistance(slug, candidate); edits <= MOST_EDITS) near.emplace_back(edits, id);
+  }
+  std::ranges::sort(near);
+  std::vector<int> ids;
+  for (std::size_t i = 0; i < std::min(near.size(), MOST_IDS); ++i) ids.push_back(near[i].second);
+  return ids;
 }
 
 std::string ParamLabel(int id) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/protocol/ParamRange.h"
 
@@ -15,6 +16,9 @@ std::string ParamSlug(int id);
 // The id a name or slug stands for (letter case and the run of blanks or hyphens do not matter);
 // -1 if none.
 int ParamIdOfName(const std::string& nameOrSlug);
+// Up to three ids whose slugs lie a few letters from the text's (as a slug), closest first: what
+// a misspelt name may have meant.
+std::vector<int> ParamIdsNamedLike(const std::string& nameOrSlug);
 // "832 Front L EQ band 4 gain"; an id nothing names stands by its number alone.
 std::string ParamLabel(int id);
 // "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db"…; the code itself where the setting has no unit.
