@@ -290,7 +290,6 @@ std::string Slug(const std::string& text) {
   return slug;
 }
 
-
 // The number a code shows on a scale and the format it is shown in; none for the codes shown as a
 // word or as the code itself.
 struct ShownNumber {
