@@ -6,7 +6,9 @@
 
 #include "texts/UiText.h"
 #include "cli/FileAccess.h"
+#include "cli/ParamArgs.h"
 #include "cli/PresetReport.h"
+#include "cli/TextReport.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
@@ -25,17 +27,6 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
   const char* end = text.data() + text.size();
   const auto [next, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && next == end && value >= low && value <= high;
-}
-
-bool ParseAssignment(const std::string& text, int& id, int& value) {
-  const std::size_t equals = text.find('=');
-  return equals != std::string::npos && ParseInt(text.substr(0, equals), 0, PARAM_IDENTITY, id) && ParseInt(text.substr(equals + 1), 0, 0xFFFF, value);
-}
-
-// Why a write of the value to the id is refused: the unit alone sets the id, or no control gives the value.
-std::string RefusedWrite(int id, int value) {
-  if (ParamIsUnitOnly(id)) return ParamLabel(id) + " is set only by the unit";
-  return ParamRangeOf(id).Contains(value) ? "" : OutsideText(id, value);
 }
 
 constexpr const char* FORCE = "--force";
@@ -58,16 +49,6 @@ std::string DecoderName(std::int32_t status) {
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-// In double quotes, with '"' and '\\' escaped by a backslash.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // The mode name exactly as the unit sent it, without the blanks it pads names with.
 std::string UnitModeName() {
   std::string name = ModeNameText();
@@ -84,24 +65,22 @@ void Fail(const std::string& text, const std::string& detail) { Fail(detail.empt
 
 }  // namespace
 
-CliCommands::CliCommands(CliListener& listener, std::chrono::seconds timeout) : m_listener(listener), m_timeout(timeout) {}
+CliCommands::CliCommands(CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_listener(listener), m_timeout(timeout), m_report(report) {}
 
 std::string CliCommands::CheckUsage(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
-  int value = 0;
   if (command == "info" || command == "modes") return args.empty() ? "" : command + " takes no arguments";
   if (command == "get") {
     if (args.empty()) return "get needs at least one parameter id";
     for (const std::string& arg : args) {
-      if (!ParseInt(arg, 0, PARAM_COUNT - 1, number)) return "not a parameter id (0.." + std::to_string(PARAM_COUNT - 1) + "): " + arg;
+      if (const ParamArg param = ParseParamArg(arg, PARAM_COUNT - 1); !param.error.empty()) return param.error;
     }
     return "";
   }
   if (command == "set") {
     if (args.empty()) return "set needs at least one ID=VALUE";
     for (const std::string& arg : args) {
-      if (!ParseAssignment(arg, number, value)) return "not ID=VALUE with ID 0.." + std::to_string(PARAM_COUNT - 1) + " and VALUE 0..65535: " + arg;
-      if (const std::string refused = RefusedWrite(number, value); !refused.empty()) return refused;
+      if (const ParamWrite write = ParseParamWrite(arg); !write.error.empty()) return write.error;
     }
     return "";
   }
@@ -193,35 +172,32 @@ bool CliCommands::FetchModeName(int mode, std::string& name) {
 
 int CliCommands::Info() {
   const std::int32_t mode = g_deviceTable[PARAM_CURRENT_MODE].Value();
-  std::printf("identity %d\n", g_deviceTable[PARAM_IDENTITY].Value());
-  std::printf("mode %d %s\n", mode, Quoted(UnitModeName()).c_str());
-  std::printf("decoder %s\n", DecoderName(g_deviceTable[PARAM_DECODER].Value()).c_str());
+  m_report.Unit(g_deviceTable[PARAM_IDENTITY].Value(), mode, UnitModeName(), DecoderName(g_deviceTable[PARAM_DECODER].Value()));
+  m_report.End();
   return EXIT_OK;
 }
 
 int CliCommands::Get(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
-    int id = 0;
-    ParseInt(arg, 0, PARAM_COUNT - 1, id);
+    const int id = ParseParamArg(arg, PARAM_COUNT - 1).id;
     const unsigned seen = m_listener.ParamNotices(id);
     RequestParamRead(id);
     if (!m_listener.WaitForParamNotice(id, seen, Deadline())) {
       Fail("the unit did not answer the read of " + arg);
       return EXIT_FAILED;
     }
-    std::printf("%d %d\n", id, g_deviceTable[id].Value());
+    m_report.Value(id, g_deviceTable[id].Value());
   }
+  m_report.End();
   return EXIT_OK;
 }
 
 int CliCommands::Set(const std::vector<std::string>& args) {
   std::vector<std::pair<int, int>> writes;
   for (const std::string& arg : args) {
-    int id = 0;
-    int value = 0;
-    ParseAssignment(arg, id, value);
-    writes.emplace_back(id, value);
-    SetParam(id, value);
+    const ParamWrite write = ParseParamWrite(arg);
+    writes.emplace_back(write.id, write.code);
+    SetParam(write.id, write.code);
   }
   const auto deadline = Deadline();
   int status = EXIT_OK;
@@ -278,8 +254,9 @@ int CliCommands::Modes() {
       Fail("the unit did not send the name of mode " + std::to_string(mode));
       return EXIT_FAILED;
     }
-    std::printf("%d %s\n", mode, Quoted(name).c_str());
+    m_report.Mode(mode, name);
   }
+  m_report.End();
   return EXIT_OK;
 }
 

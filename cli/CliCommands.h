@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "cli/CliListener.h"
+#include "cli/CommandReport.h"
 
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
-// Runs one command against a connected unit whose settings are loaded. Output on stdout, messages on stderr.
+// Runs one command against a connected unit whose settings are loaded. Output on stdout through the
+// report, messages on stderr.
 class CliCommands {
  public:
-  CliCommands(CliListener& listener, std::chrono::seconds timeout);
+  CliCommands(CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
 
   // Checks the arguments of a command before the link starts; returns an error text, or empty.
   static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
@@ -44,4 +46,5 @@ class CliCommands {
 
   CliListener& m_listener;
   std::chrono::seconds m_timeout;
+  CommandReport& m_report;
 };

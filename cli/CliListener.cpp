@@ -2,11 +2,28 @@
 
 #include <cstdio>
 
+#include "link/LinkState.h"
+
 namespace {
+
 constexpr std::chrono::milliseconds RUNNING_POLL{100};
+
+// What the progress of a queued job (its LINK_REQ_ bit; 0 for the read after connecting) is called.
+std::string JobName(std::int64_t job) {
+  switch (job) {
+    case LINK_REQ_SAVE_FILE: return "Saving preset";
+    case LINK_REQ_LOAD_FILE: return "Sending preset";
+    case LINK_REQ_RECALL_MODE: return "Recalling the mode";
+    case LINK_REQ_UPGRADE_DSP: return "Upgrading DSP firmware";
+    case LINK_REQ_UPGRADE_PANEL: return "Upgrading panel firmware";
+    case LINK_REQ_UPGRADE_COMM: return "Upgrading communication firmware";
+    default: return "Reading the unit";
+  }
+}
+
 }  // namespace
 
-CliListener::CliListener() : m_progress(stderr), m_paramNotices(PARAM_RECORDS, 0) {}
+CliListener::CliListener() : m_progress(ProgressBar::For(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
 
 void CliListener::PostNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
@@ -34,7 +51,7 @@ void CliListener::SendNotice(const LinkNotice& notice) {
       m_progress.SetRange(notice.value);
       break;
     case LN_PROGRESS_SHOW:
-      m_progress.Show(notice.caption);
+      m_progress.Show(JobName(notice.value));
       break;
     case LN_PROGRESS_POS:
       m_progress.SetPosition(notice.value);

@@ -25,34 +25,36 @@ std::optional<PresetValues> Read(const std::string& path) {
   return std::nullopt;
 }
 
-int Diff(const std::string& first, const std::string& second) {
+int Diff(const std::string& first, const std::string& second, CommandReport& report) {
   const std::optional<PresetValues> a = Read(first);
   const std::optional<PresetValues> b = Read(second);
   if (!a || !b) return EXIT_NOT_A_PRESET;
+  report.PresetFile("a", first);
+  report.PresetFile("b", second);
   bool differ = false;
   for (int id = 0; id < PARAM_COUNT; ++id) {
     const auto index = static_cast<std::size_t>(id);
     if ((*a)[index] == (*b)[index]) continue;
     differ = true;
-    std::printf("%s: %s -> %s\n", ParamLabel(id).c_str(), ParamValueText(id, (*a)[index]).c_str(), ParamValueText(id, (*b)[index]).c_str());
+    report.Difference(id, (*a)[index], (*b)[index]);
   }
+  report.End();
   return differ ? EXIT_DIFFERENT : EXIT_SAME;
 }
 
 // Values a load would send outside their ranges are marked with the range.
-int Show(const std::string& path) {
+int Show(const std::string& path, CommandReport& report) {
   const std::optional<PresetValues> values = Read(path);
   if (!values) return EXIT_NOT_A_PRESET;
   const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(*values);
+  report.PresetFile("file", path);
   auto next = outside.begin();
   for (int id = 0; id < PARAM_COUNT; ++id) {
-    std::string mark;
-    if (next != outside.end() && next->id == id) {
-      mark = "  [outside " + ParamRangeOf(id).Text() + "]";
-      ++next;
-    }
-    std::printf("%s: %s%s\n", ParamLabel(id).c_str(), ParamValueText(id, (*values)[static_cast<std::size_t>(id)]).c_str(), mark.c_str());
+    const bool inRange = next == outside.end() || next->id != id;
+    if (!inRange) ++next;
+    report.FileValue(id, (*values)[static_cast<std::size_t>(id)], inRange);
   }
+  report.End();
   TellOutOfRange(path, outside);
   return EXIT_SAME;
 }
@@ -66,6 +68,6 @@ std::string PresetCommands::CheckUsage(const std::string& command, const std::ve
   return args.size() == files ? std::string() : command + " takes " + (files == 2 ? "two preset files" : "one preset file");
 }
 
-int PresetCommands::Run(const std::string& command, const std::vector<std::string>& args) {
-  return command == "diff" ? Diff(args[0], args[1]) : Show(args[0]);
+int PresetCommands::Run(const std::string& command, const std::vector<std::string>& args, CommandReport& report) {
+  return command == "diff" ? Diff(args[0], args[1], report) : Show(args[0], report);
 }

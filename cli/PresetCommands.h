@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandReport.h"
+
 // The preset-file commands, without the unit: `diff A.vor B.vor` prints each differing parameter
 // (id, name, both values as the pages show them) and ends 0 when the files are equal, 1 when they
 // differ; `show FILE` prints every parameter of a file, marking the values a load would send that lie
@@ -12,5 +14,5 @@ class PresetCommands {
   static bool Handles(const std::string& command);
   // Checks the arguments; returns an error text, or empty.
   static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
-  static int Run(const std::string& command, const std::vector<std::string>& args);
+  static int Run(const std::string& command, const std::vector<std::string>& args, CommandReport& report);
 };

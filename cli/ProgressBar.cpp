@@ -4,18 +4,20 @@
 
 #include <algorithm>
 
-#include "texts/TextFormat.h"
-
 namespace {
 constexpr int BAR_WIDTH = 30;
-}
+constexpr std::chrono::milliseconds SHORT_JOB{500};
+}  // namespace
 
-ProgressBar::ProgressBar(std::FILE* out) : m_out(out), m_enabled(isatty(fileno(out)) != 0) {}
+ProgressBar::ProgressBar(std::FILE* out, bool terminal, Clock::duration delay) : m_out(out), m_terminal(terminal), m_delay(delay) {}
+
+ProgressBar ProgressBar::For(std::FILE* out) { return ProgressBar(out, isatty(fileno(out)) != 0, SHORT_JOB); }
 
 void ProgressBar::SetRange(long long total) { m_range = std::max(1LL, total); }
 
-void ProgressBar::Show(const std::string& captionFormat) {
-  m_caption = captionFormat;
+void ProgressBar::Show(const std::string& job) {
+  if (!m_visible) m_shownAt = Clock::now();
+  m_job = job;
   m_visible = true;
   Draw();
 }
@@ -26,17 +28,24 @@ void ProgressBar::SetPosition(long long position) {
 }
 
 void ProgressBar::Hide() {
-  if (m_visible && m_enabled) std::fprintf(m_out, "\r\033[K");
+  if (m_drawn) std::fprintf(m_out, "\r\033[K");
   std::fflush(m_out);
   m_visible = false;
+  m_drawn = false;
 }
 
 void ProgressBar::Draw() {
-  if (!m_enabled) return;
+  if (!m_terminal || Clock::now() - m_shownAt < m_delay) return;
   const double percent = 100.0 * static_cast<double>(m_position) / static_cast<double>(m_range);
   const int filled = static_cast<int>(BAR_WIDTH * m_position / m_range);
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(BAR_WIDTH, '.');
-  std::fprintf(m_out, "\r\033[K[%s] %s", bar.c_str(), FormatText(m_caption, {percent}).c_str());
+  char percentText[16];
+  std::snprintf(percentText, sizeof percentText, "%3.0f %%", percent);
+  const std::string line = "[" + bar + "] " + m_job + " " + percentText;
+  if (m_drawn && line == m_line) return;
+  std::fprintf(m_out, "\r\033[K%s", line.c_str());
   std::fflush(m_out);
+  m_drawn = true;
+  m_line = line;
 }

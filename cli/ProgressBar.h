@@ -1,13 +1,20 @@
 #pragma once
+#include <chrono>
 #include <cstdio>
 #include <string>
 
-// A one-line progress bar on a terminal: the link's caption format filled with the percentage.
+// A one-line progress bar naming the job: "[#########.....................] Sending preset  30 %".
+// Drawn only on a terminal, and only once the job has been under way for the delay: a job that
+// ends sooner leaves nothing behind.
 class ProgressBar {
  public:
-  explicit ProgressBar(std::FILE* out);
+  using Clock = std::chrono::steady_clock;
+
+  ProgressBar(std::FILE* out, bool terminal, Clock::duration delay);
+  // On the stream, drawn where it is a terminal, for jobs longer than half a second.
+  static ProgressBar For(std::FILE* out);
   void SetRange(long long total);
-  void Show(const std::string& captionFormat);
+  void Show(const std::string& job);
   void SetPosition(long long position);
   void Hide();
 
@@ -15,9 +22,13 @@ class ProgressBar {
   void Draw();
 
   std::FILE* m_out;
-  bool m_enabled;
+  bool m_terminal;
+  Clock::duration m_delay;
   bool m_visible = false;
+  bool m_drawn = false;
+  Clock::time_point m_shownAt;
   long long m_range = 100;
   long long m_position = 0;
-  std::string m_caption;
+  std::string m_job;
+  std::string m_line;  // as drawn last
 };

@@ -3,15 +3,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/ProgressBar.h"
 #include "update/UpdateCheck.h"
 
 namespace {
-
-// "Online download progress: %5.0f %%" in the three languages.
-constexpr int TEXT_ONLINE_DOWNLOAD = 161;
 
 // Returns an error text, or empty.
 std::string ParseArgs(const std::vector<std::string>& args, UpdateCheckOptions& options) {
@@ -38,13 +34,13 @@ std::string UpdateCommand::CheckUsage(const std::vector<std::string>& args) {
 int UpdateCommand::Run(const std::vector<std::string>& args) {
   UpdateCheckOptions options;
   ParseArgs(args, options);
-  ProgressBar bar(stderr);
+  ProgressBar bar = ProgressBar::For(stderr);
   UpdateCallbacks callbacks;
   callbacks.progress = [&bar, shown = false](std::uint64_t received, std::uint64_t total) mutable {
     if (total == 0) return true;
     if (!std::exchange(shown, true)) {
       bar.SetRange(static_cast<long long>(total));
-      bar.Show(std::string(UiTextOf(TEXT_ONLINE_DOWNLOAD)));
+      bar.Show("Downloading the update");
     }
     bar.SetPosition(static_cast<long long>(received));
     return true;

@@ -19,14 +19,18 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] COMMAND [ARGS]\n"
+    "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] [--json] COMMAND [ARGS]\n"
     "       zeltra-cli --help | --version\n"
-    "options may follow the command too, and take their values as --option=VALUE as well\n"
+    "options may follow the command too, and take their values as --option=VALUE as well;\n"
+    "--json prints one JSON document for info, get, modes, show and diff\n"
     "commands:\n"
     "  info                 identity, current mode and decoder of the unit\n"
-    "  get ID...            read parameters from the unit\n"
-    "  set ID=VALUE...      write parameters within their ranges; succeeds once the unit has\n"
-    "                       confirmed every value\n"
+    "  get PARAM...         read parameters from the unit, printed as ID CODE; PARAM an id, a name\n"
+    "                       as show prints it (one word: \"Front L EQ band 4 gain\") or its slug\n"
+    "                       (front-l-eq-band-4-gain)\n"
+    "  set PARAM=VALUE...   write parameters within their ranges, VALUE a code or a value in the unit\n"
+    "                       show prints (+6dB, 12.5ms, 1000Hz, on, muted, 24db); succeeds once the\n"
+    "                       unit has confirmed every value\n"
     "  save FILE            save the unit's settings to a preset file\n"
     "  load FILE [--force]  send a preset file to the unit; values no control gives are refused\n"
     "                       (exit 2) unless forced\n"
@@ -50,6 +54,7 @@ struct Options {
   int language = LANG_ENGLISH;
   int timeoutSeconds = 20;
   bool help = false;
+  bool json = false;
   std::string command;
   std::vector<std::string> args;
 };
@@ -108,6 +113,10 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.help = true;
       return "";
     }
+    if (word == "--json") {
+      options.json = true;
+      continue;
+    }
     const std::size_t equals = word.find('=');
     const std::string option = word.substr(0, equals);
     if (std::ranges::find(TAKING_VALUES, option) == std::end(TAKING_VALUES)) {
@@ -136,6 +145,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
+  if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
   if (options.command == "update") return UpdateCommand::CheckUsage(options.args);
   if (PresetCommands::Handles(options.command)) return PresetCommands::CheckUsage(options.command, options.args);
   return CliCommands::CheckUsage(options.command, options.args);
@@ -158,7 +168,8 @@ int main(int argc, char** argv) {
   LanguageIndex = static_cast<std::uint8_t>(options.language);
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::Run(options.args);
-  if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args);
+  const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
+  if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args, *report);
   if (const int status = CliCommands::CheckInput(options.command, options.args); status != EXIT_OK) return status;
 
   std::string error;
@@ -174,7 +185,7 @@ int main(int argc, char** argv) {
     // A message of the link has been shown already; a timeout still needs saying.
     if (failure->empty()) std::fprintf(stderr, "%s\n", std::string(UiTextOf(TEXT_NO_DEVICE)).c_str());
   } else {
-    status = CliCommands(listener, timeout).Run(options.command, options.args);
+    status = CliCommands(listener, timeout, *report).Run(options.command, options.args);
   }
   StopLink();
   return status;

@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<LinkListener*> g_listener{nullptr};
+std::atomic<std::uint32_t> g_progressJob{0};
 }  // namespace
 
 void SetLinkListener(LinkListener* listener) { g_listener.store(listener, std::memory_order_release); }
@@ -36,8 +37,10 @@ void ProgressRange(int total) {
   if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_RANGE, total);
 }
 
+void SetProgressJob(std::uint32_t job) { g_progressJob.store(job, std::memory_order_relaxed); }
+
 void ProgressShow(const std::string& caption) {
-  if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_SHOW, 0, caption);
+  if (IsLinkRunning()) SendLinkNotify(LN_PROGRESS_SHOW, g_progressJob.load(std::memory_order_relaxed), caption);
 }
 
 void ProgressPos(int position) {

@@ -35,6 +35,8 @@ constexpr int DismissedResult(int kind) {
 
 struct LinkNotice {
   int code = LN_PARAM;
+  // LN_PROGRESS_SHOW: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
+  // connecting.
   std::int64_t value = 0;
   std::string caption;  // LN_PROGRESS_SHOW: the caption format, UTF-8
 };
@@ -66,6 +68,9 @@ int ShowLinkMessageBox(const std::string& text, const std::string& caption = {},
 void ShowLinkStandardMessage(const std::string& text);
 void NotifyJobFinished(std::uint32_t job, bool ok);
 
+// The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
+// is that job's.
+void SetProgressJob(std::uint32_t job);
 // Progress notifications; skipped while the link is stopped.
 void ProgressRange(int total);
 void ProgressShow(const std::string& caption);

@@ -124,7 +124,9 @@ bool RunQueuedJobs(int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
     if (!TakeLinkJob(job.bit, job.marks)) continue;
+    SetProgressJob(job.bit);
     const bool ok = job.run();
+    SetProgressJob(0);
     if (job.bit == LINK_REQ_LOAD_FILE && ok && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
     NotifyJobFinished(job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <ranges>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "link/protocol/ParamCodes.h"
@@ -286,13 +290,99 @@ std::string Slug(const std::string& text) {
   return slug;
 }
 
+// The number a code shows on a scale and the format it is shown in; none for the codes shown as a
+// word or as the code itself.
+struct ShownNumber {
+  double number;
+  const char* format;
+};
+
+std::optional<ShownNumber> NumberOf(Unit unit, unsigned code) {
+  switch (unit) {
+    case Unit::BandFrequency: return ShownNumber{BandFrequencyFromCode(code), code >= FILTER_OFF_CODE ? "%.1f Hz" : "%.0f Hz"};
+    case Unit::FilterFrequency:
+      if (code == FILTER_OFF_CODE) return std::nullopt;
+      return ShownNumber{BandFrequencyFromCode(code), code > FILTER_OFF_CODE ? "%.1f Hz" : "%.0f Hz"};
+    case Unit::BandGain: return ShownNumber{BandGainFromCode(code), "%+.1f dB"};
+    case Unit::BandQ: return ShownNumber{BandQFromCode(code), "%.2f"};
+    case Unit::FilterQ: return ShownNumber{code / 100.0, "%.2f"};
+    case Unit::Level: return ShownNumber{static_cast<double>(LevelPercent(code)), LevelIsOn(code) ? "on %.0f %%" : "off %.0f %%"};
+    case Unit::Percent: return ShownNumber{static_cast<double>(code % 500), "%.0f %%"};
+    case Unit::Delay: return ShownNumber{DelayFromCode(code), "%.1f ms"};
+    case Unit::Milliseconds: return ShownNumber{static_cast<double>(MillisecondsFromCode(code)), "%.0f ms"};
+    case Unit::PlainMs: return ShownNumber{static_cast<double>(code), "%.0f ms"};
+    case Unit::Threshold: return ShownNumber{static_cast<double>(ThresholdDbuOfCode(code)), "%.0f dBu"};
+    case Unit::Attack: return ShownNumber{code / 10.0, "%.1f ms"};
+    case Unit::Release: return ShownNumber{static_cast<double>(code), "Atk x%.0f"};
+    case Unit::Ratio: return ShownNumber{code / 10.0, "%.1f"};
+    default: return std::nullopt;
+  }
+}
+
+// Texts are compared in lower case without blanks.
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (const unsigned char c : text) {
+    if (std::isspace(c) == 0) folded += static_cast<char>(std::tolower(c));
+  }
+  return folded;
+}
+
+// The number in a folded text written as the format writes one ("+6.0dB" for "%+.1f dB"), with
+// any number of decimals and the sign optional; none if the text is not written so.
+std::optional<double> NumberIn(std::string_view folded, std::string_view format) {
+  const std::size_t conversion = format.find('%');
+  const std::size_t conversionEnd = format.find('f', conversion);
+  const std::string prefix = Folded(format.substr(0, conversion));
+  std::string suffix = Folded(format.substr(conversionEnd + 1));
+  if (const std::size_t percent = suffix.find("%%"); percent != std::string::npos) suffix.erase(percent, 1);
+  if (folded.size() <= prefix.size() + suffix.size() || !folded.starts_with(prefix) || !folded.ends_with(suffix)) return std::nullopt;
+  std::string_view digits = folded.substr(prefix.size(), folded.size() - prefix.size() - suffix.size());
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  double number = 0;
+  const auto [next, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || next != digits.data() + digits.size() || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+// Where a number falls on a scale: the code that shows it, or the codes showing the nearest numbers
+// below and above it. Within a span of a range the shown numbers grow with the code.
+struct ScaleSearch {
+  std::optional<std::int64_t> exact;
+  std::optional<std::int64_t> below;
+  std::optional<std::int64_t> above;
+};
+
+ScaleSearch SearchScale(Unit unit, const ParamRange& range, const std::string& folded) {
+  // The scales step by a hundredth at the finest.
+  constexpr double SAME = 1e-6;
+  ScaleSearch search;
+  const auto shown = [unit](std::int64_t code) { return NumberOf(unit, static_cast<unsigned>(code))->number; };
+  for (const ParamRange::Span& span : range.Spans()) {
+    const std::optional<ShownNumber> first = NumberOf(unit, static_cast<unsigned>(span.low));
+    const std::optional<double> number = first ? NumberIn(folded, first->format) : std::nullopt;
+    if (!number) continue;
+    const auto codes = std::views::iota(span.low, span.high + 1);
+    const auto atOrAbove = std::ranges::partition_point(codes, [&](std::int64_t code) { return shown(code) < *number - SAME; });
+    if (atOrAbove != codes.end() && std::abs(shown(*atOrAbove) - *number) <= SAME) {
+      search.exact = *atOrAbove;
+      return search;
+    }
+    if (atOrAbove != codes.end() && (!search.above || shown(*atOrAbove) < shown(*search.above))) search.above = *atOrAbove;
+    if (atOrAbove != codes.begin() && (!search.below || shown(*atOrAbove - 1) > shown(*search.below))) search.below = *atOrAbove - 1;
+  }
+  return search;
+}
+
 }  // namespace
 
 std::string ParamName(int id) { return Table().At(id).name; }
 
 std::string ParamSlug(int id) { return Slug(Table().At(id).name); }
 
-int ParamIdOfName(const std::string& nameOrSlug) {
+namespace {
+
+const std::map<std::string, int>& IdsOfSlugs() {
   static const std::map<std::string, int> ids = [] {
     std::map<std::string, int> slugs;
     for (int id = 0; id < PARAM_RECORDS; ++id) {
@@ -300,8 +390,44 @@ int ParamIdOfName(const std::string& nameOrSlug) {
     }
     return slugs;
   }();
-  const auto found = ids.find(Slug(nameOrSlug));
-  return found == ids.end() ? -1 : found->second;
+  return ids;
+}
+
+// The Levenshtein distance: letters inserted, removed or replaced to turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+int ParamIdOfName(const std::string& nameOrSlug) {
+  const auto found = IdsOfSlugs().find(Slug(nameOrSlug));
+  return found == IdsOfSlugs().end() ? -1 : found->second;
+}
+
+std::vector<int> ParamIdsNamedLike(const std::string& nameOrSlug) {
+  constexpr std::size_t MOST_EDITS = 3;
+  constexpr std::size_t MOST_IDS = 3;
+  const std::string slug = Slug(nameOrSlug);
+  std::vector<std::pair<std::size_t, int>> near;
+  for (const auto& [candidate, id] : IdsOfSlugs()) {
+    if (const std::size_t edits = EditDistance(slug, candidate); edits <= MOST_EDITS) near.emplace_back(edits, id);
+  }
+  std::ranges::sort(near);
+  std::vector<int> ids;
+  for (std::size_t i = 0; i < std::min(near.size(), MOST_IDS); ++i) ids.push_back(near[i].second);
+  return ids;
 }
 
 std::string ParamLabel(int id) {
@@ -315,30 +441,63 @@ bool ParamIsUnitOnly(int id) { return Table().At(id).unitOnly; }
 
 std::string ParamValueText(int id, std::int32_t value) {
   const auto code = static_cast<unsigned>(value) & 0xFFFF;
-  switch (Table().At(id).unit) {
-    case Unit::BandFrequency: return Printed(code >= FILTER_OFF_CODE ? "%.1f Hz" : "%.0f Hz", BandFrequencyFromCode(code));
-    case Unit::BandGain: return Printed("%+.1f dB", BandGainFromCode(code));
-    case Unit::BandQ: return Printed("%.2f", BandQFromCode(code));
-    case Unit::FilterFrequency:
-      if (code == FILTER_OFF_CODE) return "OFF";
-      return Printed(code > FILTER_OFF_CODE ? "%.1f Hz" : "%.0f Hz", BandFrequencyFromCode(code));
+  const Unit unit = Table().At(id).unit;
+  if (const std::optional<ShownNumber> shown = NumberOf(unit, code)) return Printed(shown->format, shown->number);
+  switch (unit) {
+    case Unit::FilterFrequency: return "OFF";
     case Unit::Slope: return SlopeText(SlopeList, code);
     case Unit::SubwooferSlope: return SlopeText(SubwooferSlopeList, code);
-    case Unit::FilterQ: return Printed("%.2f", code / 100.0);
-    case Unit::Level: return std::string(LevelIsOn(code) ? "on " : "off ") + std::to_string(LevelPercent(code)) + " %";
-    case Unit::Percent: return std::to_string(code % 500) + " %";
-    case Unit::Delay: return Printed("%.1f ms", DelayFromCode(code));
-    case Unit::Milliseconds: return std::to_string(code / 10) + " ms";
-    case Unit::PlainMs: return std::to_string(code) + " ms";
-    case Unit::Threshold: return std::to_string(ThresholdDbuOfCode(code)) + " dBu";
-    case Unit::Attack: return Printed("%.1f ms", code / 10.0);
-    case Unit::Release: return "Atk x" + std::to_string(code);
-    case Unit::Ratio: return Printed("%.1f", code / 10.0);
     case Unit::OnOff: return code != 0 ? "on" : "off";
     case Unit::Mute: return code != 0 ? "muted" : "sounding";
     case Unit::FeedbackEliminator: return code == 0 ? "OFF" : std::to_string(code);
-    case Unit::BandType:
-    case Unit::Raw: break;
+    default: break;
   }
   return std::to_string(value);
+}
+
+namespace {
+
+// "-24.0 dB..+12.0 dB", "12db, 24db, 48db", "100 Hz..303 Hz, OFF, 19.7 Hz..99.9 Hz": each span of
+// the id's range as the pages show it.
+std::string ValueChoices(int id) {
+  std::string choices;
+  for (const ParamRange::Span& span : ParamRangeOf(id).Spans()) {
+    if (!choices.empty()) choices += ", ";
+    if (NumberOf(Table().At(id).unit, static_cast<unsigned>(span.low)) && span.high > span.low) {
+      choices += ParamValueText(id, static_cast<std::int32_t>(span.low)) + ".." + ParamValueText(id, static_cast<std::int32_t>(span.high));
+      continue;
+    }
+    for (std::int64_t code = span.low; code <= span.high; ++code) {
+      choices += (code == span.low ? "" : ", ") + ParamValueText(id, static_cast<std::int32_t>(code));
+    }
+  }
+  return choices;
+}
+
+}  // namespace
+
+ParamCodeOfTextResult ParamCodeOfText(int id, const std::string& text) {
+  const Described& described = Table().At(id);
+  const ParamRange& range = described.range;
+  if (!text.empty() && std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    std::int64_t code = 0;
+    const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+    if (error == std::errc() && range.Contains(code)) return {static_cast<std::int32_t>(code), {}};
+    return {std::nullopt, text + " is outside " + range.Text()};
+  }
+  if (described.unit == Unit::Raw || described.unit == Unit::BandType) return {std::nullopt, text + " is not a code: " + range.Text()};
+  const std::string folded = Folded(text);
+  const ScaleSearch search = SearchScale(described.unit, range, folded);
+  if (search.exact) return {static_cast<std::int32_t>(*search.exact), {}};
+  if (search.below && search.above) {
+    return {std::nullopt, text + " is not a step: the nearest are " + ParamValueText(id, *search.below) + " and " + ParamValueText(id, *search.above)};
+  }
+  if (search.below || search.above) return {std::nullopt, text + " is outside " + ValueChoices(id)};
+  for (const ParamRange::Span& span : range.Spans()) {
+    if (NumberOf(described.unit, static_cast<unsigned>(span.low))) continue;
+    for (std::int64_t code = span.low; code <= span.high; ++code) {
+      if (Folded(ParamValueText(id, static_cast<std::int32_t>(code))) == folded) return {static_cast<std::int32_t>(code), {}};
+    }
+  }
+  return {std::nullopt, text + " is not a value of " + ParamLabel(id) + ", which takes " + ValueChoices(id)};
 }

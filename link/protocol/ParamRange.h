@@ -23,6 +23,8 @@ class ParamRange {
 
   bool Contains(std::int64_t code) const;
   std::string Text() const;
+  // The spans, lowest first; none for decimal digits.
+  const std::vector<Span>& Spans() const { return m_spans; }
 
  private:
   std::vector<Span> m_spans;

@@ -12,9 +12,14 @@
 #include <fstream>
 #include <regex>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/PresetFile.h"
+#include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 #include "tests/support/ChildProcess.h"
 
@@ -362,7 +367,18 @@ TEST_F(CliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
       {{"get", "1329"}, "not a parameter id (0..1328): 1329"},
       {{"set", "100"}, "not ID=VALUE"},
       {{"set", "1329=17"}, "1329 Identity is set only by the unit"},
-      {{"set", "5=65536"}, "not ID=VALUE"},
+      {{"set", "5=65536"}, "65536 is outside"},
+      {{"set", "centre-delay"}, "not ID=VALUE or NAME=VALUE: centre-delay"},
+      {{"get", "front-l-eq-band-4-gian"}, "unknown parameter: front-l-eq-band-4-gian (did you mean front-l-eq-band-4-gain or "},
+      {{"set", "Front L EQ band 44 gain=+6dB"}, "unknown parameter: Front L EQ band 44 gain (did you mean front-l-eq-band-4-gain"},
+      {{"get", "identity"}, "not a parameter id (0..1328): identity"},
+      {{"set", "decoder=1"}, "1322 Decoder is set only by the unit"},
+      {{"set", "832=+6.15dB"}, "832 Front L EQ band 4 gain: +6.15dB is not a step: the nearest are +6.1 dB and +6.2 dB"},
+      {{"set", "front-l-eq-band-4-gain=+13 dB"}, "832 Front L EQ band 4 gain: +13 dB is outside -24.0 dB..+12.0 dB"},
+      {{"set", "85=12.55ms"}, "85 Centre delay: 12.55ms is not a step: the nearest are 12.5 ms and 12.6 ms"},
+      {{"set", "Centre mute=on"}, "Centre mute, which takes sounding, muted"},
+      {{"set", "--json", "832=620"}, "--json is not available for set"},
+      {{"--json", "upgrade", "dsp=a.SP1"}, "--json is not available for upgrade"},
       {{"recall", "0"}, "recall needs a mode number 1..16"},
       {{"store", "17", "x"}, "store needs a mode number 1..16 and a name"},
       {{"store", "2", "卡拉OK"}, "Type in the name does not support. A mode name has 1 to 20 characters, each 0x20..0x7F: \"卡拉OK\""},
@@ -490,6 +506,138 @@ TEST_F(CliTest, MessagesFollowTheChosenLanguage) {
   const ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "sim", "--lang", "zh-cn", "load", bad.string()});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("文件格式错误!"), std::string::npos) << result.err;
+}
+
+// get and set name parameters by id, name or slug; set takes values as codes or in the units show
+// prints; get still prints ID CODE.
+TEST_F(CliTest, GetAndSetTakeNamesSlugsAndValuesInUnits) {
+  SimServer server;
+  ASSERT_FALSE(server.Device().empty());
+  const std::string mute = std::to_string(ParamIdOfName("Front L mute"));
+  const struct {
+    std::vector<std::string> set;
+    std::vector<std::string> get;
+    std::string read;
+  } cases[] = {
+      {{"832=+6dB"}, {"832"}, "832 560\n"},
+      {{"Front L EQ band 4 gain=-3.5 dB"}, {"front-l-eq-band-4-gain"}, "832 465\n"},
+      {{"FRONT-L-EQ-BAND-4-GAIN=620", "85=12.5ms"}, {"Front L EQ band 4 gain", "centre-delay"}, "832 620\n85 125\n"},
+      {{"music-hpf-frequency=OFF", "Sub HPF slope=Link Riley 24db", "echo-effect-level=on 40 %"}, {"627", "914", "31"}, "627 32768\n914 24\n31 540\n"},
+      {{"front-l-mute=muted"}, {"Front L mute"}, mute + " 1\n"},
+      {{"front-l-mute=0"}, {"front-l-mute"}, mute + " 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.set));
+    std::vector<std::string> set{"set"};
+    set.insert(set.end(), c.set.begin(), c.set.end());
+    const ProgramResult written = Cli(server.Device(), set);
+    ASSERT_EQ(written.status, 0) << written.err;
+    std::vector<std::string> get{"get"};
+    get.insert(get.end(), c.get.begin(), c.get.end());
+    const ProgramResult read = Cli(server.Device(), get);
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, c.read);
+  }
+}
+
+QJsonObject JsonDocument(const ProgramResult& result) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out << error.errorString().toStdString();
+  EXPECT_TRUE(result.out.ends_with("}\n") && std::count(result.out.begin(), result.out.end(), '\n') == 1) << "one line: " << result.out;
+  return document.object();
+}
+
+QStringList Keys(const QJsonObject& object) {
+  QStringList keys = object.keys();
+  keys.sort();
+  return keys;
+}
+
+// --json prints one document; its fields say what the text lines say.
+TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
+  SimServer server;
+  ASSERT_FALSE(server.Device().empty());
+  ASSERT_EQ(Cli(server.Device(), {"set", "832=620", "85=125"}).status, 0);
+  ASSERT_EQ(Cli(server.Device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
+
+  const ProgramResult infoText = Cli(server.Device(), {"info"});
+  std::smatch fields;
+  ASSERT_TRUE(std::regex_match(infoText.out, fields, std::regex("identity (\\d+)\nmode (\\d+) \"(.*)\"\ndecoder (\\w+)\n"))) << infoText.out;
+  const QJsonObject info = JsonDocument(Cli(server.Device(), {"info", "--json"}));
+  EXPECT_EQ(Keys(info), (QStringList{"decoder", "identity", "mode"}));
+  EXPECT_EQ(info["identity"].toInt(), std::stoi(fields[1]));
+  EXPECT_EQ(info["mode"].toObject()["number"].toInt(), std::stoi(fields[2]));
+  EXPECT_EQ(info["mode"].toObject()["name"].toString().toStdString(), fields[3]);
+  EXPECT_EQ(info["decoder"].toString().toStdString(), fields[4]);
+
+  const QJsonObject got = JsonDocument(Cli(server.Device(), {"--json", "get", "832", "centre-delay", "1328"}));
+  EXPECT_EQ(Keys(got), QStringList{"parameters"});
+  const QJsonArray parameters = got["parameters"].toArray();
+  ASSERT_EQ(parameters.size(), 3);
+  const struct {
+    int id;
+    QJsonValue name;
+    QJsonValue slug;
+    int code;
+    QString value;
+  } expected[] = {
+      {832, "Front L EQ band 4 gain", "front-l-eq-band-4-gain", 620, "+12.0 dB"},
+      {85, "Centre delay", "centre-delay", 125, "12.5 ms"},
+      {1328, QJsonValue::Null, QJsonValue::Null, 0, "0"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject parameter = parameters[i].toObject();
+    SCOPED_TRACE(expected[i].id);
+    EXPECT_EQ(Keys(parameter), (QStringList{"code", "id", "name", "slug", "value"}));
+    EXPECT_EQ(parameter["id"].toInt(), expected[i].id);
+    EXPECT_EQ(parameter["name"], expected[i].name);
+    EXPECT_EQ(parameter["slug"], expected[i].slug);
+    EXPECT_EQ(parameter["code"].toInt(), expected[i].code);
+    EXPECT_EQ(parameter["value"].toString(), expected[i].value);
+  }
+
+  const ProgramResult modesText = Cli(server.Device(), {"modes"});
+  const QJsonArray modes = JsonDocument(Cli(server.Device(), {"modes", "--json"}))["modes"].toArray();
+  ASSERT_EQ(modes.size(), 16);
+  std::string lines;
+  for (int i = 0; i < 16; ++i) {
+    const QJsonObject mode = modes[i].toObject();
+    EXPECT_EQ(Keys(mode), (QStringList{"name", "number"}));
+    EXPECT_EQ(mode["number"].toInt(), i + 1);
+    QString quoted = mode["name"].toString();
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+    lines += std::to_string(i + 1) + " \"" + quoted.toStdString() + "\"\n";
+  }
+  EXPECT_EQ(modes[3].toObject()["name"].toString(), R"(Say "Hi" \o/)");
+  EXPECT_EQ(lines, modesText.out);
+}
+
+// With --json a failure prints nothing on stdout: the message goes to stderr with the usual status.
+TEST_F(CliTest, JsonFailuresLeaveStandardOutputEmpty) {
+  const std::string missing = (files.Path() / "missing.vor").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string told;
+  } cases[] = {
+      {{"--json", "get", "5000"}, 2, "not a parameter id (0..1328): 5000"},
+      {{"--json", "save", "x.vor"}, 2, "--json is not available for save"},
+      {{"--json", "show", missing}, 2, "cannot read " + missing},
+      {{"--json", "diff", missing, missing}, 2, "cannot read " + missing},
+      {{"--json", "info"}, 1, ""},
+      {{"modes", "--json"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> command{ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_NE(result.err.find(c.told), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

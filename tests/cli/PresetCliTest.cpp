@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "link/PresetFile.h"
+#include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/update/TempFolder.h"
@@ -126,6 +132,77 @@ TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
     EXPECT_EQ(refused.err, c.told);
   }
   EXPECT_EQ(Cli({"diff", a.string()}).status, 2) << "diff takes two files";
+}
+
+QJsonObject JsonDocument(const ProgramResult& result) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out << error.errorString().toStdString();
+  return document.object();
+}
+
+// show and diff in JSON: every field of the text lines, the files named.
+TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
+  PresetValues changed = base;
+  changed[param::FRONT_LEFT.Band(3, 2)] = 620;
+  changed[param::SUB.HighPassSlope()] = 36;
+  changed[param::INPUT_SOURCE] = 16;
+  changed[1324] = 5;
+  const fs::path a = Write("a.vor", base);
+  const fs::path b = Write("b.vor", changed);
+
+  const ProgramResult shownText = Cli({"show", b.string()});
+  const ProgramResult shownJson = Cli({"show", "--json", b.string()});
+  EXPECT_EQ(shownJson.status, 0);
+  EXPECT_EQ(shownJson.err, shownText.err) << "the values outside their ranges are told on stderr still";
+  const QJsonObject shown = JsonDocument(shownJson);
+  EXPECT_EQ(shown["file"].toString().toStdString(), b.string());
+  const QJsonArray parameters = shown["parameters"].toArray();
+  ASSERT_EQ(parameters.size(), PARAM_COUNT);
+  std::istringstream lines(shownText.out);
+  for (int id = 0; id < PARAM_COUNT; ++id) {
+    const QJsonObject parameter = parameters[id].toObject();
+    std::string line;
+    std::getline(lines, line);
+    const std::string name = parameter["name"].isNull() ? "" : " " + parameter["name"].toString().toStdString();
+    const std::string mark = parameter["inRange"].toBool() ? "" : "  [outside " + ParamRangeOf(id).Text() + "]";
+    EXPECT_EQ(parameter["id"].toInt(), id);
+    EXPECT_EQ(parameter["code"].toInt(), changed[static_cast<std::size_t>(id)]) << id;
+    EXPECT_EQ(std::to_string(id) + name + ": " + parameter["value"].toString().toStdString() + mark, line);
+    EXPECT_EQ(parameter["slug"].toString().toStdString(), ParamSlug(id));
+  }
+  EXPECT_FALSE(parameters[param::INPUT_SOURCE].toObject()["inRange"].toBool());
+
+  const QJsonObject diff = JsonDocument(Cli({"--json", "diff", a.string(), b.string()}));
+  EXPECT_EQ(diff["a"].toString().toStdString(), a.string());
+  EXPECT_EQ(diff["b"].toString().toStdString(), b.string());
+  const QJsonArray differences = diff["differences"].toArray();
+  const struct {
+    int id;
+    int a;
+    QString aValue;
+    int b;
+    QString bValue;
+  } expected[] = {
+      {param::FRONT_LEFT.Band(3, 2), 500, "+0.0 dB", 620, "+12.0 dB"},
+      {param::SUB.HighPassSlope(), 22, "Bessel 24db", 36, "USER 24db"},
+      {param::INPUT_SOURCE, 0, "0", 16, "16"},
+      {1324, 0, "0", 5, "5"},
+  };
+  ASSERT_EQ(differences.size(), std::ssize(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const QJsonObject difference = differences[static_cast<qsizetype>(i)].toObject();
+    SCOPED_TRACE(expected[i].id);
+    QStringList keys = difference.keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"a", "b", "id", "name", "slug"}));
+    EXPECT_EQ(difference["id"].toInt(), expected[i].id);
+    EXPECT_EQ(difference["a"].toObject()["code"].toInt(), expected[i].a);
+    EXPECT_EQ(difference["a"].toObject()["value"].toString(), expected[i].aValue);
+    EXPECT_EQ(difference["b"].toObject()["code"].toInt(), expected[i].b);
+    EXPECT_EQ(difference["b"].toObject()["value"].toString(), expected[i].bValue);
+  }
+  EXPECT_EQ(JsonDocument(Cli({"diff", a.string(), a.string(), "--json"}))["differences"].toArray().size(), 0) << "equal files";
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   std::vector<std::pair<int, std::int64_t>> progress;
   for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.code, notice.value);
   const std::vector<std::pair<int, std::int64_t>> expected{
-      {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, 0}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
-  EXPECT_EQ(progress, expected) << "one position per page";
+      {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, LINK_REQ_UPGRADE_DSP}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
+  EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
   EXPECT_EQ(UpgradeProgress(8192).at(2).caption, UiTextOf(160));
   EXPECT_TRUE(Eventually([] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
 }

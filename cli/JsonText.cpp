@@ -1,0 +1,58 @@
+#include "cli/JsonText.h"
+
+#include <cstdio>
+
+#include "link/Utf8.h"
+
+std::string JsonString(std::string_view text) {
+  constexpr char32_t REPLACEMENT = U'\uFFFD';
+  std::string json = "\"";
+  for (char32_t c : DecodeUtf8(std::string(text))) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT;
+    switch (c) {
+      case U'"': json += "\\\""; break;
+      case U'\\': json += "\\\\"; break;
+      case U'\n': json += "\\n"; break;
+      case U'\r': json += "\\r"; break;
+      case U'\t': json += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escaped[16];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          json += escaped;
+        } else {
+          AppendUtf8(json, c);
+        }
+    }
+  }
+  return json + "\"";
+}
+
+JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
+  if (!m_members.empty()) m_members += ',';
+  m_members += JsonString(key);
+  m_members += ':';
+  m_members += json;
+  return *this;
+}
+
+JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) { return AddRaw(key, JsonString(text)); }
+
+JsonObject& JsonObject::AddNumber(std::string_view key, std::int64_t number) { return AddRaw(key, std::to_string(number)); }
+
+JsonObject& JsonObject::AddBool(std::string_view key, bool flag) { return AddRaw(key, flag ? "true" : "false"); }
+
+JsonObject& JsonObject::AddNull(std::string_view key) { return AddRaw(key, "null"); }
+
+JsonObject& JsonObject::AddObject(std::string_view key, const JsonObject& object) { return AddRaw(key, object.Text()); }
+
+JsonObject& JsonObject::AddArray(std::string_view key, const std::vector<JsonObject>& objects) {
+  std::string array = "[";
+  for (const JsonObject& object : objects) {
+    if (array.size() > 1) array += ',';
+    array += object.Text();
+  }
+  return AddRaw(key, array + "]");
+}
+
+std::string JsonObject::Text() const { return "{" + m_members + "}"; }

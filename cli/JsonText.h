@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "text" as a JSON string: '"', '\\' and control characters escaped, bytes that are not UTF-8 as
+// U+FFFD, so that any text gives valid JSON.
+std::string JsonString(std::string_view text);
+
+// A JSON object written member by member, in the order given.
+class JsonObject {
+ public:
+  JsonObject& AddString(std::string_view key, std::string_view text);
+  JsonObject& AddNumber(std::string_view key, std::int64_t number);
+  JsonObject& AddBool(std::string_view key, bool flag);
+  JsonObject& AddNull(std::string_view key);
+  JsonObject& AddObject(std::string_view key, const JsonObject& object);
+  JsonObject& AddArray(std::string_view key, const std::vector<JsonObject>& objects);
+  std::string Text() const;
+
+ private:
+  JsonObject& AddRaw(std::string_view key, std::string_view json);
+
+  std::string m_members;
+};
