@@ -141,13 +141,19 @@ ReadStatus SimUnit::NextReport(std::uint8_t* report, std::size_t size, std::size
   return NextReport(*session, report, size, count, timeoutMs);
 }
 
-ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
+void SimUnit::WakeReaders() {
+  std::lock_guard lock(m_mutex);
+  m_reportQueued.notify_all();
+}
+
+ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
+                               const std::atomic<bool>* interrupted) {
   count = 0;
   const bool unlimited = timeoutMs < 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   std::unique_lock lock(m_mutex);
   while (true) {
-    if (!IsLive(session)) return ReadStatus::Gone;
+    if (!IsLive(session) || (interrupted != nullptr && interrupted->load(std::memory_order_acquire))) return ReadStatus::Gone;
     const Clock::time_point now = Clock::now();
     if (!m_output.empty() && m_output.front().due <= now) {
       count = std::min(size, wire::REPORT_SIZE);
