@@ -100,7 +100,7 @@ bool SimUnit::ChangeValue(int id, std::uint16_t value) {
 void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
   wire::FindCommands(payload, [this](const wire::Command& command) {
     ++m_counters.commandsReceived[command.code];
-    if (m_faults.silent || m_upgradeFaults.Ignores(command)) return;
+    if (m_faults.silent || m_upgradeFaults.Ignores(command) || (m_faults.ignoreWrites && command.code == DSP_CMD_WRITE)) return;
     auto reply = m_commands.Handle(command);
     if (reply) reply = m_upgradeFaults.Disturb(command, std::move(*reply));
     if (reply) QueueReply(std::move(*reply));
