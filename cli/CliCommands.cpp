@@ -243,7 +243,7 @@ int CliCommands::Set(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [id, value] = writes[i];
     const std::string write = std::to_string(id) + "=" + std::to_string(value);
-    // A later write of the same id in the command line replaces this one.
+    // A write replaced by a later one of the same id leaves the unit holding the other value.
     if (outcomes[i] == WriteOutcome::TimedOut) {
       FailAwaiting("the unit to confirm " + write);
     } else if (outcomes[i] == WriteOutcome::GivenUp || g_deviceTable[id].Value() != value) {

@@ -156,8 +156,7 @@ void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str());
 int RunOnUnit(const Options& options, CliListener& listener) {
   using Clock = std::chrono::steady_clock;
   const auto timeout = std::chrono::seconds(options.timeoutSeconds);
-  const Clock::time_point start = Clock::now();
-  const OnDemandOpen opened = OpenOnDemand(start + std::chrono::seconds(options.waitSeconds), start + timeout);
+  const OnDemandOpen opened = OpenOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
   if (opened.failure != OpenFailure::None) {
     Fail(OpenFailureText({options.device, options.waitSeconds, options.timeoutSeconds}, opened));
     return EXIT_FAILED;

@@ -29,7 +29,7 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 std::thread g_workerThread;
-bool g_accessProblemShown = false;      // worker only
+bool g_accessProblemShown = false;  // worker only
 
 bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }

@@ -80,7 +80,7 @@ bool Arrived(ParamId id) { return g_deviceTable[id].IsFlagSet(); }
 
 }  // namespace
 
-OnDemandOpen OpenOnDemand(LinkDeadline appearBy, LinkDeadline answerBy) {
+OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
   g_linkRunning.store(1, std::memory_order_release);
   g_linkUp.store(0, std::memory_order_release);
   ClearParamTables();
@@ -90,7 +90,7 @@ OnDemandOpen OpenOnDemand(LinkDeadline appearBy, LinkDeadline answerBy) {
   OnDemandOpen result = OpenUnit(appearBy);
   if (result.failure != OpenFailure::None) return result;
   StartHidReader();
-  result.failure = ReadIdentity(answerBy);
+  result.failure = ReadIdentity(Clock::now() + answerWithin);
   result.identity = g_deviceTable[PARAM_IDENTITY].Value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;

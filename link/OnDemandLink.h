@@ -33,9 +33,9 @@ struct OnDemandOpen {
 };
 
 // Takes the unit's lock, opens the unit and reads its identity. Until appearBy it waits for a unit to
-// appear (one attempt when that has passed), until answerBy for the identity to arrive; then it sends
-// the heartbeat that opens every connection.
-OnDemandOpen OpenOnDemand(LinkDeadline appearBy, LinkDeadline answerBy);
+// appear (one attempt when that has passed), then at most answerWithin for the identity to arrive;
+// then it sends the heartbeat that opens every connection.
+OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin);
 
 // Reads the ids' values into the device table, up to ten ids a request. The next request goes out as
 // soon as an answer arrives, or 10 ms after the last one when none has; ids not answered within

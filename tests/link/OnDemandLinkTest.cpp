@@ -49,7 +49,7 @@ class OnDemandLink : public testing::Test {
     return recorder;
   }
 
-  static OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return OpenOnDemand(Clock::now(), Clock::now() + answerWithin); }
+  static OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return OpenOnDemand(Clock::now(), answerWithin); }
 
   std::shared_ptr<SimUnit> unit;
 };
