@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth libxtst6
   desktop-file-utils appstream
+  help2man man-db lintian bash-completion qt6-wayland
 )
 
 missing=()
