@@ -16,6 +16,7 @@
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
+#include "link/OnDemandLink.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
@@ -62,6 +63,18 @@ bool StorableName(const std::string& name) {
 }
 
 void Fail(const std::string& text, const std::string& detail) { Fail(detail.empty() ? text : text + "\n" + detail); }
+
+// What went wrong while waiting for something of the unit: a unit still there took too long.
+void FailAwaiting(const std::string& awaited) {
+  const bool unitThere = g_linkUp.load(std::memory_order_acquire) == 1;
+  Fail((unitThere ? "timed out waiting for " : "lost the unit while waiting for ") + awaited);
+}
+
+std::string Listed(const std::vector<ParamId>& ids) {
+  std::string list;
+  for (const ParamId id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
+  return list;
+}
 
 }  // namespace
 
@@ -146,6 +159,8 @@ int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
   return EXIT_OK;
 }
 
+bool CliCommands::ReadsAllSettings(const std::string& command) { return command == "save" || command == "load" || command == "upgrade"; }
+
 int CliCommands::Run(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
   if (command == "info") return Info();
@@ -162,52 +177,56 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
 
 CliListener::Deadline CliCommands::Deadline() const { return std::chrono::steady_clock::now() + m_timeout; }
 
-bool CliCommands::FetchModeName(int mode, std::string& name) {
-  const unsigned seen = m_listener.ParamNotices(PARAM_MODE_COMMAND);
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
-  if (!m_listener.WaitForParamNotice(PARAM_MODE_COMMAND, seen, Deadline())) return false;
-  name = UnitModeName();
-  return true;
-}
-
 int CliCommands::Info() {
+  const std::vector<ParamId> state{PARAM_CURRENT_MODE, PARAM_DECODER};
+  if (const std::vector<ParamId> missing = ReadParams(state, Deadline()); !missing.empty()) {
+    FailAwaiting("the unit's current mode and decoder");
+    return EXIT_FAILED;
+  }
   const std::int32_t mode = g_deviceTable[PARAM_CURRENT_MODE].Value();
+  if (!FetchModeName(mode, Deadline())) {
+    FailAwaiting("the name of mode " + std::to_string(mode));
+    return EXIT_FAILED;
+  }
   m_report.Unit(g_deviceTable[PARAM_IDENTITY].Value(), mode, UnitModeName(), DecoderName(g_deviceTable[PARAM_DECODER].Value()));
   m_report.End();
   return EXIT_OK;
 }
 
 int CliCommands::Get(const std::vector<std::string>& args) {
+  std::vector<ParamId> ids;
   for (const std::string& arg : args) {
-    const int id = ParseParamArg(arg, PARAM_COUNT - 1).id;
-    const unsigned seen = m_listener.ParamNotices(id);
-    RequestParamRead(id);
-    if (!m_listener.WaitForParamNotice(id, seen, Deadline())) {
-      Fail("the unit did not answer the read of " + arg);
-      return EXIT_FAILED;
-    }
-    m_report.Value(id, g_deviceTable[id].Value());
+    ids.push_back(ParseParamArg(arg, PARAM_COUNT - 1).id);
   }
+  if (const std::vector<ParamId> missing = ReadParams(ids, Deadline()); !missing.empty()) {
+    FailAwaiting("the value of " + Listed(missing));
+    return EXIT_FAILED;
+  }
+  for (const ParamId id : ids) m_report.Value(id, g_deviceTable[id].Value());
   m_report.End();
   return EXIT_OK;
 }
 
 int CliCommands::Set(const std::vector<std::string>& args) {
-  std::vector<std::pair<int, int>> writes;
+  std::vector<ParamPair> writes;
   for (const std::string& arg : args) {
     const ParamWrite write = ParseParamWrite(arg);
-    writes.emplace_back(write.id, write.code);
-    SetParam(write.id, write.code);
+    writes.push_back({write.id, write.code});
   }
-  const auto deadline = Deadline();
+  const std::vector<WriteOutcome> outcomes = WriteParams(writes, Deadline());
   int status = EXIT_OK;
-  for (const auto& [id, value] : writes) {
-    while (g_editTable[id].IsFlagSet() && std::chrono::steady_clock::now() < deadline) SleepMs(10);
-    // The dirty flag falls on a matching echo, or when the write is given up.
-    if (g_editTable[id].IsFlagSet() || g_deviceTable[id].Value() != value) {
-      Fail("the unit did not confirm " + std::to_string(id) + "=" + std::to_string(value));
-      status = EXIT_FAILED;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const auto [id, value] = writes[i];
+    const std::string write = std::to_string(id) + "=" + std::to_string(value);
+    // A write replaced by a later one of the same id leaves the unit holding the other value.
+    if (outcomes[i] == WriteOutcome::TimedOut) {
+      FailAwaiting("the unit to confirm " + write);
+    } else if (outcomes[i] == WriteOutcome::GivenUp || g_deviceTable[id].Value() != value) {
+      Fail("the unit did not confirm " + write);
+    } else {
+      continue;
     }
+    status = EXIT_FAILED;
   }
   return status;
 }
@@ -219,11 +238,6 @@ int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& runnin
     return EXIT_FAILED;
   }
   return *ok ? EXIT_OK : EXIT_FAILED;
-}
-
-int CliCommands::RunJob(std::uint32_t job) {
-  QueueLinkJob(job);
-  return AwaitJob(job);
 }
 
 int CliCommands::SaveFile(const std::string& path) {
@@ -249,20 +263,23 @@ int CliCommands::LoadFile(const std::string& path) {
 
 int CliCommands::Modes() {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) {
-    std::string name;
-    if (!FetchModeName(mode, name)) {
-      Fail("the unit did not send the name of mode " + std::to_string(mode));
+    if (!FetchModeName(mode, Deadline())) {
+      FailAwaiting("the name of mode " + std::to_string(mode));
       return EXIT_FAILED;
     }
-    m_report.Mode(mode, name);
+    m_report.Mode(mode, UnitModeName());
   }
   m_report.End();
   return EXIT_OK;
 }
 
+// The unit's acknowledgement confirms the recall; nothing else is read.
 int CliCommands::Recall(int mode) {
-  QueueModeRecall(mode);
-  return AwaitJob(LINK_REQ_RECALL_MODE);
+  if (!SendModeRecall(mode)) {
+    Fail(std::string(UiTextOf(TEXT_RECALL_FAILED)));
+    return EXIT_FAILED;
+  }
+  return EXIT_OK;
 }
 
 int CliCommands::Store(int mode, const std::string& name) {
@@ -270,7 +287,9 @@ int CliCommands::Store(int mode, const std::string& name) {
     Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
-  return RunJob(LINK_REQ_STORE_MODE);
+  const bool stored = SendModeStore();
+  Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
+  return stored ? EXIT_OK : EXIT_FAILED;
 }
 
 // The jobs are queued together: they run DSP, panel, communication, and the unit's success is told

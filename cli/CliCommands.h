@@ -11,8 +11,7 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
-// Runs one command against a connected unit whose settings are loaded. Output on stdout through the
-// report, messages on stderr.
+// Runs one command against a connected unit. Output on stdout through the report, messages on stderr.
 class CliCommands {
  public:
   CliCommands(CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
@@ -22,6 +21,9 @@ class CliCommands {
   // Checks what needs no unit (the files a command reads or writes) before the link starts; tells
   // what is wrong and returns the exit status, or EXIT_OK.
   static int CheckInput(const std::string& command, const std::vector<std::string>& args);
+  // The commands that work on all the unit's settings: the link worker reads them all first. The
+  // others ask the unit for just what they need.
+  static bool ReadsAllSettings(const std::string& command);
   int Run(const std::string& command, const std::vector<std::string>& args);
 
  private:
@@ -37,11 +39,8 @@ class CliCommands {
   int Store(int mode, const std::string& name);
   int Upgrade(const std::vector<std::string>& args);
 
-  // Queues a job and waits for its end.
-  int RunJob(std::uint32_t job);
   // Waits for the end of a queued job; past the timeout only while running(), when given, holds.
   int AwaitJob(std::uint32_t job, const std::function<bool()>& running = {});
-  bool FetchModeName(int mode, std::string& name);
   CliListener::Deadline Deadline() const;
 
   CliListener& m_listener;

@@ -92,16 +92,6 @@ std::optional<std::string> CliListener::WaitUntilReady(Deadline deadline) {
   return std::nullopt;
 }
 
-unsigned CliListener::ParamNotices(int id) {
-  std::lock_guard lock(m_mutex);
-  return m_paramNotices[static_cast<std::size_t>(id)];
-}
-
-bool CliListener::WaitForParamNotice(int id, unsigned seen, Deadline deadline) {
-  std::unique_lock lock(m_mutex);
-  return m_changed.wait_until(lock, deadline, [&] { return m_paramNotices[static_cast<std::size_t>(id)] > seen; });
-}
-
 std::optional<bool> CliListener::WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning) {
   std::unique_lock lock(m_mutex);
   const auto finished = [&] { return m_finishedJobs.contains(job); };

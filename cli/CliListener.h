@@ -31,9 +31,6 @@ class CliListener : public LinkListener {
   // which the link asks for right after loading, has arrived. Returns the reason when it failed:
   // a message of the link, or an empty text on timeout.
   std::optional<std::string> WaitUntilReady(Deadline deadline);
-  // Counts LN_PARAM notices per id; wait until the count of id exceeds `seen`.
-  unsigned ParamNotices(int id);
-  bool WaitForParamNotice(int id, unsigned seen, Deadline deadline);
   // Waits for the end of a queued job; returns whether it succeeded. Past the deadline it goes on
   // waiting while stillRunning(), when given, holds.
   std::optional<bool> WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning = {});

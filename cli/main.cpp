@@ -8,21 +8,26 @@
 #include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
+#include "cli/OpenFailureText.h"
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "link/OnDemandLink.h"
 #include "link/TemporaryFiles.h"
 #include "version/Version.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] [--json] COMMAND [ARGS]\n"
+    "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] [--wait SECONDS]\n"
+    "                  [--json] COMMAND [ARGS]\n"
     "       zeltra-cli --help | --version\n"
-    "options may follow the command too, and take their values as --option=VALUE as well;\n"
-    "--json prints one JSON document for info, get, modes, show and diff\n"
+    "options may follow the command too, and take their values as --option=VALUE as well\n"
+    "  --timeout SECONDS    how long the unit may take to answer (default 20)\n"
+    "  --wait SECONDS       how long to wait for a unit to appear (default 0: fail at once)\n"
+    "  --json               print one JSON document for info, get, modes, show and diff\n"
     "commands:\n"
     "  info                 identity, current mode and decoder of the unit\n"
     "  get PARAM...         read parameters from the unit, printed as ID CODE; PARAM an id, a name\n"
@@ -53,6 +58,7 @@ struct Options {
   std::string device = "usb";
   int language = LANG_ENGLISH;
   int timeoutSeconds = 20;
+  int waitSeconds = 0;
   bool help = false;
   bool json = false;
   std::string command;
@@ -82,12 +88,14 @@ std::string SetOption(const std::string& option, const std::string& value, Optio
   } else if (option == "--lang") {
     if (!ParseLanguage(value, options.language)) return "unknown language " + value;
   } else {
+    const bool waiting = option == "--wait";
+    int& seconds = waiting ? options.waitSeconds : options.timeoutSeconds;
     try {
-      options.timeoutSeconds = std::stoi(value);
+      seconds = std::stoi(value);
     } catch (const std::exception&) {
       return "not a number of seconds: " + value;
     }
-    if (options.timeoutSeconds <= 0) return "not a number of seconds: " + value;
+    if (seconds < (waiting ? 0 : 1)) return "not a number of seconds: " + value;
   }
   return "";
 }
@@ -95,7 +103,7 @@ std::string SetOption(const std::string& option, const std::string& value, Optio
 // Returns an error text, or empty. The tool's own options may come before or after the command, as
 // "--option VALUE" or "--option=VALUE"; "--" ends them. Other words after the command are its own.
 std::string ParseOptions(int argc, char** argv, Options& options) {
-  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout"};
+  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout", "--wait"};
   std::vector<std::string> words(argv + 1, argv + argc);
   std::vector<std::string> operands;
   bool optionsEnded = false;
@@ -151,6 +159,29 @@ std::string CheckCommandUsage(const Options& options) {
   return CliCommands::CheckUsage(options.command, options.args);
 }
 
+void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+// Opens the unit, hands it to the link worker for the commands that work on all its settings, and
+// runs the command.
+int RunOnUnit(const Options& options, CliListener& listener, CommandReport& report) {
+  using Clock = std::chrono::steady_clock;
+  const auto timeout = std::chrono::seconds(options.timeoutSeconds);
+  const OnDemandOpen opened = OpenOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
+  if (opened.failure != OpenFailure::None) {
+    Fail(OpenFailureText({options.device, options.waitSeconds, options.timeoutSeconds}, opened));
+    return EXIT_FAILED;
+  }
+  if (CliCommands::ReadsAllSettings(options.command)) {
+    if (!StartLinkOnOpenUnit(&listener)) return EXIT_FAILED;
+    if (const auto failure = listener.WaitUntilReady(Clock::now() + timeout)) {
+      // A message of the link has been shown already; a timeout still needs saying.
+      if (failure->empty()) Fail("timed out after " + std::to_string(options.timeoutSeconds) + " s reading the unit's settings");
+      return EXIT_FAILED;
+    }
+  }
+  return CliCommands(listener, timeout, report).Run(options.command, options.args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,15 +209,7 @@ int main(int argc, char** argv) {
   g_hidCmd.Io().SetPort(std::move(port));
 
   CliListener listener;
-  if (!StartLink(&listener)) return EXIT_FAILED;
-  const auto timeout = std::chrono::seconds(options.timeoutSeconds);
-  int status = EXIT_FAILED;
-  if (const auto failure = listener.WaitUntilReady(std::chrono::steady_clock::now() + timeout)) {
-    // A message of the link has been shown already; a timeout still needs saying.
-    if (failure->empty()) std::fprintf(stderr, "%s\n", std::string(UiTextOf(TEXT_NO_DEVICE)).c_str());
-  } else {
-    status = CliCommands(listener, timeout, *report).Run(options.command, options.args);
-  }
+  const int status = RunOnUnit(options, listener, *report);
   StopLink();
   return status;
 }

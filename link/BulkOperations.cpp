@@ -217,19 +217,24 @@ bool LoadPresetFile() {
   return true;
 }
 
+bool SendModeRecall(int mode) {
+  const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
+  const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
+  SetParam(PARAM_MODE_COMMAND, command);
+  if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) return false;
+  std::int32_t recalled = command;
+  g_editTable[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
+  return true;
+}
+
 // The recall carries its own mode number: what the mode register holds meanwhile (a name query of
 // the page, a name reply) does not change which mode is recalled.
 bool RecallMode() {
   const std::optional<int> mode = TakeModeRecall();
-  const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode.value_or(0) & 0xFF)};
-  const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
-  if (mode) SetParam(PARAM_MODE_COMMAND, command);
-  if (!mode || !SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) {
+  if (!mode || !SendModeRecall(*mode)) {
     ShowText(TEXT_RECALL_FAILED);
     return false;
   }
-  std::int32_t recalled = command;
-  g_editTable[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   ProgressRange(100);
   ProgressPos(0);
   ProgressShow(Text(TEXT_RECALL) + "...");
@@ -241,9 +246,10 @@ bool RecallMode() {
   return true;
 }
 
+bool SendModeStore() { return SendModeCommand(DSP_CMD_STORE_MODE, PreparedModeStore(), g_storeReplies, 1000); }
+
 bool StoreMode() {
-  const auto payload = PreparedModeStore();
-  const bool stored = SendModeCommand(DSP_CMD_STORE_MODE, payload, g_storeReplies, 1000);
+  const bool stored = SendModeStore();
   ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
   return stored;
 }

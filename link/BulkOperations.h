@@ -13,5 +13,11 @@ bool LoadPresetFile();
 bool RecallMode();
 bool StoreMode();
 
+// The mode commands themselves, sent up to three times until the unit acknowledges them: make a
+// stored mode current, store the current settings as the mode PrepareModeStore (link/ModeName.h) set
+// up. True once acknowledged.
+bool SendModeRecall(int mode);
+bool SendModeStore();
+
 // The values the last save did not receive, or the last load did not get confirmed by the unit.
 int UnconfirmedValuesOfLastFileJob();

@@ -63,6 +63,10 @@ bool CHidIO::WriteReport(const std::uint8_t* buffer, std::size_t size, std::size
   return connection && connection->Write(buffer, size, count);
 }
 
+void CHidIO::InterruptRead() {
+  if (const std::shared_ptr<HidConnection> connection = m_read.load()) connection->Interrupt();
+}
+
 void CHidIO::CloseWrite() { m_write.store(nullptr); }
 
 void CHidIO::Close() {

@@ -20,6 +20,8 @@ class CHidIO {
   bool WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count);
   // Drops the write connection; the read connection stays until the next open replaces it.
   void CloseWrite();
+  // Cuts short the read under way, where the connection can: the link is stopping.
+  void InterruptRead();
   // Drops both connections: the unit is closed once no reader uses it any more.
   void Close();
 

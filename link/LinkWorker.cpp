@@ -2,12 +2,10 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <thread>
 
 #include "texts/UiText.h"
 #include "link/BulkOperations.h"
-#include "link/DeviceLock.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
@@ -15,6 +13,7 @@
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitAccess.h"
 #include "link/protocol/DspCodes.h"
 
 std::atomic<std::uint8_t> g_linkRunning{1};
@@ -30,31 +29,21 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 std::thread g_workerThread;
-// Keeps other programs off the unit while this one uses it; none for a unit of this process's own.
-std::optional<NamedLock> g_deviceLock;  // worker only
-bool g_accessProblemShown = false;      // worker only
+bool g_accessProblemShown = false;  // worker only
 
 bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
 
 void AcquireDeviceLock() {
-  const std::string name = g_hidCmd.Io().LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-  if (name.empty()) {
-    g_deviceLock.reset();
-    return;
-  }
-  // A reconnect to the same unit keeps the lock it holds: letting it go would let another program in.
-  if (g_deviceLock && g_deviceLock->Name() == name && g_deviceLock->Held()) return;
-  g_deviceLock.emplace(name, SharedLockFolder());
   bool openProblemShown = false;
   while (IsLinkRunning()) {
-    const LockResult lock = g_deviceLock->TryAcquire();
+    const UnitLockAttempt lock = TakeUnitLock();
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
-      ShowLinkStandardMessage(name + " Channel is Blocked!");
+      ShowLinkStandardMessage(BlockedChannelText(lock.name));
     } else if (!openProblemShown) {
       openProblemShown = true;
-      ShowLinkStandardMessage("The lock of " + name + " cannot be opened (" + lock.detail + ").");
+      ShowLinkStandardMessage(UnusableLockText(lock.name, lock.detail));
     }
     SleepMs(2000);
   }
@@ -64,8 +53,7 @@ void AcquireDeviceLock() {
 void ReportAccessProblem(const OpenResult& result) {
   if (g_accessProblemShown) return;
   g_accessProblemShown = true;
-  ShowLinkStandardMessage("The Zeltra unit was found but cannot be opened (" + result.detail +
-                          "). Install the udev rule res/linux/70-zeltra.rules to give your user access, then plug the unit in again.");
+  ShowLinkStandardMessage(NoAccessText(result.detail));
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
@@ -220,12 +208,14 @@ void ConnectDevice() {
   }
 }
 
-void LinkWorkerThread(bool announceReady) {
-  if (announceReady) NotifyLinkState(LINK_STATE_READY);
-  SleepMs(500);
-  ClearParamTables();
-  g_accessProblemShown = false;
-  while (IsLinkRunning() && Connect()) {
+void LinkWorkerThread(bool announceReady, bool unitOpen) {
+  if (!unitOpen) {
+    if (announceReady) NotifyLinkState(LINK_STATE_READY);
+    SleepMs(500);
+    ClearParamTables();
+    g_accessProblemShown = false;
+  }
+  for (bool connected = unitOpen; IsLinkRunning() && (connected || Connect()); connected = false) {
     LoadEverything();
     if (LinkUp()) MainLoop();
     g_linkUp.store(0, std::memory_order_release);
@@ -233,7 +223,9 @@ void LinkWorkerThread(bool announceReady) {
   }
 }
 
-bool StartLink(LinkListener* listener) {
+namespace {
+
+bool StartWorker(LinkListener* listener, bool unitOpen) {
   if (g_workerThread.joinable()) return true;
   SetLinkListener(listener);
   g_replySemaphore.Reset();
@@ -241,7 +233,7 @@ bool StartLink(LinkListener* listener) {
   // cannot be undone by a worker that had not yet started.
   const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
   try {
-    g_workerThread = std::thread(LinkWorkerThread, wasRunning);
+    g_workerThread = std::thread(LinkWorkerThread, wasRunning, unitOpen);
   } catch (const std::system_error&) {
     ShowLinkMessageBox("创建串口发送线程失败！");
     g_linkRunning.store(0, std::memory_order_release);
@@ -249,6 +241,12 @@ bool StartLink(LinkListener* listener) {
   }
   return true;
 }
+
+}  // namespace
+
+bool StartLink(LinkListener* listener) { return StartWorker(listener, false); }
+
+bool StartLinkOnOpenUnit(LinkListener* listener) { return StartWorker(listener, true); }
 
 void StopLink() {
   g_linkUp.store(0, std::memory_order_release);
@@ -259,11 +257,12 @@ void StopLink() {
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
     g_workerThread.join();
   }
+  g_hidCmd.Io().InterruptRead();
   JoinHidReader();
   // A stopped link does not use the unit: both connections are closed before the lock lets another
   // program take it.
   CloseHidUnit();
-  g_deviceLock.reset();
+  ReleaseUnitLock();
   SetLinkListener(nullptr);
   g_linkEnding.store(0, std::memory_order_release);
 }

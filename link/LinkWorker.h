@@ -6,7 +6,10 @@
 
 // Starts the link worker; notifications go to the listener. Returns false if the worker could not start.
 bool StartLink(LinkListener* listener);
-// Stops every link thread and returns once they have ended; the listener is forgotten.
+// Hands a unit opened by OpenOnDemand (link/OnDemandLink.h) over to the worker, which reads every
+// value at once, as after its own connection, and then runs its main loop.
+bool StartLinkOnOpenUnit(LinkListener* listener);
+// Stops every link thread and returns once they have ended, and closes the unit; the listener is forgotten.
 // Every wait of the link ends when it stops, so this takes no longer than one report write.
 void StopLink();
 // Before StopLink: writes a value that must reach the unit, and waits until the unit has echoed it,
@@ -16,5 +19,6 @@ bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds t
 
 // Connection supervisor, run on the worker: returns when the link is up or the link is stopped.
 void ConnectDevice();
-// The worker's body; it announces "getting ready" when the link was running before it started.
-void LinkWorkerThread(bool announceReady);
+// The worker's body; it announces "getting ready" when the link was running before it started. On a
+// unit opened already it starts with the bulk read.
+void LinkWorkerThread(bool announceReady, bool unitOpen);

@@ -53,8 +53,12 @@ WaitResult ExchangeDspMessage(std::uint8_t code, std::span<const std::uint8_t> p
 }
 
 bool ExchangeUntil(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived) {
+  return ExchangeUntil([&] { SendDspMessage(code, payload); }, timeoutMs, arrived);
+}
+
+bool ExchangeUntil(const std::function<void()>& send, int timeoutMs, const std::function<bool()>& arrived) {
   ReplyWait wait;
-  SendDspMessage(code, payload);
+  send();
   const std::int64_t deadline = TickMs() + timeoutMs;
   for (;;) {
     if (arrived()) return true;

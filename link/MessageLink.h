@@ -40,6 +40,8 @@ class ReplyWait {
 // Sends one message and waits until arrived() holds: other replies of the unit that signal the wait
 // meanwhile do not end it; the timeout, a lost unit or a stopped link do. Returns arrived().
 bool ExchangeUntil(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived);
+// The same for a message that send() builds and sends.
+bool ExchangeUntil(const std::function<void()>& send, int timeoutMs, const std::function<bool()>& arrived);
 
 // Send one message and wait for its answer.
 WaitResult ExchangeDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs);

@@ -94,10 +94,12 @@ void SendParamNow(ParamId id, std::int32_t value) {
   SendDspMessage(DSP_CMD_WRITE, pair);
 }
 
-void RequestParamNow(ParamId id) {
-  std::vector<std::uint8_t> ids;
-  AppendWord(ids, id);
-  SendDspMessage(DSP_CMD_READ, ids);
+void RequestParamNow(ParamId id) { RequestParamsNow({&id, 1}); }
+
+void RequestParamsNow(std::span<const ParamId> ids) {
+  std::vector<std::uint8_t> payload;
+  for (const ParamId id : ids) AppendWord(payload, id);
+  SendDspMessage(DSP_CMD_READ, payload);
 }
 
 void FlushDirtyParams(int maxPairs) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "link/protocol/DspCodes.h"
 
@@ -49,6 +50,8 @@ void RequestParamRead(ParamId id);
 // Link worker side.
 void SendParamNow(ParamId id, std::int32_t value);
 void RequestParamNow(ParamId id);
+// One read of up to 13 ids.
+void RequestParamsNow(std::span<const ParamId> ids);
 void FlushDirtyParams(int maxPairs);
 void RequestUnreadParams(int maxIds);
 void NotifyFreshParams();

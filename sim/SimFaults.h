@@ -22,6 +22,7 @@ struct SimFaults {
   std::uint16_t identity = UNIT_IDENTITY;
   std::chrono::milliseconds speakerDwell{1000};  // each loudspeaker of a speaker test sounds this long
   bool silent = false;  // the unit stays plugged in but neither acts on commands nor answers
+  bool ignoreWrites = false;  // parameter writes are neither acted on nor echoed
   // Unplugs the unit once this many reports have been read since the faults were set; fires once.
   std::optional<std::uint64_t> unplugAfterReports = std::nullopt;
   // Firmware upgrades.

@@ -1,5 +1,7 @@
 #include "sim/SimHidPort.h"
 
+#include <atomic>
+
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -9,7 +11,12 @@ class SimConnection : public HidConnection {
   SimConnection(std::shared_ptr<SimUnit> unit, SimSession session) : m_unit(std::move(unit)), m_session(session) {}
 
   ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
-    return m_unit->NextReport(m_session, report, size, count, timeoutMs);
+    return m_unit->NextReport(m_session, report, size, count, timeoutMs, &m_interrupted);
+  }
+
+  void Interrupt() override {
+    m_interrupted.store(true, std::memory_order_release);
+    m_unit->WakeReaders();
   }
 
   bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
@@ -22,6 +29,7 @@ class SimConnection : public HidConnection {
  private:
   std::shared_ptr<SimUnit> m_unit;
   SimSession m_session;
+  std::atomic<bool> m_interrupted{false};
 };
 
 }  // namespace

@@ -8,7 +8,8 @@ const char* const SIM_USAGE =
     "usage: zeltra-sim --listen HOST:PORT [--state FILE] [--seed N] [--loss P] [--delay MS]\n"
     "                  [--garbage P] [--trailing-garbage P] [--false-starts] [--split] [--coalesce]\n"
     "                  [--identity N] [--decoder-cycle MS] [--mode-cycle MS] [--speaker-dwell MS]\n"
-    "                  [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N] [--unplug-after N]\n"
+    "                  [--ignore-writes] [--no-upgrade-begin] [--block-loss P] [--wrong-addresses N]\n"
+    "                  [--unplug-after N]\n"
     "       zeltra-sim --help | --version\n"
     "  --listen HOST:PORT  serve the simulated unit on this address (port 0: any free port)\n"
     "  --state FILE        keep the unit's parameters and modes in FILE across runs\n"
@@ -28,6 +29,7 @@ const char* const SIM_USAGE =
     "                      recalling the mode's settings\n"
     "  --speaker-dwell MS  how long each loudspeaker of a speaker test (1316) sounds, 1..3600000\n"
     "                      (default 1000)\n"
+    "  --ignore-writes     neither act on nor echo parameter writes\n"
     "  --no-upgrade-begin  ignore firmware upgrade begins: no upgrade mode, no answer\n"
     "  --block-loss P      probability 0..1 that the answer to a firmware block is lost\n"
     "  --wrong-addresses N  the answers to the first N firmware blocks carry another address\n"
@@ -73,6 +75,7 @@ class OptionParser {
     if (option == "--false-starts") return Flag(faults.falseFrameStarts);
     if (option == "--coalesce") return Flag(faults.coalesceReplies);
     if (option == "--no-upgrade-begin") return Flag(faults.ignoreUpgradeBegin);
+    if (option == "--ignore-writes") return Flag(faults.ignoreWrites);
     if (option == "--listen") return Listen(option);
     if (option == "--state") return State(option);
     if (option == "--seed") return NumberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);

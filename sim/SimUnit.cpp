@@ -100,7 +100,7 @@ bool SimUnit::ChangeValue(int id, std::uint16_t value) {
 void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
   wire::FindCommands(payload, [this](const wire::Command& command) {
     ++m_counters.commandsReceived[command.code];
-    if (m_faults.silent || m_upgradeFaults.Ignores(command)) return;
+    if (m_faults.silent || m_upgradeFaults.Ignores(command) || (m_faults.ignoreWrites && command.code == DSP_CMD_WRITE)) return;
     auto reply = m_commands.Handle(command);
     if (reply) reply = m_upgradeFaults.Disturb(command, std::move(*reply));
     if (reply) QueueReply(std::move(*reply));
@@ -141,13 +141,19 @@ ReadStatus SimUnit::NextReport(std::uint8_t* report, std::size_t size, std::size
   return NextReport(*session, report, size, count, timeoutMs);
 }
 
-ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
+void SimUnit::WakeReaders() {
+  std::lock_guard lock(m_mutex);
+  m_reportQueued.notify_all();
+}
+
+ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
+                               const std::atomic<bool>* interrupted) {
   count = 0;
   const bool unlimited = timeoutMs < 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   std::unique_lock lock(m_mutex);
   while (true) {
-    if (!IsLive(session)) return ReadStatus::Gone;
+    if (!IsLive(session) || (interrupted != nullptr && interrupted->load(std::memory_order_acquire))) return ReadStatus::Gone;
     const Clock::time_point now = Clock::now();
     if (!m_output.empty() && m_output.front().due <= now) {
       count = std::min(size, wire::REPORT_SIZE);

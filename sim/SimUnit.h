@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -63,7 +64,10 @@ class SimUnit {
   // Waits at most timeoutMs (no limit when negative) for the next input report that is due.
   ReadStatus NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
   // The same for a connection of the given session: Gone once that session has ended.
-  ReadStatus NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
+  // A reader whose `interrupted` flag is raised gets Gone; raise it, then WakeReaders.
+  ReadStatus NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
+                        const std::atomic<bool>* interrupted = nullptr);
+  void WakeReaders();
 
   // A missing file keeps the present memory and succeeds; a bad one keeps it and fails with the reason.
   bool LoadState(const std::string& path, std::string& error);

@@ -48,6 +48,7 @@ class TcpServer::Client {
 
   ~Client() {
     m_ending = true;
+    m_connection->Interrupt();
     m_sender.join();
     close(m_fd);
   }

@@ -15,6 +15,9 @@ class HidConnection {
   virtual ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) = 0;
   // Writes one output report (byte 0 the report id); false when the unit is gone.
   virtual bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) = 0;
+  // The link is stopping: a Read under way may end at once with Gone, and so does every later one.
+  // A connection that cannot cut a read short leaves it to its timeout.
+  virtual void Interrupt() {}
 };
 
 enum class OpenStatus { Opened, NotPresent, NoAccess };
@@ -23,6 +26,7 @@ struct OpenResult {
   OpenStatus status = OpenStatus::NotPresent;
   std::shared_ptr<HidConnection> connection;  // set when opened
   std::string detail;                         // what could not be opened, for the user
+  std::string reason;                         // why, as the system words it, where it says
 };
 
 // A way of reaching the unit: USB, the simulated unit, or a stand-in over TCP.

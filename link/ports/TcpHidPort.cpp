@@ -95,6 +95,11 @@ class TcpHidConnection : public HidConnection {
     return true;
   }
 
+  void Interrupt() override {
+    m_closed.store(true, std::memory_order_release);
+    shutdown(m_fd, SHUT_RDWR);
+  }
+
  private:
   int m_fd;
   std::array<std::uint8_t, REPORT_SIZE> m_pending{};
@@ -183,18 +188,23 @@ OpenResult TcpHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (const int status = getaddrinfo(m_host.c_str(), service.c_str(), &hints, &found); status != 0) {
-    result.detail = where + ": " + gai_strerror(status);
+    result.reason = gai_strerror(status);
+    result.detail = where + ": " + result.reason;
     return result;
   }
   int fd = -1;
   for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
     fd = ConnectTo(*address);
-    if (fd < 0) result.detail = where + ": " + std::strerror(errno);
+    if (fd < 0) {
+      result.reason = std::strerror(errno);
+      result.detail = where + ": " + result.reason;
+    }
   }
   freeaddrinfo(found);
   if (fd < 0) return result;
   result.status = OpenStatus::Opened;
   result.detail.clear();
+  result.reason.clear();
   result.connection = std::make_shared<TcpHidConnection>(fd);
   return result;
 }

@@ -85,15 +85,16 @@ std::string UsbHidPort::LockName(std::uint16_t vendorId, std::uint16_t productId
 
 OpenResult UsbHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
   hid_device_info* devices = hid_enumerate(vendorId, productId);
-  if (devices == nullptr) return {OpenStatus::NotPresent, nullptr, "no unit on USB"};
+  if (devices == nullptr) return {OpenStatus::NotPresent, nullptr, "no unit on USB", {}};
   const std::string path = devices->path;
   hid_free_enumeration(devices);
   errno = 0;
   hid_device* reader = hid_open_path(path.c_str());
   if (reader == nullptr) {
     const bool denied = errno == EACCES || errno == EPERM;
-    return {denied ? OpenStatus::NoAccess : OpenStatus::NotPresent, nullptr, path + ": " + (errno ? std::strerror(errno) : "cannot be opened")};
+    const std::string reason = errno ? std::strerror(errno) : "cannot be opened";
+    return {denied ? OpenStatus::NoAccess : OpenStatus::NotPresent, nullptr, path + ": " + reason, reason};
   }
   hid_device* writer = hid_open_path(path.c_str());
-  return {OpenStatus::Opened, std::make_shared<UsbHidConnection>(reader, writer), path};
+  return {OpenStatus::Opened, std::make_shared<UsbHidConnection>(reader, writer), path, {}};
 }

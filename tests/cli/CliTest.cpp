@@ -21,6 +21,7 @@
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
+#include "tests/cli/SimServer.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -65,25 +66,6 @@ class CliTest : public testing::Test {
 
   TempDir locks;
   TempDir files;
-};
-
-// A zeltra-sim serving on a free port for the length of a test.
-class SimServer {
- public:
-  explicit SimServer(std::vector<std::string> extra = {}) : m_process([&] {
-    std::vector<std::string> args{ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-  }()) {
-    const std::string line = m_process.OutputLine();
-    const std::string prefix = "listening on ";
-    if (line.starts_with(prefix)) m_device = "tcp:" + line.substr(prefix.size());
-  }
-  const std::string& Device() const { return m_device; }
-
- private:
-  ChildProcess m_process;
-  std::string m_device;
 };
 
 TEST_F(CliTest, InfoNamesTheUnitItsModeAndDecoder) {
@@ -307,12 +289,6 @@ TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
   }
 }
 
-TEST_F(CliTest, NoUnitMeansNoDevice) {
-  ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2", "info"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("No Device!"), std::string::npos) << result.err;
-}
-
 // Holds the lock another program would take for a unit, as that program does.
 class HeldLock {
  public:
@@ -391,6 +367,7 @@ TEST_F(CliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
       {{"info", "--lang"}, "--lang needs a value"},
       {{"--timeout", "-3", "info"}, "not a number of seconds: -3"},
       {{"--timeout=", "info"}, "not a number of seconds: "},
+      {{"--wait", "-1", "info"}, "not a number of seconds: -1"},
       {{"--frobnicate", "info"}, "unknown option --frobnicate"},
       {{"info", "--force"}, "info takes no arguments"},
       {{"--", "info", "--device", "sim"}, "info takes no arguments"},

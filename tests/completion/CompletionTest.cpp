@@ -110,7 +110,7 @@ TEST_F(Completion, OffersEveryCommandAndOptionTheHelpNames) {
   for (const std::string& word : commands.words) EXPECT_FALSE(word.starts_with("-")) << word;
 
   const Offer options = Complete("zeltra-cli --");
-  for (const char* option : {"--device", "--lang", "--timeout", "--help", "--version"}) {
+  for (const char* option : {"--device", "--lang", "--timeout", "--wait", "--help", "--version"}) {
     EXPECT_TRUE(options.words.contains(option)) << option << " not in " << Describe(options.words);
   }
   EXPECT_FALSE(options.words.contains("--force")) << "a command's option before the command";

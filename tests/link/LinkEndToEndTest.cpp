@@ -227,7 +227,7 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
 // A unit that is present but that this user may not open.
 class ForbiddenPort : public HidPort {
  public:
-  OpenResult Open(std::uint16_t, std::uint16_t) override { return {OpenStatus::NoAccess, nullptr, "/dev/hidraw3: Permission denied"}; }
+  OpenResult Open(std::uint16_t, std::uint16_t) override { return {OpenStatus::NoAccess, nullptr, "/dev/hidraw3: Permission denied", "Permission denied"}; }
 };
 
 TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {

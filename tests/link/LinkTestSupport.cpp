@@ -46,12 +46,12 @@ class RecordingPort::Connection : public HidConnection {
 OpenResult RecordingPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
   if (!m_unit) {
     m_connection = std::make_shared<Connection>(nullptr);
-    return {OpenStatus::Opened, m_connection, "recording"};
+    return {OpenStatus::Opened, m_connection, "recording", {}};
   }
   OpenResult opened = m_unit->Open(vendorId, productId);
   if (opened.status != OpenStatus::Opened) return opened;
   m_connection = std::make_shared<Connection>(std::move(opened.connection));
-  return {OpenStatus::Opened, m_connection, opened.detail};
+  return {OpenStatus::Opened, m_connection, opened.detail, {}};
 }
 
 std::vector<std::vector<std::uint8_t>> RecordingPort::TakeReports() {

@@ -10,7 +10,7 @@ TEST(SimOptions, ReadsEveryOption) {
   ASSERT_TRUE(ParseSimOptions({"--listen", "127.0.0.1:0", "--state", "unit.state", "--seed", "18446744073709551615", "--loss", "0.25",
                                "--delay", "40", "--garbage", "1", "--split", "--identity", "99", "--trailing-garbage", "0.5",
                                "--false-starts", "--coalesce", "--decoder-cycle", "250", "--mode-cycle", "3600000", "--speaker-dwell", "40",
-                               "--no-upgrade-begin", "--block-loss", "0.1", "--wrong-addresses", "3"},
+                               "--no-upgrade-begin", "--block-loss", "0.1", "--wrong-addresses", "3", "--ignore-writes"},
                               options, error))
       << error;
   EXPECT_EQ(options.listen, (HostPort{"127.0.0.1", 0}));
@@ -28,6 +28,7 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(options.modeCycle, std::chrono::milliseconds(3600000));
   EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(40));
   EXPECT_TRUE(options.faults.ignoreUpgradeBegin);
+  EXPECT_TRUE(options.faults.ignoreWrites);
   EXPECT_DOUBLE_EQ(options.faults.blockReplyLossProbability, 0.1);
   EXPECT_EQ(options.faults.wrongAddressReplies, 3);
 }
@@ -48,6 +49,7 @@ TEST(SimOptions, DefaultsAreAFaultlessUnit) {
   EXPECT_FALSE(options.modeCycle);
   EXPECT_EQ(options.faults.speakerDwell, std::chrono::milliseconds(1000));
   EXPECT_FALSE(options.faults.ignoreUpgradeBegin);
+  EXPECT_FALSE(options.faults.ignoreWrites);
   EXPECT_EQ(options.faults.blockReplyLossProbability, 0.0);
   EXPECT_EQ(options.faults.wrongAddressReplies, 0);
 }

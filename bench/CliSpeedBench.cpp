@@ -1,0 +1,138 @@
+// How long zeltra-cli takes for one short command against zeltra-sim at 1 ms per report each way,
+// next to the floor of the same exchanges.
+//
+// The floor: the process start, then the exchanges the command cannot do without, each costing one
+// report to the unit and one back (2 × 1 ms), plus the pause the link keeps after a report it does
+// not await.
+//   - every command: the identity read (one exchange), then the heartbeat, a report not awaited
+//     whose echo is not needed: a 10 ms pause before the next report (its own 1 ms falls inside);
+//   - get 832: one read; set 832=620: one write and its echo;
+//   - get of 100 ids: ten reads of ten ids, each sent once the answer to the one before has arrived
+//     (at 2 ms that is sooner than the 10 ms pause after a request not awaited).
+// The process start is measured here as the run time of `zeltra-cli --version` (start, load, exit).
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/ChildRun.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double REPORT_MS = 1.0;        // zeltra-sim --delay 1
+constexpr double EXCHANGE_MS = 2 * REPORT_MS;
+constexpr double UNAWAITED_PAUSE_MS = 10.0;
+constexpr int OPENING_EXCHANGES = 1;     // the identity read
+constexpr int START_RUNS = 10;
+
+// zeltra-sim serving on a free port while the benchmark runs.
+class SimProcess {
+ public:
+  SimProcess() {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args{ZELTRA_SIM_PATH, "--listen", "127.0.0.1:0", "--delay", "1"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // "listening on 127.0.0.1:PORT"
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const std::string prefix = "listening on ";
+    if (line.starts_with(prefix)) m_device = "tcp:" + line.substr(prefix.size());
+  }
+  ~SimProcess() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+  }
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  const std::string& Device() const { return m_device; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_device;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Runs the program once; its run time in milliseconds, or a negative number when it failed.
+double TimedRun(const std::vector<std::string>& args, const ScratchFolder& folder) {
+  const auto log = folder.Path() / "cli.log";
+  const Clock::time_point start = Clock::now();
+  const ChildRun run = RunChild(args, folder.Path(), log, {"ZELTRA_LOCK_DIR=" + folder.Path().string()});
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return run.ok ? ms : -1.0;
+}
+
+void RunCommand(benchmark::State& state, const std::vector<std::string>& command, int exchanges, double limitRatio) {
+  const ScratchFolder folder;
+  const SimProcess sim;
+  if (folder.Path().empty() || sim.Device().empty()) {
+    state.SkipWithError("no temporary folder or no zeltra-sim");
+    return;
+  }
+  std::vector<double> starts;
+  for (int run = 0; run < START_RUNS; ++run) starts.push_back(TimedRun({ZELTRA_CLI_PATH, "--version"}, folder));
+  std::vector<std::string> args{ZELTRA_CLI_PATH, "--device", sim.Device()};
+  args.insert(args.end(), command.begin(), command.end());
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double ms = TimedRun(args, folder);
+    if (ms < 0) {
+      state.SkipWithError(("zeltra-cli failed: " + ReadText(folder.Path() / "cli.log")).c_str());
+      return;
+    }
+    state.SetIterationTime(ms / 1000.0);
+    times.push_back(ms);
+  }
+  const double floorMs = Median(starts) + UNAWAITED_PAUSE_MS + EXCHANGE_MS * (OPENING_EXCHANGES + exchanges);
+  const double ratio = Median(times) / floorMs;
+  state.counters["median_ms"] = Median(times);
+  state.counters["floor_ms"] = floorMs;
+  state.counters["ratio_to_floor"] = ratio;
+  // Below 1 meets the limit: 1.5 × floor for one id, 1.3 × floor for a hundred.
+  state.counters["ratio_to_limit"] = ratio / limitRatio;
+}
+
+std::vector<std::string> GetOfHundredIds() {
+  std::vector<std::string> command{"get"};
+  for (int id = 100; id < 200; ++id) command.push_back(std::to_string(id));
+  return command;
+}
+
+void BM_CliGetOne(benchmark::State& state) { RunCommand(state, {"get", "832"}, 1, 1.5); }
+void BM_CliSetOne(benchmark::State& state) { RunCommand(state, {"set", "832=620"}, 1, 1.5); }
+void BM_CliGetHundred(benchmark::State& state) { RunCommand(state, GetOfHundredIds(), 10, 1.3); }
+
+BENCHMARK(BM_CliGetOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CliSetOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_CliGetHundred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "link/OnDemandLink.h"
+
+#include <algorithm>
+#include <map>
+
+#include "link/HidTransport.h"
+#include "link/LinkState.h"
+#include "link/MessageLink.h"
+#include "link/ReceiveParser.h"
+#include "link/UnitAccess.h"
+#include "link/protocol/DspCodes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int APPEAR_POLL_MS = 100;    // a unit not there is looked for again this often
+constexpr int IDENTITY_WAIT_MS = 500;  // an identity read not answered in this time is sent again
+constexpr int READ_WAIT_MS = 500;      // so is a read of values
+constexpr int WRITE_WAIT_MS = 200;     // and a write batch, until the retry rule gives it up
+constexpr std::size_t BATCH_SIZE = 10;
+// A report sent without waiting for its answer is followed by this pause before the next one.
+constexpr int UNAWAITED_PAUSE_MS = 10;
+
+bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
+
+// Milliseconds until the deadline, at most `most`; 0 once it has passed.
+int MillisecondsLeft(LinkDeadline deadline, int most) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, most));
+}
+
+OnDemandOpen Failed(OpenFailure failure, std::string detail = {}, std::string reason = {}) {
+  OnDemandOpen result;
+  result.failure = failure;
+  result.detail = std::move(detail);
+  result.reason = std::move(reason);
+  return result;
+}
+
+// Takes the lock and opens the unit, looking again until appearBy. The failure, or None once open.
+OnDemandOpen OpenUnit(LinkDeadline appearBy) {
+  for (;;) {
+    const UnitLockAttempt lock = TakeUnitLock();
+    OpenResult opened;
+    if (lock.status == LockStatus::CannotOpen) {
+      OnDemandOpen result = Failed(OpenFailure::LockUnusable, lock.detail);
+      result.lockName = lock.name;
+      return result;
+    }
+    if (lock.status == LockStatus::Taken) {
+      opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      if (opened.status == OpenStatus::Opened) return {};
+      if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
+    }
+    if (Clock::now() >= appearBy) {
+      if (lock.status == LockStatus::Taken) return Failed(OpenFailure::NotPresent, opened.detail, opened.reason);
+      OnDemandOpen result = Failed(OpenFailure::LockHeld);
+      result.lockName = lock.name;
+      return result;
+    }
+    SleepMs(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
+  }
+}
+
+// Asks for the identity until it arrives, the unit goes away or answerBy passes.
+OpenFailure ReadIdentity(LinkDeadline answerBy) {
+  ParamRecord& identity = g_deviceTable[PARAM_IDENTITY];
+  identity.ClearFlag();
+  while (!identity.IsFlagSet()) {
+    if (!IsHidReaderRunning()) return OpenFailure::Lost;
+    const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
+    if (wait == 0) return OpenFailure::NoAnswer;
+    ExchangeUntil([] { RequestParamNow(PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
+  }
+  return OpenFailure::None;
+}
+
+bool Arrived(ParamId id) { return g_deviceTable[id].IsFlagSet(); }
+
+}  // namespace
+
+OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
+  g_linkRunning.store(1, std::memory_order_release);
+  g_linkUp.store(0, std::memory_order_release);
+  ClearParamTables();
+  ResetReceiveBuffer();
+  g_replySemaphore.Reset();
+  g_lastReplyTick.store(TickMs(), std::memory_order_release);
+  OnDemandOpen result = OpenUnit(appearBy);
+  if (result.failure != OpenFailure::None) return result;
+  StartHidReader();
+  result.failure = ReadIdentity(Clock::now() + answerWithin);
+  result.identity = g_deviceTable[PARAM_IDENTITY].Value();
+  if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
+  if (result.failure != OpenFailure::None) return result;
+  g_linkUp.store(1, std::memory_order_release);
+  SendParamNow(PARAM_HEARTBEAT, 1);
+  SleepMs(UNAWAITED_PAUSE_MS);
+  return result;
+}
+
+std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) {
+  std::vector<ParamId> missing;
+  for (const ParamId id : ids) {
+    if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
+  }
+  for (const ParamId id : missing) g_deviceTable[id].ClearFlag();
+  std::map<ParamId, Clock::time_point> askedAt;
+  const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
+    const auto asked = askedAt.find(id);
+    return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
+  };
+  ReplyWait wait;
+  while (!missing.empty() && LinkUp()) {
+    const Clock::time_point now = Clock::now();
+    std::vector<ParamId> batch;
+    for (const ParamId id : missing) {
+      if (dueToAsk(id, now)) batch.push_back(id);
+      if (batch.size() == BATCH_SIZE) break;
+    }
+    if (!batch.empty()) {
+      RequestParamsNow(batch);
+      for (const ParamId id : batch) askedAt[id] = now;
+    }
+    if (Clock::now() >= deadline) break;
+    wait.Wait(MillisecondsLeft(deadline, UNAWAITED_PAUSE_MS));
+    std::erase_if(missing, Arrived);
+  }
+  std::erase_if(missing, Arrived);
+  return missing;
+}
+
+std::vector<WriteOutcome> WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) {
+  for (const auto& [id, value] : writes) SetParam(id, value);
+  const auto pending = [&] { return std::ranges::count_if(writes, [](const ParamPair& write) { return g_editTable[write.id].IsFlagSet(); }); };
+  for (auto before = pending(); before > 0 && LinkUp(); before = pending()) {
+    const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
+    if (wait == 0) break;
+    ExchangeUntil([] { FlushDirtyParams(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+  }
+  std::vector<WriteOutcome> outcomes;
+  for (const ParamPair& write : writes) {
+    const ParamRecord& edit = g_editTable[write.id];
+    outcomes.push_back(edit.IsFlagSet() ? WriteOutcome::TimedOut : edit.WasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
+  }
+  return outcomes;
+}
+
+bool FetchModeName(int mode, LinkDeadline deadline) {
+  const ParamPair query{PARAM_MODE_COMMAND, MODE_CMD_NAME | mode};
+  return WriteParams({&query, 1}, deadline).front() == WriteOutcome::Confirmed;
+}

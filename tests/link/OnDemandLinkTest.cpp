@@ -1,0 +1,102 @@
+// The link without its worker, against the simulated unit in this process: what it sends to open
+// the unit and to read and write a few values, and how it tells a unit it cannot use.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "link/HidTransport.h"
+#include "link/LinkWorker.h"
+#include "link/OnDemandLink.h"
+#include "link/ParamTable.h"
+#include "sim/SimHidPort.h"
+#include "sim/SimUnit.h"
+#include "tests/link/LinkTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+SentMessage Read(std::vector<ParamId> ids) {
+  SentMessage message{DSP_CMD_READ, {}};
+  for (const ParamId id : ids) message.payload.insert(message.payload.end(), {static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id & 0xFF)});
+  return message;
+}
+
+SentMessage Write(ParamId id, int value) {
+  return {DSP_CMD_WRITE, {static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id & 0xFF), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)}};
+}
+
+std::vector<ParamId> Range(ParamId first, int count) {
+  std::vector<ParamId> ids(static_cast<std::size_t>(count));
+  std::iota(ids.begin(), ids.end(), first);
+  return ids;
+}
+
+class OnDemandLink : public testing::Test {
+ protected:
+  void TearDown() override { StopLink(); }
+
+  // The simulated unit behind a port that records what the link sends.
+  RecordingPort& Plug(const SimFaults& faults = {}) {
+    unit = std::make_shared<SimUnit>(faults);
+    auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
+    RecordingPort& recorder = *port;
+    g_hidCmd.Io().SetPort(std::move(port));
+    return recorder;
+  }
+
+  static OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return OpenOnDemand(Clock::now(), answerWithin); }
+
+  std::shared_ptr<SimUnit> unit;
+};
+
+TEST_F(OnDemandLink, OpensWithTheIdentityAndHeartbeatThenReadsTenIdsARequest) {
+  RecordingPort& sent = Plug();
+  ASSERT_EQ(Open().failure, OpenFailure::None);
+  EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read({PARAM_IDENTITY}), Write(PARAM_HEARTBEAT, 1)}));
+
+  const std::vector<ParamId> ids = Range(100, 25);
+  EXPECT_TRUE(ReadParams(ids, Clock::now() + 5s).empty());
+  EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read(Range(100, 10)), Read(Range(110, 10)), Read(Range(120, 5))}));
+  const UnitMemory memory = unit->Memory();
+  for (const ParamId id : ids) EXPECT_EQ(g_deviceTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+}
+
+TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {
+  Plug();
+  ASSERT_EQ(Open().failure, OpenFailure::None);
+  const std::vector<ParamPair> writes{{832, 620}, {85, 730}};
+  EXPECT_EQ(WriteParams(writes, Clock::now() + 5s), (std::vector<WriteOutcome>{WriteOutcome::Confirmed, WriteOutcome::Confirmed}));
+  EXPECT_EQ(unit->Memory().current[832], 620);
+  EXPECT_EQ(unit->Memory().current[85], 730);
+
+  SimFaults deaf;
+  deaf.ignoreWrites = true;
+  unit->SetFaults(deaf);
+  const std::vector<ParamPair> ignored{{832, 300}};
+  EXPECT_EQ(WriteParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
+  EXPECT_EQ(WriteParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
+  EXPECT_EQ(unit->Memory().current[832], 620);
+}
+
+TEST_F(OnDemandLink, TellsWhyAUnitCannotBeUsed) {
+  Plug({.identity = 5});
+  const OnDemandOpen wrong = Open();
+  EXPECT_EQ(wrong.failure, OpenFailure::WrongIdentity);
+  EXPECT_EQ(wrong.identity, 5);
+  StopLink();
+
+  Plug({.silent = true});
+  EXPECT_EQ(Open(600ms).failure, OpenFailure::NoAnswer);
+  StopLink();
+
+  Plug();
+  unit->Unplug();
+  EXPECT_EQ(Open().failure, OpenFailure::NotPresent);
+}
+
+}  // namespace
