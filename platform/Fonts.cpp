@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 void InstallFontSubstitutions() {
@@ -16,4 +17,17 @@ QFont MakeFont(int height, const QString& face, int width, int weight) {
   if (width > 0 && height > 0) font.setStretch(std::clamp(200 * width / height, 1, 4000));
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
+}
+
+int FontHeightFitting(int height, const QString& face) {
+  for (int pixels = height; pixels > 1; --pixels) {
+    if (QFontMetrics(MakeFont(pixels, face)).height() <= height) return pixels;
+  }
+  return 1;
+}
+
+QFont FontFittingWidth(const QFont& font, const QString& text, int width) {
+  QFont fitted = font;
+  for (int pixels = font.pixelSize(); pixels > 1 && QFontMetrics(fitted).horizontalAdvance(text) > width; --pixels) fitted.setPixelSize(pixels - 1);
+  return fitted;
 }

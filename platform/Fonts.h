@@ -8,3 +8,10 @@ void InstallFontSubstitutions();
 // A font as the skin asks for it: a cell height in pixels, an optional character width, a weight
 // (0 = don't care), and a face.
 QFont MakeFont(int height, const QString& face = QStringLiteral("宋体"), int width = 0, int weight = 0);
+
+// The largest pixel size, at most the height, at which a line of the face (its ascent and descent,
+// which hold the glyphs of every language it covers) fits the height.
+int FontHeightFitting(int height, const QString& face = QStringLiteral("宋体"));
+
+// The font, made smaller where needed, at which the text fits the width on one line.
+QFont FontFittingWidth(const QFont& font, const QString& text, int width);

@@ -27,8 +27,8 @@ constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
 // Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
 constexpr double RESET_CORNERS[] = {RESET_HIGH_PASS_HZ, RESET_LOW_PASS_HZ};
 
-// The output pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the
-// graph from 10 below the columns down to 568, 17..1007 wide.
+// The pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the graph
+// from 10 below the cells or the columns, whichever end lower, down to 568, 17..1007 wide.
 constexpr double EQUALISER_X = 16;
 constexpr double PAGE_TOP = 5;
 constexpr double COLUMNS_GAP = 10;
@@ -230,7 +230,9 @@ void CTablePage::LayOutControls(const PageScale& scale) {
   int blockBottom = 0;
   const int blockRight = Equaliser().LayOutCells(this, m_pBackground, scale.X(EQUALISER_X), scale.Y(PAGE_TOP), scale.s, blockBottom);
   const int knobBottom = LayOutKnobColumns(blockRight, scale.Y(PAGE_TOP), scale);
-  const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), scale.Y(GRAPH_GAP, knobBottom)), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
+  // Below whichever ends lower, the cells or the columns: no part of the graph lies under them.
+  const int graphTop = scale.Y(GRAPH_GAP, std::max(blockBottom, knobBottom));
+  const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), graphTop), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
   Equaliser().PlaceGraph(this, m_pBackground, graphRect, scale.s);
 }
 
@@ -319,7 +321,7 @@ int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
   int listTop = 0;
   for (std::size_t which = 0; which < m_tables.lists.size(); ++which) {
     if (which > 0) captionTop = PageScale::Trunc(listTop + 23 * s + 3);
-    PlaceCaption(m_tables.lists[which].captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, captionHeight);
+    PlaceCaption(m_tables.lists[which].captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, FontHeightFitting(captionHeight));
     listTop = captionTop + captionHeight + 1;
     PlaceList(static_cast<int>(which), x, listTop, knobWidth);
   }
