@@ -1,6 +1,8 @@
 #include "platform/Fonts.h"
 
 #include <QFontMetrics>
+#include <QRect>
+#include <algorithm>
 #include <QStringList>
 
 void InstallFontSubstitutions() {
@@ -19,9 +21,17 @@ QFont MakeFont(int height, const QString& face, int width, int weight) {
   return font;
 }
 
-int FontHeightFitting(int height, const QString& face) {
+int FontHeightFitting(int height, const QStringList& samples, const QString& face) {
+  const auto fits = [height, &samples](const QFontMetrics& metrics) {
+    // On one line at the bottom of the box the baseline stands one descent above its bottom.
+    const int baseline = height - metrics.descent();
+    return std::all_of(samples.begin(), samples.end(), [&](const QString& sample) {
+      const QRect glyphs = metrics.tightBoundingRect(sample).translated(0, baseline);
+      return glyphs.top() >= 0 && glyphs.bottom() < height;
+    });
+  };
   for (int pixels = height; pixels > 1; --pixels) {
-    if (QFontMetrics(MakeFont(pixels, face)).height() <= height) return pixels;
+    if (fits(QFontMetrics(MakeFont(pixels, face)))) return pixels;
   }
   return 1;
 }

@@ -321,7 +321,8 @@ int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
   int listTop = 0;
   for (std::size_t which = 0; which < m_tables.lists.size(); ++which) {
     if (which > 0) captionTop = PageScale::Trunc(listTop + 23 * s + 3);
-    PlaceCaption(m_tables.lists[which].captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, FontHeightFitting(captionHeight));
+    const PageTables::List& list = m_tables.lists[which];
+    PlaceCaption(list.captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, FontHeightFitting(captionHeight, UiQTextInEveryLanguage(list.captionText)));
     listTop = captionTop + captionHeight + 1;
     PlaceList(static_cast<int>(which), x, listTop, knobWidth);
   }

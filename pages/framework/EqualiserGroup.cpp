@@ -115,7 +115,7 @@ void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const 
     m_title->show();
   }
   m_title->setGeometry(area.left() + plot.left(), area.top(), PageScale::Trunc(TITLE_WIDTH * s), plot.top());
-  m_title->SetTextStyle(FontHeightFitting(plot.top(), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_FORMAT);
+  m_title->SetTextStyle(FontHeightFitting(plot.top(), UiQTextInEveryLanguage(m_spec.titleText), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_FORMAT);
 }
 
 std::int32_t EqualiserGroup::ControlValue(int channel, int field) const {
