@@ -90,7 +90,7 @@ void CUpDown::Start() {
     bool number = false;
     const qlonglong pageSize = PageSize(target).text().trimmed().toLongLong(&number);
     if (!number || !IsValidPageSize(pageSize)) {
-      Tell(Text(TextIn(BAD_PAGE_SIZE, LanguageIndex.load())));
+      Refuse(Text(TextIn(BAD_PAGE_SIZE, LanguageIndex.load())));
       return;
     }
     jobs |= UpgradeJobBit(target);
@@ -116,3 +116,5 @@ void CUpDown::reject() {
 bool CUpDown::ConfirmCancel() { return ShowMessageBox(ASK_CANCEL, WARNING, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
 void CUpDown::Tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
+
+void CUpDown::Refuse(const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); }

@@ -22,9 +22,12 @@ class CUpDown : public QDialog {
   void reject() override;
 
  protected:
-  // The user's answers and the messages; the program's boxes unless a test says otherwise.
+  // The user's answers and the messages; the program's boxes unless a test says otherwise. What
+  // the dialog is doing ("upgrading", no unit) comes in the standard box, an entry it refuses in
+  // the program's skinned one.
   virtual bool ConfirmCancel();
   virtual void Tell(const QString& text);
+  virtual void Refuse(const QString& text);
   virtual QString ChoosePackage(int target);
 
  private:

@@ -64,7 +64,7 @@ enum TitleButton { TITLE_MINIMISE, TITLE_MAXIMISE, TITLE_CLOSE, TITLE_ABOUT };
 struct TitleButtonSkin {
   int normalImage;
   int activeImage;
-  double designRight;  // the button's left edge is right·sx − 12·sy
+  double designRight;  // the button's left edge is right·sx − 12·s
 };
 constexpr TitleButtonSkin TITLE_BUTTONS[] = {
     {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
@@ -88,6 +88,13 @@ constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_
 constexpr int LEVEL_ON = static_cast<int>(LEVEL_SWITCH_ON);
 const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
 
+// The system page's messages in the program's skinned boxes: no caption for messages, "Warning!"
+// for questions.
+SystemDialogs SkinnedSystemDialogs() {
+  return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); },
+          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
+}
+
 }  // namespace
 
 CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
@@ -96,7 +103,7 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  setMinimumSize(320, 240);
+  setMinimumSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT);
 
   m_messageMap.On(WM_LINK_NOTIFY, [this](int, WPARAM code, LPARAM value) { OnLinkNotify(static_cast<int>(code), value); });
   m_messageMap.OnRange(ID_TITLE_FIRST, ID_TITLE_FIRST + 3, [this](int, WPARAM, LPARAM which) {
@@ -158,7 +165,7 @@ CPage* CZeltraDlg::CreatePage(int index) {
     case PAGE_SUB: return new CWin_BASS(this);
     case PAGE_SIDE: return new CWin_Round(this, CWin_Round::SIDE);
     case PAGE_REAR: return new CWin_Round(this, CWin_Round::REAR);
-    default: return new CWin_System(this);
+    default: return new CWin_System(this, SkinnedSystemDialogs());
   }
 }
 
@@ -224,63 +231,66 @@ void CZeltraDlg::LayOut() {
   const int height = this->height();
   if (width <= 0 || height <= 0) return;
   m_scale = PageScale::Of(width, height);
-  const double sx = m_scale.sx;
-  const double sy = m_scale.sy;
+  const PageScale& scale = m_scale;
 
   m_background.CreateBlank(0, 0, width, height);
   if (!m_skin.isNull()) m_background.StretchFrom(0, 0, width, height, m_skin, GdiRect{0, 0, m_skin.width(), m_skin.height()});
 
-  const double corner = 8 * std::min(sx, sy);
+  const double corner = 8 * scale.s;
   QPainterPath outline;
   outline.addRoundedRect(QRectF(0, 0, width, height), corner, corner);
   setMask(QRegion(outline.toFillPolygon().toPolygon()));
 
+  // Positions follow the width and height, sizes and texts the smaller factor, so that nothing
+  // changes its proportions or runs into its neighbour at any size.
   for (int i = 0; i < 4; ++i) {
-    const int top = i == TITLE_ABOUT ? -1000 : PageScale::Trunc(11 * sy);
-    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(PageScale::Trunc(TITLE_BUTTONS[i].designRight * sx - 12 * sy), top, PageScale::Trunc(12 * sy), PageScale::Trunc(13 * sy));
+    const int top = i == TITLE_ABOUT ? -1000 : scale.Y(11);
+    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(scale.X(TITLE_BUTTONS[i].designRight, -12 * scale.s), top, scale.Size(12), scale.Size(13));
   }
 
-  const int rowTop = PageScale::Trunc(51 * sy + 0.5);
-  const int rowHeight = PageScale::Trunc(43 * sy);
-  int x = PageScale::Trunc(26 * sx);
-  m_rowLeft->setGeometry(x, rowTop, PageScale::Trunc(19 * sy), rowHeight);
-  x += PageScale::Trunc(19 * sy);
+  const int rowTop = scale.Y(51, 0.5);
+  const int rowHeight = scale.Size(43);
+  int x = scale.X(26);
+  m_rowLeft->setGeometry(x, rowTop, scale.Size(19), rowHeight);
+  x += scale.Size(19);
   for (CPNG_Button* button : m_pageButtons) {
-    button->setGeometry(x, rowTop, PageScale::Trunc(83 * sy), rowHeight);
-    button->SetTextStyle(PageScale::Trunc(20 * sy), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
-    x += PageScale::Trunc(83 * sy);
+    button->setGeometry(x, rowTop, scale.Size(83), rowHeight);
+    button->SetTextStyle(scale.Size(20), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
+    x += scale.Size(83);
   }
-  m_rowRight->setGeometry(x, rowTop, PageScale::Trunc(19 * sy), rowHeight);
-  m_linkState->setGeometry(PageScale::Trunc(905 * sx), PageScale::Trunc(39 * sy), PageScale::Trunc(72 * sy), PageScale::Trunc(26 * sy));
-  m_linkState->SetTextStyle(PageScale::Trunc(12 * sy), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
+  m_rowRight->setGeometry(x, rowTop, scale.Size(19), rowHeight);
+  m_linkState->setGeometry(scale.X(905), scale.Y(39), scale.Size(72), scale.Size(26));
+  m_linkState->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
 
-  const int k = static_cast<int>(std::min(sx, sy));
-  const int y0 = PageScale::Trunc(102 * sy);
-  x = PageScale::Trunc(20 * sx);
+  // The master row: the three knobs, then the input and channel lists with their captions and the
+  // decoder status, each one pixel (or 10 design units) after the previous.
+  const int y0 = scale.Y(102);
+  x = scale.X(20);
   for (CEA_Vor2* knob : m_knobs) {
-    knob->setGeometry(x, y0, 170 * k, 33 * k);
-    x += 170 * k + 1;
+    knob->setGeometry(x, y0, scale.Size(170), scale.Size(33));
+    x += scale.Size(170) + 1;
   }
-  const int rowY = y0 + 6 * k;
-  m_listFont = MakeFont(PageScale::Trunc(12 * sy));
+  const int rowY = scale.Y(102, 6 * scale.s);
+  const int rowControlHeight = scale.Size(20);
+  m_listFont = MakeFont(scale.Size(12));
   const auto placeCaption = [&](Cvor_CStatic* label, int left, int labelWidth) {
-    label->setGeometry(left, rowY, labelWidth * k, 20 * k);
-    label->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
-    return left + labelWidth * k;
+    label->setGeometry(left, rowY, scale.Size(labelWidth), rowControlHeight);
+    label->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
+    return left + scale.Size(labelWidth);
   };
   const auto placeList = [&](QComboBox* list, int left) {
-    list->setGeometry(left, rowY, 70 * k, 20 * k);
+    list->setGeometry(left, rowY, scale.Size(70), rowControlHeight);
     list->setFont(m_listFont);
-    return left + 70 * k;
+    return left + scale.Size(70);
   };
   x = placeCaption(m_inputCaption, x, 76);
   x = placeList(m_inputSource, x + 2);
-  x = placeCaption(m_channelCaption, x + 10 * k, 82);
+  x = placeCaption(m_channelCaption, x + scale.Size(10), 82);
   x = placeList(m_channelConfig, x + 2);
-  m_decoder->setGeometry(x + 10 * k, rowY, 50 * k, 20 * k);
-  m_decoder->SetTextStyle(12 * k, QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
+  m_decoder->setGeometry(x + scale.Size(10), rowY, scale.Size(50), rowControlHeight);
+  m_decoder->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
 
-  const int pageTop = PageScale::Trunc(PAGE_AREA_TOP * sy);
+  const int pageTop = scale.Y(PAGE_AREA_TOP);
   for (CPage* page : m_pages) {
     if (page == nullptr) continue;
     page->setGeometry(0, pageTop, width, height - pageTop);
@@ -302,7 +312,7 @@ void CZeltraDlg::SelectPage(int index) {
 void CZeltraDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, m_background.Image());
-  painter.setFont(MakeFont(PageScale::Trunc(22 * m_scale.sy), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  painter.setFont(MakeFont(m_scale.Size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
   painter.setPen(QColor(80, 80, 80));
   const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(210 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
   DrawFormattedText(painter, nameRect, QStringLiteral("RM3"), DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -11,6 +11,7 @@ namespace {
 constexpr int INITIAL_FONT_HEIGHT = 24;
 constexpr unsigned DEFAULT_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr std::int64_t LARGEST_COLORREF = 0xFFFFFF;
+constexpr int TEXT_MARGIN = 2;  // left and right of a one-line caption
 }  // namespace
 
 CPNG_Button::CPNG_Button(QWidget* parent, int id) : CSkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)) {
@@ -53,12 +54,19 @@ bool CPNG_Button::ShowsActiveFace() const {
   return m_bHover;
 }
 
+unsigned CPNG_Button::TextFormat() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
+
+QFont CPNG_Button::TextFont() const {
+  if ((TextFormat() & DT_SINGLELINE) == 0) return m_font;
+  return FontFittingWidth(m_font, m_text, width() - 2 * TEXT_MARGIN);
+}
+
 void CPNG_Button::DrawContent(QPainter& painter) {
   const bool active = ShowsActiveFace();
   painter.drawImage(rect(), active ? m_activeImage : m_normalImage);
-  painter.setFont(m_font);
+  painter.setFont(TextFont());
   painter.setPen(active ? m_activeTextColour : m_normalTextColour);
-  DrawFormattedText(painter, rect(), m_text, m_format != 0 ? m_format : DEFAULT_FORMAT);
+  DrawFormattedText(painter, rect(), m_text, TextFormat());
 }
 
 // The second press of a double click arrives here too, so a double click reports two clicks.

@@ -27,6 +27,8 @@ class CPNG_Button : public CSkinnedControl {
   void SetTextStyle(int height, const QString& face, COLORREF normalColour, unsigned format, std::int64_t activeColour);
   void SetText(const QString& text);
   const QString& Text() const { return m_text; }
+  // The caption's font: the style's, made smaller where a one-line caption would not fit the face.
+  QFont TextFont() const;
 
   void SetState(int state);
   // Latched on becomes latched off; any other state becomes latched on.
@@ -47,6 +49,7 @@ class CPNG_Button : public CSkinnedControl {
 
  private:
   bool ShowsActiveFace() const;
+  unsigned TextFormat() const;
   // While the left button is down the hover stays as it is.
   void TrackPointer(bool inside);
   void SetHover(bool hover);

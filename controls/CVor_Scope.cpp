@@ -18,6 +18,7 @@ constexpr double END_FREQ = 20600;
 // Margins of the plot inside the client: as Init lays it out, and after every resize.
 constexpr GdiRect INIT_MARGINS{30, 10, 18, 18};
 constexpr GdiRect LAYOUT_MARGINS{40, 16, 16, 20};
+constexpr int CAPTION_FONT_HEIGHT = 11;
 
 constexpr int INITIAL_X = 50;
 constexpr double INITIAL_Q = 1.5;
@@ -56,6 +57,13 @@ GdiRect PlotArea(QSize client, const GdiRect& margins) {
   return {margins.left, margins.top, std::max(margins.left, client.width() - margins.right), std::max(margins.top, client.height() - margins.bottom)};
 }
 
+GdiRect ScaledMargins(const GdiRect& margins, double scale) {
+  const auto scaled = [scale](int margin) { return static_cast<int>(margin * scale); };
+  return {scaled(margins.left), scaled(margins.top), scaled(margins.right), scaled(margins.bottom)};
+}
+
+QFont CaptionFont(double scale) { return MakeFont(static_cast<int>(CAPTION_FONT_HEIGHT * scale), QStringLiteral("Microsoft Sans Serif")); }
+
 // Unlike std::clamp, defined for limits a page has set the wrong way round.
 double Limited(double value, double low, double high) { return std::min(std::max(value, low), high); }
 
@@ -75,7 +83,7 @@ QList<QPointF> CurveVertices(std::span<const int> values, int left, int y0) {
 }  // namespace
 
 CVor_Scope::CVor_Scope(QWidget* parent, int id)
-    : CSkinnedControl(parent, id), m_captionFont(MakeFont(11, QStringLiteral("Microsoft Sans Serif"))), m_axis(START_FREQ, END_FREQ) {
+    : CSkinnedControl(parent, id), m_captionFont(CaptionFont(1.0)), m_axis(START_FREQ, END_FREQ) {
   setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -87,7 +95,7 @@ void CVor_Scope::Init(int bands) {
   m_pointSprites = MakePointSprites(count);
   m_arrowSprites = MakeArrowSprites();
   m_passSign = MakePassSign();
-  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom});
+  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale);
 
   m_points.assign(static_cast<std::size_t>(count), QPoint());
   m_freq.assign(static_cast<std::size_t>(count), 0.0);
@@ -112,16 +120,28 @@ void CVor_Scope::ResizeArrays() {
   m_curve.assign(2 * width, 0);
 }
 
+void CVor_Scope::SetTextScale(double scale) {
+  if (scale <= 0) return;
+  m_textScale = scale;
+  m_captionFont = CaptionFont(scale);
+  LayOutPlot();
+}
+
 void CVor_Scope::resizeEvent(QResizeEvent* event) {
   CSkinnedControl::resizeEvent(event);
+  LayOutPlot();
+}
+
+void CVor_Scope::LayOutPlot() {
   m_bRecomputeAll = true;
-  const GdiRect plot = PlotArea(size(), LAYOUT_MARGINS);
+  const GdiRect plot = PlotArea(size(), ScaledMargins(LAYOUT_MARGINS, m_textScale));
   const double scaleX = m_plot.Width() < 1 ? 1.0 : static_cast<double>(plot.Width()) / m_plot.Width();
   m_plot = plot;
   for (std::size_t p = 0; p < m_points.size(); ++p) m_points[p] = QPoint(static_cast<int>(m_points[p].x() * scaleX), YOfGain(m_gain[p]));
   m_axis.SetWidth(m_plot.Width());
   ResizeArrays();
-  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom});
+  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale);
+  MarkStale();
 }
 
 // --- values -----------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ class CVor_Scope : public CSkinnedControl {
   // Builds the points for the band count, the sprites and the grid; called once after creating
   // the window. The setters, getters and Recompute ignore points that do not exist.
   void Init(int bands);
+  // The size of the page around the graph (1 at the design size): the labels, the margins that hold
+  // them and the point caption grow and shrink with it.
+  void SetTextScale(double scale);
 
   // A band holds its values as the band cell does: frequency, Q and gain on the band's scales, a
   // shelf at 0 dB or below.
@@ -107,6 +110,8 @@ class CVor_Scope : public CSkinnedControl {
   // 0 high-pass, 1 low-pass, 2 bands: the index into the limits.
   static int LimitIndex(int point) { return std::min(point, FIRST_BAND_POINT); }
 
+  // The plot within the client at the current size and text scale, the points moved along with it.
+  void LayOutPlot();
   int PlotHeight() const { return m_plot.Height(); }
   // A band point's height in pixels below the 0 dB line, within the plot, and back.
   double PixelsPerDb() const;
@@ -158,6 +163,7 @@ class CVor_Scope : public CSkinnedControl {
   QBasicTimer m_timer;
 
   QFont m_captionFont;
+  double m_textScale = 1.0;
   GdiRect m_plot;
   ScopeAxis m_axis;
   double m_dbTop = 120;

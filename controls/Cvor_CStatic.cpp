@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int INITIAL_FONT_HEIGHT = 12;
-constexpr unsigned DEFAULT_FORMAT = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+static_assert(Cvor_CStatic::DEFAULT_FORMAT == (DT_LEFT | DT_VCENTER | DT_SINGLELINE));
 }  // namespace
 
 Cvor_CStatic::Cvor_CStatic(QWidget* parent, int id) : CSkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
@@ -36,5 +36,5 @@ void Cvor_CStatic::DrawContent(QPainter& painter) {
   painter.drawImage(rect(), m_image);
   painter.setFont(m_font);
   painter.setPen(m_textColour);
-  DrawFormattedText(painter, rect(), m_text, m_format != 0 ? m_format : DEFAULT_FORMAT);
+  DrawFormattedText(painter, rect(), m_text, Format());
 }

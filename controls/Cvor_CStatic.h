@@ -11,14 +11,18 @@
 // fill and a stretched PNG under its text.
 class Cvor_CStatic : public CSkinnedControl {
  public:
+  // Format 0 draws the text left-aligned, vertically centred, on one line.
+  static constexpr unsigned DEFAULT_FORMAT = 0x24;
+
   Cvor_CStatic(QWidget* parent, int id);
 
   // argbFill with alpha 0 lays no fill. A PNG id of 0 or below keeps the current image.
   void SetBackground(CMemDcClass* background, QRgb argbFill, int pngId);
-  // Format 0 draws the text left-aligned, vertically centred, on one line.
   void SetTextStyle(int height, const QString& face, COLORREF colour, unsigned format);
   void SetText(const QString& text);
   const QString& Text() const { return m_text; }
+  const QFont& Font() const { return m_font; }
+  unsigned Format() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
 
  protected:
   void DrawContent(QPainter& painter) override;

@@ -31,7 +31,6 @@ constexpr QRgb ARROW_ACTIVE = 0xFAB00E1A;
 constexpr QSize PASS_SIGN_SIZE(512, 64);
 constexpr QRgb PASS_SIGN_COLOUR = 0x80FFFFFF;
 
-constexpr QRgb GROUND = 0xFF141414;
 constexpr QRgb OUTER_LINE = 0xFF3C3C3C;
 constexpr QRgb INNER_LINE = 0xFF323232;
 constexpr QRgb LABEL_COLOUR = 0xF0F0F0F0;
@@ -55,7 +54,8 @@ const FrequencyLine FREQUENCY_LINES[] = {
     {8000, nullptr, false}, {9000, nullptr, false}, {10000, "10K", true}, {20600, "20KHz ", true},
 };
 
-QFont LabelFont() { return MakeFont(12, QStringLiteral("Times New Roman")); }
+constexpr int LABEL_FONT_HEIGHT = 12;
+QFont LabelFont(double scale = 1.0) { return MakeFont(static_cast<int>(LABEL_FONT_HEIGHT * scale), QStringLiteral("Times New Roman")); }
 
 QString PointLabel(int point) {
   if (point == 0) return QStringLiteral("HPF");
@@ -156,12 +156,14 @@ QImage MakePassSign() {
   return sign;
 }
 
-QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain) {
+QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale) {
   QImage grid(client, QImage::Format_ARGB32_Premultiplied);
-  grid.fill(QColor::fromRgba(GROUND));
+  grid.fill(QColor::fromRgba(SCOPE_GROUND));
   QPainter painter(&grid);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setFont(LabelFont());
+  painter.setFont(LabelFont(textScale));
+  const auto scaled = [textScale](int design) { return static_cast<int>(design * textScale); };
+  const int labelHeight = scaled(LABEL_HEIGHT);
   const QPen outer(QColor::fromRgba(OUTER_LINE), 1);
   const QPen inner(QColor::fromRgba(INNER_LINE), 1);
   const QPen label(QColor::fromRgba(LABEL_COLOUR));
@@ -180,7 +182,7 @@ QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, G
     const double value = gain.top - k * (gain.top - gain.bottom) / GAIN_LINES;
     const QString text = QString::asprintf(value >= 1 ? "+%.0f" : "%.0f", value / 10);
     painter.setPen(label);
-    painter.drawText(QRect(0, lineY - LABEL_HEIGHT / 2, plot.left - GAIN_LABEL_GAP, LABEL_HEIGHT), Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.drawText(QRect(0, lineY - labelHeight / 2, plot.left - scaled(GAIN_LABEL_GAP), labelHeight), Qt::AlignRight | Qt::AlignVCenter, text);
   }
 
   for (const FrequencyLine& f : FREQUENCY_LINES) {
@@ -188,7 +190,8 @@ QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, G
     line(f.outer ? outer : inner, QPointF(x, plot.top), QPointF(x, plot.bottom));
     if (f.label == nullptr) continue;
     painter.setPen(label);
-    painter.drawText(QRect(x - FREQ_LABEL_WIDTH / 2, plot.bottom + FREQ_LABEL_GAP, FREQ_LABEL_WIDTH, LABEL_HEIGHT), Qt::AlignHCenter | Qt::AlignTop,
+    const int labelWidth = scaled(FREQ_LABEL_WIDTH);
+    painter.drawText(QRect(x - labelWidth / 2, plot.bottom + scaled(FREQ_LABEL_GAP), labelWidth, labelHeight), Qt::AlignHCenter | Qt::AlignTop,
                      QString::fromLatin1(f.label));
   }
   return grid;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QRect>
+#include <QRgb>
 #include <QSize>
 
 #include "controls/ScopeResponse.h"
@@ -21,6 +22,9 @@ QImage MakeArrowSprites();
 inline constexpr QRect PASS_SIGN_AREA(0, 0, 448, 64);
 QImage MakePassSign();
 
+// The colour of the graph's ground, around and under the grid.
+inline constexpr QRgb SCOPE_GROUND = 0xFF141414;
+
 // The gain at the plot's top and bottom edges, in 0.1 dB.
 struct GainRange {
   double top;
@@ -28,5 +32,6 @@ struct GainRange {
 };
 
 // The static background of a client of the given size: the ground, gain lines every twelfth of
-// the range with every other one labelled, and the frequency lines with their labels.
-QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain);
+// the range with every other one labelled, and the frequency lines with their labels, the labels
+// at the text scale (1: their design size).
+QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "texts/TextFormat.h"
 #include "texts/UiText.h"
@@ -13,6 +14,13 @@ inline QString UiQText(int index) {
 inline QString UiQText(int index, int language) {
   const std::string_view text = UiTextOf(index, language);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The text in each language, for measuring what every language needs.
+inline QStringList UiQTextInEveryLanguage(int index) {
+  QStringList texts;
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) texts << UiQText(index, language);
+  return texts;
 }
 
 inline QString FormatUiQText(int index, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatUiText(index, args)); }

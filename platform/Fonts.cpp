@@ -1,5 +1,8 @@
 #include "platform/Fonts.h"
 
+#include <QFontMetrics>
+#include <QRect>
+#include <algorithm>
 #include <QStringList>
 
 void InstallFontSubstitutions() {
@@ -16,4 +19,25 @@ QFont MakeFont(int height, const QString& face, int width, int weight) {
   if (width > 0 && height > 0) font.setStretch(std::clamp(200 * width / height, 1, 4000));
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
+}
+
+int FontHeightFitting(int height, const QStringList& samples, const QString& face) {
+  const auto fits = [height, &samples](const QFontMetrics& metrics) {
+    // On one line at the bottom of the box the baseline stands one descent above its bottom.
+    const int baseline = height - metrics.descent();
+    return std::all_of(samples.begin(), samples.end(), [&](const QString& sample) {
+      const QRect glyphs = metrics.tightBoundingRect(sample).translated(0, baseline);
+      return glyphs.top() >= 0 && glyphs.bottom() < height;
+    });
+  };
+  for (int pixels = height; pixels > 1; --pixels) {
+    if (fits(QFontMetrics(MakeFont(pixels, face)))) return pixels;
+  }
+  return 1;
+}
+
+QFont FontFittingWidth(const QFont& font, const QString& text, int width) {
+  QFont fitted = font;
+  for (int pixels = font.pixelSize(); pixels > 1 && QFontMetrics(fitted).horizontalAdvance(text) > width; --pixels) fitted.setPixelSize(pixels - 1);
+  return fitted;
 }

@@ -19,6 +19,7 @@ class CMessageBox : public QDialog {
   // The button pressed; closing the box otherwise counts as button 2 when it has two, else button 1.
   int Result() const { return m_result; }
 
+  const QString& Text() const { return m_text; }
   QPushButton* Button1() const { return m_button1; }
   QPushButton* Button2() const { return m_button2; }
   const GdiRect& TextRect() const { return m_layout.textRect; }

@@ -24,11 +24,13 @@ constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 constexpr int BUTTON_TEXT_MARGIN = 6;
 constexpr unsigned DISTANCE_FORMAT = 0x40000120;
 constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
+// A slope list's height when closed; the next caption follows 3 pixels below it.
+constexpr double LIST_HEIGHT = 23;
 // Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
 constexpr double RESET_CORNERS[] = {RESET_HIGH_PASS_HZ, RESET_LOW_PASS_HZ};
 
-// The output pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the
-// graph from 10 below the columns down to 568, 17..1007 wide.
+// The pages' frame: the equaliser at (16, 5), the knob columns 10 to the right of it, the graph
+// from 10 below the cells or the columns, whichever end lower, down to 568, 17..1007 wide.
 constexpr double EQUALISER_X = 16;
 constexpr double PAGE_TOP = 5;
 constexpr double COLUMNS_GAP = 10;
@@ -230,7 +232,9 @@ void CTablePage::LayOutControls(const PageScale& scale) {
   int blockBottom = 0;
   const int blockRight = Equaliser().LayOutCells(this, m_pBackground, scale.X(EQUALISER_X), scale.Y(PAGE_TOP), scale.s, blockBottom);
   const int knobBottom = LayOutKnobColumns(blockRight, scale.Y(PAGE_TOP), scale);
-  const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), scale.Y(GRAPH_GAP, knobBottom)), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
+  // Below whichever ends lower, the cells or the columns: no part of the graph lies under them.
+  const int graphTop = scale.Y(GRAPH_GAP, std::max(blockBottom, knobBottom));
+  const QRect graphRect(QPoint(scale.X(GRAPH_LEFT), graphTop), QPoint(scale.X(GRAPH_RIGHT) - 1, scale.Y(GRAPH_BOTTOM) - 1));
   Equaliser().PlaceGraph(this, m_pBackground, graphRect, scale.s);
 }
 
@@ -267,7 +271,7 @@ Cvor_CStatic* CTablePage::PlaceCaption(int index, const QRect& rect, unsigned fo
   return label;
 }
 
-QComboBox* CTablePage::PlaceList(int which, int x, int y, int width) {
+QComboBox* CTablePage::PlaceList(int which, const QRect& rect) {
   QComboBox*& list = m_lists[static_cast<std::size_t>(which)];
   if (list == nullptr) {
     list = new QComboBox(this);
@@ -278,8 +282,8 @@ QComboBox* CTablePage::PlaceList(int which, int x, int y, int width) {
     connect(list, &QComboBox::activated, this, [this, which] { OnListChosen(which); });
     list->show();
   }
-  list->setGeometry(x, y, width, list->sizeHint().height());
   list->setFont(m_font);
+  list->setGeometry(rect);
   return list;
 }
 
@@ -318,10 +322,11 @@ int CTablePage::PlaceSlopeLists(int x, int knobBottom, double s) {
   int captionTop = knobBottom + 2;
   int listTop = 0;
   for (std::size_t which = 0; which < m_tables.lists.size(); ++which) {
-    if (which > 0) captionTop = PageScale::Trunc(listTop + 23 * s + 3);
-    PlaceCaption(m_tables.lists[which].captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, captionHeight);
+    if (which > 0) captionTop = PageScale::Trunc(listTop + LIST_HEIGHT * s + 3);
+    const PageTables::List& list = m_tables.lists[which];
+    PlaceCaption(list.captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT, FontHeightFitting(captionHeight, UiQTextInEveryLanguage(list.captionText)));
     listTop = captionTop + captionHeight + 1;
-    PlaceList(static_cast<int>(which), x, listTop, knobWidth);
+    PlaceList(static_cast<int>(which), QRect(x, listTop, knobWidth, PageScale::Trunc(LIST_HEIGHT * s)));
   }
   return listTop;
 }
@@ -337,7 +342,7 @@ int CTablePage::LayOutOutputColumns(int equaliserRight, int top, const PageScale
   }
   const int secondListTop = PlaceSlopeLists(x, Knob(columns[2].last).geometry().bottom(), s);
   const int rowHeight = PageScale::Trunc(18 * s);
-  const int row1 = PageScale::Trunc(secondListTop + 23 * s + 5);
+  const int row1 = PageScale::Trunc(secondListTop + LIST_HEIGHT * s + 5);
   int rowTop = row1;
   for (const std::vector<RowButton>& row : rows) {
     int left = x;
@@ -354,7 +359,7 @@ int CTablePage::LayOutOutputColumns(int equaliserRight, int top, const PageScale
 int CTablePage::LayOutFilterColumn(int x, int top, int firstKnob, int lastKnob, int resetButton, int bypassButton, double s) {
   PlaceKnobColumn(x, top + 5, firstKnob, lastKnob, -1, s);
   const int lastListTop = PlaceSlopeLists(x, Knob(lastKnob).geometry().bottom(), s);
-  const int rowTop = PageScale::Trunc(lastListTop + 23 * s + 5);
+  const int rowTop = PageScale::Trunc(lastListTop + LIST_HEIGHT * s + 5);
   const int width = PageScale::Trunc(81 * s);
   const int height = PageScale::Trunc(18 * s);
   PlaceButton(resetButton, QRect(x, rowTop, width, height), s);

@@ -114,7 +114,7 @@ class CTablePage : public CPage {
   // Controls are created on the first layout pass, then only moved.
   CEA_Vor2* PlaceKnob(int index, int x, int y, double s);
   Cvor_CStatic* PlaceCaption(int index, const QRect& rect, unsigned format, int textHeight);
-  QComboBox* PlaceList(int which, int x, int y, int width);
+  QComboBox* PlaceList(int which, const QRect& rect);
   CPNG_Button* PlaceButton(int index, const QRect& rect, double s);
 
   // A column of knobs first..last from (x, y0), 1 pixel apart,

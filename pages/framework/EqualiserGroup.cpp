@@ -5,10 +5,12 @@
 
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"
+#include "controls/ScopePictures.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
 #include "pages/framework/PageScale.h"
 #include "pages/framework/ValueScales.h"
+#include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -22,12 +24,10 @@ constexpr unsigned ROW_LABEL_FORMAT = 0x4000010A;
 constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
 constexpr double RESET_Q = 1.0;
 constexpr double RESET_GAIN = 0.0;
-constexpr unsigned TITLE_FORMAT = 0x40000100;
+constexpr unsigned TITLE_FORMAT = 0x40000024;  // left, vertically centred, one line
+const QString TITLE_FACE = QStringLiteral("宋体");
 constexpr unsigned TITLE_COLOUR = 0xE8E8E8;
 constexpr double TITLE_WIDTH = 160;
-constexpr double TITLE_HEIGHT = 14;
-constexpr double TITLE_TEXT_HEIGHT = 12;
-constexpr double TITLE_GAP = 2;
 
 // Gain, type, frequency and Q: the row labels beside the cells.
 const char* const ROW_LABEL_TEXTS[] = {"增益:", "类型:", "频率:", "Q值:"};
@@ -86,36 +86,36 @@ int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x,
 }
 
 void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& area, double s) {
-  QRect rect = area;
-  if (m_spec.titleText >= 0) {
-    const int height = PageScale::Trunc(TITLE_HEIGHT * s);
-    if (m_title == nullptr) {
-      m_title = new Cvor_CStatic(parent, m_spec.rowLabelIdFirst + static_cast<int>(m_rowLabels.size()));
-      m_title->SetBackground(background, 0, 0);
-      m_title->SetText(UiQText(m_spec.titleText));
-      m_title->show();
+  if (m_graph == nullptr) {
+    m_graph = new CVor_Scope(parent, m_spec.graphId);
+    m_graph->setGeometry(area);
+    m_graph->SetBackgroundDC(background);
+    m_graph->Init(m_spec.bandCount);
+    if (m_spec.lowPassMax > 0) {
+      m_graph->m_minFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMin;
+      m_graph->m_maxFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMax;
     }
-    m_title->setGeometry(area.left(), area.top(), PageScale::Trunc(TITLE_WIDTH * s), height);
-    m_title->SetTextStyle(PageScale::Trunc(TITLE_TEXT_HEIGHT * s), QStringLiteral("宋体"), TITLE_COLOUR, TITLE_FORMAT);
-    rect.setTop(area.top() + height + PageScale::Trunc(TITLE_GAP * s));
+    if (m_spec.highPassMax > 0) m_graph->m_maxFreq[CVor_Scope::HPF_POINT] = m_spec.highPassMax;
+    if (!m_spec.lowPassPoint) m_graph->SetPointEnabled(CVor_Scope::LPF_POINT, false);
+    m_graph->SetAnimation(m_spec.initialAnimation);
+    m_graph->lower();  // composed first: the controls it runs under stay on top of it
+    m_graph->show();
   }
-  if (m_graph != nullptr) {
-    m_graph->setGeometry(rect);
-    return;
+  m_graph->SetTextScale(s);
+  m_graph->setGeometry(area);
+  if (m_spec.titleText < 0) return;
+  // The title stands on the graph's ground in the strip above the plot, level with the plot's left
+  // edge, and lets the mouse through to the graph's points.
+  const QRect plot = m_graph->PlotRect();
+  if (m_title == nullptr) {
+    m_title = new Cvor_CStatic(parent, m_spec.rowLabelIdFirst + static_cast<int>(m_rowLabels.size()));
+    m_title->SetBackground(background, SCOPE_GROUND, 0);
+    m_title->SetText(UiQText(m_spec.titleText));
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_title->show();
   }
-  m_graph = new CVor_Scope(parent, m_spec.graphId);
-  m_graph->setGeometry(rect);
-  m_graph->SetBackgroundDC(background);
-  m_graph->Init(m_spec.bandCount);
-  if (m_spec.lowPassMax > 0) {
-    m_graph->m_minFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMin;
-    m_graph->m_maxFreq[CVor_Scope::LPF_POINT] = m_spec.lowPassMax;
-  }
-  if (m_spec.highPassMax > 0) m_graph->m_maxFreq[CVor_Scope::HPF_POINT] = m_spec.highPassMax;
-  if (!m_spec.lowPassPoint) m_graph->SetPointEnabled(CVor_Scope::LPF_POINT, false);
-  m_graph->SetAnimation(m_spec.initialAnimation);
-  m_graph->lower();  // composed first: the controls it runs under stay on top of it
-  m_graph->show();
+  m_title->setGeometry(area.left() + plot.left(), area.top(), PageScale::Trunc(TITLE_WIDTH * s), plot.top());
+  m_title->SetTextStyle(FontHeightFitting(plot.top(), UiQTextInEveryLanguage(m_spec.titleText), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_FORMAT);
 }
 
 std::int32_t EqualiserGroup::ControlValue(int channel, int field) const {

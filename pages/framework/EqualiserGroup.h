@@ -82,6 +82,8 @@ class EqualiserGroup {
   const CEQ_Vor0& Cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
   CVor_Scope& Graph() { return *m_graph; }
   const CVor_Scope& Graph() const { return *m_graph; }
+  // The title above the graph, on pages with more than one group; null elsewhere.
+  const Cvor_CStatic* Title() const { return m_title; }
   // Composition order: the graph first, then (after the page's knobs) the cells and row labels.
   void PaintGraph(QPainter& painter) const;
   void PaintCells(QPainter& painter) const;

@@ -8,6 +8,10 @@
 struct PageScale {
   static constexpr int DESIGN_WIDTH = 1024;
   static constexpr int DESIGN_HEIGHT = 720;
+  // The smallest window: three quarters of the design size, where the 12-pixel texts are 9 pixels
+  // high, the least that Chinese stays legible at, and the standard widgets still hold their texts.
+  static constexpr int MINIMUM_WIDTH = DESIGN_WIDTH * 3 / 4;
+  static constexpr int MINIMUM_HEIGHT = DESIGN_HEIGHT * 3 / 4;
 
   double sx = 1.0;
   double sy = 1.0;

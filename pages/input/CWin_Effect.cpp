@@ -88,7 +88,6 @@ constexpr double REVERB_GRAPH_RIGHT = 1007;
 constexpr double BUTTON_WIDTH = 81;
 constexpr double BUTTON_HEIGHT = 18;
 constexpr double BUTTON_GAP = 9;
-constexpr double BUTTON_GAP_ABOVE = 3;
 
 }  // namespace
 
@@ -102,7 +101,9 @@ void CWin_Effect::LayOutControls(const PageScale& scale) {
   Equaliser(ECHO).LayOutCells(this, m_pBackground, scale.X(ECHO_X), top, s, echoBottom);
   Equaliser(REVERB).LayOutCells(this, m_pBackground, scale.X(REVERB_X), top, s, reverbBottom);
 
-  // Each group's reset and bypass buttons under the knob column next to its cells.
+  // The graphs start just below the echo cells; each group's reset and bypass buttons stand under
+  // the knob column next to its cells, in the middle of the room left above the graphs.
+  const int graphTop = scale.Y(GRAPH_GAP, echoBottom);
   int x = scale.X(KNOBS_X);
   std::array<int, KNOB_COUNT / KNOBS_PER_COLUMN> columnLeft{};
   for (std::size_t column = 0; column < columnLeft.size(); ++column) {
@@ -110,15 +111,15 @@ void CWin_Effect::LayOutControls(const PageScale& scale) {
     columnLeft[column] = x;
     x = PageScale::Trunc(PlaceKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
   }
-  const int rowTop = PageScale::Trunc(Knob(KNOBS_PER_COLUMN - 1).geometry().bottom() + BUTTON_GAP_ABOVE * s);
+  const int knobsBottom = Knob(KNOBS_PER_COLUMN - 1).geometry().bottom() + 1;
   const int width = PageScale::Trunc(BUTTON_WIDTH * s);
   const int height = PageScale::Trunc(BUTTON_HEIGHT * s);
+  const int rowTop = knobsBottom + std::max(0, graphTop - knobsBottom - height) / 2;
   for (const auto& [reset, pass, left] : {std::tuple{ECHO_RESET, ECHO_EQ_PASS, columnLeft.front()}, std::tuple{REVERB_RESET, REVERB_EQ_PASS, columnLeft.back()}}) {
     PlaceButton(reset, QRect(left, rowTop, width, height), s);
     PlaceButton(pass, QRect(PageScale::Trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
   }
 
-  const int graphTop = scale.Y(GRAPH_GAP, std::max(echoBottom, rowTop + height));
   const int graphBottom = scale.Y(GRAPH_BOTTOM) - 1;
   Equaliser(ECHO).PlaceGraph(this, m_pBackground, QRect(QPoint(scale.X(ECHO_GRAPH_LEFT), graphTop), QPoint(scale.X(ECHO_GRAPH_RIGHT) - 1, graphBottom)), s);
   Equaliser(REVERB).PlaceGraph(this, m_pBackground, QRect(QPoint(scale.X(REVERB_GRAPH_LEFT), graphTop), QPoint(scale.X(REVERB_GRAPH_RIGHT) - 1, graphBottom)), s);

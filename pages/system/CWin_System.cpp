@@ -39,11 +39,23 @@ enum FrameIndex { LIMITS, SYSTEM_PASSWORD, LANGUAGE, KEYBOARD, MODES, PASSWORD_C
 constexpr Frame FRAMES[] = {{16, 151, 417, 297}, {429, 151, 706, 253}, {719, 151, 1006, 218}, {16, 306, 417, 417},
                             {429, 261, 706, 417}, {719, 226, 1006, 417}, {16, 425, 540, 646}, {552, 425, 1006, 646}};
 constexpr int PAGE_TOP = 136;
+// How far below its frame's top a group starts: most groups, the limit knobs, the speaker test.
+constexpr int GROUP_INSET_Y = 20;
+constexpr int LIMITS_INSET_Y = 15;
+constexpr int SPEAKERS_INSET_Y = 5;
+constexpr double KNOB_WIDTH = 170;
+constexpr double KNOB_HEIGHT = 33;
 constexpr unsigned FRAME_SHADOW = 0xA0A0A0;
 
-// A group's origin in page coordinates: a little inside its frame's left edge, level with its top.
-QPoint GroupOrigin(FrameIndex frame, int inset, const PageScale& scale) {
-  return {PageScale::Trunc(scale.s * (FRAMES[frame].left + inset)), PageScale::Trunc(scale.s * (FRAMES[frame].top - 116))};
+// A frame in page coordinates: its corners follow the width and height of the window.
+QRect FrameRect(FrameIndex frame, const PageScale& scale) {
+  const Frame& f = FRAMES[frame];
+  return {QPoint(scale.X(f.left), scale.Y(f.top - PAGE_TOP)), QPoint(scale.X(f.right), scale.Y(f.bottom - PAGE_TOP))};
+}
+
+// A group's origin in page coordinates: a little inside its frame's top left corner.
+QPoint GroupOrigin(FrameIndex frame, int insetX, int insetY, const PageScale& scale) {
+  return FrameRect(frame, scale).topLeft() + QPoint(scale.Size(insetX), scale.Size(insetY));
 }
 
 PageTables SystemTables() {
@@ -150,34 +162,36 @@ void CWin_System::ChooseLanguage(int language) {
 void CWin_System::LayOutControls(const PageScale& scale) {
   m_scale = scale;
   const double s = scale.s;
-  // Three rows of two limit knobs, spread evenly over their frame.
-  const double gap = (FRAMES[LIMITS].right - FRAMES[LIMITS].left - 2 * 170.0 - 16) / 3;
-  const double rowGap = 0.25 * (FRAMES[LIMITS].bottom - 3 * 33.0 - FRAMES[LIMITS].top);
-  int top = PageScale::Trunc(s * (FRAMES[LIMITS].top - 121));
+  // Three rows of two limit knobs, spread evenly over the width of their frame and down its height.
+  const QRect limits = FrameRect(LIMITS, scale);
+  const double knobWidth = KNOB_WIDTH * s;
+  const double gap = (limits.width() - 2 * knobWidth) / 3;
+  const double rowGap = 0.25 * (limits.height() - 3 * KNOB_HEIGHT * s);
+  int top = limits.top() + scale.Size(LIMITS_INSET_Y);
   for (int row = 0; row < 3; ++row) {
-    const int left = PageScale::Trunc(s * (FRAMES[LIMITS].left + gap));
+    const int left = PageScale::Trunc(limits.left() + gap);
     const CEA_Vor2* startKnob = PlaceKnob(2 * row, left, top, s);
-    PlaceKnob(2 * row + 1, PageScale::Trunc(left + (170 + gap) * s), top, s);
-    top = PageScale::Trunc(startKnob->geometry().bottom() + 1 + rowGap * s);
+    PlaceKnob(2 * row + 1, PageScale::Trunc(left + knobWidth + gap), top, s);
+    top = PageScale::Trunc(startKnob->geometry().bottom() + 1 + rowGap);
   }
 
-  m_keyboard->LayOut(m_pBackground, GroupOrigin(KEYBOARD, 10, scale), scale);
-  m_change->LayOut(m_pBackground, GroupOrigin(PASSWORD_CHANGE, 10, scale), scale);
-  m_system->LayOut(m_pBackground, GroupOrigin(SYSTEM_PASSWORD, 12, scale), scale);
-  m_modes->LayOut(m_pBackground, GroupOrigin(MODES, 12, scale), scale);
-  m_files->LayOut(m_pBackground, GroupOrigin(PRESET_FILES, 12, scale), scale);
-  m_speakers->LayOut(m_pBackground, QPoint(PageScale::Trunc(s * (FRAMES[SPEAKERS].left + 10)), PageScale::Trunc(s * (FRAMES[SPEAKERS].top - 131))), scale);
+  m_keyboard->LayOut(m_pBackground, GroupOrigin(KEYBOARD, 10, GROUP_INSET_Y, scale), scale);
+  m_change->LayOut(m_pBackground, GroupOrigin(PASSWORD_CHANGE, 10, GROUP_INSET_Y, scale), scale);
+  m_system->LayOut(m_pBackground, GroupOrigin(SYSTEM_PASSWORD, 12, GROUP_INSET_Y, scale), scale);
+  m_modes->LayOut(m_pBackground, GroupOrigin(MODES, 12, GROUP_INSET_Y, scale), scale);
+  m_files->LayOut(m_pBackground, GroupOrigin(PRESET_FILES, 12, GROUP_INSET_Y, scale), scale);
+  m_speakers->LayOut(m_pBackground, GroupOrigin(SPEAKERS, 10, SPEAKERS_INSET_Y, scale), scale);
 
-  const QPoint language = GroupOrigin(LANGUAGE, 12, scale);
+  const QPoint language = GroupOrigin(LANGUAGE, 12, GROUP_INSET_Y, scale);
   if (m_languageLabel == nullptr) {
     m_languageLabel = new Cvor_CStatic(this, ID_LANGUAGE_LABEL);
     m_languageLabel->SetBackground(m_pBackground, 0, 0);
     m_languageLabel->show();
   }
-  m_languageLabel->setGeometry(language.x(), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));
-  m_languageLabel->SetTextStyle(PageScale::Trunc(12 * s), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
-  m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));
-  m_language->setFont(MakeFont(PageScale::Trunc(12 * scale.sy)));
+  m_languageLabel->setGeometry(language.x(), language.y(), scale.Size(120), scale.Size(20));
+  m_languageLabel->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
+  m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), scale.Size(120), scale.Size(20));
+  m_language->setFont(MakeFont(scale.Size(12)));
 }
 
 void CWin_System::LayOut() {
@@ -189,15 +203,13 @@ void CWin_System::LayOut() {
 
 // The frames first, etched: grey, then white one pixel right and down; then the controls.
 void CWin_System::PaintControls(QPainter& painter) {
-  const double s = m_scale.s;
+  const QPoint page = mapTo(window(), QPoint(0, 0));
   for (const QColor colour : {QColor(QRgb(FRAME_SHADOW)), QColor(Qt::white)}) {
     const int shift = colour == Qt::white ? 1 : 0;
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
-    for (const Frame& frame : FRAMES) {
-      const int top = PageScale::Trunc(s * (frame.top - PAGE_TOP) + PAGE_TOP * m_scale.sy);
-      const int bottom = PageScale::Trunc(s * (frame.bottom - frame.top)) + top;
-      painter.drawRect(QRect(QPoint(PageScale::Trunc(s * frame.left) + shift, top + shift), QPoint(PageScale::Trunc(s * frame.right) + shift, bottom + shift)));
+    for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) {
+      painter.drawRect(FrameRect(static_cast<FrameIndex>(frame), m_scale).translated(page + QPoint(shift, shift)));
     }
   }
   CTablePage::PaintControls(painter);

@@ -2,30 +2,26 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QWidget>
 
-#include "app/dialogs/MessageBox.h"
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "platform/Fonts.h"
 
 namespace {
 constexpr double TEXT_HEIGHT = 12;
+constexpr double RADIO_MARK = 13;
+constexpr double RADIO_SPACING = 4;
 constexpr unsigned LABEL_COLOUR = 0xDCDCDC;
 constexpr unsigned LABEL_FORMAT = 0x40000000;
 constexpr unsigned BUTTON_FORMAT = 0x50000025;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 }  // namespace
-
-SystemDialogs SystemDialogs::Skinned() {
-  return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); },
-          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
-}
 
 void SystemGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
   m_background = background;
@@ -49,7 +45,13 @@ QRect SystemGroup::Place(QRect designRect) const {
 
 void SystemGroup::PlaceWidget(QWidget& widget, QRect designRect) const {
   widget.setGeometry(Place(designRect));
-  widget.setFont(MakeFont(PageScale::Trunc(TEXT_HEIGHT * m_scale.sy)));
+  widget.setFont(MakeFont(m_scale.Size(TEXT_HEIGHT)));
+  // A radio button's mark and the space after it grow and shrink with its text.
+  if (qobject_cast<QRadioButton*>(&widget) != nullptr) {
+    widget.setStyleSheet(QStringLiteral("QRadioButton { spacing: %1px; } QRadioButton::indicator { width: %2px; height: %2px; }")
+                             .arg(m_scale.Size(RADIO_SPACING))
+                             .arg(m_scale.Size(RADIO_MARK)));
+  }
 }
 
 Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect) {

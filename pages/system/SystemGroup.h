@@ -16,13 +16,11 @@ class QLineEdit;
 class QPainter;
 class QWidget;
 
-// How the system page talks to the user: a message with OK, and a Yes/No question.
+// How the system page talks to the user: a message with OK, and a Yes/No question. The editor
+// gives the page its own message boxes.
 struct SystemDialogs {
   std::function<void(const QString& text)> tell;
   std::function<bool(const QString& text)> ask;
-
-  // The program's skinned message boxes: no caption for messages, "Warning!" for questions.
-  static SystemDialogs Skinned();
 };
 
 // One framed group of the system page. Its skinned labels and buttons are composed by the page;

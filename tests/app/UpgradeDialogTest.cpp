@@ -2,7 +2,10 @@
 // whole upgrade from the dialog in the running editor against the simulated unit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <fstream>
 #include <vector>
@@ -17,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The dialog with recorded messages, a chosen answer to the cancel question and a file chooser
-// that returns what the test says.
+// The dialog with recorded messages (those of the skinned box marked), a chosen answer to the
+// cancel question and a file chooser that returns what the test says.
 class ScriptedUpDown : public CUpDown {
  public:
   using CUpDown::CUpDown;
@@ -30,6 +33,7 @@ class ScriptedUpDown : public CUpDown {
  protected:
   bool ConfirmCancel() override { return confirmCancel; }
   void Tell(const QString& text) override { told.push_back(text.toStdString()); }
+  void Refuse(const QString& text) override { told.push_back("skinned: " + text.toStdString()); }
   QString ChoosePackage(int) override {
     ++chooserCalls;
     return chosen;
@@ -71,9 +75,9 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
       {"busy", [] { g_linkRequests = LINK_REQ_UPGRADING; }, "升级中..."},
       {"queued", [] { g_linkRequests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
       {"no unit", [] { g_linkUp = 0; }, "没连接设备!"},
-      {"page size 100", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "The page size must be a multiple of 256 from 256 to 65536"},
-      {"page size not a number", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "The page size must be a multiple of 256 from 256 to 65536"},
-      {"page size 0", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "The page size must be a multiple of 256 from 256 to 65536"},
+      {"page size 100", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
+      {"page size not a number", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
+      {"page size 0", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,6 +93,32 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     EXPECT_EQ(dialog.told, std::vector<std::string>{c.message});
     EXPECT_EQ(g_linkRequests.load(), before) << "nothing queued";
   }
+}
+
+// The dialog as the editor has it: the refused page size shows in the program's own box, in the
+// user's language; a headless run writes it to stderr.
+TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
+  CUpDown plain(nullptr);
+  plain.Ticked(UPGRADE_DSP).setChecked(true);
+  plain.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
+  plain.PageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
+  LanguageIndex = LANG_SIMPLIFIED;
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "the skinned box, not a plain one";
+    shown = box->Text();
+    box->Button1()->click();
+  });
+  plain.Start();
+  EXPECT_EQ(shown.toStdString(), "页大小须为 256 的整数倍(256 至 65536)");
+  EXPECT_EQ(g_linkRequests.load(), 0u);
+
+  SetMessageBoxesHeadless(true);
+  testing::internal::CaptureStderr();
+  plain.Start();
+  SetMessageBoxesHeadless(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "页大小须为 256 的整数倍(256 至 65536)\n");
 }
 
 TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
