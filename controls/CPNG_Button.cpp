@@ -19,8 +19,8 @@ CPNG_Button::CPNG_Button(QWidget* parent, int id) : CSkinnedControl(parent, id),
 }
 
 void CPNG_Button::SetImages(CMemDcClass* background, int normalImageId, int activeImageId) {
-  m_activeImage = LoadPngResource(activeImageId);
-  m_normalImage = LoadPngResource(normalImageId);
+  m_activeImage = SkinImage(SkinFolder::Png, activeImageId);
+  m_normalImage = SkinImage(SkinFolder::Png, normalImageId);
   m_bImagesSet = true;
   SetBackgroundDC(background);
 }
@@ -55,7 +55,7 @@ bool CPNG_Button::ShowsActiveFace() const {
 
 void CPNG_Button::DrawContent(QPainter& painter) {
   const bool active = ShowsActiveFace();
-  painter.drawImage(rect(), active ? m_activeImage : m_normalImage);
+  painter.drawImage(rect(), (active ? m_activeImage : m_normalImage).For(painter));
   painter.setFont(m_font);
   painter.setPen(active ? m_activeTextColour : m_normalTextColour);
   DrawFormattedText(painter, rect(), m_text, m_format != 0 ? m_format : DEFAULT_FORMAT);
