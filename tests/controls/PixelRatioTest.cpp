@@ -10,6 +10,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
 #include "platform/Skin.h"
 
@@ -141,6 +142,27 @@ TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
     SCOPED_TRACE(ratio);
     EXPECT_EQ(Picture(button, ratio).pixelColor(1, 1), ratio > 1 ? BLUE : GREEN);
   }
+}
+
+// The graph draws its grid for the ratio: a one-pixel line at ratio 1 is a sharp two-pixel line at
+// ratio 2, not one scaled up and blurred into the rows beside it.
+TEST(PixelRatio, ResponseGraphDrawsItsGridAtTheRatio) {
+  RecordingParent parent;
+  CVor_Scope graph(&parent, CONTROL_ID);
+  graph.setGeometry(10, 10, 600, 300);
+  graph.Init(8);
+  graph.SetAnimation(CVor_Scope::ANIMATION_STILL);
+  const QImage at1 = Picture(graph, 1);
+  const QImage at2 = Picture(graph, 2);
+  ASSERT_EQ(at2.size(), at1.size() * 2);
+  const int x = graph.PlotRect().left() + graph.PlotRect().width() * 7 / 10;
+  const int top = graph.PlotRect().top();
+  ASSERT_NE(at1.pixel(x, top), at1.pixel(x, top - 1)) << "the plot's top line";
+  ASSERT_NE(at1.pixel(x, top), at1.pixel(x, top + 1));
+  EXPECT_EQ(at2.pixel(2 * x, 2 * top), at1.pixel(x, top));
+  EXPECT_EQ(at2.pixel(2 * x, 2 * top + 1), at1.pixel(x, top));
+  EXPECT_EQ(at2.pixel(2 * x, 2 * top - 1), at1.pixel(x, top - 1));
+  EXPECT_EQ(at2.pixel(2 * x, 2 * top + 2), at1.pixel(x, top + 1));
 }
 
 }  // namespace
