@@ -50,8 +50,7 @@ int SkinScale(qreal devicePixelRatio);
 // ":/<folder>/<id>@2x.png" where there is one, else the 1x picture. The image carries its pixel ratio,
 // so that it covers the same area either way. A missing id gives a null image.
 QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio = 1);
-inline QImage LoadPngResource(int id, qreal devicePixelRatio = 1) { return LoadSkinPicture(SkinFolder::Png, id, devicePixelRatio); }
-inline QImage LoadBitmapImage(int id, qreal devicePixelRatio = 1) { return LoadSkinPicture(SkinFolder::Bitmap, id, devicePixelRatio); }
+inline QImage LoadBitmapImage(int id) { return LoadSkinPicture(SkinFolder::Bitmap, id); }
 inline QImage LoadIconImage(int id, qreal devicePixelRatio = 1) { return LoadSkinPicture(SkinFolder::Icon, id, devicePixelRatio); }
 
 // Draws the part of a picture given in its device-independent pixels (those of the 1x drawing) into
@@ -72,6 +71,7 @@ class SkinImage {
  private:
   SkinFolder m_folder = SkinFolder::Png;
   int m_id = 0;
-  int m_scale = 0;  // asked for when m_image was loaded; 0 before the first load
+  // The resolution asked for when m_image was loaded (it may hold the 1x fallback); 0 before the first load.
+  int m_scale = 0;
   QImage m_image;
 };
