@@ -11,7 +11,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Zeltra"));
   auto* layout = new QGridLayout(this);
   auto* icon = new QLabel(this);
-  icon->setPixmap(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON)).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  const qreal ratio = devicePixelRatio();
+  QPixmap picture = QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON, ratio)).scaled(QSize(64, 64) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  picture.setDevicePixelRatio(ratio);
+  icon->setPixmap(picture);
   layout->addWidget(icon, 0, 0, 2, 1);
   const QString version = QStringLiteral("Zeltra %1.%2 版").arg(ZELTRA_VERSION_MAJOR).arg(ZELTRA_VERSION_MINOR);
   layout->addWidget(new QLabel(version, this), 0, 1, 1, 3);

@@ -134,7 +134,6 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
 CZeltraDlg::~CZeltraDlg() { StopLinkAfterPages(); }
 
 void CZeltraDlg::Start() {
-  m_skin = LoadBitmapImage(SKIN_MAIN_BACKGROUND);
   for (const int index : PAGE_CREATION_ORDER) {
     CPage* page = CreatePage(index);
     page->hide();
@@ -233,8 +232,7 @@ void CZeltraDlg::LayOut() {
   m_scale = PageScale::Of(width, height);
   const PageScale& scale = m_scale;
 
-  m_background.CreateBlank(0, 0, width, height);
-  if (!m_skin.isNull()) m_background.StretchFrom(0, 0, width, height, m_skin, GdiRect{0, 0, m_skin.width(), m_skin.height()});
+  RenderBackground();
 
   const double corner = 8 * scale.s;
   QPainterPath outline;
@@ -299,6 +297,14 @@ void CZeltraDlg::LayOut() {
   update();
 }
 
+void CZeltraDlg::RenderBackground() {
+  const qreal ratio = devicePixelRatio();
+  const QImage& skin = m_skin.At(ratio);
+  const QSize designSize = skin.deviceIndependentSize().toSize();
+  m_background.CreateBlank(0, 0, width(), height(), ratio);
+  if (!skin.isNull()) m_background.StretchFrom(0, 0, width(), height(), skin, GdiRect{0, 0, designSize.width(), designSize.height()});
+}
+
 void CZeltraDlg::SelectPage(int index) {
   if (index < 0 || index >= PAGE_COUNT) return;
   m_currentPage = index;
@@ -310,6 +316,8 @@ void CZeltraDlg::SelectPage(int index) {
 }
 
 void CZeltraDlg::paintEvent(QPaintEvent*) {
+  // On a screen of another pixel ratio the pages and controls take the background afresh.
+  if (m_background.Image().devicePixelRatio() != devicePixelRatio()) RenderBackground();
   QPainter painter(this);
   painter.drawImage(0, 0, m_background.Image());
   painter.setFont(MakeFont(m_scale.Size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));

@@ -8,6 +8,7 @@
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
+#include "platform/Skin.h"
 #include "platform/Window.h"
 
 class CPNG_Button;
@@ -55,6 +56,8 @@ class CZeltraDlg : public CWindow {
  private:
   void CreateControls();
   void LayOut();
+  // Stretches the background picture over the client area, for the screen's pixel ratio.
+  void RenderBackground();
   void OnLinkNotify(int code, LPARAM value);
   void OnParam(int id, std::int32_t value);
   void RouteToPage(int id, std::int32_t value);
@@ -69,8 +72,8 @@ class CZeltraDlg : public CWindow {
   void StopLinkAfterPages();
   Qt::Edges EdgesAt(const QPoint& point) const;
 
-  QImage m_skin;               // the background picture at its design size
-  CMemDcClass m_background;    // the background at the client size, lent to pages and controls
+  SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
+  CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
   CLinkBridge m_linkBridge{this};
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};

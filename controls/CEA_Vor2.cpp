@@ -58,7 +58,7 @@ CEA_Vor2::CEA_Vor2(QWidget* parent, int id) : CSkinnedControl(parent, id), m_cap
 }
 
 void CEA_Vor2::SetSkin(CMemDcClass* background, int pngId, int /*layout*/) {
-  m_skin = LoadPngResource(pngId);
+  m_skin = SkinImage(SkinFolder::Png, pngId);
   m_bSkinSet = true;
   m_switch = m_bHasSwitch ? m_onValue : 0;
   UpdateGeometry();
@@ -159,19 +159,20 @@ void CEA_Vor2::DrawContent(QPainter& painter) {
   const int sourceTop = m_bCaption ? 0 : BAND_TOP;
   const auto column = [&](int x, int columnWidth) { return QRectF(x, sourceTop, columnWidth, DESIGN_HEIGHT - sourceTop); };
 
+  const QImage& skin = m_skin.For(painter);
   const int leftWidth = LEFT_PART_WIDTH * w / DESIGN_WIDTH;
-  painter.drawImage(QRectF(0, 0, leftWidth, h), m_skin, column(0, LEFT_PART_WIDTH));
-  painter.drawImage(QRectF(leftWidth, 0, RIGHT_PART_WIDTH * w / DESIGN_WIDTH, h), m_skin,
-                    column(m_bHasSwitch ? RIGHT_PART_WITH_SWITCH_X : LEFT_PART_WIDTH, RIGHT_PART_WIDTH));
+  DrawPicturePart(painter, QRectF(0, 0, leftWidth, h), skin, column(0, LEFT_PART_WIDTH));
+  DrawPicturePart(painter, QRectF(leftWidth, 0, RIGHT_PART_WIDTH * w / DESIGN_WIDTH, h), skin,
+                  column(m_bHasSwitch ? RIGHT_PART_WITH_SWITCH_X : LEFT_PART_WIDTH, RIGHT_PART_WIDTH));
   // Over the background's right part, so that the switch shows whether or not the skin leaves room.
   if (m_bHasSwitch) {
     const QRect& switchRect = m_geometry.switchRect;
-    painter.drawImage(QRectF(switchRect.left(), 0, switchRect.width(), h), m_skin, column(m_switch >= 1 ? SWITCH_ON_X : SWITCH_OFF_X, SWITCH_SOURCE_WIDTH));
+    DrawPicturePart(painter, QRectF(switchRect.left(), 0, switchRect.width(), h), skin, column(m_switch >= 1 ? SWITCH_ON_X : SWITCH_OFF_X, SWITCH_SOURCE_WIDTH));
   }
   DrawLevelBar(painter);
   if (m_bEnabled) {
     const double thumbWidth = double(THUMB_WIDTH) * w / DESIGN_WIDTH;
-    painter.drawImage(QRectF(std::round(ThumbX()) - thumbWidth / 2, 0, thumbWidth, h), m_skin, column(m_bFocused ? THUMB_FOCUSED_X : THUMB_IDLE_X, THUMB_WIDTH));
+    DrawPicturePart(painter, QRectF(std::round(ThumbX()) - thumbWidth / 2, 0, thumbWidth, h), skin, column(m_bFocused ? THUMB_FOCUSED_X : THUMB_IDLE_X, THUMB_WIDTH));
   }
   if (m_bCaption) DrawCaption(painter);
 }

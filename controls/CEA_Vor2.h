@@ -1,9 +1,9 @@
 #pragma once
 #include <QFont>
-#include <QImage>
 #include <QRect>
 #include <QString>
 
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
 // The horizontal fader of the pages (the pages call it a knob): a groove with a thumb, a level bar
@@ -87,7 +87,7 @@ class CEA_Vor2 : public CSkinnedControl {
 
   Geometry m_geometry;
   QFont m_captionFont;
-  QImage m_skin;
+  SkinImage m_skin;
   QString m_text;
   QString m_format;
   double m_value = 0.0;

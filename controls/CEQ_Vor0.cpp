@@ -101,7 +101,7 @@ CEQ_Vor0::CEQ_Vor0(QWidget* parent, int id) : CSkinnedControl(parent, id) {
 }
 
 void CEQ_Vor0::SetSkin(CMemDcClass* background, int pngId, int /*layout*/) {
-  m_skin = LoadPngResource(pngId);
+  m_skin = SkinImage(SkinFolder::Png, pngId);
   m_bSkinSet = true;
   Layout();
   for (QLineEdit* edit : m_edits) edit->show();
@@ -177,9 +177,10 @@ std::optional<int> CEQ_Vor0::ButtonAt(const QPoint& at) const {
 }
 
 void CEQ_Vor0::DrawContent(QPainter& painter) {
-  painter.drawImage(QRectF(rect()), m_skin, QRectF(BACKGROUND_SOURCE));
-  painter.drawImage(QRectF(m_geometry.typeBlock), m_skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
-  painter.drawImage(ThumbRect(), m_skin, QRectF(m_bFocused ? FOCUSED_THUMB : IDLE_THUMB));
+  const QImage& skin = m_skin.For(painter);
+  DrawPicturePart(painter, QRectF(rect()), skin, QRectF(BACKGROUND_SOURCE));
+  DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
+  DrawPicturePart(painter, ThumbRect(), skin, QRectF(m_bFocused ? FOCUSED_THUMB : IDLE_THUMB));
   // The same texts as the boxes show, for pictures composed without the boxes.
   painter.setFont(m_editFont);
   painter.setPen(BOX_TEXT);

@@ -1,12 +1,12 @@
 #pragma once
 #include <QFont>
-#include <QImage>
 #include <QRect>
 #include <QString>
 #include <array>
 #include <optional>
 
 #include "link/protocol/ControlScales.h"
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
 class QLineEdit;
@@ -105,7 +105,7 @@ class CEQ_Vor0 : public CSkinnedControl {
   std::array<QLineEdit*, BOX_COUNT> m_edits{};
   std::array<QString, BOX_COUNT> m_texts;
   QFont m_editFont;
-  QImage m_skin;
+  SkinImage m_skin;
   const double m_gainMin = BAND_GAIN_MIN_DB;
   double m_gain = 0.0;
   const double m_scaleMin = -24.0;

@@ -20,8 +20,8 @@ CPNG_Button::CPNG_Button(QWidget* parent, int id) : CSkinnedControl(parent, id),
 }
 
 void CPNG_Button::SetImages(CMemDcClass* background, int normalImageId, int activeImageId) {
-  m_activeImage = LoadPngResource(activeImageId);
-  m_normalImage = LoadPngResource(normalImageId);
+  m_activeImage = SkinImage(SkinFolder::Png, activeImageId);
+  m_normalImage = SkinImage(SkinFolder::Png, normalImageId);
   m_bImagesSet = true;
   SetBackgroundDC(background);
 }
@@ -63,7 +63,7 @@ QFont CPNG_Button::TextFont() const {
 
 void CPNG_Button::DrawContent(QPainter& painter) {
   const bool active = ShowsActiveFace();
-  painter.drawImage(rect(), active ? m_activeImage : m_normalImage);
+  painter.drawImage(rect(), (active ? m_activeImage : m_normalImage).For(painter));
   painter.setFont(TextFont());
   painter.setPen(active ? m_activeTextColour : m_normalTextColour);
   DrawFormattedText(painter, rect(), m_text, TextFormat());

@@ -1,10 +1,10 @@
 #pragma once
 #include <QFont>
-#include <QImage>
 #include <QString>
 #include <cstdint>
 
 #include "controls/ColorRef.h"
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
 // The push button and two-state switch of the pages: a PNG face stretched over the button with a
@@ -59,8 +59,8 @@ class CPNG_Button : public CSkinnedControl {
   unsigned m_format = 0;
   QColor m_normalTextColour = Qt::black;
   QColor m_activeTextColour = Qt::black;
-  QImage m_normalImage;
-  QImage m_activeImage;
+  SkinImage m_normalImage;
+  SkinImage m_activeImage;
   int m_notifyValue = 0;
   int m_state = STATE_HOVER;
   bool m_bHover = false;

@@ -10,6 +10,7 @@
 #include "controls/FreqScale.h"
 #include "controls/ScopePictures.h"
 #include "platform/Fonts.h"
+#include "platform/Skin.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr int LAST_UNUSED_FILTER_TYPE = 19;
 constexpr int ANIMATION_INTERVAL_MS = 100;
 constexpr int PULSE_FRAMES = 5;
 constexpr int HALF_SPRITE = SPRITE_SIZE / 2;
+constexpr QSizeF SPRITE(SPRITE_SIZE, SPRITE_SIZE);
 constexpr QPoint PASS_SIGN_OFFSET(-64, -70);
 
 // The Q arrows stand 124 pixels from the point for the lowest Q down to 24 for the highest, one
@@ -92,12 +94,8 @@ void CVor_Scope::Init(int bands) {
   const int count = FIRST_BAND_POINT + bands;
   m_plot = PlotArea(size(), INIT_MARGINS);
   m_axis.SetWidth(m_plot.Width());
-  m_pointSprites = MakePointSprites(count);
-  m_arrowSprites = MakeArrowSprites();
-  m_passSign = MakePassSign();
-  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale);
-
   m_points.assign(static_cast<std::size_t>(count), QPoint());
+  MakePictures(devicePixelRatio());
   m_freq.assign(static_cast<std::size_t>(count), 0.0);
   m_q.assign(static_cast<std::size_t>(count), INITIAL_Q);
   m_bandType.assign(static_cast<std::size_t>(count), 0);
@@ -140,8 +138,15 @@ void CVor_Scope::LayOutPlot() {
   for (std::size_t p = 0; p < m_points.size(); ++p) m_points[p] = QPoint(static_cast<int>(m_points[p].x() * scaleX), YOfGain(m_gain[p]));
   m_axis.SetWidth(m_plot.Width());
   ResizeArrays();
-  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale);
+  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale, m_grid.devicePixelRatio());
   MarkStale();
+}
+
+void CVor_Scope::MakePictures(qreal devicePixelRatio) {
+  m_pointSprites = MakePointSprites(static_cast<int>(m_points.size()), devicePixelRatio);
+  m_arrowSprites = MakeArrowSprites(devicePixelRatio);
+  m_passSign = MakePassSign(devicePixelRatio);
+  m_grid = MakeGridImage(size(), m_plot, m_axis, {m_dbTop, m_dbBottom}, m_textScale, devicePixelRatio);
 }
 
 // --- values -----------------------------------------------------------------------------------
@@ -472,6 +477,8 @@ void CVor_Scope::timerEvent(QTimerEvent* event) {
 // --- painting ---------------------------------------------------------------------------------
 
 void CVor_Scope::DrawContent(QPainter& painter) {
+  // On a screen of another pixel ratio.
+  if (const qreal ratio = painter.device()->devicePixelRatio(); ratio != m_grid.devicePixelRatio()) MakePictures(ratio);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(0, 0, m_grid);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -492,7 +499,7 @@ void CVor_Scope::DrawContent(QPainter& painter) {
 
 void CVor_Scope::DrawPassSign(QPainter& painter) const {
   if (m_bEqOn) return;
-  painter.drawImage(QPoint(m_plot.Width() / 2, m_plot.bottom) + PASS_SIGN_OFFSET, m_passSign, PASS_SIGN_AREA);
+  DrawPicturePart(painter, QRectF(QPoint(m_plot.Width() / 2, m_plot.bottom) + PASS_SIGN_OFFSET, PASS_SIGN_AREA.size()), m_passSign, PASS_SIGN_AREA);
 }
 
 void CVor_Scope::DrawQArrows(QPainter& painter) const {
@@ -500,7 +507,7 @@ void CVor_Scope::DrawQArrows(QPainter& painter) const {
   const QPoint topLeft = PointBox(m_selected).topLeft();
   const int offset = QArrowOffset();
   const auto arrow = [&](int column, bool dragged, int dx) {
-    painter.drawImage(topLeft + QPoint(dx, 0), m_arrowSprites, QRect(SPRITE_SIZE * column, dragged ? SPRITE_SIZE : 0, SPRITE_SIZE, SPRITE_SIZE));
+    DrawPicturePart(painter, QRectF(topLeft + QPoint(dx, 0), SPRITE), m_arrowSprites, QRectF(SPRITE_SIZE * column, dragged ? SPRITE_SIZE : 0, SPRITE_SIZE, SPRITE_SIZE));
   };
   arrow(0, m_bDragLeftArrow, -offset);
   arrow(1, m_bDragRightArrow, offset);
@@ -510,7 +517,7 @@ void CVor_Scope::DrawPoints(QPainter& painter) const {
   for (int point = 0; point < PointCount(); ++point) {
     if (!m_enabled[static_cast<std::size_t>(point)]) continue;
     const int frame = point == m_selected ? m_frame : 0;
-    painter.drawImage(PointBox(point).topLeft(), m_pointSprites, QRect(SPRITE_SIZE * frame, SPRITE_SIZE * point, SPRITE_SIZE, SPRITE_SIZE));
+    DrawPicturePart(painter, QRectF(PointBox(point).topLeft(), SPRITE), m_pointSprites, QRectF(SPRITE_SIZE * frame, SPRITE_SIZE * point, SPRITE_SIZE, SPRITE_SIZE));
   }
 }
 

@@ -124,6 +124,8 @@ class CVor_Scope : public CSkinnedControl {
   std::optional<Section> SectionOf(int point) const;
   void UpdateLimitPositions();
   void ResizeArrays();
+  // The grid and the sprites, for a device of the given pixel ratio.
+  void MakePictures(qreal devicePixelRatio);
 
   void Select(int point);
   void Notify(int point);

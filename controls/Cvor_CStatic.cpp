@@ -15,7 +15,7 @@ Cvor_CStatic::Cvor_CStatic(QWidget* parent, int id) : CSkinnedControl(parent, id
 
 void Cvor_CStatic::SetBackground(CMemDcClass* background, QRgb argbFill, int pngId) {
   m_fill = argbFill;
-  if (pngId > 0) m_image = LoadPngResource(pngId);
+  if (pngId > 0) m_image = SkinImage(SkinFolder::Png, pngId);
   SetBackgroundDC(background);
 }
 
@@ -33,7 +33,7 @@ void Cvor_CStatic::SetText(const QString& text) {
 
 void Cvor_CStatic::DrawContent(QPainter& painter) {
   if (qAlpha(m_fill) != 0) painter.fillRect(rect(), QColor::fromRgba(m_fill));
-  painter.drawImage(rect(), m_image);
+  painter.drawImage(rect(), m_image.For(painter));
   painter.setFont(m_font);
   painter.setPen(m_textColour);
   DrawFormattedText(painter, rect(), m_text, Format());

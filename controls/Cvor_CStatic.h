@@ -1,10 +1,10 @@
 #pragma once
 #include <QFont>
-#include <QImage>
 #include <QRgb>
 #include <QString>
 
 #include "controls/ColorRef.h"
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
 // The static text of the pages: transparent over the page background, with an optional translucent
@@ -35,6 +35,6 @@ class Cvor_CStatic : public CSkinnedControl {
   QString m_text;
   QColor m_textColour = Qt::black;
   unsigned m_format = 0;
-  QImage m_image;
+  SkinImage m_image;
   QRgb m_fill = 0;
 };

@@ -4,6 +4,8 @@
 #include <QLineF>
 #include <QPolygonF>
 
+#include "platform/Skin.h"
+
 QPainterPath ClosedCardinalCurve(const QList<QPointF>& points, double tension) {
   QPainterPath path;
   const qsizetype count = points.size();
@@ -24,8 +26,13 @@ void StrokePolyline(QPainter& painter, const QRect& area, const QList<QPointF>& 
   if (vertices.size() < 2) return;
   const QRect bounds = QPolygonF(vertices).boundingRect().adjusted(-width, -width, width + 1, width + 1).toAlignedRect().intersected(area);
   if (bounds.isEmpty()) return;
-  if (sharedLayer.width() < bounds.width() || sharedLayer.height() < bounds.height()) {
-    sharedLayer = QImage(bounds.size().expandedTo(sharedLayer.size()), QImage::Format_ARGB32_Premultiplied);
+  // At the pixel ratio of the painter's device.
+  const qreal ratio = painter.device()->devicePixelRatio();
+  if (sharedLayer.devicePixelRatio() != ratio) sharedLayer = QImage();
+  const QSize pixels = bounds.size() * ratio;
+  if (sharedLayer.width() < pixels.width() || sharedLayer.height() < pixels.height()) {
+    sharedLayer = QImage(pixels.expandedTo(sharedLayer.size()), QImage::Format_ARGB32_Premultiplied);
+    sharedLayer.setDevicePixelRatio(ratio);
   }
   const QRect used(QPoint(0, 0), bounds.size());
   {
@@ -44,6 +51,6 @@ void StrokePolyline(QPainter& painter, const QRect& area, const QList<QPointF>& 
   }
   painter.save();
   painter.setOpacity(qAlpha(colour) / 255.0);
-  painter.drawImage(bounds.topLeft(), sharedLayer, used);
+  DrawPicturePart(painter, QRectF(bounds), sharedLayer, QRectF(used));
   painter.restore();
 }

@@ -95,11 +95,18 @@ void DrawPointFrame(QPainter& painter, QPoint cell, int frame, const QColor& col
   }
 }
 
+// A picture of the given device-independent size for the pixel ratio, filled with the colour.
+QImage Canvas(QSize size, qreal devicePixelRatio, const QColor& fill) {
+  QImage picture(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(devicePixelRatio);
+  picture.fill(fill);
+  return picture;
+}
+
 }  // namespace
 
-QImage MakePointSprites(int pointCount) {
-  QImage sprites(SPRITE_SHEET_WIDTH, SPRITE_SIZE * pointCount, QImage::Format_ARGB32_Premultiplied);
-  sprites.fill(Qt::transparent);
+QImage MakePointSprites(int pointCount, qreal devicePixelRatio) {
+  QImage sprites = Canvas(QSize(SPRITE_SHEET_WIDTH, SPRITE_SIZE * pointCount), devicePixelRatio, Qt::transparent);
   QPainter painter(&sprites);
   painter.setRenderHint(QPainter::Antialiasing);
   for (int point = 0; point < pointCount; ++point) {
@@ -126,9 +133,8 @@ QImage MakePointSprites(int pointCount) {
   return sprites;
 }
 
-QImage MakeArrowSprites() {
-  QImage sprites(ARROW_SHEET_SIZE, ARROW_SHEET_SIZE, QImage::Format_ARGB32_Premultiplied);
-  sprites.fill(Qt::transparent);
+QImage MakeArrowSprites(qreal devicePixelRatio) {
+  QImage sprites = Canvas(QSize(ARROW_SHEET_SIZE, ARROW_SHEET_SIZE), devicePixelRatio, Qt::transparent);
   QPainter painter(&sprites);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
@@ -145,20 +151,18 @@ QImage MakeArrowSprites() {
   return sprites;
 }
 
-QImage MakePassSign() {
-  QImage sign(PASS_SIGN_SIZE, QImage::Format_ARGB32_Premultiplied);
-  sign.fill(Qt::transparent);
+QImage MakePassSign(qreal devicePixelRatio) {
+  QImage sign = Canvas(PASS_SIGN_SIZE, devicePixelRatio, Qt::transparent);
   QPainter painter(&sign);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(MakeFont(48, QString::fromUtf8("黑体"), 0, QFont::Bold));
   painter.setPen(QColor::fromRgba(PASS_SIGN_COLOUR));
-  painter.drawText(sign.rect(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("EQ Pass"));
+  painter.drawText(QRect(QPoint(0, 0), PASS_SIGN_SIZE), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("EQ Pass"));
   return sign;
 }
 
-QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale) {
-  QImage grid(client, QImage::Format_ARGB32_Premultiplied);
-  grid.fill(QColor::fromRgba(SCOPE_GROUND));
+QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
+  QImage grid = Canvas(client, devicePixelRatio, QColor::fromRgba(SCOPE_GROUND));
   QPainter painter(&grid);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(LabelFont(textScale));

@@ -22,10 +22,11 @@ bool CMemDcClass::LoadBitmapResource(int bitmapId) {
   return true;
 }
 
-void CMemDcClass::CreateBlank(int left, int top, int right, int bottom) {
+void CMemDcClass::CreateBlank(int left, int top, int right, int bottom, qreal devicePixelRatio) {
   if (right - left <= 0 || bottom - top <= 0) return;
   m_rect = {left, top, right, bottom};
-  m_image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+  m_image = QImage(QSize(right - left, bottom - top) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+  m_image.setDevicePixelRatio(devicePixelRatio);
   m_image.fill(BLANK_FILL);
   QPainter painter(&m_image);
   painter.setPen(Qt::black);
@@ -34,7 +35,7 @@ void CMemDcClass::CreateBlank(int left, int top, int right, int bottom) {
 }
 
 void CMemDcClass::GrowToReach(int x, int y, int right, int bottom) {
-  if (m_rect.right < right || m_rect.bottom < bottom) CreateBlank(x, y, right, bottom);
+  if (m_rect.right < right || m_rect.bottom < bottom) CreateBlank(x, y, right, bottom, m_image.isNull() ? 1 : m_image.devicePixelRatio());
   m_rect.right = right;
   m_rect.bottom = bottom;
 }
@@ -44,7 +45,7 @@ void CMemDcClass::CopyFrom(int x, int y, int right, int bottom, const QImage& so
   if (m_image.isNull()) return;
   QPainter painter(&m_image);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QPoint(x, y), source, QRect(sourceX, sourceY, right - x, bottom - y));
+  DrawPicturePart(painter, QRectF(x, y, right - x, bottom - y), source, QRectF(sourceX, sourceY, right - x, bottom - y));
 }
 
 void CMemDcClass::StretchFrom(int x, int y, int right, int bottom, const QImage& source, const GdiRect& sourceRect) {
@@ -53,7 +54,7 @@ void CMemDcClass::StretchFrom(int x, int y, int right, int bottom, const QImage&
   QPainter painter(&m_image);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(x, y, right - x, bottom - y), source, QRect(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height()));
+  DrawPicturePart(painter, QRectF(x, y, right - x, bottom - y), source, QRectF(sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height()));
 }
 
 void CMemDcClass::Release() {

@@ -12,7 +12,8 @@ struct GdiRect {
   bool operator==(const GdiRect&) const = default;
 };
 
-// An off-screen picture to draw into and copy from (ARGB32 premultiplied).
+// An off-screen picture to draw into and copy from (ARGB32 premultiplied). Coordinates are device
+// independent; the picture holds devicePixelRatio pixels for each of them.
 class CMemDcClass {
  public:
   CMemDcClass() = default;
@@ -21,9 +22,10 @@ class CMemDcClass {
   // Loads the bitmap resource; false (and empty) when it does not exist.
   bool LoadBitmapResource(int bitmapId);
   // A light grey picture with a dark outline; an empty or inverted rectangle keeps what is held.
-  void CreateBlank(int left, int top, int right, int bottom);
+  void CreateBlank(int left, int top, int right, int bottom, qreal devicePixelRatio = 1);
   // Copies (right - x) x (bottom - y) pixels of the source from (sourceX, sourceY) to (x, y), first
-  // re-creating the picture blank when it does not reach right and bottom.
+  // re-creating the picture blank when it does not reach right and bottom. The source's coordinates
+  // are device independent too.
   void CopyFrom(int x, int y, int right, int bottom, const QImage& source, int sourceX, int sourceY);
   void StretchFrom(int x, int y, int right, int bottom, const QImage& source, const GdiRect& sourceRect);
   void Release();

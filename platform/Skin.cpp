@@ -1,13 +1,45 @@
 #include "platform/Skin.h"
 
+#include <QFile>
 #include <QString>
 
 namespace {
-QImage LoadResource(const char* folder, int id) {
-  return QImage(QStringLiteral(":/%1/%2.png").arg(QLatin1String(folder)).arg(id)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+const char* FolderName(SkinFolder folder) {
+  switch (folder) {
+    case SkinFolder::Png:
+      return "png";
+    case SkinFolder::Bitmap:
+      return "bmp";
+    default:
+      return "icon";
+  }
 }
 }  // namespace
 
-QImage LoadPngResource(int id) { return LoadResource("png", id); }
-QImage LoadBitmapImage(int id) { return LoadResource("bmp", id); }
-QImage LoadIconImage(int id) { return LoadResource("icon", id); }
+int SkinScale(qreal devicePixelRatio) { return devicePixelRatio > 1 ? 2 : 1; }
+
+QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio) {
+  const QString path = QStringLiteral(":/%1/%2").arg(QLatin1String(FolderName(folder))).arg(id);
+  const int scale = SkinScale(devicePixelRatio);
+  const QString scaledPath = path + QStringLiteral("@%1x.png").arg(scale);
+  const bool scaled = scale > 1 && QFile::exists(scaledPath);
+  QImage picture = QImage(scaled ? scaledPath : path + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(scaled ? scale : 1);
+  return picture;
+}
+
+void DrawPicturePart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& source) {
+  const qreal ratio = picture.devicePixelRatio();
+  painter.drawImage(target, picture, QRectF(source.topLeft() * ratio, source.size() * ratio));
+}
+
+const QImage& SkinImage::At(qreal devicePixelRatio) {
+  const int scale = SkinScale(devicePixelRatio);
+  if (scale != m_scale) {
+    m_image = LoadSkinPicture(m_folder, m_id, devicePixelRatio);
+    m_scale = scale;
+  }
+  return m_image;
+}
+
+const QImage& SkinImage::For(const QPainter& painter) { return At(painter.device()->devicePixelRatio()); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QPainter>
 
 // The skin pictures the program shows, by id.
 enum SkinPicture : int {
@@ -38,9 +39,39 @@ enum SkinPicture : int {
   SKIN_SPEAKER_ACTIVE = 179,
 };
 
-// Skin pictures built into the program: ":/png/<id>.png". A missing id gives a null image.
-QImage LoadPngResource(int id);
-// Background bitmaps: ":/bmp/<id>.png".
-QImage LoadBitmapImage(int id);
-// Icons: ":/icon/<id>.png".
-QImage LoadIconImage(int id);
+// Where a skin picture lives among the program's resources: ":/png", ":/bmp" (backgrounds), ":/icon".
+enum class SkinFolder { Png, Bitmap, Icon };
+
+// The resolution of the skin pictures for a device pixel ratio: 1 up to ratio 1, else 2, the largest
+// drawn (Qt scales it down for ratios such as 1.25 or 1.5, and up beyond 2).
+int SkinScale(qreal devicePixelRatio);
+
+// The skin picture ":/<folder>/<id>.png"; for a device pixel ratio above 1 its 2x drawing
+// ":/<folder>/<id>@2x.png" where there is one, else the 1x picture. The image carries its pixel ratio,
+// so that it covers the same area either way. A missing id gives a null image.
+QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio = 1);
+inline QImage LoadBitmapImage(int id) { return LoadSkinPicture(SkinFolder::Bitmap, id); }
+inline QImage LoadIconImage(int id, qreal devicePixelRatio = 1) { return LoadSkinPicture(SkinFolder::Icon, id, devicePixelRatio); }
+
+// Draws the part of a picture given in its device-independent pixels (those of the 1x drawing) into
+// target, whatever pixel ratio the picture has.
+void DrawPicturePart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& source);
+
+// A skin picture a control draws: loaded for the pixel ratio of what it is drawn on when first drawn,
+// and loaded again only when a device needs the other resolution.
+class SkinImage {
+ public:
+  SkinImage() = default;
+  SkinImage(SkinFolder folder, int id) : m_folder(folder), m_id(id) {}
+
+  const QImage& At(qreal devicePixelRatio);
+  // At the pixel ratio of the painter's device.
+  const QImage& For(const QPainter& painter);
+
+ private:
+  SkinFolder m_folder = SkinFolder::Png;
+  int m_id = 0;
+  // The resolution asked for when m_image was loaded (it may hold the 1x fallback); 0 before the first load.
+  int m_scale = 0;
+  QImage m_image;
+};

@@ -6,15 +6,16 @@
 
 // Base of the skinned controls. A control keeps a snapshot of the page background under it and a
 // composed image (snapshot plus its own drawing), recomposes only when something it shows changed,
-// and paints by copying the composed image once.
+// and paints by copying the composed image once. Both images have the pixel ratio of the device the
+// control is painted on, so that a screen of ratio 2 gets them at twice the resolution.
 class CSkinnedControl : public CWindow {
  public:
   CSkinnedControl(QWidget* parent, int id);
 
   // The page background, in the client coordinates of the top-level window; null shows light grey.
   void SetBackgroundDC(CMemDcClass* background);
-  // Brings the composed image up to date and copies it into the target at this control's place,
-  // relative to the top-level window (rootRelative) or to the parent.
+  // Brings the composed image up to date for the target's pixel ratio and copies it into the target at
+  // this control's place, relative to the top-level window (rootRelative) or to the parent.
   void PaintInto(QPainter& target, bool rootRelative);
 
   // The control moved, was resized or got another background: take a new snapshot.
@@ -23,7 +24,8 @@ class CSkinnedControl : public CWindow {
  protected:
   // False until the control's skin is set up: it then paints nothing.
   virtual bool IsReadyToPaint() const { return true; }
-  // Draws the control's content over the background snapshot, in client coordinates.
+  // Draws the control's content over the background snapshot, in client coordinates, on a device of
+  // the pixel ratio being composed for (painter.device()).
   virtual void DrawContent(QPainter& painter) = 0;
 
   // What the control shows has changed.
@@ -36,7 +38,7 @@ class CSkinnedControl : public CWindow {
   CMemDcClass* m_pBackgroundDC = nullptr;
 
  private:
-  void Compose();
+  void Compose(qreal devicePixelRatio);
 
   QImage m_snapshot;
   QPoint m_snapshotAt;

@@ -28,9 +28,7 @@ constexpr int TEXT_PIXELS = 33;  // 25 points at 96 dpi
 }  // namespace
 
 CJinDuTiao::CJinDuTiao(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_background(LoadBitmapImage(SKIN_PROGRESS_BACKGROUND)),
-      m_bar(LoadBitmapImage(SKIN_PROGRESS_BAR)) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setWindowOpacity(OPACITY);
   setFixedSize(WIDTH, HEIGHT);
 }
@@ -40,22 +38,27 @@ void CJinDuTiao::SetRange(int range) { m_range = std::max(range, 1); }
 void CJinDuTiao::SetProgressPos(int position) {
   m_captionText = FormatText(m_captionFormat, {position * 100.0 / m_range});
   m_barWidth = static_cast<int>(std::clamp<long long>(BAR_START + static_cast<long long>(position) * BAR_SPAN / m_range, 0, WIDTH));
+  DrawPicture(devicePixelRatio());
+  CentreOverTopLevel();
+  update();
+}
 
+void CJinDuTiao::DrawPicture(qreal devicePixelRatio) {
   // Drawn again into the same picture at every step of a job.
-  if (m_picture.isNull()) m_picture = QImage(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
+  const QSize pixels = QSize(WIDTH, HEIGHT) * devicePixelRatio;
+  if (m_picture.size() != pixels) m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  m_picture.setDevicePixelRatio(devicePixelRatio);
   m_picture.fill(Qt::black);
   QPainter painter(&m_picture);
-  painter.drawImage(0, 0, m_background);
-  if (m_barWidth > 0) painter.drawImage(QPoint(0, 0), m_bar, QRect(0, 0, m_barWidth, m_bar.height()));
+  painter.drawImage(0, 0, m_background.At(devicePixelRatio));
+  const QRectF filled(0, 0, m_barWidth, HEIGHT);
+  if (m_barWidth > 0) DrawPicturePart(painter, filled, m_bar.At(devicePixelRatio), filled);
   painter.setFont(MakeFont(TEXT_PIXELS, QStringLiteral("黑体")));
   painter.setPen(QColor(255, 0, 0));
   DrawFormattedText(painter, QRect(0, CAPTION_TOP, WIDTH, HEIGHT - CAPTION_TOP), QString::fromStdString(m_captionText),
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   DrawFormattedText(painter, QRect(0, 0, WIDTH, SECOND_TEXT_BAND), QString::fromStdString(m_secondText), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   painter.end();
-
-  CentreOverTopLevel();
-  update();
 }
 
 void CJinDuTiao::SetProgressText(const std::string& captionFormat, int position, const std::string& secondText) {
@@ -82,6 +85,7 @@ void CJinDuTiao::CentreOverTopLevel() {
 
 void CJinDuTiao::paintEvent(QPaintEvent*) {
   if (m_picture.isNull()) return;
+  if (m_picture.devicePixelRatio() != devicePixelRatio()) DrawPicture(devicePixelRatio());
   QPainter painter(this);
   painter.drawImage(rect(), m_picture);
 }

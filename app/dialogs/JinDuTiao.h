@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/Skin.h"
+
 // The progress window: a translucent, always-on-top picture of a bar with a percentage caption and
 // a second text in its top band. Created once by the main window (its owner); only shown and hidden.
 // Every call except IsHidden belongs to the UI thread.
@@ -37,9 +39,11 @@ class CJinDuTiao : public QWidget {
 
  private:
   void CentreOverTopLevel();
+  // Draws the window's picture for the given pixel ratio.
+  void DrawPicture(qreal devicePixelRatio);
 
-  QImage m_background;
-  QImage m_bar;
+  SkinImage m_background{SkinFolder::Bitmap, SKIN_PROGRESS_BACKGROUND};
+  SkinImage m_bar{SkinFolder::Bitmap, SKIN_PROGRESS_BAR};
   QImage m_picture;
   int m_range = 1;
   std::atomic<bool> m_bHidden{true};

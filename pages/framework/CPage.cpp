@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
 namespace {
@@ -43,7 +44,7 @@ void CPage::paintEvent(QPaintEvent*) {
   // coordinates, shifted onto the page.
   const QPoint at = mapTo(window(), QPoint(0, 0));
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), m_pBackground->Image(), QRect(at, size()));
+  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackground->Image(), QRectF(at, size()));
   painter.translate(-at);
   PaintControls(painter);
 }

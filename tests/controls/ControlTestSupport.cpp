@@ -25,8 +25,9 @@ bool RecordingParent::ShowActive() {
 
 void RecordingParent::keyPressEvent(QKeyEvent* event) { keys.push_back(event->key()); }
 
-QImage Picture(CSkinnedControl& control) {
-  QImage picture(control.size(), QImage::Format_ARGB32_Premultiplied);
+QImage Picture(CSkinnedControl& control, qreal devicePixelRatio) {
+  QImage picture(control.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(devicePixelRatio);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   painter.translate(-control.pos());

@@ -43,8 +43,8 @@ class RecordingParent : public CWindow {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The control's composed picture, as a page paints it.
-QImage Picture(CSkinnedControl& control);
+// The control's composed picture, as a page paints it on a device of the given pixel ratio.
+QImage Picture(CSkinnedControl& control, qreal devicePixelRatio = 1);
 bool HasPixel(const QImage& picture, const QColor& colour, const QRect& area);
 QColor DarkestPixel(const QImage& picture, const QRect& area);
 bool HasDarkPixel(const QImage& picture, const QRect& area);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/MemDc.h"
+#include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 #include "platform/Window.h"
 
@@ -84,6 +85,55 @@ TEST(MemDc, MissingBitmapLeavesItEmpty) {
   EXPECT_FALSE(dc.IsValid());
 }
 
+TEST(MemDc, AtRatio2StretchesA2xPictureOntoItsOwnPixels) {
+  CMemDcClass dc;
+  dc.CreateBlank(0, 0, 10, 10, 2);
+  QImage picture = Solid(20, 20, Qt::darkBlue);
+  picture.setDevicePixelRatio(2);
+  picture.setPixelColor(3, 5, Qt::white);
+  dc.StretchFrom(0, 0, 10, 10, picture, GdiRect{0, 0, 10, 10});
+  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 10, 10}));
+  ASSERT_EQ(dc.Image().size(), QSize(20, 20));
+  EXPECT_EQ(dc.Image(), picture) << "pixel for pixel, no resampling";
+}
+
+// Test pictures: 60011 green at 1x and blue at 2x, 60012 red at 1x only.
+constexpr int TWO_SIZES = 60011;
+constexpr int ONLY_1X = 60012;
+constexpr int MISSING = 60013;
+
+TEST(SkinPicture, TheNearestResolutionAtOrAboveTheRatioElse1xCoveringTheSameArea) {
+  struct Case {
+    int id;
+    qreal ratio;
+    QColor colour;
+    qreal pictureRatio;
+  };
+  const Case cases[] = {
+      {TWO_SIZES, 1, Qt::green, 1}, {TWO_SIZES, 1.25, Qt::blue, 2}, {TWO_SIZES, 1.5, Qt::blue, 2},
+      {TWO_SIZES, 2, Qt::blue, 2},  {TWO_SIZES, 3, Qt::blue, 2},    {ONLY_1X, 1, Qt::red, 1},
+      {ONLY_1X, 2, Qt::red, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "picture " << c.id << " at ratio " << c.ratio);
+    const QImage picture = LoadSkinPicture(SkinFolder::Png, c.id, c.ratio);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.devicePixelRatio(), c.pictureRatio);
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(8, 6));
+    EXPECT_EQ(picture.pixelColor(0, 0), c.colour);
+  }
+  EXPECT_TRUE(LoadSkinPicture(SkinFolder::Png, MISSING, 1).isNull());
+  EXPECT_TRUE(LoadSkinPicture(SkinFolder::Png, MISSING, 2).isNull());
+}
+
+TEST(SkinPicture, HeldPictureIsLoadedAgainOnlyForAnotherResolution) {
+  SkinImage image(SkinFolder::Png, TWO_SIZES);
+  const qint64 at2 = image.At(2).cacheKey();
+  EXPECT_EQ(image.At(1.5).cacheKey(), at2) << "the same 2x picture serves 1.5";
+  EXPECT_EQ(image.At(1).pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(image.At(2).pixelColor(0, 0), QColor(Qt::blue));
+}
+
 // A control that fills its middle with one colour and counts how often it was composed.
 class ProbeControl : public CSkinnedControl {
  public:
@@ -107,8 +157,9 @@ class SkinnedControlTest : public testing::Test {
     background.Image().setPixelColor(30, 40, Qt::white);
     control.setGeometry(30, 40, 6, 6);
   }
-  QImage Composed() {
-    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+  QImage Composed(qreal devicePixelRatio = 1) {
+    QImage target(QSize(100, 100) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(devicePixelRatio);
     target.fill(Qt::black);
     QPainter painter(&target);
     control.PaintInto(painter, true);
@@ -146,6 +197,23 @@ TEST_F(SkinnedControlTest, MovingTakesANewSnapshot) {
   control.move(29, 39);
   EXPECT_EQ(Composed().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
   EXPECT_EQ(Composed().pixelColor(29, 39), QColor(Qt::darkBlue));
+}
+
+TEST_F(SkinnedControlTest, AtRatio2TakesTheBackgroundAtItsResolutionAndDrawsInClientCoordinates) {
+  background.CreateBlank(0, 0, 100, 100, 2);
+  background.Image().fill(Qt::darkBlue);
+  background.Image().setPixelColor(61, 81, Qt::white);  // the lower right quarter of pixel (30, 40)
+  control.SetBackgroundDC(&background);
+  const QImage shown = Composed(2);
+  EXPECT_EQ(shown.pixelColor(61, 81), QColor(Qt::white));
+  EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::darkBlue));
+  EXPECT_EQ(shown.pixelColor(64, 84), QColor(Qt::yellow)) << "the content's (2, 2)";
+  EXPECT_EQ(shown.pixelColor(71, 91), QColor(Qt::darkBlue)) << "the background right of the content";
+  EXPECT_EQ(control.composed, 1);
+  Composed(2);
+  EXPECT_EQ(control.composed, 1) << "the same ratio again: nothing to recompose";
+  Composed(1);
+  EXPECT_EQ(control.composed, 2) << "another ratio: composed anew";
 }
 
 TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {

@@ -15,12 +15,17 @@ void PrintTo(const SkinPicture& picture, std::ostream* out) { *out << picture.pa
 
 class SkinResourceTest : public testing::TestWithParam<SkinPicture> {};
 
-TEST_P(SkinResourceTest, ExistsWithItsPixelSize) {
+// Each picture also comes drawn at 2x, "<id>@2x.png", exactly twice as wide and high.
+TEST_P(SkinResourceTest, ExistsWithItsPixelSizeAndAt2xWithTwiceIt) {
   const SkinPicture& picture = GetParam();
-  const QImage image(QString::fromLatin1(picture.path));
+  const QString path = QString::fromLatin1(picture.path);
+  const QImage image(path);
   ASSERT_FALSE(image.isNull()) << picture.path;
-  EXPECT_EQ(image.width(), picture.width) << picture.path;
-  EXPECT_EQ(image.height(), picture.height) << picture.path;
+  EXPECT_EQ(image.size(), QSize(picture.width, picture.height));
+  const QString path2x = QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+  const QImage image2x(path2x);
+  ASSERT_FALSE(image2x.isNull()) << qPrintable(path2x);
+  EXPECT_EQ(image2x.size(), QSize(2 * picture.width, 2 * picture.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skin, SkinResourceTest,

@@ -1,7 +1,10 @@
 // zeltra-skin-generator OUTPUT_DIR
 //
 // Writes every skin picture of the editor at its exact pixel size, as
-// OUTPUT_DIR/{png,bmp,icon}/<id>.png, plus OUTPUT_DIR/skin.qrc listing them.
+// OUTPUT_DIR/{png,bmp,icon}/<id>.png, and drawn again at twice that size for screens of device pixel
+// ratio 2 as <id>@2x.png (Qt's naming), plus OUTPUT_DIR/skin.qrc listing them. The sizes and
+// coordinates below are those of the 1x pictures; the 2x ones are the same drawing on a painter scaled
+// by 2.
 //
 // Equaliser band cell, png 131 (120 x 250), rectangles as (left,top)-(right,bottom):
 //   cell background     (0,0)-(52,189)
@@ -41,8 +44,13 @@ struct Picture {
   std::function<void(QPainter&, const QRectF&)> paint;
 };
 
-QImage canvas(QSize size) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+// The resolutions drawn: 1x, and 2x for screens of device pixel ratio 2.
+constexpr int SCALES[] = {1, 2};
+
+// A transparent picture of the given size at a scale: painters on it work in 1x coordinates.
+QImage canvas(QSize size, int scale) {
+  QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
   image.fill(Qt::transparent);
   return image;
 }
@@ -104,8 +112,8 @@ void bandCell(QPainter& p, const QRectF&) {
 
 // The whole 170 x 33 fader: light caption band y 0..14, dark slider band y 14..33 with a
 // groove from x 10 centred on y 24, ending at x 159 (or x 144 and a switch well at x 153..168).
-QImage faderPanel(bool withSwitch) {
-  QImage image = canvas({170, 33});
+QImage faderPanel(bool withSwitch, int scale) {
+  QImage image = canvas({170, 33}, scale);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath outline = roundedPath(QRectF(0.5, 0.5, 169, 32), 4);
@@ -127,8 +135,12 @@ QImage faderPanel(bool withSwitch) {
 // Columns: left part x 0..112, right part x 112..170, right part with switch x 172..230,
 // thumbs 18 x 16 at y 16 (focused x 235, idle x 260), switch faces 16 x 15 at y 16 (on x 286, off x 306).
 void fader(QPainter& p, const QRectF&) {
-  p.drawImage(0, 0, faderPanel(false));
-  p.drawImage(QPointF(172, 0), faderPanel(true), QRectF(112, 0, 58, 33));
+  const int scale = int(p.device()->devicePixelRatio());
+  p.drawImage(0, 0, faderPanel(false, scale));
+  p.save();
+  p.setClipRect(QRect(172, 0, 58, 33));
+  p.drawImage(172 - 112, 0, faderPanel(true, scale));
+  p.restore();
   thumb(p, QRectF(235, 16, 18, 16), true, Qt::Vertical);
   thumb(p, QRectF(260, 16, 18, 16), false, Qt::Vertical);
   for (const bool on : {true, false}) {
@@ -348,6 +360,23 @@ std::vector<Picture> pictures() {
   };
 }
 
+// The file of a picture at a scale: "png/131.png", "png/131@2x.png".
+QString fileName(const Picture& picture, int scale) {
+  const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+  return QStringLiteral("%1/%2%3.png").arg(QLatin1String(picture.folder)).arg(picture.id).arg(suffix);
+}
+
+QImage draw(const Picture& picture, int scale) {
+  QImage image = canvas(picture.size, scale);
+  QPainter painter(&image);
+  picture.paint(painter, QRectF(QPointF(0, 0), picture.size));
+  painter.end();
+  // Backgrounds are opaque and get a fine grain against banding of their dark gradients.
+  const bool background = picture.folder == QLatin1String("bmp");
+  if (background) grain(image, 2, picture.id);
+  return image.convertToFormat(background ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,20 +393,14 @@ int main(int argc, char** argv) {
   QTextStream list(&qrc);
   list << "<RCC>\n  <qresource prefix=\"/\">\n";
   for (const Picture& picture : pictures()) {
-    const QString name = QStringLiteral("%1/%2.png").arg(picture.folder).arg(picture.id);
-    QImage image = canvas(picture.size);
-    QPainter painter(&image);
-    picture.paint(painter, QRectF(QPointF(0, 0), picture.size));
-    painter.end();
-    // Backgrounds are opaque and get a fine grain against banding of their dark gradients.
-    const bool background = picture.folder == QLatin1String("bmp");
-    if (background) grain(image, 2, picture.id);
-    const QImage file = image.convertToFormat(background ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    if (!out.mkpath(picture.folder) || !file.save(out.filePath(name), "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
-      return 1;
+    for (const int scale : SCALES) {
+      const QString name = fileName(picture, scale);
+      if (!out.mkpath(picture.folder) || !draw(picture, scale).save(out.filePath(name), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
+        return 1;
+      }
+      list << "    <file>" << name << "</file>\n";
     }
-    list << "    <file>" << name << "</file>\n";
   }
   list << "  </qresource>\n</RCC>\n";
   return 0;
