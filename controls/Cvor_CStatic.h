@@ -1,7 +1,9 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRgb>
+#include <vector>
 #include <QString>
 
 #include "controls/ColorRef.h"
@@ -19,6 +21,11 @@ class Cvor_CStatic : public CSkinnedControl {
   void SetTextStyle(int height, const QString& face, COLORREF colour, unsigned format);
   void SetText(const QString& text);
   const QString& Text() const { return m_text; }
+  // A control the label names: a screen reader calls it by the label's text, in every language.
+  void AddBuddy(QWidget* control);
+
+  QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+  QString AccessibleText() const override { return m_text; }
 
  protected:
   void DrawContent(QPainter& painter) override;
@@ -33,4 +40,5 @@ class Cvor_CStatic : public CSkinnedControl {
   unsigned m_format = 0;
   QImage m_image;
   QRgb m_fill = 0;
+  std::vector<QPointer<QWidget>> m_buddies;
 };

@@ -276,6 +276,8 @@ QComboBox* CTablePage::PlaceList(int which, int x, int y, int width) {
     }
     list->setCurrentIndex(0);
     connect(list, &QComboBox::activated, this, [this, which] { OnListChosen(which); });
+    // Known by the caption that names it on the page.
+    if (Cvor_CStatic* caption = CaptionLabel(m_tables.lists[static_cast<std::size_t>(which)].captionLabel)) caption->AddBuddy(list);
     list->show();
   }
   list->setGeometry(x, y, width, list->sizeHint().height());

@@ -172,6 +172,7 @@ void CWin_System::LayOutControls(const PageScale& scale) {
   if (m_languageLabel == nullptr) {
     m_languageLabel = new Cvor_CStatic(this, ID_LANGUAGE_LABEL);
     m_languageLabel->SetBackground(m_pBackground, 0, 0);
+    m_languageLabel->AddBuddy(m_language);
     m_languageLabel->show();
   }
   m_languageLabel->setGeometry(language.x(), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));

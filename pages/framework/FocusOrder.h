@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+class QWidget;
+
+// The order in which Tab visits the controls of a window: reading order. Controls that stand apart
+// (a gap across the whole block between them) form blocks: rows top to bottom, within a row blocks
+// left to right, and so on inside each block, so that a group is read through, left to right and
+// top to bottom, before the next. A control's own controls (the boxes of a band cell) follow it;
+// a container that takes no focus (a page) is read where it stands. Hidden containers keep their
+// place, so that the order holds once they are shown; Tab passes by what is hidden or disabled.
+std::vector<QWidget*> ReadingOrder(QWidget& root);
+
+// Links the window's focus chain in reading order.
+void ChainFocusInReadingOrder(QWidget& root);
+
+// Gives the focus to the first control of the container that can take it, as Tab would; false when
+// none can.
+bool FocusFirstControl(QWidget& container);
