@@ -46,30 +46,47 @@ void Append(const Unit& unit, QWidget& root, std::vector<QWidget*>& order) {
   Read(*unit.widget, root, order);
 }
 
-// Splits the units where nothing spans the gap between them, along y (vertical) or x.
-std::vector<std::vector<Unit>> Split(std::vector<Unit> units, bool vertical) {
-  const auto start = [vertical](const Unit& u) { return vertical ? u.rect.top() : u.rect.left(); };
-  const auto end = [vertical](const Unit& u) { return vertical ? u.rect.top() + u.rect.height() : u.rect.left() + u.rect.width(); };
+// Where units stand apart along one axis: the gaps that nothing spans, and the widest of them.
+struct Gaps {
+  std::vector<Unit> sorted;   // by their start along the axis
+  std::vector<int> gapAfter;  // the gap after each unit, -1 where a unit goes on past it
+  int widest = -1;
+};
+
+Gaps GapsAlong(std::vector<Unit> units, bool rows) {
+  const auto start = [rows](const Unit& u) { return rows ? u.rect.top() : u.rect.left(); };
+  const auto end = [rows](const Unit& u) { return rows ? u.rect.top() + u.rect.height() : u.rect.left() + u.rect.width(); };
   std::stable_sort(units.begin(), units.end(), [&](const Unit& a, const Unit& b) { return start(a) < start(b); });
-  std::vector<std::vector<Unit>> bands;
-  int bandEnd = 0;
-  for (const Unit& unit : units) {
-    if (bands.empty() || start(unit) >= bandEnd) {
-      bands.emplace_back();
-      bandEnd = end(unit);
-    }
-    bands.back().push_back(unit);
-    bandEnd = std::max(bandEnd, end(unit));
+  Gaps gaps{std::move(units), {}, -1};
+  int reach = 0;
+  for (std::size_t i = 0; i < gaps.sorted.size(); ++i) {
+    reach = i == 0 ? end(gaps.sorted[i]) : std::max(reach, end(gaps.sorted[i]));
+    const int gap = i + 1 < gaps.sorted.size() && start(gaps.sorted[i + 1]) >= reach ? start(gaps.sorted[i + 1]) - reach : -1;
+    gaps.gapAfter.push_back(gap);
+    gaps.widest = std::max(gaps.widest, gap);
   }
-  return bands;
+  return gaps;
 }
 
+// The units parted at the widest gaps along the axis, in order.
+std::vector<std::vector<Unit>> PartAtWidest(const Gaps& gaps) {
+  std::vector<std::vector<Unit>> parts(1);
+  for (std::size_t i = 0; i < gaps.sorted.size(); ++i) {
+    parts.back().push_back(gaps.sorted[i]);
+    if (gaps.gapAfter[i] == gaps.widest && i + 1 < gaps.sorted.size()) parts.emplace_back();
+  }
+  return parts;
+}
+
+// The widest gap parts the groups first: columns set well apart (twice as far as the rows) are read
+// one after the other, each top to bottom; otherwise rows, each left to right.
 void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order) {
   if (units.size() > 1) {
-    for (const bool vertical : {true, false}) {
-      std::vector<std::vector<Unit>> bands = Split(units, vertical);
-      if (bands.size() < 2) continue;
-      for (std::vector<Unit>& band : bands) Arrange(std::move(band), root, order);
+    const Gaps rows = GapsAlong(units, true);
+    const Gaps columns = GapsAlong(units, false);
+    const bool byColumns = columns.widest >= 0 && (rows.widest < 0 || columns.widest > 2 * rows.widest);
+    if (byColumns || rows.widest >= 0) {
+      for (std::vector<Unit>& part : PartAtWidest(byColumns ? columns : rows)) Arrange(std::move(part), root, order);
       return;
     }
     // Units that overlap every way (the pages, stacked on one place) keep their creation order.
