@@ -100,10 +100,8 @@ TEST_F(SingleEditorPerUnit, SecondEditorIsRefusedOnlyOnTheUnitAFirstOneHasOpen) 
     ChildProcess second({ZELTRA_PROGRAM, "--device", c.second});
     if (c.secondLock.empty()) {
       // The refusal goes to stderr before the box that waits for a click.
-      std::string told;
-      for (std::string line = second.ErrorLine(); !line.empty() && told.empty(); line = second.ErrorLine()) {
-        if (line.find(REFUSAL) != std::string::npos) told = line;
-      }
+      std::string told = second.ErrorLine();
+      while (!told.empty() && told.find(REFUSAL) == std::string::npos) told = second.ErrorLine();
       EXPECT_NE(told.find(REFUSAL), std::string::npos) << told;
       EXPECT_NE(told.find(c.second), std::string::npos) << "names the unit: " << told;
     } else {
