@@ -1,14 +1,18 @@
 #include "pages/framework/FocusOrder.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
-#include <span>
 
 namespace {
 
+const char* const GROUPS_PROPERTY = "readingGroups";
+
+// A control (or a widget holding controls), or a framed group of them.
 struct Unit {
-  QWidget* widget;
-  QRect rect;  // in the root's coordinates
+  QWidget* widget;  // null for a group
+  QRect rect;       // in the root's coordinates
+  std::vector<Unit> members;
 };
 
 bool TakesTab(const QWidget& widget) { return (widget.focusPolicy() & Qt::TabFocus) != 0; }
@@ -31,17 +35,39 @@ bool HoldsTabStop(const QWidget& widget) {
 // The child widgets that Tab can reach or that hold such widgets, in their creation order. Other
 // windows (dialogs, pop-ups) are not part of the reading, and neither is what takes no focus (a
 // label, a graph), so that it never joins blocks that stand apart.
+// Units within a framed group of the parent become one unit, standing where the frame stands.
 std::vector<Unit> ChildUnits(QWidget& parent, QWidget& root) {
+  std::vector<Unit> groups;
+  for (const QVariant& group : parent.property(GROUPS_PROPERTY).toList()) {
+    const QRect frame = group.toRect();
+    groups.push_back({nullptr, QRect(parent.mapTo(&root, frame.topLeft()), frame.size()), {}});
+  }
   std::vector<Unit> units;
   for (QWidget* child : ChildWidgets(parent)) {
-    if (HoldsTabStop(*child)) units.push_back({child, QRect(child->mapTo(&root, QPoint(0, 0)), child->size())});
+    if (!HoldsTabStop(*child)) continue;
+    Unit unit{child, QRect(child->mapTo(&root, QPoint(0, 0)), child->size()), {}};
+    const auto group = std::find_if(groups.begin(), groups.end(), [&](const Unit& g) { return g.rect.contains(unit.rect.center()); });
+    if (group != groups.end()) {
+      group->members.push_back(unit);
+    } else {
+      units.push_back(unit);
+    }
+  }
+  for (Unit& group : groups) {
+    if (!group.members.empty()) units.push_back(std::move(group));
   }
   return units;
 }
 
+void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order);
+
 void Read(QWidget& parent, QWidget& root, std::vector<QWidget*>& order);
 
 void Append(const Unit& unit, QWidget& root, std::vector<QWidget*>& order) {
+  if (unit.widget == nullptr) {
+    Arrange(unit.members, root, order);
+    return;
+  }
   if (TakesTab(*unit.widget)) order.push_back(unit.widget);
   Read(*unit.widget, root, order);
 }
@@ -97,6 +123,12 @@ void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& orde
 void Read(QWidget& parent, QWidget& root, std::vector<QWidget*>& order) { Arrange(ChildUnits(parent, root), root, order); }
 
 }  // namespace
+
+void SetReadingGroups(QWidget& container, const std::vector<QRect>& groups) {
+  QVariantList list;
+  for (const QRect& group : groups) list.append(group);
+  container.setProperty(GROUPS_PROPERTY, list);
+}
 
 std::vector<QWidget*> ReadingOrder(QWidget& root) {
   std::vector<QWidget*> order;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <vector>
 
 class QWidget;
@@ -11,6 +12,10 @@ class QWidget;
 // a container that takes no focus (a page) is read where it stands. Hidden containers keep their
 // place, so that the order holds once they are shown; Tab passes by what is hidden or disabled.
 std::vector<QWidget*> ReadingOrder(QWidget& root);
+
+// Groups of a container that its drawing shows (framed groups): the controls within a group's
+// rectangle (container coordinates) are read together, the group standing as one block.
+void SetReadingGroups(QWidget& container, const std::vector<QRect>& groups);
 
 // Links the window's focus chain in reading order.
 void ChainFocusInReadingOrder(QWidget& root);

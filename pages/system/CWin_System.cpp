@@ -8,6 +8,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
+#include "pages/framework/FocusOrder.h"
 #include "link/LinkState.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/ModeGroup.h"
@@ -179,6 +180,12 @@ void CWin_System::LayOutControls(const PageScale& scale) {
   m_languageLabel->SetTextStyle(PageScale::Trunc(12 * s), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
   m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), PageScale::Trunc(120 * s), PageScale::Trunc(20 * s));
   m_language->setFont(MakeFont(PageScale::Trunc(12 * scale.sy)));
+
+  // Tab reads the page frame by frame. The frames are drawn in the main window's coordinates.
+  std::vector<QRect> groups;
+  const QPoint pageAt = mapTo(window(), QPoint(0, 0));
+  for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) groups.push_back(FrameRect(frame).translated(-pageAt));
+  SetReadingGroups(*this, groups);
 }
 
 void CWin_System::LayOut() {
@@ -188,18 +195,21 @@ void CWin_System::LayOut() {
   }
 }
 
+QRect CWin_System::FrameRect(int frame) const {
+  const Frame& f = FRAMES[frame];
+  const double s = m_scale.s;
+  const int top = PageScale::Trunc(s * (f.top - PAGE_TOP) + PAGE_TOP * m_scale.sy);
+  const int bottom = PageScale::Trunc(s * (f.bottom - f.top)) + top;
+  return QRect(QPoint(PageScale::Trunc(s * f.left), top), QPoint(PageScale::Trunc(s * f.right), bottom));
+}
+
 // The frames first, etched: grey, then white one pixel right and down; then the controls.
 void CWin_System::PaintControls(QPainter& painter) {
-  const double s = m_scale.s;
   for (const QColor colour : {QColor(QRgb(FRAME_SHADOW)), QColor(Qt::white)}) {
     const int shift = colour == Qt::white ? 1 : 0;
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
-    for (const Frame& frame : FRAMES) {
-      const int top = PageScale::Trunc(s * (frame.top - PAGE_TOP) + PAGE_TOP * m_scale.sy);
-      const int bottom = PageScale::Trunc(s * (frame.bottom - frame.top)) + top;
-      painter.drawRect(QRect(QPoint(PageScale::Trunc(s * frame.left) + shift, top + shift), QPoint(PageScale::Trunc(s * frame.right) + shift, bottom + shift)));
-    }
+    for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) painter.drawRect(FrameRect(frame).translated(shift, shift));
   }
   CTablePage::PaintControls(painter);
   ForEachGroup([&painter](SystemGroup& group) { group.PaintComposed(painter); });

@@ -45,6 +45,8 @@ class CWin_System : public CTablePage {
 
  private:
   void ChooseLanguage(int language);
+  // A group frame in the main window's coordinates.
+  QRect FrameRect(int frame) const;
   void ForEachGroup(const std::function<void(SystemGroup&)>& action);
 
   SystemDialogs m_dialogs;
