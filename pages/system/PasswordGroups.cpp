@@ -53,6 +53,9 @@ QRadioButton* MakeRadio(QWidget& page) {
   palette.setColor(QPalette::WindowText, QColor(0xDC, 0xDC, 0xDC));
   // A disabled radio button still shows which level is chosen.
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) palette.setColor(QPalette::Disabled, role, QColor(0x90, 0x90, 0x90));
+  // The focus frame in the amber of the skinned controls' focus mark: the style's blue is lost on
+  // the dark surface.
+  palette.setColor(QPalette::Highlight, QColor(255, 190, 40));
   radio->setPalette(palette);
   return radio;
 }
