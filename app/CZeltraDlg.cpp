@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QThread>
 #include <QWindow>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CUpDown.h"
 #include "app/UpdateRunner.h"
+#include "app/WindowPlacement.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/CEA_Vor2.h"
@@ -27,6 +30,7 @@
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/CPage.h"
+#include "pages/framework/FocusOrder.h"
 #include "pages/input/CWin_Effect.h"
 #include "pages/input/CWin_MIC.h"
 #include "pages/input/CWin_Music.h"
@@ -95,6 +99,10 @@ SystemDialogs SkinnedSystemDialogs() {
           [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
 }
 
+// What a screen reader calls the maximise button, which has no text of its own in the table; by
+// language: simplified Chinese, traditional Chinese, English.
+const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "Maximize"};
+
 }  // namespace
 
 CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
@@ -128,6 +136,29 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   m_messageMap.On(WM_REDERIVE_LEVELS, [this](int, WPARAM, LPARAM) {
     for (int k = 0; k < 3; ++k) OnKnobMoved(k);
   });
+  CreatePageKeys();
+}
+
+// Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9
+// choose one, from wherever the focus is in the window.
+void CZeltraDlg::CreatePageKeys() {
+  const auto bind = [this](const QList<QKeySequence>& keys, auto action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  bind({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, [this] { StepPage(1); });
+  bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+       [this] { StepPage(-1); });
+  for (int index = 0; index < PAGE_COUNT; ++index) bind({QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index))}, [this, index] { SelectPage(index); });
+}
+
+void CZeltraDlg::StepPage(int step) { SelectPage((m_currentPage + step + PAGE_COUNT) % PAGE_COUNT); }
+
+void CZeltraDlg::KeepPlacement() {
+  WindowPlacement::Restore(*this);
+  m_keepsPlacement = true;
 }
 
 // Whatever way the program ends, a loudspeaker test does not outlive it.
@@ -145,6 +176,7 @@ void CZeltraDlg::Start() {
   LayOut();
   for (CPage* page : m_pages) page->SetBackground(&m_background);
   SelectPage(PAGE_MUSIC);
+  ChainFocusInReadingOrder(*this);
   StartLink(&m_linkBridge);
   PostMessage(this, WM_REFRESH_TEXTS);
   m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
@@ -175,6 +207,8 @@ void CZeltraDlg::CreateControls() {
     button->SetNotifyValue(i);
     m_titleButtons[static_cast<std::size_t>(i)] = button;
   }
+  // The about button lies above the window, out of sight: the keyboard does not go there either.
+  m_titleButtons[TITLE_ABOUT]->setFocusPolicy(Qt::NoFocus);
   m_rowLeft = new Cvor_CStatic(this, ID_ROW_LEFT);
   m_rowLeft->SetBackground(&m_background, 0, SKIN_PAGE_ROW_LEFT);
   m_rowLeft->SetText(QString());
@@ -219,6 +253,9 @@ void CZeltraDlg::CreateControls() {
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
           [](int index) { SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+
+  m_inputCaption->AddBuddy(m_inputSource);
+  m_channelCaption->AddBuddy(m_channelConfig);
 
   m_decoder = new Cvor_CStatic(this, ID_DECODER);
   m_decoder->SetBackground(&m_background, 0x80FA7B7B, 0);
@@ -294,6 +331,7 @@ void CZeltraDlg::LayOut() {
     page->setGeometry(0, pageTop, width, height - pageTop);
     page->LayOut();
   }
+  if (m_pages[PAGE_SYSTEM] != nullptr) ChainFocusInReadingOrder(*this);
   update();
 }
 
@@ -307,12 +345,16 @@ void CZeltraDlg::RenderBackground() {
 
 void CZeltraDlg::SelectPage(int index) {
   if (index < 0 || index >= PAGE_COUNT) return;
+  const QWidget* focus = QApplication::focusWidget();
+  const bool focusLeaves = index != m_currentPage && focus != nullptr && m_pages[static_cast<std::size_t>(m_currentPage)]->isAncestorOf(focus);
   m_currentPage = index;
   for (int i = 0; i < PAGE_COUNT; ++i) {
     m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? CPNG_Button::STATE_ON : CPNG_Button::STATE_HOVER);
     m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
     m_pages[static_cast<std::size_t>(i)]->SetAnimation(i == index ? CVor_Scope::ANIMATION_FROM_BAND_0 : CVor_Scope::ANIMATION_STILL);
   }
+  // The keyboard follows into the page shown, as in a tab widget.
+  if (focusLeaves && !FocusFirstControl(*m_pages[static_cast<std::size_t>(index)])) m_pageButtons[static_cast<std::size_t>(index)]->setFocus(Qt::TabFocusReason);
 }
 
 void CZeltraDlg::paintEvent(QPaintEvent*) {
@@ -381,6 +423,7 @@ void CZeltraDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CZeltraDlg::ShutDown() {
+  if (m_keepsPlacement && !m_closing) WindowPlacement::Save(*this);
   m_closing = true;
   hide();
   StopLinkAfterPages();
@@ -466,7 +509,14 @@ void CZeltraDlg::RefreshKnobCaption(int k) {
 }
 
 void CZeltraDlg::RefreshTexts() {
-  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(UiQText(PAGE_CAPTIONS[i]));
+  for (int i = 0; i < PAGE_COUNT; ++i) {
+    m_pageButtons[static_cast<std::size_t>(i)]->SetText(UiQText(PAGE_CAPTIONS[i]));
+    m_pages[static_cast<std::size_t>(i)]->setAccessibleName(UiQText(PAGE_CAPTIONS[i]));
+  }
+  m_titleButtons[TITLE_MINIMISE]->setAccessibleName(UiQText(TEXT_MINIMISE));
+  m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(QString::fromUtf8(MAXIMISE_NAMES[LanguageIndex.load() % LANGUAGE_COUNT]));
+  m_titleButtons[TITLE_CLOSE]->setAccessibleName(UiQText(TEXT_EXIT));
+  m_titleButtons[TITLE_ABOUT]->setAccessibleName(QStringLiteral("关于 Zeltra"));
   m_inputCaption->SetText(UiQText(TEXT_MUSIC_INPUT));
   m_channelCaption->SetText(UiQText(TEXT_CHANNEL_CONFIG));
   for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);

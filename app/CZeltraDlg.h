@@ -30,6 +30,8 @@ class CZeltraDlg : public CWindow {
   // Start-up after construction: background, pages, first page, link, first text refresh.
   void Start();
   void SelectPage(int index);
+  // Takes the place and size of the last run, and keeps them for the next when the window closes.
+  void KeepPlacement();
 
   int CurrentPage() const { return m_currentPage; }
   // How many times the unit's settings have been loaded into the pages.
@@ -55,9 +57,12 @@ class CZeltraDlg : public CWindow {
 
  private:
   void CreateControls();
+  void CreatePageKeys();
   void LayOut();
   // Stretches the background picture over the client area, for the screen's pixel ratio.
   void RenderBackground();
+  // The page after (+1) or before (-1) the current one, round the row.
+  void StepPage(int step);
   void OnLinkNotify(int code, LPARAM value);
   void OnParam(int id, std::int32_t value);
   void RouteToPage(int id, std::int32_t value);
@@ -94,4 +99,5 @@ class CZeltraDlg : public CWindow {
   int m_settingsLoads = 0;
   PageScale m_scale;
   bool m_closing = false;
+  bool m_keepsPlacement = false;
 };

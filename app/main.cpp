@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLocale>
 #include <cstdio>
 
 #include "app/CZeltraDlg.h"
@@ -13,6 +14,7 @@
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
 #include "link/TemporaryFiles.h"
+#include "link/protocol/DspCodes.h"
 #include "platform/Fonts.h"
 #include "version/Version.h"
 
@@ -64,14 +66,19 @@ int main(int argc, char** argv) {
   parser.process(application);
   if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 
-  LanguageIndex = ReadLanguageFile();
+  // A first start speaks the language of the system, and keeps it from then on.
+  LanguageIndex = ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()));
 
   std::string error;
-  std::unique_ptr<HidPort> port = MakeHidPort(parser.value(device).toStdString(), error);
+  const std::string deviceName = parser.value(device).toStdString();
+  std::unique_ptr<HidPort> port = MakeHidPort(deviceName, error);
   if (!port) {
     std::fprintf(stderr, "zeltra: %s\n", error.c_str());
     return 2;
   }
+  // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a simulated unit
+  // belongs to its program alone (no name).
+  const std::string unitLock = port->LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   g_hidCmd.Io().SetPort(std::move(port));
 
   int pageIndex = 0;
@@ -87,17 +94,21 @@ int main(int argc, char** argv) {
     SetMessageBoxesHeadless(true);
   }
 
-  // One running editor per session; the kernel releases the lock when the process ends. A lock file
-  // that cannot be opened says nothing of another copy: the device lock still guards the unit.
-  NamedLock singleCopy("Zeltra", SessionLockFolder());
-  if (!headless && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
-    ShowMessageBox(std::string(UiTextOf(TEXT_ALREADY_RUNNING)), std::string(), 0);
+  // One running editor per unit in a session: editors on different units run side by side. The
+  // kernel releases the lock when the process ends. A lock file that cannot be opened says nothing
+  // of another copy: the device lock still guards the unit.
+  NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
+  if (!headless && !unitLock.empty() && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
+    const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
+    std::fprintf(stderr, "zeltra: %s\n", message.c_str());
+    ShowMessageBox(message, std::string(), 0);
     return 0;
   }
 
   CZeltraDlg window;
   window.Start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
+  window.KeepPlacement();
   window.show();
   return QApplication::exec();
 }

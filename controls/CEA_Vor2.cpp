@@ -54,7 +54,7 @@ int CaptionLineHeight(int height) { return height - BAND_HEIGHT * height / DESIG
 }  // namespace
 
 CEA_Vor2::CEA_Vor2(QWidget* parent, int id) : CSkinnedControl(parent, id), m_captionFont(MakeFont(INITIAL_FONT_HEIGHT)) {
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void CEA_Vor2::SetSkin(CMemDcClass* background, int pngId, int /*layout*/) {
@@ -95,6 +95,7 @@ double CEA_Vor2::GetTotal() const { return m_bHasSwitch ? m_value + m_switch : m
 void CEA_Vor2::SetText(const QString& text) {
   m_text = text;
   MarkStale();
+  AnnounceNameChange();
 }
 
 void CEA_Vor2::SetFormat(const QString& format) {
@@ -281,6 +282,12 @@ void CEA_Vor2::keyPressEvent(QKeyEvent* event) {
     default:
       CSkinnedControl::keyPressEvent(event);
   }
+}
+
+// Reached with Tab, the thumb shows that the arrow keys move it.
+void CEA_Vor2::focusInEvent(QFocusEvent* event) {
+  if (m_bEnabled) m_bFocused = true;
+  CSkinnedControl::focusInEvent(event);
 }
 
 void CEA_Vor2::focusOutEvent(QFocusEvent* event) {

@@ -10,7 +10,7 @@
 // that grows more opaque with the value, an optional caption line above the groove and an optional
 // on/off switch at the right end that adds m_onValue to the total while it is on. The value runs
 // from 0 to the maximum; below the fine threshold it moves in steps of 0.1, from it on in whole
-// steps. Every change made with the mouse, the wheel or the arrow keys is sent to the parent:
+// steps. Tab reaches the fader. Every change made with the mouse, the wheel or the arrow keys is sent to the parent:
 // message = the fader's id, wParam = m_index, lParam = the value without the switch, truncated.
 class CEA_Vor2 : public CSkinnedControl {
  public:
@@ -45,6 +45,9 @@ class CEA_Vor2 : public CSkinnedControl {
   // The caption as shown.
   QString Text() const;
 
+  QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+  QString AccessibleText() const override { return Text(); }
+
  protected:
   bool IsReadyToPaint() const override { return m_bSkinSet; }
   void DrawContent(QPainter& painter) override;
@@ -55,6 +58,7 @@ class CEA_Vor2 : public CSkinnedControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:

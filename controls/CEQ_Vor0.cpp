@@ -83,7 +83,7 @@ int TruncatedType(double value) {
 }  // namespace
 
 CEQ_Vor0::CEQ_Vor0(QWidget* parent, int id) : CSkinnedControl(parent, id) {
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
   for (int field = 0; field < BOX_COUNT; ++field) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(BOX_NAMES[field]);
@@ -332,7 +332,22 @@ void CEQ_Vor0::wheelEvent(QWheelEvent* event) {
 }
 
 void CEQ_Vor0::keyPressEvent(QKeyEvent* event) {
-  if (!StepByKey(event->key())) CSkinnedControl::keyPressEvent(event);
+  if (StepByKey(event->key())) return;
+  // The type buttons' letters, as they are drawn.
+  constexpr std::array<int, BUTTON_COUNT> TYPE_KEYS{Qt::Key_P, Qt::Key_H, Qt::Key_L};
+  const auto typeKey = std::ranges::find(TYPE_KEYS, event->key());
+  if (typeKey == TYPE_KEYS.end() || event->modifiers() != Qt::NoModifier) {
+    CSkinnedControl::keyPressEvent(event);
+    return;
+  }
+  ChooseType(BUTTON_TYPES[static_cast<std::size_t>(typeKey - TYPE_KEYS.begin())]);
+  MarkStale();
+}
+
+// Reached with Tab, the thumb shows that the arrow keys move it.
+void CEQ_Vor0::focusInEvent(QFocusEvent* event) {
+  m_bFocused = true;
+  CSkinnedControl::focusInEvent(event);
 }
 
 void CEQ_Vor0::focusOutEvent(QFocusEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -9,13 +10,12 @@
 #include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
-class QLineEdit;
-
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
 // and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
 // frequencies and Qs along their scales. Every change the user makes is sent to the parent:
 // message = the cell's id, wParam = m_index, lParam = the field that changed; the parent reads the
-// new value back with GetValue.
+// new value back with GetValue. Tab reaches the cell and then its boxes; on the cell the arrow keys
+// move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
 class CEQ_Vor0 : public CSkinnedControl {
  public:
   // Fields, as numbered in the notifications and in SetValue/GetValue.
@@ -42,6 +42,10 @@ class CEQ_Vor0 : public CSkinnedControl {
   // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
   // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
   double GetValue(int field) const;
+  // The value box of the gain, frequency or Q.
+  QLineEdit& Box(int field) { return *m_edits[static_cast<std::size_t>(field)]; }
+
+  QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
 
  protected:
   bool IsReadyToPaint() const override { return m_bSkinSet; }
@@ -54,6 +58,7 @@ class CEQ_Vor0 : public CSkinnedControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "controls/CPNG_Button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,7 +17,7 @@ constexpr int TEXT_MARGIN = 2;  // left and right of a one-line caption
 
 CPNG_Button::CPNG_Button(QWidget* parent, int id) : CSkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void CPNG_Button::SetImages(CMemDcClass* background, int normalImageId, int activeImageId) {
@@ -36,8 +37,14 @@ void CPNG_Button::SetTextStyle(int height, const QString& face, COLORREF normalC
 }
 
 void CPNG_Button::SetText(const QString& text) {
+  const bool renamed = text != m_text;
   m_text = text;
   MarkStale();
+  if (renamed) AnnounceNameChange();
+}
+
+void CPNG_Button::Click() {
+  if (isEnabled()) PostToParent(0, m_notifyValue);
 }
 
 void CPNG_Button::SetState(int state) {
@@ -77,7 +84,7 @@ void CPNG_Button::mousePressEvent(QMouseEvent* event) {
 void CPNG_Button::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   // Qt keeps delivering the mouse to the button from the press on, so a release anywhere counts.
-  if (m_bPressed) PostToParent(0, m_notifyValue);
+  if (m_bPressed) Click();
   m_bPressed = false;
   // The hover face goes after every click until the pointer moves again.
   SetHover(false);
@@ -88,6 +95,16 @@ void CPNG_Button::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CPNG_Button::leaveEvent(QEvent*) { TrackPointer(false); }
+
+// A key held down clicks once.
+void CPNG_Button::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+    CSkinnedControl::keyPressEvent(event);
+    return;
+  }
+  if (!event->isAutoRepeat()) Click();
+}
 
 void CPNG_Button::focusOutEvent(QFocusEvent* event) {
   SetHover(false);

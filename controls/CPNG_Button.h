@@ -11,7 +11,7 @@
 // caption on it. The active face shows while the pointer is over the button, or always when the
 // button is latched on; latched off always shows the normal face. Every completed left click posts
 // the button's id to the parent with wParam 0 and lParam the notify value; the page decides what a
-// click does to the state.
+// click does to the state. Tab reaches the button; Space or Enter on it is a click.
 class CPNG_Button : public CSkinnedControl {
  public:
   static constexpr int STATE_HOVER = 0;
@@ -36,6 +36,12 @@ class CPNG_Button : public CSkinnedControl {
   int GetState() const { return m_state; }
 
   void SetNotifyValue(int value) { m_notifyValue = value; }
+  // What a completed click does: tells the parent. Nothing when the button is disabled.
+  void Click();
+
+  QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+  // The caption; a button without one (a picture) is known by the name given to it.
+  QString AccessibleText() const override { return m_text.isEmpty() ? accessibleName() : m_text; }
 
  protected:
   bool IsReadyToPaint() const override { return m_bImagesSet; }
@@ -45,6 +51,7 @@ class CPNG_Button : public CSkinnedControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:

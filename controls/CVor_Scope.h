@@ -28,6 +28,13 @@ class CVor_Scope : public CSkinnedControl {
  public:
   // What the graph reports in wParam: a filter corner or a band point dragged.
   enum Event { EVENT_BAND_DRAGGED = 0, EVENT_HIGH_PASS_DRAGGED = 1, EVENT_LOW_PASS_DRAGGED = 2 };
+
+  // The graph shows what the band cells and filter knobs set, so Tab passes it by. Unless it is
+  // given a name of its own, it goes by the name of the page it belongs to.
+  QAccessible::Role AccessibleRole() const override { return QAccessible::Chart; }
+  QString AccessibleText() const override {
+    return accessibleName().isEmpty() && parentWidget() != nullptr ? parentWidget()->accessibleName() : accessibleName();
+  }
   // Still; the selected point pulses, band 0 selected first; it pulses.
   enum Animation { ANIMATION_STILL = 0, ANIMATION_FROM_BAND_0 = 1, ANIMATION_PULSE = 2 };
 

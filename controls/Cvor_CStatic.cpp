@@ -27,8 +27,19 @@ void Cvor_CStatic::SetTextStyle(int height, const QString& face, COLORREF colour
 }
 
 void Cvor_CStatic::SetText(const QString& text) {
+  const bool renamed = text != m_text;
   m_text = text;
   Refresh();
+  if (!renamed) return;
+  AnnounceNameChange();
+  for (QWidget* buddy : m_buddies) {
+    if (buddy != nullptr) buddy->setAccessibleName(text.simplified());
+  }
+}
+
+void Cvor_CStatic::AddBuddy(QWidget* control) {
+  m_buddies.emplace_back(control);
+  control->setAccessibleName(m_text.simplified());
 }
 
 void Cvor_CStatic::DrawContent(QPainter& painter) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QFont>
+#include <QPointer>
 #include <QRgb>
+#include <vector>
 #include <QString>
 
 #include "controls/ColorRef.h"
@@ -24,6 +26,12 @@ class Cvor_CStatic : public CSkinnedControl {
   const QFont& Font() const { return m_font; }
   unsigned Format() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
 
+  // A control the label names: a screen reader calls it by the label's text, in every language.
+  void AddBuddy(QWidget* control);
+
+  QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+  QString AccessibleText() const override { return m_text; }
+
  protected:
   void DrawContent(QPainter& painter) override;
 
@@ -37,4 +45,5 @@ class Cvor_CStatic : public CSkinnedControl {
   unsigned m_format = 0;
   SkinImage m_image;
   QRgb m_fill = 0;
+  std::vector<QPointer<QWidget>> m_buddies;
 };

@@ -1,16 +1,54 @@
 #include "platform/SkinnedControl.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 #include "platform/Skin.h"
+#include "platform/SkinnedAccessible.h"
 
 namespace {
 const QColor NO_BACKGROUND(240, 240, 240);
+// Amber stands out on the dark skin and on the light faces of the buttons alike.
+const QColor FOCUS_MARK(255, 190, 40);
+constexpr double FOCUS_MARK_WIDTH = 2.0;
+
+bool ByKeyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
+}  // namespace
 
 CSkinnedControl::CSkinnedControl(QWidget* parent, int id) : CWindow(parent, id) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  InstallSkinnedAccessibility();
+}
+
+void CSkinnedControl::AnnounceNameChange() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+// A press of a mouse button hides the focus mark, a key brings it back: the mark shows where the
+// keyboard acts, as long as the keyboard is what the user works with.
+bool CSkinnedControl::event(QEvent* event) {
+  const bool keyboard = event->type() == QEvent::KeyPress;
+  if ((keyboard || event->type() == QEvent::MouseButtonPress) && m_bKeyboardInUse != keyboard) {
+    m_bKeyboardInUse = keyboard;
+    MarkStale();
+  }
+  return CWindow::event(event);
+}
+
+void CSkinnedControl::focusInEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_bKeyboardInUse = ByKeyboard(event->reason());
+  MarkStale();
+  CWindow::focusInEvent(event);
+}
+
+void CSkinnedControl::focusOutEvent(QFocusEvent* event) {
+  MarkStale();
+  CWindow::focusOutEvent(event);
 }
 
 void CSkinnedControl::SetBackgroundDC(CMemDcClass* background) {
@@ -64,6 +102,11 @@ void CSkinnedControl::Compose(qreal devicePixelRatio) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   DrawContent(painter);
+  if (ShowsFocusMark()) {
+    painter.setPen(QPen(FOCUS_MARK, FOCUS_MARK_WIDTH));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(FOCUS_MARK_WIDTH / 2, FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2));
+  }
 }
 
 void CSkinnedControl::paintEvent(QPaintEvent*) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAccessible>
 #include <QImage>
 
 #include "platform/MemDc.h"
@@ -21,6 +22,13 @@ class CSkinnedControl : public CWindow {
   // The control moved, was resized or got another background: take a new snapshot.
   void MarkBackgroundStale();
 
+  // What a screen reader says the control is and what it is called (its caption as shown, in the
+  // current language); by default the accessible name given to it.
+  virtual QAccessible::Role AccessibleRole() const { return QAccessible::Client; }
+  virtual QString AccessibleText() const { return accessibleName(); }
+  // The focus mark shows while the control holds the focus and the keyboard is in use.
+  bool ShowsFocusMark() const { return hasFocus() && m_bKeyboardInUse; }
+
  protected:
   // False until the control's skin is set up: it then paints nothing.
   virtual bool IsReadyToPaint() const { return true; }
@@ -30,10 +38,15 @@ class CSkinnedControl : public CWindow {
 
   // What the control shows has changed.
   void MarkStale();
+  // The caption changed: a screen reader that listens hears the new name.
+  void AnnounceNameChange();
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  bool event(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
   CMemDcClass* m_pBackgroundDC = nullptr;
 
@@ -45,4 +58,5 @@ class CSkinnedControl : public CWindow {
   QImage m_composed;
   bool m_bBackgroundTaken = false;
   bool m_bCacheValid = false;
+  bool m_bKeyboardInUse = false;
 };

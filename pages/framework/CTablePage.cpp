@@ -280,6 +280,8 @@ QComboBox* CTablePage::PlaceList(int which, const QRect& rect) {
     }
     list->setCurrentIndex(0);
     connect(list, &QComboBox::activated, this, [this, which] { OnListChosen(which); });
+    // Known by the caption that names it on the page.
+    if (Cvor_CStatic* caption = CaptionLabel(m_tables.lists[static_cast<std::size_t>(which)].captionLabel)) caption->AddBuddy(list);
     list->show();
   }
   list->setFont(m_font);

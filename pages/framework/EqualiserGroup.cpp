@@ -39,6 +39,10 @@ constexpr int CELL_FIELD_OF_BAND_FIELD[] = {CEQ_Vor0::FIELD_TYPE, CEQ_Vor0::FIEL
 
 bool IsBandField(int field) { return field >= BAND_TYPE && field <= BAND_Q; }
 
+// The row whose label names each box, and the one that names the cell (its fader and type buttons).
+enum Row { ROW_GAIN, ROW_TYPE, ROW_FREQUENCY, ROW_Q };
+constexpr Row ROW_OF_CELL_FIELD[] = {ROW_GAIN, ROW_FREQUENCY, ROW_Q};
+
 }  // namespace
 
 EqualiserGroup::EqualiserGroup(EqualiserSpec spec, Page page)
@@ -190,6 +194,22 @@ void EqualiserGroup::SetLabelTexts(int firstRowText) {
     if (m_rowLabels[row] != nullptr) m_rowLabels[row]->SetText(UiQText(firstRowText + static_cast<int>(row)));
   }
   if (m_title != nullptr) m_title->SetText(UiQText(m_spec.titleText));
+  NameControls();
+}
+
+// A band's controls are known by their row's label and the band's number: "Freq: (Hz) 3".
+void EqualiserGroup::NameControls() {
+  const auto rowName = [this](Row row, int band) {
+    const Cvor_CStatic* label = m_rowLabels[static_cast<std::size_t>(row)];
+    return QStringLiteral("%1 %2").arg(label != nullptr ? label->Text().simplified() : QString()).arg(band + 1);
+  };
+  for (int band = 0; band < m_spec.bandCount; ++band) {
+    CEQ_Vor0* cell = m_cells[static_cast<std::size_t>(band)];
+    if (cell == nullptr) continue;
+    cell->setAccessibleName(rowName(ROW_TYPE, band));
+    for (int field = CEQ_Vor0::FIELD_GAIN; field <= CEQ_Vor0::FIELD_Q; ++field) cell->Box(field).setAccessibleName(rowName(ROW_OF_CELL_FIELD[field], band));
+  }
+  if (m_graph != nullptr && m_title != nullptr) m_graph->setAccessibleName(m_title->Text());
 }
 
 void EqualiserGroup::PaintGraph(QPainter& painter) const {

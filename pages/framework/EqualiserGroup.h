@@ -75,7 +75,8 @@ class EqualiserGroup {
   // frequencies are written as they are, also where the cells and graph show their nearest step.
   void ResetBands();
   void ToggleBypass();
-  // The row labels from the first of four consecutive texts, and the title.
+  // The row labels from the first of four consecutive texts, and the title; the cells, their boxes
+  // and the graph are named after them.
   void SetLabelTexts(int firstRowText);
 
   CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
@@ -91,6 +92,7 @@ class EqualiserGroup {
  private:
   void OnCellChanged(int band, int cellField);
   void OnGraphDragged(int kind, int band);
+  void NameControls();
 
   EqualiserSpec m_spec;
   Page m_page;

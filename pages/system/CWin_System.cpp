@@ -8,6 +8,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
+#include "pages/framework/FocusOrder.h"
 #include "link/LinkState.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/ModeGroup.h"
@@ -186,12 +187,18 @@ void CWin_System::LayOutControls(const PageScale& scale) {
   if (m_languageLabel == nullptr) {
     m_languageLabel = new Cvor_CStatic(this, ID_LANGUAGE_LABEL);
     m_languageLabel->SetBackground(m_pBackground, 0, 0);
+    m_languageLabel->AddBuddy(m_language);
     m_languageLabel->show();
   }
   m_languageLabel->setGeometry(language.x(), language.y(), scale.Size(120), scale.Size(20));
   m_languageLabel->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
   m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), scale.Size(120), scale.Size(20));
   m_language->setFont(MakeFont(scale.Size(12)));
+
+  // Tab reads the page frame by frame.
+  std::vector<QRect> groups;
+  for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) groups.push_back(FrameRect(static_cast<FrameIndex>(frame), scale));
+  SetReadingGroups(*this, groups);
 }
 
 void CWin_System::LayOut() {

@@ -53,6 +53,9 @@ QRadioButton* MakeRadio(QWidget& page) {
   palette.setColor(QPalette::WindowText, QColor(0xDC, 0xDC, 0xDC));
   // A disabled radio button still shows which level is chosen.
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) palette.setColor(QPalette::Disabled, role, QColor(0x90, 0x90, 0x90));
+  // The focus frame in the amber of the skinned controls' focus mark: the style's blue is lost on
+  // the dark surface.
+  palette.setColor(QPalette::Highlight, QColor(255, 190, 40));
   radio->setPalette(palette);
   return radio;
 }
@@ -67,7 +70,7 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs)
-    : SystemGroup(page, dialogs), m_password(MakePasswordBox()), m_newPassword(MakePasswordBox()), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
+    : SystemGroup(page, dialogs), m_password(MakePasswordBox(m_ok)), m_newPassword(MakePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
   QObject::connect(m_lockOn, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 1); });
@@ -81,11 +84,11 @@ void KeyboardPasswordGroup::MapMessages(MessageMap& map) {
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
 void KeyboardPasswordGroup::PlaceControls() {
-  PlaceLabel(m_passwordLabel, ID_KEY_LABEL, {0, 0, 80, 20});
+  PlaceLabel(m_passwordLabel, ID_KEY_LABEL, {0, 0, 80, 20}, m_password);
   PlaceWidget(*m_password, {90, 0, 160, 20});
   PlaceButton(m_ok, ID_KEY_OK, {260, 0, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
   PlaceWidget(*m_lockOn, {330, 0, 60, 20});
-  PlaceLabel(m_newLabel, ID_NEW_KEY_LABEL, {0, 40, 80, 20})->setEnabled(m_proven);
+  PlaceLabel(m_newLabel, ID_NEW_KEY_LABEL, {0, 40, 80, 20}, m_newPassword)->setEnabled(m_proven);
   PlaceWidget(*m_newPassword, {90, 40, 160, 20});
   PlaceButton(m_change, ID_KEY_CHANGE, {260, 40, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_proven);
   PlaceWidget(*m_lockOff, {330, 40, 60, 20});
@@ -134,7 +137,7 @@ void KeyboardPasswordGroup::Change() {
 }
 
 SystemPasswordGroup::SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven)
-    : SystemGroup(page, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox()), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
+    : SystemGroup(page, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
   MakePair(m_user, m_admin);
   m_user->setChecked(true);
   m_user->setEnabled(false);
@@ -149,7 +152,7 @@ void SystemPasswordGroup::MapMessages(MessageMap& map) {
 
 // The label and box, and 45 below the two user levels and the button, 10 apart.
 void SystemPasswordGroup::PlaceControls() {
-  PlaceLabel(m_label, ID_SYSTEM_LABEL, {0, 0, 100, 20});
+  PlaceLabel(m_label, ID_SYSTEM_LABEL, {0, 0, 100, 20}, m_password);
   PlaceWidget(*m_password, {110, 0, 140, 20});
   PlaceWidget(*m_user, {0, 45, 80, 20});
   PlaceWidget(*m_admin, {90, 45, 80, 20});
@@ -190,7 +193,7 @@ void SystemPasswordGroup::Check() {
 void SystemPasswordGroup::SetUserLevel(int level) { SetConfirmed(param::USER_LEVEL, level); }
 
 PasswordChangeGroup::PasswordChangeGroup(QWidget& page, const SystemDialogs& dialogs)
-    : SystemGroup(page, dialogs), m_old(MakePasswordBox()), m_new(MakePasswordBox()), m_confirmation(MakePasswordBox()) {
+    : SystemGroup(page, dialogs), m_old(MakePasswordBox(m_ok)), m_new(MakePasswordBox(m_ok)), m_confirmation(MakePasswordBox(m_ok)) {
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->setEnabled(false);
 }
 
@@ -201,11 +204,11 @@ void PasswordChangeGroup::MapMessages(MessageMap& map) {
 
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
 void PasswordChangeGroup::PlaceControls() {
-  PlaceLabel(m_oldLabel, ID_OLD_LABEL, {0, 0, 90, 20})->setEnabled(m_enabled);
+  PlaceLabel(m_oldLabel, ID_OLD_LABEL, {0, 0, 90, 20}, m_old)->setEnabled(m_enabled);
   PlaceWidget(*m_old, {100, 0, 160, 20});
-  PlaceLabel(m_newLabel, ID_NEW_LABEL, {0, 45, 90, 20})->setEnabled(m_enabled);
+  PlaceLabel(m_newLabel, ID_NEW_LABEL, {0, 45, 90, 20}, m_new)->setEnabled(m_enabled);
   PlaceWidget(*m_new, {100, 45, 160, 20});
-  PlaceLabel(m_confirmationLabel, ID_CONFIRM_LABEL, {0, 90, 90, 20})->setEnabled(m_enabled);
+  PlaceLabel(m_confirmationLabel, ID_CONFIRM_LABEL, {0, 90, 90, 20}, m_confirmation)->setEnabled(m_enabled);
   PlaceWidget(*m_confirmation, {100, 90, 160, 20});
   PlaceButton(m_reset, ID_CHANGE_RESET, {20, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_enabled);
   PlaceButton(m_ok, ID_CHANGE_OK, {160, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_enabled);

@@ -29,14 +29,14 @@ class KeyboardPasswordGroup : public SystemGroup {
   void Check();
   void Change();
 
+  CPNG_Button* m_ok = nullptr;
+  CPNG_Button* m_change = nullptr;
   QLineEdit* m_password;
   QLineEdit* m_newPassword;
   QRadioButton* m_lockOn;
   QRadioButton* m_lockOff;
   Cvor_CStatic* m_passwordLabel = nullptr;
   Cvor_CStatic* m_newLabel = nullptr;
-  CPNG_Button* m_ok = nullptr;
-  CPNG_Button* m_change = nullptr;
   bool m_proven = false;
 };
 
@@ -64,11 +64,11 @@ class SystemPasswordGroup : public SystemGroup {
   void SetUserLevel(int level);
 
   std::function<void()> m_proven;
+  CPNG_Button* m_ok = nullptr;
   QLineEdit* m_password;
   QRadioButton* m_user;
   QRadioButton* m_admin;
   Cvor_CStatic* m_label = nullptr;
-  CPNG_Button* m_ok = nullptr;
 };
 
 // The change of the system password: the old one, the new one twice.
@@ -91,13 +91,13 @@ class PasswordChangeGroup : public SystemGroup {
   void Change();
   void Clear();
 
+  CPNG_Button* m_reset = nullptr;
+  CPNG_Button* m_ok = nullptr;
   QLineEdit* m_old;
   QLineEdit* m_new;
   QLineEdit* m_confirmation;
   Cvor_CStatic* m_oldLabel = nullptr;
   Cvor_CStatic* m_newLabel = nullptr;
   Cvor_CStatic* m_confirmationLabel = nullptr;
-  CPNG_Button* m_reset = nullptr;
-  CPNG_Button* m_ok = nullptr;
   bool m_enabled = false;
 };

@@ -60,6 +60,10 @@ std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
 PresetFileGroup::PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
     : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_fileName(new QLineEdit(&page)), m_files(new QListWidget(&page)) {
   QObject::connect(m_files, &QListWidget::itemClicked, [this](QListWidgetItem* item) { m_fileName->setText(item->text()); });
+  // Moving through the list with the keys chooses too; a refill of the list chooses nothing.
+  QObject::connect(m_files, &QListWidget::currentItemChanged, [this](QListWidgetItem* item) {
+    if (item != nullptr && m_files->hasFocus()) m_fileName->setText(item->text());
+  });
   Refill();
 }
 
@@ -71,7 +75,7 @@ void PresetFileGroup::MapMessages(MessageMap& map) {
 
 // The label and three buttons on the left; the name box over the file list on the right.
 void PresetFileGroup::PlaceControls() {
-  PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20});
+  PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20}, m_fileName);
   PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
   PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
   PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
@@ -82,6 +86,7 @@ void PresetFileGroup::PlaceControls() {
 void PresetFileGroup::SetTexts() {
   if (m_save == nullptr) return;
   m_label->SetText(UiQText(TEXT_LOCAL_MODE_NAME));
+  m_files->setAccessibleName(UiQText(TEXT_LOCAL));
   m_save->SetText(UiQText(TEXT_SAVE_LOCAL));
   m_delete->SetText(UiQText(TEXT_DELETE_LOCAL));
   m_send->SetText(UiQText(TEXT_SEND_TO_UNIT));

@@ -54,10 +54,11 @@ void SystemGroup::PlaceWidget(QWidget& widget, QRect designRect) const {
   }
 }
 
-Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect) {
+Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect, QWidget* named) {
   if (label == nullptr) {
     label = new Cvor_CStatic(&m_page, id);
     label->SetBackground(m_background, 0, 0);
+    if (named != nullptr) label->AddBuddy(named);
     label->show();
     m_composed.push_back(label);
   }
@@ -78,10 +79,13 @@ CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect design
   return button;
 }
 
-QLineEdit* SystemGroup::MakePasswordBox() const {
+QLineEdit* SystemGroup::MakePasswordBox(CPNG_Button* const& enterPresses) const {
   auto* box = new QLineEdit(&m_page);
   box->setEchoMode(QLineEdit::Password);
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+  QObject::connect(box, &QLineEdit::returnPressed, box, [&enterPresses] {
+    if (enterPresses != nullptr) enterPresses->Click();
+  });
   return box;
 }
 

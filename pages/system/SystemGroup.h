@@ -46,15 +46,17 @@ class SystemGroup {
   virtual void PlaceControls() = 0;
 
   // A label or image button at (origin + offset, size) in design units, created on the first call.
-  Cvor_CStatic* PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect);
+  // The label names the control given with it (for screen readers).
+  Cvor_CStatic* PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect, QWidget* named = nullptr);
   CPNG_Button* PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage);
   // The rectangle of a control at a design offset and size from the origin.
   QRect Place(QRect designRect) const;
   // A Qt widget placed the same way, with the page font.
   void PlaceWidget(QWidget& widget, QRect designRect) const;
 
-  // An edit box that hides what is typed and takes digits only.
-  QLineEdit* MakePasswordBox() const;
+  // An edit box that hides what is typed and takes digits only; Enter in it presses the button
+  // (once the group has created it), as a click would.
+  QLineEdit* MakePasswordBox(CPNG_Button* const& enterPresses) const;
   // A check that needs the unit: false, after telling the user, when none is connected.
   bool UnitConnected() const;
 

@@ -72,11 +72,13 @@ bool LockIsHeld(const fs::path& file) {
   return held;
 }
 
+// An editor holds a lock named after its unit while it runs (a simulated unit has none).
 TEST_F(ScreenshotRun, RunningEditorDoesNotKeepAPictureFromBeingTaken) {
-  ChildProcess editor({ZELTRA_PROGRAM, "--device", "sim"});
+  ChildProcess editor({ZELTRA_PROGRAM, "--device", "usb"});
   ASSERT_TRUE(editor.Started());
-  for (int tries = 0; tries < 400 && !LockIsHeld(folder / "Zeltra.lock"); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(LockIsHeld(folder / "Zeltra.lock")) << "the editor runs";
+  const fs::path editorLock = folder / "Zeltra_HID_VID_4084_PID_4357.lock";
+  for (int tries = 0; tries < 400 && !LockIsHeld(editorLock); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(LockIsHeld(editorLock)) << "the editor runs";
   const ProgramResult result = Screenshot("sim");
   EXPECT_EQ(result.status, 0) << result.err;
   editor.Signal(SIGTERM);

@@ -189,4 +189,55 @@ TEST_F(ButtonTest, CaptionColoursAreColorRefs) {
   EXPECT_TRUE(HasPixel(active, RED, active.rect()));
 }
 
+TEST_F(ButtonTest, SpaceOrEnterOnTheFocusedButtonIsOneClick) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    int clicks;
+  } cases[] = {
+      {"Space", Qt::Key_Space, Qt::NoModifier, false, 1},
+      {"Return", Qt::Key_Return, Qt::NoModifier, false, 1},
+      {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, false, 1},
+      {"Space held down, repeating", Qt::Key_Space, Qt::NoModifier, true, 0},
+      {"a letter", Qt::Key_A, Qt::NoModifier, false, 0},
+  };
+  button.setFocus(Qt::TabFocusReason);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    parent.messages.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+    QCoreApplication::sendEvent(&button, &press);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.messages, Clicks(c.clicks));
+  }
+}
+
+TEST_F(ButtonTest, DisabledButtonIsNotClicked) {
+  button.setEnabled(false);
+  button.Click();
+  QCoreApplication::processEvents();
+  EXPECT_THAT(parent.messages, IsEmpty());
+}
+
+// The mark lies along the button's edge, over the face.
+TEST_F(ButtonTest, FocusMarkShowsWhileTheKeyboardIsInUse) {
+  const QColor mark(255, 190, 40);
+  const auto marked = [&] { return HasPixel(Picture(button), mark, QRect(0, 0, 80, 2)); };
+  EXPECT_FALSE(marked()) << "without the focus";
+  button.setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(marked()) << "reached with Tab";
+  EXPECT_EQ(Face(), RED) << "the face stays as it is inside the mark";
+  Press(&button, CENTRE);
+  Release(&button, CENTRE);
+  EXPECT_FALSE(marked()) << "after a click";
+  QTest::keyClick(&button, Qt::Key_Right);
+  EXPECT_TRUE(marked()) << "a key brings it back";
+  button.clearFocus();
+  EXPECT_FALSE(marked()) << "after the focus left";
+  button.setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(marked()) << "focused by the mouse";
+}
+
 }  // namespace

@@ -10,7 +10,12 @@ void PrintTo(const Message& message, std::ostream* out) {
   *out << "{message " << message.message << ", wParam " << message.wParam << ", lParam " << message.lParam << "}";
 }
 
-RecordingParent::RecordingParent() : CWindow(nullptr, 0) { resize(400, 200); }
+// The page holds the focus until a control is given it, as the editor's first control does: a shown
+// window otherwise hands it to its first control that Tab reaches.
+RecordingParent::RecordingParent() : CWindow(nullptr, 0) {
+  resize(400, 200);
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 LRESULT RecordingParent::OnMessage(int message, WPARAM wParam, LPARAM lParam) {
   messages.push_back({message, wParam, lParam});
@@ -19,6 +24,7 @@ LRESULT RecordingParent::OnMessage(int message, WPARAM wParam, LPARAM lParam) {
 
 bool RecordingParent::ShowActive() {
   show();
+  setFocus();
   activateWindow();
   return QTest::qWaitForWindowActive(this);
 }

@@ -316,4 +316,16 @@ TEST_F(FaderTest, DrawsNothingBeforeTheSkinIsSet) {
   EXPECT_EQ(Picture(fader).pixelColor(5, 5).alpha(), 0);
 }
 
+TEST_F(FaderTest, ReachedWithTabTheFaderShowsItsFocusedThumbAndTakesTheArrows) {
+  MakeFader();
+  Start(50);
+  ASSERT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
+  fader.setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
+  QTest::keyClick(&fader, Qt::Key_Right);
+  EXPECT_THAT(parent.messages, ElementsAre(Sent(51)));
+  fader.clearFocus();
+  EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
+}
+
 }  // namespace

@@ -101,3 +101,44 @@ TEST_F(LanguageFileTest, DefaultFolderIsTheWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanguageOfLocale, ChineseTerritoriesChooseTheirScriptAndEveryOtherLocaleEnglish) {
+    const struct {
+        const char* locale;
+        std::uint8_t language;
+    } cases[] = {
+        {"zh_CN", LANG_SIMPLIFIED},       {"zh_SG", LANG_SIMPLIFIED},        {"zh_CN.UTF-8", LANG_SIMPLIFIED}, {"zh_TW", LANG_TRADITIONAL},
+        {"zh_HK", LANG_TRADITIONAL},      {"zh_TW.Big5@stroke", LANG_TRADITIONAL}, {"en_US", LANG_ENGLISH},   {"de_DE", LANG_ENGLISH},
+        {"ja_JP", LANG_ENGLISH},          {"C", LANG_ENGLISH},               {"", LANG_ENGLISH},              {"zh", LANG_ENGLISH},
+        {"zh_CNX", LANG_ENGLISH},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.language) << '"' << c.locale << '"';
+}
+
+}  // namespace
+
+// The first start writes the language it chose; from then on the file decides, whatever the locale.
+TEST_F(LanguageFileTest, FirstLanguageIsWrittenOnlyWhenThereIsNoFile) {
+    const struct {
+        bool fileExists;  // holding fileAfter already
+        std::uint8_t firstLanguage;
+        std::uint8_t used;
+        std::string fileAfter;
+    } cases[] = {
+        {false, LANG_ENGLISH, LANG_ENGLISH, std::string("\x02\x00", 2)},
+        {false, LANG_TRADITIONAL, LANG_TRADITIONAL, std::string("\x01\x00", 2)},
+        {false, LANG_SIMPLIFIED, LANG_SIMPLIFIED, std::string("\x00\x00", 2)},
+        {true, LANG_ENGLISH, LANG_TRADITIONAL, "\x01"},
+        {true, LANG_ENGLISH, LANG_SIMPLIFIED, std::string("\x00\x00", 2)},
+        {true, LANG_SIMPLIFIED, LANG_ENGLISH, std::string("\x02\x00", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fileExists ? "a file, " : "no file, ") << "first language " << int(c.firstLanguage));
+        fs::remove(FilePath());
+        if (c.fileExists) WriteBytes(c.fileAfter);
+        EXPECT_EQ(ReadLanguageFile(folder_, c.firstLanguage), c.used);
+        EXPECT_EQ(ReadBytes(), c.fileAfter);
+    }
+}
