@@ -116,11 +116,7 @@ void CEQ_Vor0::SetValue(int field, double value) {
     m_type = TruncatedType(value);
     SetField(FIELD_GAIN, QuantizeGain(m_gain));  // a shelf read back shows no boost either
   }
-  // A read-back to a page that is not shown must not move the keyboard to it.
-  if (isVisible()) {
-    m_bFocused = true;
-    setFocus();
-  }
+  // The keyboard stays where the user put it: a value set from outside never takes the focus.
   MarkStale();
 }
 

@@ -2,6 +2,8 @@
 // mouse and keys: what reaches the unit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -33,6 +35,20 @@ class EqualiserByMouseEndToEnd : public EditorOnSimUnit {
   }
   void Settle() { ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s)); }
 };
+
+// A band the unit reports on the shown page changes its cell, not where the keyboard is.
+TEST_F(EqualiserByMouseEndToEnd, BandReadFromTheUnitLeavesTheFocusWhereTheUserPutIt) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  CEQ_Vor0& chosen = Front().Cell(BAND + 1);
+  chosen.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(RunEventsUntil([&chosen] { return QApplication::focusWidget() == &chosen; }, 5s));
+  ChangeOnUnit(BAND_GAIN, static_cast<std::uint16_t>(BandGainCode(-3.0)), [this] { return Front().Cell(BAND).GetValue(CEQ_Vor0::FIELD_GAIN) == -3.0; });
+  EXPECT_EQ(QApplication::focusWidget(), &chosen);
+  QTest::keyClick(&chosen, Qt::Key_Up);
+  Settle();
+  EXPECT_EQ(OnUnit(BAND_GAIN), BandGainCode(-3.0)) << "the key moved the band the user chose";
+}
 
 TEST_F(EqualiserByMouseEndToEnd, ShelfReadFromTheUnitIsNotBoostedByTheUpKey) {
   ChangeOnUnit(BAND_GAIN, static_cast<std::uint16_t>(BandGainCode(-0.4)), [this] { return Front().Cell(BAND).GetValue(CEQ_Vor0::FIELD_GAIN) == -0.4; });
