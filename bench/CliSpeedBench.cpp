@@ -12,11 +12,6 @@
 // The process start is measured here as the run time of `zeltra-cli --version` (start, load, exit).
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,8 +19,7 @@
 #include <vector>
 
 #include "bench/ChildRun.h"
-
-extern char** environ;
+#include "tests/cli/SimServer.h"
 
 namespace {
 
@@ -36,46 +30,6 @@ constexpr double EXCHANGE_MS = 2 * REPORT_MS;
 constexpr double UNAWAITED_PAUSE_MS = 10.0;
 constexpr int OPENING_EXCHANGES = 1;     // the identity read
 constexpr int START_RUNS = 10;
-
-// zeltra-sim serving on a free port while the benchmark runs.
-class SimProcess {
- public:
-  SimProcess() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args{ZELTRA_SIM_PATH, "--listen", "127.0.0.1:0", "--delay", "1"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // "listening on 127.0.0.1:PORT"
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const std::string prefix = "listening on ";
-    if (line.starts_with(prefix)) m_device = "tcp:" + line.substr(prefix.size());
-  }
-  ~SimProcess() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
-  }
-  SimProcess(const SimProcess&) = delete;
-  SimProcess& operator=(const SimProcess&) = delete;
-
-  const std::string& Device() const { return m_device; }
-
- private:
-  pid_t m_pid = -1;
-  std::string m_device;
-};
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -93,7 +47,7 @@ double TimedRun(const std::vector<std::string>& args, const ScratchFolder& folde
 
 void RunCommand(benchmark::State& state, const std::vector<std::string>& command, int exchanges, double limitRatio) {
   const ScratchFolder folder;
-  const SimProcess sim;
+  const SimServer sim({"--delay", "1"});
   if (folder.Path().empty() || sim.Device().empty()) {
     state.SkipWithError("no temporary folder or no zeltra-sim");
     return;
