@@ -160,7 +160,7 @@ TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotifi
   }
   cell.SetValue(TYPE, 5.9);
   EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
-  EXPECT_TRUE(cell.hasFocus());
+  EXPECT_FALSE(cell.hasFocus()) << "a value set from outside leaves the keyboard where it was";
   EXPECT_THAT(parent.messages, IsEmpty());
 }
 
@@ -563,7 +563,11 @@ TEST_F(BandCellTest, ThumbStandsAtTheGainAndGlowsWhileTheCellHasTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gain " << c.gain << (c.focused ? ", focused" : ", idle"));
     cell.SetValue(GAIN, c.gain);
-    if (!c.focused) Click(&elsewhere, QPoint(5, 5));
+    if (c.focused) {
+      cell.setFocus(Qt::TabFocusReason);
+    } else {
+      Click(&elsewhere, QPoint(5, 5));
+    }
     const QImage picture = Picture(cell);
     const QRect thumb(23, c.centreY - 8, 18, 17);
     EXPECT_TRUE(AnyPixel(picture, thumb, Metal));
