@@ -12,11 +12,12 @@
 
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
 // and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
-// frequencies and Qs along their scales. Every change the user makes is sent to the parent:
-// message = the cell's id, wParam = m_index, lParam = the field that changed; the parent reads the
-// new value back with GetValue. Tab reaches the cell and then its boxes; on the cell the arrow keys
+// frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
+// field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
 // move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
 class CEQ_Vor0 : public CSkinnedControl {
+  Q_OBJECT
+
  public:
   // Fields, as numbered in the notifications and in SetValue/GetValue.
   static constexpr int FIELD_GAIN = 0;
@@ -29,9 +30,6 @@ class CEQ_Vor0 : public CSkinnedControl {
   static constexpr int TYPE_PEAKING = BAND_TYPE_PEAKING;
 
   CEQ_Vor0(QWidget* parent, int id);
-
-  // The band number, set by the page after SetSkin.
-  int m_index = 0;
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
@@ -46,6 +44,9 @@ class CEQ_Vor0 : public CSkinnedControl {
   QLineEdit& Box(int field) { return *m_edits[static_cast<std::size_t>(field)]; }
 
   QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+
+ signals:
+  void fieldChanged(int field, double value);
 
  protected:
   bool IsReadyToPaint() const override { return m_bSkinSet; }

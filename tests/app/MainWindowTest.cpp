@@ -49,7 +49,7 @@ class MainWindowTest : public testing::Test {
   // The unit reports a value: the device table holds it and the worker posts its id.
   void Report(int id, std::int32_t value) {
     g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
-    SendMessage(&window, WM_LINK_NOTIFY, LN_PARAM, id);
+    window.LinkBridge().SendNotice({LN_PARAM, id, {}});
   }
 
   TempFolder runtime;
@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
   Report(param::MUSIC_MAX_LEVEL, 560);  // a maximum of 60 %, the switch offset as the unit may send it
   CEA_Vor2& music = window.Knob(0);
   music.SetValue(80);
-  SendMessage(&window, 13024, 0, 80);
+  emit music.moved(music.GetValue());
   EXPECT_EQ(music.GetTotal(), 60);
   EXPECT_EQ(GetParam(23), 560);
   EXPECT_EQ(GetParam(24), 560);
@@ -118,10 +118,10 @@ TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
 }
 
 TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
-  SendMessage(&window, WM_LINK_NOTIFY, LN_LINK_STATE, LINK_STATE_FAILED);
+  window.LinkBridge().SendNotice({LN_LINK_STATE, LINK_STATE_FAILED, {}});
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接失败");
   LanguageIndex = LANG_ENGLISH;
-  SendMessage(&window, WM_REFRESH_TEXTS);
+  window.RefreshTexts();
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "Fail");
   EXPECT_EQ(window.PageButton(0).Text().toStdString(), "Music");
   EXPECT_EQ(window.PageButton(8).Text().toStdString(), "System");
@@ -129,13 +129,13 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 }
 
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_RANGE, 1329);
-  const std::string caption(UiTextOf(155));
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_SHOW, reinterpret_cast<LPARAM>(&caption));
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_POS, 1329);
+  CLinkBridge& link = window.LinkBridge();
+  link.SendNotice({LN_PROGRESS_RANGE, 1329, {}});
+  link.SendNotice({LN_PROGRESS_SHOW, 0, std::string(UiTextOf(155))});
+  link.SendNotice({LN_PROGRESS_POS, 1329, {}});
   EXPECT_FALSE(window.Progress().IsHidden());
   EXPECT_EQ(window.Progress().BarWidth(), 516);
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_HIDE, 0);
+  link.SendNotice({LN_PROGRESS_HIDE, 0, {}});
   EXPECT_TRUE(window.Progress().IsHidden());
 }
 
@@ -186,8 +186,7 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
 // that waits for the UI thread (a progress notice, a message box) is let go at once.
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
-  CWindow mainWindow(nullptr);
-  CLinkBridge bridge(&mainWindow);
+  CLinkBridge bridge;
   g_linkRunning = 1;
   g_linkUp = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
