@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <future>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/CLinkBridge.h"
 #include "app/CZeltraDlg.h"
@@ -194,6 +199,58 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
   StopLink();
   ClearParamTables();
+}
+
+// The bridge's signals as the window sees them, with whether each came on the UI thread.
+struct BridgeRecord {
+  explicit BridgeRecord(CLinkBridge& bridge) {
+    QObject::connect(&bridge, &CLinkBridge::paramReported, [this](int id) { Note("param " + std::to_string(id)); });
+    QObject::connect(&bridge, &CLinkBridge::linkStateChanged, [this](int state) { Note("state " + std::to_string(state)); });
+    QObject::connect(&bridge, &CLinkBridge::settingsLoaded, [this] { Note("loaded"); });
+    QObject::connect(&bridge, &CLinkBridge::jobFinished, [this](std::uint32_t job) { Note("job " + std::to_string(job)); });
+    QObject::connect(&bridge, &CLinkBridge::progressShown, [this](const std::string& caption) { Note("progress " + caption); });
+  }
+  void Note(std::string what) {
+    onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    received.push_back(std::move(what));
+  }
+  std::vector<std::string> received;
+  bool onUiThread = true;
+};
+
+TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
+  CLinkBridge bridge;
+  BridgeRecord record(bridge);
+  std::thread link([&bridge] {
+    bridge.PostNotice({LN_PARAM, param::MUSIC_LEVEL_A, {}});
+    bridge.PostNotice({LN_LINK_STATE, LINK_STATE_READY, {}});
+    bridge.PostNotice({LN_SETTINGS_LOADED, 0, {}});
+    bridge.JobFinished(LINK_REQ_SAVE_FILE, true);
+  });
+  link.join();
+  bridge.PostNotice({LN_PARAM, param::MIC_LEVEL_A, {}});  // posted on the UI thread: queued all the same
+  EXPECT_TRUE(record.received.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A), "state 3", "loaded",
+                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A)}));
+  EXPECT_TRUE(record.onUiThread);
+}
+
+TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTheLinkGoesOn) {
+  using namespace std::chrono_literals;
+  CLinkBridge bridge;
+  BridgeRecord record(bridge);
+  g_linkRunning = 1;
+  std::atomic<bool> returned{false};
+  auto link = std::async(std::launch::async, [&] {
+    bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});
+    returned = true;
+  });
+  EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
+  link.get();
+  EXPECT_EQ(record.received, std::vector<std::string>{"progress Reading %d"});
+  EXPECT_TRUE(record.onUiThread);
+  StopLink();
 }
 
 }  // namespace
