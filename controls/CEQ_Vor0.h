@@ -19,7 +19,7 @@ class CEQ_Vor0 : public CSkinnedControl {
   Q_OBJECT
 
  public:
-  // Fields, as numbered in the notifications and in SetValue/GetValue.
+  // Fields, as numbered in fieldChanged and in SetValue/GetValue.
   static constexpr int FIELD_GAIN = 0;
   static constexpr int FIELD_FREQUENCY = 1;
   static constexpr int FIELD_Q = 2;
