@@ -8,7 +8,6 @@
 #include "app/dialogs/MessageBox.h"
 #include "link/LinkState.h"
 #include "link/LinkWait.h"
-#include "platform/Window.h"
 
 namespace {
 
@@ -41,14 +40,27 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
   return false;
 }
 
-void CLinkBridge::PostNotice(const LinkNotice& notice) { PostMessage(m_mainWindow, WM_LINK_NOTIFY, notice.code, static_cast<LPARAM>(notice.value)); }
+void CLinkBridge::Emit(const LinkNotice& notice) {
+  const int value = static_cast<int>(notice.value);
+  switch (notice.code) {
+    case LN_PARAM: emit paramReported(value); break;
+    case LN_SETTINGS_LOADED: emit settingsLoaded(); break;
+    case LN_LINK_STATE: emit linkStateChanged(value); break;
+    case LN_PROGRESS_RANGE: emit progressRangeSet(value); break;
+    case LN_PROGRESS_SHOW: emit progressShown(notice.caption); break;
+    case LN_PROGRESS_POS: emit progressMoved(value); break;
+    case LN_PROGRESS_HIDE: emit progressHidden(); break;
+    case LN_JOB_FINISHED: emit jobFinished(static_cast<std::uint32_t>(notice.value)); break;
+    default: break;
+  }
+}
+
+void CLinkBridge::PostNotice(const LinkNotice& notice) {
+  QMetaObject::invokeMethod(this, [this, notice] { Emit(notice); }, Qt::QueuedConnection);
+}
 
 void CLinkBridge::SendNotice(const LinkNotice& notice) {
-  CallOnUiThread([window = m_mainWindow, notice] {
-    // The caption of a progress show is valid for the length of the call: the window copies it.
-    const LPARAM value = notice.code == LN_PROGRESS_SHOW ? reinterpret_cast<LPARAM>(&notice.caption) : static_cast<LPARAM>(notice.value);
-    SendMessage(window, WM_LINK_NOTIFY, notice.code, value);
-  });
+  CallOnUiThread([this, notice] { Emit(notice); });
 }
 
 int CLinkBridge::ShowMessageBox(const std::string& text, const std::string& caption, int kind) {
@@ -62,4 +74,4 @@ void CLinkBridge::ShowStandardMessage(const std::string& text) {
   CallOnUiThread([text] { ShowStandardMessageBox(text); });
 }
 
-void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostMessage(m_mainWindow, WM_LINK_NOTIFY, LN_JOB_FINISHED, static_cast<LPARAM>(job)); }
+void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostNotice({LN_JOB_FINISHED, job, {}}); }

@@ -1,18 +1,21 @@
 #pragma once
+#include <QObject>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "link/LinkNotify.h"
 
-class CWindow;
-
-// Brings the link's notifications to the main window on the UI thread: posted notices as posted
-// messages, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
+// Brings the link's notifications to the UI thread as signals, always emitted there: posted notices
+// queued, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
 // wait ends when the link stops or is ending, whether or not the UI thread has come to the call:
 // StopLink and WriteBeforeStop on the UI thread never wait for a link thread that waits for it. The
 // call owns copies of its inputs, so a late one never reads the link thread's stack.
-class CLinkBridge : public LinkListener {
+class CLinkBridge : public QObject, public LinkListener {
+  Q_OBJECT
+
  public:
-  explicit CLinkBridge(CWindow* mainWindow) : m_mainWindow(mainWindow) {}
+  explicit CLinkBridge(QObject* parent = nullptr) : QObject(parent) {}
 
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
@@ -20,9 +23,23 @@ class CLinkBridge : public LinkListener {
   void ShowStandardMessage(const std::string& text) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
+ signals:
+  // The unit reported a parameter: the device table holds its value.
+  void paramReported(int id);
+  void settingsLoaded();
+  // A LINK_STATE_ value.
+  void linkStateChanged(int state);
+  void progressRangeSet(int total);
+  // The caption format of the progress, UTF-8.
+  void progressShown(const std::string& caption);
+  void progressMoved(int position);
+  void progressHidden();
+  // A queued job (its LINK_REQ_ bit) has ended.
+  void jobFinished(std::uint32_t job);
+
  private:
+  // Emits the signal the notice stands for; on the UI thread.
+  void Emit(const LinkNotice& notice);
   // Runs the call on the UI thread and waits for it unless the link stops first. Returns whether it ran.
   bool CallOnUiThread(std::function<void()> call);
-
-  CWindow* m_mainWindow;
 };

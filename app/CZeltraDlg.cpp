@@ -52,10 +52,9 @@ constexpr unsigned BUTTON_TEXT_FORMAT = 0x50000025;
 constexpr unsigned LABEL_TEXT_FORMAT = 0x40000126;
 constexpr unsigned DECODER_TEXT_FORMAT = 0x40000125;
 
-// Message numbers of the main window's own controls (their ids).
+// The ids of the main window's own controls.
 constexpr int ID_TITLE_FIRST = 2024;
 constexpr int ID_PAGE_FIRST = 3024;
-constexpr int ID_PAGE_LAST = 3033;
 constexpr int ID_ROW_LEFT = 3104;
 constexpr int ID_ROW_RIGHT = 3105;
 constexpr int ID_KNOB_FIRST = 13024;
@@ -105,7 +104,7 @@ const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "M
 
 }  // namespace
 
-CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
+CZeltraDlg::CZeltraDlg() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("Zeltra"));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));
@@ -113,30 +112,8 @@ CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
   setMouseTracking(true);
   setMinimumSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT);
 
-  m_messageMap.On(WM_LINK_NOTIFY, [this](int, WPARAM code, LPARAM value) { OnLinkNotify(static_cast<int>(code), value); });
-  m_messageMap.OnRange(ID_TITLE_FIRST, ID_TITLE_FIRST + 3, [this](int, WPARAM, LPARAM which) {
-    switch (which) {
-      case TITLE_MINIMISE:
-        showMinimized();
-        break;
-      case TITLE_MAXIMISE:
-        isMaximized() ? showNormal() : showMaximized();
-        break;
-      case TITLE_CLOSE:
-        close();
-        break;
-      default:
-        ShowAbout();
-    }
-  });
-  m_messageMap.OnRange(ID_PAGE_FIRST, ID_PAGE_LAST, [this](int, WPARAM, LPARAM index) { SelectPage(static_cast<int>(index)); });
-  m_messageMap.OnRange(ID_KNOB_FIRST, ID_KNOB_FIRST + 2, [this](int, WPARAM k, LPARAM) { OnKnobMoved(static_cast<int>(k)); });
-  m_messageMap.On(ID_LINK_STATE, [this](int, WPARAM, LPARAM) { ToggleLink(); });
-  m_messageMap.On(WM_REFRESH_TEXTS, [this](int, WPARAM, LPARAM) { RefreshTexts(); });
-  m_messageMap.On(WM_REDERIVE_LEVELS, [this](int, WPARAM, LPARAM) {
-    for (int k = 0; k < 3; ++k) OnKnobMoved(k);
-  });
   CreatePageKeys();
+  ConnectLink();
 }
 
 // Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9
@@ -154,6 +131,22 @@ void CZeltraDlg::CreatePageKeys() {
   for (int index = 0; index < PAGE_COUNT; ++index) bind({QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index))}, [this, index] { SelectPage(index); });
 }
 
+void CZeltraDlg::OnTitleButton(int which) {
+  switch (which) {
+    case TITLE_MINIMISE:
+      showMinimized();
+      break;
+    case TITLE_MAXIMISE:
+      isMaximized() ? showNormal() : showMaximized();
+      break;
+    case TITLE_CLOSE:
+      close();
+      break;
+    default:
+      ShowAbout();
+  }
+}
+
 void CZeltraDlg::StepPage(int step) { SelectPage((m_currentPage + step + PAGE_COUNT) % PAGE_COUNT); }
 
 void CZeltraDlg::KeepPlacement() {
@@ -169,6 +162,8 @@ void CZeltraDlg::Start() {
     CPage* page = CreatePage(index);
     page->hide();
     m_pages[static_cast<std::size_t>(index)] = page;
+    connect(page, &CPage::languageChanged, this, &CZeltraDlg::RefreshTexts);
+    connect(page, &CPage::levelLimitsChanged, this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
   }
   m_progress = new CJinDuTiao(this);
   CreateControls();
@@ -178,7 +173,7 @@ void CZeltraDlg::Start() {
   SelectPage(PAGE_MUSIC);
   ChainFocusInReadingOrder(*this);
   StartLink(&m_linkBridge);
-  PostMessage(this, WM_REFRESH_TEXTS);
+  QMetaObject::invokeMethod(this, &CZeltraDlg::RefreshTexts, Qt::QueuedConnection);
   m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
     ShutDown();
     close();
@@ -204,7 +199,7 @@ void CZeltraDlg::CreateControls() {
   for (int i = 0; i < 4; ++i) {
     auto* button = new CPNG_Button(this, ID_TITLE_FIRST + i);
     button->SetImages(&m_background, TITLE_BUTTONS[i].normalImage, TITLE_BUTTONS[i].activeImage);
-    button->SetNotifyValue(i);
+    connect(button, &CPNG_Button::clicked, this, [this, i] { OnTitleButton(i); });
     m_titleButtons[static_cast<std::size_t>(i)] = button;
   }
   // The about button lies above the window, out of sight: the keyboard does not go there either.
@@ -216,7 +211,7 @@ void CZeltraDlg::CreateControls() {
     auto* button = new CPNG_Button(this, ID_PAGE_FIRST + i);
     const int face = i == 0 ? 0 : i == PAGE_COUNT - 1 ? 2 : 1;
     button->SetImages(&m_background, SKIN_PAGE_BUTTON_LEFT + face, SKIN_PAGE_BUTTON_LEFT_ACTIVE + face);
-    button->SetNotifyValue(i);
+    connect(button, &CPNG_Button::clicked, this, [this, i] { SelectPage(i); });
     m_pageButtons[static_cast<std::size_t>(i)] = button;
   }
   m_rowRight = new Cvor_CStatic(this, ID_ROW_RIGHT);
@@ -226,13 +221,14 @@ void CZeltraDlg::CreateControls() {
   m_linkState = new CPNG_Button(this, ID_LINK_STATE);
   m_linkState->SetImages(&m_background, SKIN_LINK_STATE, SKIN_LINK_STATE);
   m_linkState->SetText(QStringLiteral("连接成功!"));
+  connect(m_linkState, &CPNG_Button::clicked, this, &CZeltraDlg::ToggleLink);
 
   for (int k = 0; k < 3; ++k) {
     auto* knob = new CEA_Vor2(this, ID_KNOB_FIRST + k);
     knob->m_bCaption = true;
     knob->SetMaximum(LEVEL_MAX_PERCENT);
     knob->SetSkin(&m_background, SKIN_FADER, 0);
-    knob->m_index = k;
+    connect(knob, &CEA_Vor2::moved, this, [this, k] { OnKnobMoved(k); });
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
   const auto makeCaption = [this](int id) {
@@ -431,40 +427,34 @@ void CZeltraDlg::ShutDown() {
   QThread::msleep(30);
 }
 
-void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
-  switch (code) {
-    case LN_PARAM:
-      if (value >= 0 && value < PARAM_COUNT) OnParam(static_cast<int>(value), g_deviceTable[static_cast<std::size_t>(value)].Value());
-      break;
-    case LN_SETTINGS_LOADED:
-      ++m_settingsLoads;
-      PostMessage(this, WM_REDERIVE_LEVELS);
-      break;
-    case LN_LINK_STATE:
-      if (value >= 0 && value <= LINK_STATE_READY) m_linkState->SetText(UiQText(TEXT_LINK_CONNECTED + static_cast<int>(value)));
-      break;
-    case LN_PROGRESS_RANGE:
-      m_progress->SetRange(static_cast<int>(value));
-      break;
-    case LN_PROGRESS_SHOW:
-      m_progress->SetProgressText(*reinterpret_cast<const std::string*>(value), 0, std::string());
-      m_progress->ShowProgress();
-      break;
-    case LN_PROGRESS_POS:
-      m_progress->SetProgressPos(static_cast<int>(value));
-      break;
-    case LN_PROGRESS_HIDE:
-      m_progress->HideProgress();
-      break;
-    case LN_JOB_FINISHED:
-      for (CPage* page : m_pages) page->JobFinished(static_cast<std::uint32_t>(value));
-      break;
-    default:
-      break;
-  }
+void CZeltraDlg::ConnectLink() {
+  connect(&m_linkBridge, &CLinkBridge::paramReported, this, &CZeltraDlg::OnParam);
+  connect(&m_linkBridge, &CLinkBridge::settingsLoaded, this, [this] {
+    ++m_settingsLoads;
+    QMetaObject::invokeMethod(this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
+  });
+  connect(&m_linkBridge, &CLinkBridge::linkStateChanged, this, &CZeltraDlg::OnLinkState);
+  connect(&m_linkBridge, &CLinkBridge::progressRangeSet, this, [this](int total) { m_progress->SetRange(total); });
+  connect(&m_linkBridge, &CLinkBridge::progressShown, this, [this](const std::string& caption) {
+    m_progress->SetProgressText(caption, 0, std::string());
+    m_progress->ShowProgress();
+  });
+  connect(&m_linkBridge, &CLinkBridge::progressMoved, this, [this](int position) { m_progress->SetProgressPos(position); });
+  connect(&m_linkBridge, &CLinkBridge::progressHidden, this, [this] { m_progress->HideProgress(); });
+  connect(&m_linkBridge, &CLinkBridge::jobFinished, this, [this](std::uint32_t job) {
+    for (CPage* page : m_pages) page->JobFinished(job);
+  });
 }
 
-void CZeltraDlg::OnParam(int id, std::int32_t value) {
+void CZeltraDlg::OnLinkState(int state) {
+  if (state >= 0 && state <= LINK_STATE_READY) m_linkState->SetText(UiQText(TEXT_LINK_CONNECTED + state));
+}
+
+void CZeltraDlg::OnParam(int id) {
+  if (id >= 0 && id < PARAM_COUNT) ShowParam(id, g_deviceTable[static_cast<std::size_t>(id)].Value());
+}
+
+void CZeltraDlg::ShowParam(int id, std::int32_t value) {
   RouteToPage(id, value);
   for (int k = 0; k < 3; ++k) {
     if (id != LEVEL_KNOBS[k].shownParam) continue;
@@ -501,6 +491,10 @@ void CZeltraDlg::OnKnobMoved(int k) {
     if (id >= 0) SetParam(id, value);
   }
   RefreshKnobCaption(k);
+}
+
+void CZeltraDlg::RederiveLevels() {
+  for (int k = 0; k < 3; ++k) OnKnobMoved(k);
 }
 
 void CZeltraDlg::RefreshKnobCaption(int k) {

@@ -9,7 +9,6 @@
 #include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
-#include "platform/Window.h"
 
 class CPNG_Button;
 class Cvor_CStatic;
@@ -22,7 +21,7 @@ inline constexpr int PAGE_COUNT = 9;
 // The one top-level window: skinned, borderless; hosts the nine pages, the page buttons, the three
 // level knobs, the input and channel selectors, the decoder status and the link state, and turns
 // the link's notifications into page updates, texts and progress.
-class CZeltraDlg : public CWindow {
+class CZeltraDlg : public QWidget {
  public:
   CZeltraDlg();
   ~CZeltraDlg() override;
@@ -44,6 +43,13 @@ class CZeltraDlg : public CWindow {
   Cvor_CStatic& DecoderStatus() { return *m_decoder; }
   CJinDuTiao& Progress() { return *m_progress; }
   CPage& Page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
+  // Where the link's notices come in.
+  CLinkBridge& LinkBridge() { return m_linkBridge; }
+
+  // Rewrites every text in the current language.
+  void RefreshTexts();
+  // Brings the master levels back within the system page's limits, writing them.
+  void RederiveLevels();
 
  protected:
   // Makes the page shown at a page index.
@@ -63,12 +69,15 @@ class CZeltraDlg : public CWindow {
   void RenderBackground();
   // The page after (+1) or before (-1) the current one, round the row.
   void StepPage(int step);
-  void OnLinkNotify(int code, LPARAM value);
-  void OnParam(int id, std::int32_t value);
+  // Minimise, maximise or restore, close, about (a TitleButton).
+  void OnTitleButton(int which);
+  void ConnectLink();
+  void OnLinkState(int state);
+  void OnParam(int id);
+  void ShowParam(int id, std::int32_t value);
   void RouteToPage(int id, std::int32_t value);
   void OnKnobMoved(int k);
   void RefreshKnobCaption(int k);
-  void RefreshTexts();
   void ToggleLink();
   void ShowAbout();
   // Stops the link and lets the window close without asking.
@@ -79,7 +88,7 @@ class CZeltraDlg : public CWindow {
 
   SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
-  CLinkBridge m_linkBridge{this};
+  CLinkBridge m_linkBridge;
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};
   Cvor_CStatic* m_rowLeft = nullptr;

@@ -118,7 +118,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
     for (int id = 0; id < PARAM_COUNT; ++id) g_deviceTable[static_cast<std::size_t>(id)].StoreValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
-    for (int id = 0; id < PARAM_COUNT; ++id) SendMessage(&window, WM_LINK_NOTIFY, LN_PARAM, id);
+    for (int id = 0; id < PARAM_COUNT; ++id) window.LinkBridge().SendNotice({LN_PARAM, id, {}});
     QApplication::processEvents();
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {

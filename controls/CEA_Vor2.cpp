@@ -149,8 +149,6 @@ void CEA_Vor2::StepUp() { MoveTo(m_value >= m_fineThreshold ? m_value + 1 : m_va
 
 void CEA_Vor2::StepDown() { MoveTo(m_value > m_fineThreshold ? m_value - 1 : m_value - FINE_STEP); }
 
-void CEA_Vor2::Notify() { SendToParent(m_index, static_cast<LPARAM>(m_value)); }
-
 void CEA_Vor2::DrawContent(QPainter& painter) {
   // A value set out of range is kept until it is drawn; from then on the fader holds what it shows.
   m_value = Clamped(m_value);
@@ -222,17 +220,17 @@ void CEA_Vor2::PressAt(const QPoint& at) {
   const QRect thumb = ThumbHitRect();
   if (thumb.contains(at)) {
     m_bDragging = true;
-    Notify();
+    emit moved(m_value);
   } else if (m_geometry.switchRect.contains(at)) {
     m_switch = m_switch == m_onValue ? 0 : m_onValue;
-    Notify();
+    emit moved(m_value);
   } else if (at.y() >= thumb.top() && at.y() <= thumb.bottom()) {
     if (at.x() < thumb.left()) {
       StepDown();
     } else if (at.x() < m_geometry.switchRect.left()) {
       StepUp();
     }
-    Notify();
+    emit moved(m_value);
   }
   m_bFocused = true;
   MarkStale();
@@ -243,13 +241,13 @@ void CEA_Vor2::mouseMoveEvent(QMouseEvent* event) {
   const Geometry& g = m_geometry;
   const double x = std::clamp(event->position().x(), g.trackStart, g.trackEnd);
   MoveTo((x - g.trackStart) / (g.trackEnd - g.trackStart) * m_max);
-  Notify();
+  emit moved(m_value);
 }
 
 void CEA_Vor2::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !m_bDragging) return;
   m_bDragging = false;
-  Notify();
+  emit moved(m_value);
 }
 
 void CEA_Vor2::wheelEvent(QWheelEvent* event) {
@@ -263,18 +261,18 @@ void CEA_Vor2::wheelEvent(QWheelEvent* event) {
   } else {
     StepDown();
   }
-  Notify();
+  emit moved(m_value);
 }
 
 void CEA_Vor2::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
       StepDown();
-      Notify();
+      emit moved(m_value);
       break;
     case Qt::Key_Right:
       StepUp();
-      Notify();
+      emit moved(m_value);
       break;
     case Qt::Key_Up:
     case Qt::Key_Down:

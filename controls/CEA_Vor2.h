@@ -10,9 +10,11 @@
 // that grows more opaque with the value, an optional caption line above the groove and an optional
 // on/off switch at the right end that adds m_onValue to the total while it is on. The value runs
 // from 0 to the maximum; below the fine threshold it moves in steps of 0.1, from it on in whole
-// steps. Tab reaches the fader. Every change made with the mouse, the wheel or the arrow keys is sent to the parent:
-// message = the fader's id, wParam = m_index, lParam = the value without the switch, truncated.
+// steps. Tab reaches the fader. Every change made with the mouse, the wheel or the arrow keys emits
+// moved() with the value without the switch.
 class CEA_Vor2 : public CSkinnedControl {
+  Q_OBJECT
+
  public:
   CEA_Vor2(QWidget* parent, int id);
 
@@ -20,8 +22,6 @@ class CEA_Vor2 : public CSkinnedControl {
   bool m_bCaption = false;
   bool m_bHasSwitch = false;
   int m_onValue = 500;
-  // The fader's number in its page, set by the page after SetSkin.
-  int m_index = 0;
 
   // Layout 0, the 170 x 33 design, is the only one. A fader with a switch starts with it on.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
@@ -47,6 +47,9 @@ class CEA_Vor2 : public CSkinnedControl {
 
   QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
   QString AccessibleText() const override { return Text(); }
+
+ signals:
+  void moved(double value);
 
  protected:
   bool IsReadyToPaint() const override { return m_bSkinSet; }
@@ -84,7 +87,6 @@ class CEA_Vor2 : public CSkinnedControl {
   void MoveTo(double value);
   void StepUp();
   void StepDown();
-  void Notify();
 
   void DrawLevelBar(QPainter& painter) const;
   void DrawCaption(QPainter& painter) const;

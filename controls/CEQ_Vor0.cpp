@@ -238,7 +238,7 @@ bool CEQ_Vor0::StepByKey(int key) {
   }
 }
 
-void CEQ_Vor0::Notify(int field) { SendToParent(m_index, field); }
+void CEQ_Vor0::Notify(int field) { emit fieldChanged(field, GetValue(field)); }
 
 void CEQ_Vor0::ChooseType(int type) {
   m_type = type;

@@ -12,13 +12,14 @@
 
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
 // and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
-// frequencies and Qs along their scales. Every change the user makes is sent to the parent:
-// message = the cell's id, wParam = m_index, lParam = the field that changed; the parent reads the
-// new value back with GetValue. Tab reaches the cell and then its boxes; on the cell the arrow keys
+// frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
+// field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
 // move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
 class CEQ_Vor0 : public CSkinnedControl {
+  Q_OBJECT
+
  public:
-  // Fields, as numbered in the notifications and in SetValue/GetValue.
+  // Fields, as numbered in fieldChanged and in SetValue/GetValue.
   static constexpr int FIELD_GAIN = 0;
   static constexpr int FIELD_FREQUENCY = 1;
   static constexpr int FIELD_Q = 2;
@@ -30,14 +31,11 @@ class CEQ_Vor0 : public CSkinnedControl {
 
   CEQ_Vor0(QWidget* parent, int id);
 
-  // The band number, set by the page after SetSkin.
-  int m_index = 0;
-
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void SetSkin(CMemDcClass* background, int pngId, int layout);
   // Gain, frequency and Q snap to their scales; the type is taken truncated, and a shelf's gain
-  // stays at 0 dB or below. Takes the focus
-  // when the cell is visible; nothing is sent. A value that is not a finite number is refused.
+  // stays at 0 dB or below. Neither takes the focus nor sends anything. A value that is not a finite
+  // number is refused.
   void SetValue(int field, double value);
   // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
   // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
@@ -46,6 +44,9 @@ class CEQ_Vor0 : public CSkinnedControl {
   QLineEdit& Box(int field) { return *m_edits[static_cast<std::size_t>(field)]; }
 
   QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+
+ signals:
+  void fieldChanged(int field, double value);
 
  protected:
   bool IsReadyToPaint() const override { return m_bSkinSet; }

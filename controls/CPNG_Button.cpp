@@ -44,7 +44,7 @@ void CPNG_Button::SetText(const QString& text) {
 }
 
 void CPNG_Button::Click() {
-  if (isEnabled()) PostToParent(0, m_notifyValue);
+  if (isEnabled()) QMetaObject::invokeMethod(this, &CPNG_Button::clicked, Qt::QueuedConnection);
 }
 
 void CPNG_Button::SetState(int state) {

@@ -9,10 +9,12 @@
 
 // The push button and two-state switch of the pages: a PNG face stretched over the button with a
 // caption on it. The active face shows while the pointer is over the button, or always when the
-// button is latched on; latched off always shows the normal face. Every completed left click posts
-// the button's id to the parent with wParam 0 and lParam the notify value; the page decides what a
-// click does to the state. Tab reaches the button; Space or Enter on it is a click.
+// button is latched on; latched off always shows the normal face. Every completed left click emits
+// clicked(); the page decides what a click does to the state. Tab reaches the button; Space or Enter
+// on it is a click.
 class CPNG_Button : public CSkinnedControl {
+  Q_OBJECT
+
  public:
   static constexpr int STATE_HOVER = 0;
   static constexpr int STATE_ON = 1;
@@ -35,13 +37,17 @@ class CPNG_Button : public CSkinnedControl {
   void ToggleState();
   int GetState() const { return m_state; }
 
-  void SetNotifyValue(int value) { m_notifyValue = value; }
-  // What a completed click does: tells the parent. Nothing when the button is disabled.
+  // What a completed click does: emits clicked() once the event that made it has been handled, so
+  // that what the click starts (a dialog, another page) never runs inside the button's own event
+  // handling. Nothing when the button is disabled.
   void Click();
 
   QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
   // The caption; a button without one (a picture) is known by the name given to it.
   QString AccessibleText() const override { return m_text.isEmpty() ? accessibleName() : m_text; }
+
+ signals:
+  void clicked();
 
  protected:
   bool IsReadyToPaint() const override { return m_bImagesSet; }
@@ -68,7 +74,6 @@ class CPNG_Button : public CSkinnedControl {
   QColor m_activeTextColour = Qt::black;
   SkinImage m_normalImage;
   SkinImage m_activeImage;
-  int m_notifyValue = 0;
   int m_state = STATE_HOVER;
   bool m_bHover = false;
   bool m_bPressed = false;

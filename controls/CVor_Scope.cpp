@@ -327,11 +327,11 @@ void CVor_Scope::Select(int point) {
 
 void CVor_Scope::Notify(int point) {
   if (point == HPF_POINT) {
-    SendToParent(EVENT_HIGH_PASS_DRAGGED, 0);
+    emit highPassDragged();
   } else if (point == LPF_POINT) {
-    SendToParent(EVENT_LOW_PASS_DRAGGED, 0);
+    emit lowPassDragged();
   } else {
-    SendToParent(EVENT_BAND_DRAGGED, point - FIRST_BAND_POINT);
+    emit bandDragged(point - FIRST_BAND_POINT);
   }
 }
 

@@ -21,14 +21,12 @@
 // -24 dB, a draggable point for the high-pass filter (point 0), the low-pass filter (point 1) and
 // each equaliser band k (point 2 + k). It draws the sum of the points' responses and shades the
 // selected point's own; two arrows beside a selected band point change its Q. Every change made
-// with the mouse is sent to the parent: message = the graph's id, wParam 1 for the high-pass
-// point, 2 for the low-pass point, 0 for a band point; lParam the band (0 for the filters). The
-// parent reads the new values back with the getters.
+// with the mouse emits highPassDragged(), lowPassDragged() or bandDragged(band). The page reads the
+// new values back with the getters.
 class CVor_Scope : public CSkinnedControl {
- public:
-  // What the graph reports in wParam: a filter corner or a band point dragged.
-  enum Event { EVENT_BAND_DRAGGED = 0, EVENT_HIGH_PASS_DRAGGED = 1, EVENT_LOW_PASS_DRAGGED = 2 };
+  Q_OBJECT
 
+ public:
   // The graph shows what the band cells and filter knobs set, so Tab passes it by. Unless it is
   // given a name of its own, it goes by the name of the page it belongs to.
   QAccessible::Role AccessibleRole() const override { return QAccessible::Chart; }
@@ -100,6 +98,11 @@ class CVor_Scope : public CSkinnedControl {
   QPoint PointCentre(int point) const;
   // The selected point's caption; empty when it is disabled.
   QString Caption() const;
+
+ signals:
+  void highPassDragged();
+  void lowPassDragged();
+  void bandDragged(int band);
 
  protected:
   void DrawContent(QPainter& painter) override;

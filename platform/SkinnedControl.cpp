@@ -17,7 +17,7 @@ bool ByKeyboard(Qt::FocusReason reason) {
 }
 }  // namespace
 
-CSkinnedControl::CSkinnedControl(QWidget* parent, int id) : CWindow(parent, id) {
+CSkinnedControl::CSkinnedControl(QWidget* parent, int id) : QWidget(parent), m_id(id) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   InstallSkinnedAccessibility();
@@ -37,18 +37,18 @@ bool CSkinnedControl::event(QEvent* event) {
     m_bKeyboardInUse = keyboard;
     MarkStale();
   }
-  return CWindow::event(event);
+  return QWidget::event(event);
 }
 
 void CSkinnedControl::focusInEvent(QFocusEvent* event) {
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_bKeyboardInUse = ByKeyboard(event->reason());
   MarkStale();
-  CWindow::focusInEvent(event);
+  QWidget::focusInEvent(event);
 }
 
 void CSkinnedControl::focusOutEvent(QFocusEvent* event) {
   MarkStale();
-  CWindow::focusOutEvent(event);
+  QWidget::focusOutEvent(event);
 }
 
 void CSkinnedControl::SetBackgroundDC(CMemDcClass* background) {

@@ -1,17 +1,20 @@
 #pragma once
 #include <QAccessible>
 #include <QImage>
+#include <QWidget>
 
 #include "platform/MemDc.h"
-#include "platform/Window.h"
 
 // Base of the skinned controls. A control keeps a snapshot of the page background under it and a
 // composed image (snapshot plus its own drawing), recomposes only when something it shows changed,
 // and paints by copying the composed image once. Both images have the pixel ratio of the device the
 // control is painted on, so that a screen of ratio 2 gets them at twice the resolution.
-class CSkinnedControl : public CWindow {
+class CSkinnedControl : public QWidget {
  public:
   CSkinnedControl(QWidget* parent, int id);
+
+  // The control's number in its window.
+  int Id() const { return m_id; }
 
   // The page background, in the client coordinates of the top-level window; null shows light grey.
   void SetBackgroundDC(CMemDcClass* background);
@@ -59,4 +62,5 @@ class CSkinnedControl : public CWindow {
   bool m_bBackgroundTaken = false;
   bool m_bCacheValid = false;
   bool m_bKeyboardInUse = false;
+  int m_id;
 };

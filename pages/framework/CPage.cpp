@@ -9,7 +9,7 @@ namespace {
 constexpr double FULL_LEVEL = 100.0;
 }
 
-CPage::CPage(QWidget* parent) : CWindow(parent) {
+CPage::CPage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
 }

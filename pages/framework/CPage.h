@@ -1,20 +1,18 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/MemDc.h"
-#include "platform/Window.h"
+#include <QWidget>
 
-// What a page asks of its main window: rewrite every text in the current language; bring the master
-// level controls back within their limits.
-inline constexpr int WM_REFRESH_TEXTS = 2279;
-inline constexpr int WM_REDERIVE_LEVELS = 2282;
+#include "platform/MemDc.h"
 
 // The main window's master level controls, in the order of their knobs.
 enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
 
 // An editing page of the main window: a child window over the page area that composes the main
 // window's background and its controls off screen and shows them in one copy.
-class CPage : public CWindow {
+class CPage : public QWidget {
+  Q_OBJECT
+
  public:
   explicit CPage(QWidget* parent);
 
@@ -42,6 +40,12 @@ class CPage : public CWindow {
   virtual void EndBeforeLinkStops() {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
   virtual void SetAnimation(int mode);
+
+ signals:
+  // The user chose another language: every text of the window is to be rewritten, at once.
+  void languageChanged();
+  // A master level limit changed: the master levels are to be brought within it.
+  void levelLimitsChanged();
 
  protected:
   // Composes the page's controls, each at its place in the top-level window's coordinates.

@@ -70,14 +70,6 @@ CTablePage::CTablePage(QWidget* parent, PageTables tables)
                                                    [this](int channel, int field, std::int32_t value) { SendValue(channel, field, value); },
                                                    [this, equaliser](int filter) { OnFilterDragged(equaliser, filter); }});
   }
-  for (EqualiserGroup& group : m_equalisers) group.MapMessages(m_messageMap);
-  // A knob reports its index, a button its index as the notification value.
-  for (int index = 0; index < static_cast<int>(m_tables.knobs.size()); ++index) {
-    m_messageMap.On(KnobId(index), [this, index](int, WPARAM, LPARAM) { OnKnobMoved(index); });
-  }
-  for (int index = 0; index < static_cast<int>(m_tables.buttons.size()); ++index) {
-    m_messageMap.On(ButtonId(index), [this](int, WPARAM, LPARAM button) { OnButton(static_cast<int>(button)); });
-  }
 }
 
 int CTablePage::KnobId(int index) const {
@@ -251,7 +243,7 @@ CEA_Vor2* CTablePage::PlaceKnob(int index, int x, int y, double s) {
   knob->m_bHasSwitch = KnobHasSwitch(spec);
   knob->setGeometry(rect);
   knob->SetSkin(m_pBackground, SKIN_FADER, FADER_LAYOUT);
-  knob->m_index = index;
+  connect(knob, &CEA_Vor2::moved, this, [this, index] { OnKnobMoved(index); });
   ConfigureKnob(spec, *knob);
   if (spec.initial != 0) knob->SetValue(spec.initial);
   knob->show();
@@ -295,7 +287,7 @@ CPNG_Button* CTablePage::PlaceButton(int index, const QRect& rect, double s) {
     const PageTables::Button& spec = m_tables.buttons[static_cast<std::size_t>(index)];
     button = new CPNG_Button(this, ButtonId(index));
     button->SetImages(m_pBackground, spec.normalImage, spec.activeImage);
-    button->SetNotifyValue(index);
+    connect(button, &CPNG_Button::clicked, this, [this, index] { OnButton(index); });
     if (spec.initialState != PageTables::NO_STATE) button->SetState(spec.initialState);
     button->show();
   }

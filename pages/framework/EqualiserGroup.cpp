@@ -48,12 +48,6 @@ constexpr Row ROW_OF_CELL_FIELD[] = {ROW_GAIN, ROW_FREQUENCY, ROW_Q};
 EqualiserGroup::EqualiserGroup(EqualiserSpec spec, Page page)
     : m_spec(std::move(spec)), m_page(std::move(page)), m_cells(static_cast<std::size_t>(m_spec.bandCount), nullptr), m_rowLabels(std::size(ROW_LABEL_TEXTS), nullptr) {}
 
-void EqualiserGroup::MapMessages(MessageMap& map) {
-  map.OnRange(m_spec.cellIdFirst, m_spec.cellIdFirst + m_spec.bandCount - 1,
-              [this](int, WPARAM band, LPARAM field) { OnCellChanged(static_cast<int>(band), static_cast<int>(field)); });
-  map.On(m_spec.graphId, [this](int, WPARAM kind, LPARAM band) { OnGraphDragged(static_cast<int>(kind), static_cast<int>(band)); });
-}
-
 int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom) {
   const int labelRight = PageScale::Trunc(ROW_LABEL_WIDTH * s + x);
   for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
@@ -79,7 +73,7 @@ int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x,
       cell = new CEQ_Vor0(parent, m_spec.cellIdFirst + band);
       cell->setGeometry(left, y, right - left, bottom - y);
       cell->SetSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
-      cell->m_index = band;
+      QObject::connect(cell, &CEQ_Vor0::fieldChanged, cell, [this, band](int field, double value) { OnCellChanged(band, field, value); });
       cell->show();
     } else {
       cell->setGeometry(left, y, right - left, bottom - y);
@@ -102,6 +96,9 @@ void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const 
     if (m_spec.highPassMax > 0) m_graph->m_maxFreq[CVor_Scope::HPF_POINT] = m_spec.highPassMax;
     if (!m_spec.lowPassPoint) m_graph->SetPointEnabled(CVor_Scope::LPF_POINT, false);
     m_graph->SetAnimation(m_spec.initialAnimation);
+    QObject::connect(m_graph, &CVor_Scope::highPassDragged, m_graph, [this] { m_page.filterDragged(0); });
+    QObject::connect(m_graph, &CVor_Scope::lowPassDragged, m_graph, [this] { m_page.filterDragged(1); });
+    QObject::connect(m_graph, &CVor_Scope::bandDragged, m_graph, [this](int band) { OnBandDragged(band); });
     m_graph->lower();  // composed first: the controls it runs under stay on top of it
     m_graph->show();
   }
@@ -226,9 +223,8 @@ void EqualiserGroup::PaintCells(QPainter& painter) const {
   if (m_title != nullptr) m_title->PaintInto(painter, true);
 }
 
-void EqualiserGroup::OnCellChanged(int band, int cellField) {
-  if (band < 0 || band >= m_spec.bandCount || cellField < 0 || cellField > CEQ_Vor0::FIELD_TYPE) return;
-  const double value = Cell(band).GetValue(cellField);
+void EqualiserGroup::OnCellChanged(int band, int cellField, double value) {
+  if (cellField < 0 || cellField > CEQ_Vor0::FIELD_TYPE) return;
   switch (cellField) {
     case CEQ_Vor0::FIELD_GAIN:
       Graph().SetBandGain(band, value);
@@ -245,13 +241,8 @@ void EqualiserGroup::OnCellChanged(int band, int cellField) {
   m_page.sendParam(m_spec.firstChannel + band, BAND_FIELD_OF_CELL_FIELD[cellField]);
 }
 
-void EqualiserGroup::OnGraphDragged(int kind, int band) {
-  if (band >= m_spec.bandCount) return;
-  if (kind == CVor_Scope::EVENT_HIGH_PASS_DRAGGED || kind == CVor_Scope::EVENT_LOW_PASS_DRAGGED) {
-    m_page.filterDragged(kind == CVor_Scope::EVENT_HIGH_PASS_DRAGGED ? 0 : 1);
-    return;
-  }
-  if (band < 0) return;
+void EqualiserGroup::OnBandDragged(int band) {
+  if (band < 0 || band >= m_spec.bandCount) return;
   CEQ_Vor0& cell = Cell(band);
   cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, Graph().GetBandFrequency(band));
   cell.SetValue(CEQ_Vor0::FIELD_Q, Graph().GetBandQ(band));

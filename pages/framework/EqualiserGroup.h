@@ -5,8 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/MessageMap.h"
-
 class CEQ_Vor0;
 class Cvor_CStatic;
 class CVor_Scope;
@@ -58,8 +56,6 @@ class EqualiserGroup {
   bool Owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
   bool IsBuilt() const { return m_graph != nullptr; }
 
-  // Routes the cells' and the graph's notifications to the group.
-  void MapMessages(MessageMap& map);
   // The row labels and cells from (x, y) at size scale s; returns the cells' right edge and bottom.
   int LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom);
   // The graph in the area, under the group's title if it has one (at size scale s).
@@ -90,8 +86,8 @@ class EqualiserGroup {
   void PaintCells(QPainter& painter) const;
 
  private:
-  void OnCellChanged(int band, int cellField);
-  void OnGraphDragged(int kind, int band);
+  void OnCellChanged(int band, int cellField, double value);
+  void OnBandDragged(int band);
   void NameControls();
 
   EqualiserSpec m_spec;

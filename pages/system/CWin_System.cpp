@@ -90,7 +90,6 @@ CWin_System::CWin_System(QWidget* parent, const SystemDialogs& dialogs)
       m_files(std::make_unique<PresetFileGroup>(*this, m_dialogs, [this] { return IsAdministrator(); })),
       m_speakers(std::make_unique<SpeakerTestGroup>(*this, m_dialogs)),
       m_language(new QComboBox(this)) {
-  ForEachGroup([this](SystemGroup& group) { group.MapMessages(m_messageMap); });
   for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
   m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
   connect(m_language, &QComboBox::activated, this, [this](int language) { ChooseLanguage(language); });
@@ -146,7 +145,7 @@ void CWin_System::BeforeKnobSent(int index) {
   const bool isStart = index % 2 == 0;
   CEA_Vor2& start = Knob(isStart ? index : index - 1);
   CEA_Vor2& maximum = Knob(isStart ? index + 1 : index);
-  if (!isStart) PostMessage(window(), WM_REDERIVE_LEVELS);
+  if (!isStart) emit levelLimitsChanged();
   if (start.GetValue() <= maximum.GetValue()) return;
   start.SetValue(maximum.GetValue());
   UpdateCaption(isStart ? index : index - 1, false, 0);
@@ -156,7 +155,7 @@ void CWin_System::BeforeKnobSent(int index) {
 void CWin_System::ChooseLanguage(int language) {
   if (language < 0 || language >= LANGUAGE_COUNT) return;
   LanguageIndex = static_cast<std::uint8_t>(language);
-  SendMessage(window(), WM_REFRESH_TEXTS);
+  emit languageChanged();
   WriteLanguageFile(static_cast<std::uint8_t>(language));
 }
 

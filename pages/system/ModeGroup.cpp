@@ -12,7 +12,6 @@
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "pages/system/Passwords.h"
-#include "platform/MessageMap.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -39,19 +38,14 @@ ModeGroup::ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<
   QObject::connect(m_modes, &QComboBox::activated, [this] { RequestName(); });
 }
 
-void ModeGroup::MapMessages(MessageMap& map) {
-  map.On(ID_RECALL, [this](int, WPARAM, LPARAM) { Recall(); });
-  map.On(ID_STORE, [this](int, WPARAM, LPARAM) { Store(); });
-}
-
 // The list and the name 45 apart, each after its label, the two buttons under them.
 void ModeGroup::PlaceControls() {
   PlaceLabel(m_modeLabel, ID_MODE_LABEL, {0, 0, 70, 20}, m_modes);
   PlaceWidget(*m_modes, {80, 0, 160, 20});
   PlaceLabel(m_nameLabel, ID_NAME_LABEL, {0, 45, 70, 20}, m_name);
   PlaceWidget(*m_name, {80, 45, 160, 20});
-  PlaceButton(m_recall, ID_RECALL, {15, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
-  PlaceButton(m_store, ID_STORE, {150, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+  PlaceButton(m_recall, ID_RECALL, {15, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Recall(); });
+  PlaceButton(m_store, ID_STORE, {150, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Store(); });
 }
 
 void ModeGroup::SetTexts() {

@@ -13,7 +13,6 @@ class ModeGroup : public SystemGroup {
  public:
   ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
 
   // The chosen mode number, 0 when none is chosen.

@@ -11,7 +11,6 @@
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
-#include "platform/MessageMap.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -77,20 +76,15 @@ KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, const SystemDialogs&
   QObject::connect(m_lockOff, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 0); });
 }
 
-void KeyboardPasswordGroup::MapMessages(MessageMap& map) {
-  map.On(ID_KEY_OK, [this](int, WPARAM, LPARAM) { Check(); });
-  map.On(ID_KEY_CHANGE, [this](int, WPARAM, LPARAM) { Change(); });
-}
-
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
 void KeyboardPasswordGroup::PlaceControls() {
   PlaceLabel(m_passwordLabel, ID_KEY_LABEL, {0, 0, 80, 20}, m_password);
   PlaceWidget(*m_password, {90, 0, 160, 20});
-  PlaceButton(m_ok, ID_KEY_OK, {260, 0, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+  PlaceButton(m_ok, ID_KEY_OK, {260, 0, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Check(); });
   PlaceWidget(*m_lockOn, {330, 0, 60, 20});
   PlaceLabel(m_newLabel, ID_NEW_KEY_LABEL, {0, 40, 80, 20}, m_newPassword)->setEnabled(m_proven);
   PlaceWidget(*m_newPassword, {90, 40, 160, 20});
-  PlaceButton(m_change, ID_KEY_CHANGE, {260, 40, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_proven);
+  PlaceButton(m_change, ID_KEY_CHANGE, {260, 40, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Change(); })->setEnabled(m_proven);
   PlaceWidget(*m_lockOff, {330, 40, 60, 20});
 }
 
@@ -146,17 +140,13 @@ SystemPasswordGroup::SystemPasswordGroup(QWidget& page, const SystemDialogs& dia
   QObject::connect(m_admin, &QRadioButton::clicked, [this] { SetUserLevel(ADMIN_LEVEL); });
 }
 
-void SystemPasswordGroup::MapMessages(MessageMap& map) {
-  map.On(ID_SYSTEM_OK, [this](int, WPARAM, LPARAM) { Check(); });
-}
-
 // The label and box, and 45 below the two user levels and the button, 10 apart.
 void SystemPasswordGroup::PlaceControls() {
   PlaceLabel(m_label, ID_SYSTEM_LABEL, {0, 0, 100, 20}, m_password);
   PlaceWidget(*m_password, {110, 0, 140, 20});
   PlaceWidget(*m_user, {0, 45, 80, 20});
   PlaceWidget(*m_admin, {90, 45, 80, 20});
-  PlaceButton(m_ok, ID_SYSTEM_OK, {180, 45, 70, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+  PlaceButton(m_ok, ID_SYSTEM_OK, {180, 45, 70, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Check(); });
 }
 
 void SystemPasswordGroup::SetTexts() {
@@ -197,11 +187,6 @@ PasswordChangeGroup::PasswordChangeGroup(QWidget& page, const SystemDialogs& dia
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->setEnabled(false);
 }
 
-void PasswordChangeGroup::MapMessages(MessageMap& map) {
-  map.On(ID_CHANGE_OK, [this](int, WPARAM, LPARAM) { Change(); });
-  map.On(ID_CHANGE_RESET, [this](int, WPARAM, LPARAM) { Clear(); });
-}
-
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
 void PasswordChangeGroup::PlaceControls() {
   PlaceLabel(m_oldLabel, ID_OLD_LABEL, {0, 0, 90, 20}, m_old)->setEnabled(m_enabled);
@@ -210,8 +195,8 @@ void PasswordChangeGroup::PlaceControls() {
   PlaceWidget(*m_new, {100, 45, 160, 20});
   PlaceLabel(m_confirmationLabel, ID_CONFIRM_LABEL, {0, 90, 90, 20}, m_confirmation)->setEnabled(m_enabled);
   PlaceWidget(*m_confirmation, {100, 90, 160, 20});
-  PlaceButton(m_reset, ID_CHANGE_RESET, {20, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_enabled);
-  PlaceButton(m_ok, ID_CHANGE_OK, {160, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE)->setEnabled(m_enabled);
+  PlaceButton(m_reset, ID_CHANGE_RESET, {20, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Clear(); })->setEnabled(m_enabled);
+  PlaceButton(m_ok, ID_CHANGE_OK, {160, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Change(); })->setEnabled(m_enabled);
 }
 
 void PasswordChangeGroup::SetTexts() {

@@ -12,7 +12,6 @@ class KeyboardPasswordGroup : public SystemGroup {
  public:
   KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
   // The unit reported its keyboard lock.
   void ShowLock(std::int32_t value);
@@ -46,7 +45,6 @@ class SystemPasswordGroup : public SystemGroup {
  public:
   SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
   bool IsAdministrator() const;
   // The unit reported its user level: the choice follows it, whoever changed it.
@@ -76,7 +74,6 @@ class PasswordChangeGroup : public SystemGroup {
  public:
   PasswordChangeGroup(QWidget& page, const SystemDialogs& dialogs);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
   void Enable();
 

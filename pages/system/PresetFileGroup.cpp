@@ -17,7 +17,6 @@
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
 #include "pages/system/Passwords.h"
-#include "platform/MessageMap.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -67,18 +66,12 @@ PresetFileGroup::PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, st
   Refill();
 }
 
-void PresetFileGroup::MapMessages(MessageMap& map) {
-  map.On(ID_SAVE, [this](int, WPARAM, LPARAM) { Save(); });
-  map.On(ID_DELETE, [this](int, WPARAM, LPARAM) { Delete(); });
-  map.On(ID_SEND, [this](int, WPARAM, LPARAM) { Send(); });
-}
-
 // The label and three buttons on the left; the name box over the file list on the right.
 void PresetFileGroup::PlaceControls() {
   PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20}, m_fileName);
-  PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
-  PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
-  PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE);
+  PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Save(); });
+  PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Delete(); });
+  PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Send(); });
   PlaceWidget(*m_fileName, {170, 0, 320, static_cast<int>(NAME_HEIGHT)});
   PlaceWidget(*m_files, {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)});
 }

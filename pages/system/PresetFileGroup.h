@@ -15,7 +15,6 @@ class PresetFileGroup : public SystemGroup {
  public:
   PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
   // Lists the preset files of the working folder.
   void Refill();

@@ -6,7 +6,6 @@
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
-#include "platform/MessageMap.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -48,10 +47,6 @@ SpeakerTestGroup::SpeakerTestGroup(QWidget& page, const SystemDialogs& dialogs) 
   QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
 }
 
-void SpeakerTestGroup::MapMessages(MessageMap& map) {
-  map.OnRange(ID_FIRST, ID_FIRST + START, [this](int, WPARAM, LPARAM index) { Press(static_cast<int>(index)); });
-}
-
 void SpeakerTestGroup::PlaceControls() {
   for (int index = 0; index <= START; ++index) {
     const Loudspeaker& speaker = SPEAKER_BUTTONS[index];
@@ -59,11 +54,11 @@ void SpeakerTestGroup::PlaceControls() {
     CPNG_Button*& button = m_buttons[static_cast<std::size_t>(index)];
     const bool created = button != nullptr;
     const QRect rect(speaker.x, speaker.y, start ? START_WIDTH : LOUDSPEAKER_SIZE, start ? START_HEIGHT : LOUDSPEAKER_SIZE);
-    PlaceButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE);
+    PlaceButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
+                [this, index] { Press(index); });
     // Light captions: the loudspeaker faces are dark.
     button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
     if (created) continue;
-    button->SetNotifyValue(index);
     if (!start) {
       button->SetText(QString::fromLatin1(speaker.caption));
       button->SetState(CPNG_Button::STATE_OFF);

@@ -18,7 +18,6 @@ class SpeakerTestGroup : public SystemGroup {
 
   SpeakerTestGroup(QWidget& page, const SystemDialogs& dialogs);
 
-  void MapMessages(MessageMap& map) override;
   void SetTexts() override;
 
   CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }

@@ -67,9 +67,10 @@ Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect design
   return label;
 }
 
-CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage) {
+CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked) {
   if (button == nullptr) {
     button = new CPNG_Button(&m_page, id);
+    QObject::connect(button, &CPNG_Button::clicked, button, std::move(clicked));
     button->SetImages(m_background, normalImage, activeImage);
     button->show();
     m_composed.push_back(button);

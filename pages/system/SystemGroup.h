@@ -11,7 +11,6 @@ class CMemDcClass;
 class CPNG_Button;
 class Cvor_CStatic;
 class CSkinnedControl;
-class MessageMap;
 class QLineEdit;
 class QPainter;
 class QWidget;
@@ -33,8 +32,6 @@ class SystemGroup {
   SystemGroup(const SystemGroup&) = delete;
   SystemGroup& operator=(const SystemGroup&) = delete;
 
-  // Routes the group's button notifications.
-  virtual void MapMessages(MessageMap& map) = 0;
   // Places the group from its origin (page coordinates) at the page's scale.
   void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale);
   // Sets every text in the current language.
@@ -46,9 +43,9 @@ class SystemGroup {
   virtual void PlaceControls() = 0;
 
   // A label or image button at (origin + offset, size) in design units, created on the first call.
-  // The label names the control given with it (for screen readers).
+  // The label names the control given with it (for screen readers); a click on the button runs clicked.
   Cvor_CStatic* PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect, QWidget* named = nullptr);
-  CPNG_Button* PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage);
+  CPNG_Button* PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked);
   // The rectangle of a control at a design offset and size from the origin.
   QRect Place(QRect designRect) const;
   // A Qt widget placed the same way, with the page font.

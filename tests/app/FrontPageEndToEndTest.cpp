@@ -139,7 +139,7 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
 
   CEA_Vor2& music = Shown().Knob(0);
   music.SetValue(573);
-  SendMessage(&Shown(), music.Id(), 0, 73);
+  emit music.moved(music.GetValue());
   ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
   EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
 
@@ -183,7 +183,7 @@ TEST_P(InputPagesEndToEnd, ShowTheUnitAndTheirKnobsReachIt) {
 
   CEA_Vor2& knob = page.Knob(c.knob);
   knob.SetValue(c.position);
-  SendMessage(&page, knob.Id(), c.knob, static_cast<LPARAM>(c.position));
+  emit knob.moved(knob.GetValue());
   ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
   for (const int id : c.written) EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(id)], c.code) << "parameter " << id;
 }

@@ -14,6 +14,7 @@
 #include "pages/system/ModeGroup.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/controls/ControlTestSupport.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(KeyboardFocusEndToEnd, ValuesSetByTheProgramNeverTakeTheFocus) {
   ASSERT_EQ(QApplication::focusWidget(), &MusicMax());
   const int loads = window.SettingsLoads();
   System().Modes().Modes().setCurrentIndex(4);
-  SendMessage(&System(), RECALL_BUTTON, 0, 0);
+  emit ButtonIn(System(), RECALL_BUTTON).clicked();
   ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 30s));
   RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   // The progress dialog of the recall was the active window meanwhile; the focus comes back to the

@@ -226,7 +226,7 @@ TEST_F(KeyboardUse, EveryControlHasItsCaptionAsNameInTheCurrentLanguage) {
   for (const int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
     SCOPED_TRACE(testing::Message() << "language " << language);
     LanguageIndex = static_cast<std::uint8_t>(language);
-    SendMessage(&window, WM_REFRESH_TEXTS);
+    window.RefreshTexts();
     for (int page = 0; page < PAGE_COUNT; ++page) {
       window.SelectPage(page);
       for (QWidget* control : Reachable()) EXPECT_FALSE(AccessibleName(control).isEmpty()) << "page " << page << ", a control at y " << control->mapTo(&window, QPoint()).y() << ", x " << control->mapTo(&window, QPoint()).x();

@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <future>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/CLinkBridge.h"
 #include "app/CZeltraDlg.h"
@@ -49,7 +54,7 @@ class MainWindowTest : public testing::Test {
   // The unit reports a value: the device table holds it and the worker posts its id.
   void Report(int id, std::int32_t value) {
     g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
-    SendMessage(&window, WM_LINK_NOTIFY, LN_PARAM, id);
+    window.LinkBridge().SendNotice({LN_PARAM, id, {}});
   }
 
   TempFolder runtime;
@@ -60,7 +65,7 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
   Report(param::MUSIC_MAX_LEVEL, 560);  // a maximum of 60 %, the switch offset as the unit may send it
   CEA_Vor2& music = window.Knob(0);
   music.SetValue(80);
-  SendMessage(&window, 13024, 0, 80);
+  emit music.moved(music.GetValue());
   EXPECT_EQ(music.GetTotal(), 60);
   EXPECT_EQ(GetParam(23), 560);
   EXPECT_EQ(GetParam(24), 560);
@@ -118,10 +123,10 @@ TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
 }
 
 TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
-  SendMessage(&window, WM_LINK_NOTIFY, LN_LINK_STATE, LINK_STATE_FAILED);
+  window.LinkBridge().SendNotice({LN_LINK_STATE, LINK_STATE_FAILED, {}});
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接失败");
   LanguageIndex = LANG_ENGLISH;
-  SendMessage(&window, WM_REFRESH_TEXTS);
+  window.RefreshTexts();
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "Fail");
   EXPECT_EQ(window.PageButton(0).Text().toStdString(), "Music");
   EXPECT_EQ(window.PageButton(8).Text().toStdString(), "System");
@@ -129,13 +134,13 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 }
 
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_RANGE, 1329);
-  const std::string caption(UiTextOf(155));
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_SHOW, reinterpret_cast<LPARAM>(&caption));
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_POS, 1329);
+  CLinkBridge& link = window.LinkBridge();
+  link.SendNotice({LN_PROGRESS_RANGE, 1329, {}});
+  link.SendNotice({LN_PROGRESS_SHOW, 0, std::string(UiTextOf(155))});
+  link.SendNotice({LN_PROGRESS_POS, 1329, {}});
   EXPECT_FALSE(window.Progress().IsHidden());
   EXPECT_EQ(window.Progress().BarWidth(), 516);
-  SendMessage(&window, WM_LINK_NOTIFY, LN_PROGRESS_HIDE, 0);
+  link.SendNotice({LN_PROGRESS_HIDE, 0, {}});
   EXPECT_TRUE(window.Progress().IsHidden());
 }
 
@@ -186,8 +191,7 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
 // that waits for the UI thread (a progress notice, a message box) is let go at once.
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
-  CWindow mainWindow(nullptr);
-  CLinkBridge bridge(&mainWindow);
+  CLinkBridge bridge;
   g_linkRunning = 1;
   g_linkUp = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
@@ -195,6 +199,58 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
   StopLink();
   ClearParamTables();
+}
+
+// The bridge's signals as the window sees them, with whether each came on the UI thread.
+struct BridgeRecord {
+  explicit BridgeRecord(CLinkBridge& bridge) {
+    QObject::connect(&bridge, &CLinkBridge::paramReported, [this](int id) { Note("param " + std::to_string(id)); });
+    QObject::connect(&bridge, &CLinkBridge::linkStateChanged, [this](int state) { Note("state " + std::to_string(state)); });
+    QObject::connect(&bridge, &CLinkBridge::settingsLoaded, [this] { Note("loaded"); });
+    QObject::connect(&bridge, &CLinkBridge::jobFinished, [this](std::uint32_t job) { Note("job " + std::to_string(job)); });
+    QObject::connect(&bridge, &CLinkBridge::progressShown, [this](const std::string& caption) { Note("progress " + caption); });
+  }
+  void Note(std::string what) {
+    onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    received.push_back(std::move(what));
+  }
+  std::vector<std::string> received;
+  bool onUiThread = true;
+};
+
+TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
+  CLinkBridge bridge;
+  BridgeRecord record(bridge);
+  std::thread link([&bridge] {
+    bridge.PostNotice({LN_PARAM, param::MUSIC_LEVEL_A, {}});
+    bridge.PostNotice({LN_LINK_STATE, LINK_STATE_READY, {}});
+    bridge.PostNotice({LN_SETTINGS_LOADED, 0, {}});
+    bridge.JobFinished(LINK_REQ_SAVE_FILE, true);
+  });
+  link.join();
+  bridge.PostNotice({LN_PARAM, param::MIC_LEVEL_A, {}});  // posted on the UI thread: queued all the same
+  EXPECT_TRUE(record.received.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A), "state 3", "loaded",
+                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A)}));
+  EXPECT_TRUE(record.onUiThread);
+}
+
+TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTheLinkGoesOn) {
+  using namespace std::chrono_literals;
+  CLinkBridge bridge;
+  BridgeRecord record(bridge);
+  g_linkRunning = 1;
+  std::atomic<bool> returned{false};
+  auto link = std::async(std::launch::async, [&] {
+    bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});
+    returned = true;
+  });
+  EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
+  link.get();
+  EXPECT_EQ(record.received, std::vector<std::string>{"progress Reading %d"});
+  EXPECT_TRUE(record.onUiThread);
+  StopLink();
 }
 
 }  // namespace

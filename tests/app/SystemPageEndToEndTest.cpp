@@ -49,7 +49,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
   }
 
   CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
-  void Press(int id, int notifyValue = 0) { SendMessage(&System(), id, 0, notifyValue); }
+  void Press(int id) { emit ButtonIn(System(), id).clicked(); }
   bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(); }
   std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
 
@@ -92,7 +92,7 @@ TEST_F(SystemPageEndToEnd, KeyboardPasswordProvenAndChangedOnTheUnit) {
 TEST_F(SystemPageEndToEnd, ALoweredMaximumReachesTheUnitAndHoldsTheMasterControl) {
   CEA_Vor2& maximum = System().Knob(CWin_System::MUSIC_MAX);
   maximum.SetValue(40);
-  SendMessage(&System(), maximum.Id(), CWin_System::MUSIC_MAX, 40);
+  emit maximum.moved(maximum.GetValue());
   ASSERT_TRUE(RunEventsUntil([this] { return Settled() && window.Knob(MASTER_MUSIC).GetTotal() == 40; }, 10s));
   EXPECT_EQ(UnitValue(param::MUSIC_MAX_LEVEL), 40);
   EXPECT_EQ(UnitValue(param::MUSIC_START_LEVEL), 40) << "the start followed its maximum";
@@ -118,7 +118,7 @@ TEST_F(SystemPageEndToEnd, ModesAreStoredAndRecalledFromThePage) {
 TEST_F(SystemPageEndToEnd, SpeakerTestFollowsTheUnitToItsEnd) {
   SpeakerTestGroup& test = System().SpeakerTest();
   constexpr int SW = 3;
-  Press(4024 + SW, SW);
+  Press(4024 + SW);
   EXPECT_TRUE(test.IsRunning());
   ASSERT_TRUE(RunEventsUntil([&] { return test.Button(SW).GetState() == CPNG_Button::STATE_ON; }, 5s)) << "the sounding loudspeaker lights";
   ASSERT_TRUE(RunEventsUntil([&] { return !test.IsRunning(); }, 10s)) << "the run ends after the unit's test";

@@ -57,7 +57,7 @@ class WindowLayout : public testing::Test {
   }
   void Speak(Language language) {
     LanguageIndex = language;
-    SendMessage(&window, WM_REFRESH_TEXTS);
+    window.RefreshTexts();
   }
 
   // The controls the user sees with the page shown, in window coordinates: the window's own and
@@ -68,7 +68,7 @@ class WindowLayout : public testing::Test {
       for (const QObject* child : parent.children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget == nullptr || !widget->isVisible() || widget->isWindow() || dynamic_cast<const CPage*>(widget) != nullptr) continue;
-        if (const auto* control = dynamic_cast<const CWindow*>(widget); control != nullptr && control->Id() == ABOUT_BUTTON) continue;
+        if (const auto* control = dynamic_cast<const CSkinnedControl*>(widget); control != nullptr && control->Id() == ABOUT_BUTTON) continue;
         controls[widget] = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
       }
     };

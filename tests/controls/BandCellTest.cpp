@@ -17,7 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int CELL_ID = 2026;
-constexpr int BAND = 2;
 constexpr int SKIN = 131;
 constexpr int GAIN = CEQ_Vor0::FIELD_GAIN;
 constexpr int FREQUENCY = CEQ_Vor0::FIELD_FREQUENCY;
@@ -57,7 +56,7 @@ bool Blue(QColor c) { return c.blue() - c.red() > 100; }
 bool Light(QColor c) { return qGray(c.rgb()) > 150; }
 bool Metal(QColor c) { return qGray(c.rgb()) > 200; }
 
-Message Sent(int field) { return Message{CELL_ID, BAND, field}; }
+Notice Sent(int field) { return Notice{CELL_ID, field, 0}; }
 
 const char* BoxName(int field) {
   static const char* const names[] = {"gainBox", "frequencyBox", "qBox"};
@@ -76,7 +75,7 @@ class BandCellTest : public ::testing::Test {
   void MakeCell(QSize size = QSize(52, 189), int skin = SKIN) {
     cell.setGeometry(QRect(QPoint(10, 10), size));
     cell.SetSkin(nullptr, skin, 1);
-    cell.m_index = BAND;
+    parent.Record(cell);
     cell.show();
   }
   QLineEdit* Box(int field) { return cell.findChild<QLineEdit*>(BoxName(field)); }
@@ -90,7 +89,7 @@ class BandCellTest : public ::testing::Test {
   }
   void Start(int field, double value) {
     cell.SetValue(field, value);
-    parent.messages.clear();
+    parent.notices.clear();
   }
 
   RecordingParent parent;
@@ -117,7 +116,7 @@ TEST_F(BandCellTest, StartsWithAPeakingBandAt1000HzAndShowsItsBoxesOnceSkinned) 
     EXPECT_EQ(Box(b.field)->geometry(), b.box);
     EXPECT_EQ(Box(b.field)->text(), b.text);
   }
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotification) {
@@ -161,7 +160,7 @@ TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotifi
   cell.SetValue(TYPE, 5.9);
   EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
   EXPECT_FALSE(cell.hasFocus()) << "a value set from outside leaves the keyboard where it was";
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(BandCellTest, ValuesThatAreNotNumbersAreRefused) {
@@ -232,7 +231,7 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
       commit.commit(Box(c.field));
       EXPECT_EQ(Box(c.field)->text(), c.shown);
       EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
-      EXPECT_EQ(parent.messages, c.sent ? std::vector<Message>{Sent(c.field)} : std::vector<Message>{});
+      EXPECT_EQ(parent.notices, c.sent ? std::vector<Notice>{Sent(c.field)} : std::vector<Notice>{});
     }
   }
 }
@@ -242,7 +241,7 @@ TEST_F(BandCellTest, LeavingAnUntouchedBoxSendsNothing) {
   Start(GAIN, 6);
   Click(Box(FREQUENCY), Box(FREQUENCY)->rect().center());
   Click(&elsewhere, QPoint(5, 5));
-  EXPECT_TRUE(parent.messages.empty());
+  EXPECT_TRUE(parent.notices.empty());
   EXPECT_EQ(cell.GetValue(FREQUENCY), 1000);
 }
 
@@ -254,7 +253,7 @@ TEST_F(BandCellTest, GetterReadsTypedTextBeforeItIsCommitted) {
   Type(GAIN, "x");
   EXPECT_EQ(cell.GetValue(GAIN), 6.0);
   EXPECT_EQ(Box(FREQUENCY)->text(), "152");  // committed when the gain box took the focus
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(FREQUENCY)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(FREQUENCY)));
 }
 
 TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
@@ -289,10 +288,10 @@ TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
         target = Box(place.focusedBox);
         Click(target, target->rect().center());
       }
-      parent.messages.clear();
+      parent.notices.clear();
       QTest::keyClick(target, static_cast<Qt::Key>(c.key));
       EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
-      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+      EXPECT_THAT(parent.notices, ElementsAre(Sent(c.field)));
     }
   }
   EXPECT_THAT(parent.keys, IsEmpty());
@@ -304,7 +303,7 @@ TEST_F(BandCellTest, ArrowKeyStepsFromTheTypedFrequency) {
   Type(FREQUENCY, "150");
   QTest::keyClick(Box(FREQUENCY), Qt::Key_Right);
   EXPECT_EQ(Box(FREQUENCY)->text(), "154");
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(FREQUENCY)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(FREQUENCY)));
 }
 
 TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
@@ -313,7 +312,7 @@ TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
   QTest::keyClick(&cell, Qt::Key_A);
   QTest::keyClick(&cell, Qt::Key_Return);
   EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A, Qt::Key_Return));
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(BandCellTest, WheelStepsTheFieldWhoseBoxHasTheFocusElseTheGain) {
@@ -341,14 +340,14 @@ TEST_F(BandCellTest, WheelStepsTheFieldWhoseBoxHasTheFocusElseTheGain) {
     SCOPED_TRACE(testing::Message() << c.focus << " from " << c.start << ", delta " << c.delta);
     cell.SetValue(c.field, c.start);
     if (c.focusedBox >= 0) Click(Box(c.focusedBox), Box(c.focusedBox)->rect().center());
-    parent.messages.clear();
+    parent.notices.clear();
     Wheel(&cell, c.delta);
     EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
-    EXPECT_THAT(parent.messages, ElementsAre(Sent(c.field)));
+    EXPECT_THAT(parent.notices, ElementsAre(Sent(c.field)));
   }
-  parent.messages.clear();
+  parent.notices.clear();
   Wheel(&cell, 0);
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
@@ -358,7 +357,7 @@ TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
     double startGain;
     int type;
     double gain;
-    std::vector<Message> sent;
+    std::vector<Notice> sent;
   };
   const Case cases[] = {
       {"H", H_BUTTON, 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
@@ -381,7 +380,7 @@ TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
     Click(&cell, c.at);
     EXPECT_EQ(cell.GetValue(TYPE), c.type);
     EXPECT_EQ(cell.GetValue(GAIN), c.gain);
-    EXPECT_EQ(parent.messages, c.sent);
+    EXPECT_EQ(parent.notices, c.sent);
   }
 }
 
@@ -452,7 +451,7 @@ TEST_F(BandCellTest, ShelfReadBackLowersABoostToZeroWithoutSending) {
     QTest::keyClick(&cell, Qt::Key_Up);
     QTest::keyClick(&cell, Qt::Key_Up);
     EXPECT_EQ(Box(GAIN)->text(), "0.0");
-    EXPECT_EQ(parent.messages, std::vector<Message>(4, Sent(GAIN))) << "only the keys send";
+    EXPECT_EQ(parent.notices, std::vector<Notice>(4, Sent(GAIN))) << "only the keys send";
   }
 }
 
@@ -473,7 +472,7 @@ TEST_F(BandCellTest, DraggingTheThumbSetsTheGainInStepsAndSendsEveryMove) {
   MoveTo(&cell, QPoint(TRACK_X, 100));
   EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), 8.8);
   EXPECT_EQ(Box(GAIN)->text(), "8.8");
-  EXPECT_EQ(parent.messages, std::vector<Message>(7, Sent(GAIN)));
+  EXPECT_EQ(parent.notices, std::vector<Notice>(7, Sent(GAIN)));
 }
 
 TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
@@ -481,7 +480,7 @@ TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
     const char* where;
     QPoint at;
     double gain;
-    std::vector<Message> sent;
+    std::vector<Notice> sent;
   };
   const Case cases[] = {
       {"above the thumb", QPoint(TRACK_X, 40), 0.2, {Sent(GAIN)}},
@@ -503,7 +502,7 @@ TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
     Start(GAIN, 0);
     Click(&cell, c.at);
     EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), c.gain);
-    EXPECT_EQ(parent.messages, c.sent);
+    EXPECT_EQ(parent.notices, c.sent);
     EXPECT_TRUE(cell.hasFocus());
   }
 }
@@ -519,7 +518,7 @@ TEST_F(BandCellTest, LayoutScalesWithTheCellAndKeepsTheType) {
   const QImage picture = Picture(cell);
   EXPECT_TRUE(AnyPixel(picture, QRect(2, 186, 30, 30), Blue));  // H
   EXPECT_FALSE(AnyPixel(picture, QRect(2, 132, 30, 30), Blue));  // P
-  parent.messages.clear();
+  parent.notices.clear();
   Click(&cell, L_BUTTON * 2);
   EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_LOW_SHELF);
   // At 0 dB the thumb's centre lies at y 128, and it is caught 17 pixels above and below.

@@ -14,7 +14,6 @@ namespace {
 using ::testing::IsEmpty;
 
 constexpr int BUTTON_ID = 3024;
-constexpr int NOTIFY_VALUE = 7;
 const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
 
@@ -23,14 +22,14 @@ class ButtonTest : public ::testing::Test {
   void SetUp() override {
     button.setGeometry(50, 50, 80, 30);
     button.SetImages(nullptr, RED_FACE, BLUE_FACE);
-    button.SetNotifyValue(NOTIFY_VALUE);
+    parent.Record(button);
     ASSERT_TRUE(parent.ShowActive());
     MoveTo(&parent, AWAY);
   }
 
   // A corner of the face, clear of the caption.
   QColor Face() { return Picture(button).pixelColor(3, 3); }
-  std::vector<Message> Clicks(int count) { return std::vector<Message>(count, Message{BUTTON_ID, 0, NOTIFY_VALUE}); }
+  std::vector<Notice> Clicks(int count) { return std::vector<Notice>(count, Notice{BUTTON_ID, 0, 0}); }
 
   static constexpr QPoint CENTRE{40, 15};
   static constexpr QPoint OFF_BUTTON{-20, -20};
@@ -40,7 +39,7 @@ class ButtonTest : public ::testing::Test {
   CPNG_Button button{&parent, BUTTON_ID};
 };
 
-TEST_F(ButtonTest, EveryCompletedClickPostsTheNotifyValueOnce) {
+TEST_F(ButtonTest, EveryCompletedClickIsReportedOnce) {
   struct Case {
     const char* gesture;
     std::function<void(CPNG_Button*)> perform;
@@ -67,10 +66,10 @@ TEST_F(ButtonTest, EveryCompletedClickPostsTheNotifyValueOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gesture);
-    parent.messages.clear();
+    parent.notices.clear();
     c.perform(&button);
     QCoreApplication::processEvents();
-    EXPECT_EQ(parent.messages, Clicks(c.clicks));
+    EXPECT_EQ(parent.notices, Clicks(c.clicks));
     EXPECT_EQ(button.GetState(), CPNG_Button::STATE_HOVER);  // the page decides about the state
   }
 }
@@ -78,9 +77,9 @@ TEST_F(ButtonTest, EveryCompletedClickPostsTheNotifyValueOnce) {
 TEST_F(ButtonTest, NotificationIsPostedNotSent) {
   QTest::mousePress(&button, Qt::LeftButton, {}, CENTRE);
   QTest::mouseRelease(&button, Qt::LeftButton, {}, CENTRE);
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
   QCoreApplication::processEvents();
-  EXPECT_EQ(parent.messages, Clicks(1));
+  EXPECT_EQ(parent.notices, Clicks(1));
 }
 
 TEST_F(ButtonTest, LatchedStatesShowTheirFaceWhereverThePointerIs) {
@@ -206,11 +205,11 @@ TEST_F(ButtonTest, SpaceOrEnterOnTheFocusedButtonIsOneClick) {
   button.setFocus(Qt::TabFocusReason);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    parent.messages.clear();
+    parent.notices.clear();
     QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
     QCoreApplication::sendEvent(&button, &press);
     QCoreApplication::processEvents();
-    EXPECT_EQ(parent.messages, Clicks(c.clicks));
+    EXPECT_EQ(parent.notices, Clicks(c.clicks));
   }
 }
 
@@ -218,7 +217,7 @@ TEST_F(ButtonTest, DisabledButtonIsNotClicked) {
   button.setEnabled(false);
   button.Click();
   QCoreApplication::processEvents();
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 // The mark lies along the button's edge, over the face.

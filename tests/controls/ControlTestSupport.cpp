@@ -4,22 +4,45 @@
 #include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
+#include <gtest/gtest.h>
 #include <ostream>
 
-void PrintTo(const Message& message, std::ostream* out) {
-  *out << "{message " << message.message << ", wParam " << message.wParam << ", lParam " << message.lParam << "}";
+#include "controls/CEA_Vor2.h"
+#include "controls/CEQ_Vor0.h"
+#include "controls/CPNG_Button.h"
+#include "controls/CVor_Scope.h"
+
+void PrintTo(const Notice& notice, std::ostream* out) {
+  *out << "{control " << notice.control << ", which " << notice.which << ", value " << notice.value << "}";
 }
 
 // The page holds the focus until a control is given it, as the editor's first control does: a shown
 // window otherwise hands it to its first control that Tab reaches.
-RecordingParent::RecordingParent() : CWindow(nullptr, 0) {
+RecordingParent::RecordingParent() {
   resize(400, 200);
   setFocusPolicy(Qt::StrongFocus);
 }
 
-LRESULT RecordingParent::OnMessage(int message, WPARAM wParam, LPARAM lParam) {
-  messages.push_back({message, wParam, lParam});
-  return 0;
+void RecordingParent::Record(CPNG_Button& button) {
+  QObject::connect(&button, &CPNG_Button::clicked, this, [this, id = button.Id()] { notices.push_back({id, 0, 0}); });
+}
+
+void RecordingParent::Record(CEA_Vor2& fader) {
+  QObject::connect(&fader, &CEA_Vor2::moved, this, [this, id = fader.Id()](double value) { notices.push_back({id, 0, static_cast<int>(value)}); });
+}
+
+void RecordingParent::Record(CEQ_Vor0& cell) {
+  QObject::connect(&cell, &CEQ_Vor0::fieldChanged, this, [this, &cell](int field, double value) {
+    EXPECT_EQ(value, cell.GetValue(field)) << "field " << field;
+    notices.push_back({cell.Id(), field, 0});
+  });
+}
+
+void RecordingParent::Record(CVor_Scope& graph) {
+  const int id = graph.Id();
+  QObject::connect(&graph, &CVor_Scope::highPassDragged, this, [this, id] { notices.push_back({id, 1, 0}); });
+  QObject::connect(&graph, &CVor_Scope::lowPassDragged, this, [this, id] { notices.push_back({id, 2, 0}); });
+  QObject::connect(&graph, &CVor_Scope::bandDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
 }
 
 bool RecordingParent::ShowActive() {

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "platform/SkinnedControl.h"
-#include "platform/Window.h"
+
+class CEA_Vor2;
+class CEQ_Vor0;
+class CPNG_Button;
+class CVor_Scope;
 
 // Test skin pictures built into the test program (skin/).
 inline constexpr int RED_FACE = 60001;
@@ -20,23 +24,32 @@ inline const QColor SWITCH_OFF(128, 0, 0);
 // What a control shows where there is no page background.
 inline const QColor NO_BACKGROUND(240, 240, 240);
 
-struct Message {
-  int message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool operator==(const Message&) const = default;
+// A control's signal as a page sees it: the control's id and what the signal says. A button's
+// click says nothing; a fader's move gives its value, truncated, in value; a band cell gives its field
+// in which; a graph gives 1 in which for the high-pass point, 2 for the low-pass point, 0 and the band
+// in value for a band point.
+struct Notice {
+  int control;
+  int which;
+  int value;
+  bool operator==(const Notice&) const = default;
 };
-void PrintTo(const Message& message, std::ostream* out);
+void PrintTo(const Notice& notice, std::ostream* out);
 
-// A page that records the messages its controls send or post to it, and the keys that reach it.
-class RecordingParent : public CWindow {
+// A page that records its controls' signals and the keys that reach it.
+class RecordingParent : public QWidget {
  public:
   RecordingParent();
-  LRESULT OnMessage(int message, WPARAM wParam, LPARAM lParam) override;
   // Shows the page as the active window, so that focus and pointer events behave as on screen.
   bool ShowActive();
+  // Records the control's signals from now on. A band cell's signal must carry the value the cell
+  // then holds.
+  void Record(CPNG_Button& button);
+  void Record(CEA_Vor2& fader);
+  void Record(CEQ_Vor0& cell);
+  void Record(CVor_Scope& graph);
 
-  std::vector<Message> messages;
+  std::vector<Notice> notices;
   std::vector<int> keys;
 
  protected:

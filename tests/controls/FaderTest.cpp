@@ -16,7 +16,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int FADER_ID = 13026;
-constexpr int FADER_INDEX = 2;
 constexpr int MISSING_SKIN = 59999;
 
 // On the 170 x 33 design with the caption line the groove runs from x 10 to 159 at y 24, the thumb
@@ -24,7 +23,7 @@ constexpr int MISSING_SKIN = 59999;
 constexpr int GROOVE_Y = 24;
 constexpr QPoint SWITCH_CENTRE{160, 23};
 
-Message Sent(double value) { return Message{FADER_ID, FADER_INDEX, static_cast<LPARAM>(value)}; }
+Notice Sent(double value) { return Notice{FADER_ID, 0, static_cast<int>(value)}; }
 
 class FaderTest : public ::testing::Test {
  protected:
@@ -39,13 +38,13 @@ class FaderTest : public ::testing::Test {
     fader.m_bCaption = true;
     fader.m_bHasSwitch = withSwitch;
     fader.SetSkin(nullptr, skin, 0);
-    fader.m_index = FADER_INDEX;
+    parent.Record(fader);
     fader.show();
     return fader;
   }
   void Start(double value) {
     fader.SetValue(value);
-    parent.messages.clear();
+    parent.notices.clear();
   }
   // Where the thumb of a fader 170 wide and ranging over 0..100 lies for the value.
   static QPoint Thumb(double value) { return QPoint(static_cast<int>(10 + 149 * value / 100), GROOVE_Y); }
@@ -83,7 +82,7 @@ TEST_F(FaderTest, WheelAndArrowKeysStepFinelyBelowTheThresholdAndWhollyFromIt) {
       Start(c.start);
       input.step(fader, c.direction);
       EXPECT_NEAR(fader.GetValue(), c.expected, 1e-9);
-      EXPECT_THAT(parent.messages, ElementsAre(Sent(c.expected)));
+      EXPECT_THAT(parent.notices, ElementsAre(Sent(c.expected)));
     }
   }
 }
@@ -93,7 +92,7 @@ TEST_F(FaderTest, NotificationCarriesTheValueTruncated) {
   fader.SetFineThreshold(50);
   Start(50);
   QTest::keyClick(&fader, Qt::Key_Left);
-  EXPECT_THAT(parent.messages, ElementsAre(Message{FADER_ID, FADER_INDEX, 49}));
+  EXPECT_THAT(parent.notices, ElementsAre(Notice{FADER_ID, 0, 49}));
 }
 
 TEST_F(FaderTest, DraggingTheThumbSnapsAndSendsEveryMove) {
@@ -109,7 +108,7 @@ TEST_F(FaderTest, DraggingTheThumbSnapsAndSendsEveryMove) {
   Release(&fader, QPoint(1700, GROOVE_Y));
   MoveTo(&fader, QPoint(300, GROOVE_Y));
   EXPECT_EQ(fader.GetValue(), 149);
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(0), Sent(13), Sent(149), Sent(149)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(0), Sent(13), Sent(149), Sent(149)));
 }
 
 TEST_F(FaderTest, DragSnapsToTenthsBelowTheFineThreshold) {
@@ -128,7 +127,7 @@ TEST_F(FaderTest, PressOnTheGrooveStepsTowardsThePointer) {
     const char* where;
     QPoint at;
     double expected;
-    std::vector<Message> sent;
+    std::vector<Notice> sent;
   };
   const Case cases[] = {
       {"right of the thumb", QPoint(120, GROOVE_Y), 51, {Sent(51)}},
@@ -146,7 +145,7 @@ TEST_F(FaderTest, PressOnTheGrooveStepsTowardsThePointer) {
     Click(&fader, c.at);
     EXPECT_EQ(fader.GetValue(), c.expected);
     EXPECT_EQ(fader.GetTotal(), c.expected);
-    EXPECT_EQ(parent.messages, c.sent);
+    EXPECT_EQ(parent.notices, c.sent);
   }
 }
 
@@ -167,7 +166,7 @@ TEST_F(FaderTest, SwitchCarriesItsOffsetInTheValueGiven) {
     EXPECT_EQ(fader.GetTotal(), c.total);
     EXPECT_EQ(Picture(fader).pixelColor(SWITCH_CENTRE), c.face);
   }
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(FaderTest, ClickingTheSwitchTogglesItAndSendsTheUnchangedValue) {
@@ -178,7 +177,7 @@ TEST_F(FaderTest, ClickingTheSwitchTogglesItAndSendsTheUnchangedValue) {
   Click(&fader, SWITCH_CENTRE);
   EXPECT_EQ(fader.GetTotal(), 523);
   EXPECT_EQ(fader.GetValue(), 23);
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(23), Sent(23)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(23), Sent(23)));
 }
 
 TEST_F(FaderTest, DisabledFaderIgnoresTheMouseButNotTheWheelAndArrows) {
@@ -194,13 +193,13 @@ TEST_F(FaderTest, DisabledFaderIgnoresTheMouseButNotTheWheelAndArrows) {
   MoveTo(&fader, QPoint(140, GROOVE_Y));
   Release(&fader, QPoint(140, GROOVE_Y));
   EXPECT_EQ(fader.GetValue(), 50);
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
 
   Wheel(&fader, 120);
   QTest::keyClick(&fader, Qt::Key_Right);
   QTest::keyClick(&fader, Qt::Key_Left);
   EXPECT_EQ(fader.GetValue(), 51);
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(51), Sent(52), Sent(51)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(51), Sent(52), Sent(51)));
 
   fader.SetEnabled(true);
   EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
@@ -212,7 +211,7 @@ TEST_F(FaderTest, UpAndDownKeysAreTakenWithoutAChangeOtherKeysPassOn) {
   QTest::keyClick(&fader, Qt::Key_Up);
   QTest::keyClick(&fader, Qt::Key_Down);
   EXPECT_EQ(fader.GetValue(), 50);
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
   EXPECT_THAT(parent.keys, IsEmpty());
   QTest::keyClick(&fader, Qt::Key_A);
   EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A));
@@ -266,6 +265,7 @@ TEST_F(FaderTest, MaximumMustBePositiveAndALowerOneTakesEffectWhenDrawn) {
 TEST_F(FaderTest, ValueSetByTheProgramLeavesTheFocusWhereTheUserPutIt) {
   CEA_Vor2 other(&parent, FADER_ID + 1);
   other.setGeometry(10, 50, 170, 33);
+  parent.Record(other);
   other.show();
   MakeFader();
   for (const bool shown : {true, false}) {
@@ -279,8 +279,8 @@ TEST_F(FaderTest, ValueSetByTheProgramLeavesTheFocusWhereTheUserPutIt) {
     EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect())) << "a thumb that does not have the focus does not glow";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(fader.GetValue(), 30);
-    ASSERT_EQ(parent.messages.size(), 1u);
-    EXPECT_EQ(parent.messages[0].message, FADER_ID + 1) << "the key went to the fader that has the focus";
+    ASSERT_EQ(parent.notices.size(), 1u);
+    EXPECT_EQ(parent.notices[0].control, FADER_ID + 1) << "the key went to the fader that has the focus";
   }
 }
 
@@ -323,7 +323,7 @@ TEST_F(FaderTest, ReachedWithTabTheFaderShowsItsFocusedThumbAndTakesTheArrows) {
   fader.setFocus(Qt::TabFocusReason);
   EXPECT_TRUE(HasPixel(Picture(fader), FOCUSED_THUMB, fader.rect()));
   QTest::keyClick(&fader, Qt::Key_Right);
-  EXPECT_THAT(parent.messages, ElementsAre(Sent(51)));
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(51)));
   fader.clearFocus();
   EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
 }

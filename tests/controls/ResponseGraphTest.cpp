@@ -40,6 +40,7 @@ class ResponseGraphTest : public ::testing::Test {
     graph.setGeometry(10, 10, 990, 300);
     graph.Init(BANDS);
     graph.SetAnimation(0);
+    parent.Record(graph);
     ASSERT_TRUE(parent.ShowActive());
     for (int band = 0; band < BANDS; ++band) {
       graph.SetBandFrequency(band, BAND_FREQUENCIES[band]);
@@ -47,7 +48,7 @@ class ResponseGraphTest : public ::testing::Test {
       graph.SetBandGain(band, 0);
     }
     Picture(graph);
-    parent.messages.clear();
+    parent.notices.clear();
   }
 
   // Pixels below the 0 dB line that show a gain.
@@ -68,9 +69,9 @@ class ResponseGraphTest : public ::testing::Test {
     MoveTo(&graph, to);
     Release(&graph, to);
   }
-  void ExpectAllSent(const Message& message) {
-    EXPECT_THAT(parent.messages, Not(IsEmpty()));
-    EXPECT_THAT(parent.messages, Each(message));
+  void ExpectAllSent(const Notice& message) {
+    EXPECT_THAT(parent.notices, Not(IsEmpty()));
+    EXPECT_THAT(parent.notices, Each(message));
   }
 
   RecordingParent parent;
@@ -293,7 +294,7 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
   const struct {
     int point;
     double start;
-    WPARAM wParam;
+    int which;
     double leftEnd;
     double rightEnd;
   } cases[] = {{HPF, 50, 1, 19.3, 303}, {LPF, 8000, 2, 5990, 20600}};
@@ -306,13 +307,13 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
       double expected;
     } moves[] = {{-5, c.leftEnd}, {1080, c.rightEnd}};
     for (const auto& move : moves) {
-      parent.messages.clear();
+      parent.notices.clear();
       const QPoint from = graph.PointCentre(c.point);
       Press(&graph, from);
       MoveTo(&graph, QPoint((from.x() + move.x) / 2, from.y() - 60));
       MoveTo(&graph, QPoint(move.x, from.y() + 60));
       Release(&graph, QPoint(move.x, from.y() + 60));
-      ExpectAllSent({GRAPH_ID, c.wParam, 0});
+      ExpectAllSent({GRAPH_ID, c.which, 0});
       EXPECT_DOUBLE_EQ(graph.GetFilterFrequency(c.point), move.expected);
       EXPECT_EQ(graph.PointCentre(c.point).y(), graph.ZeroDbY());
     }
@@ -338,14 +339,14 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     graph.SetBandQ(1, 1.4);
-    parent.messages.clear();
+    parent.notices.clear();
     const QPoint point = graph.PointCentre(BandPoint(1));
     // The arrows stand one pixel nearer for each step up the Q table, from 124 pixels at its start.
     const int offset = static_cast<int>(124 - start * 0.9900990099);
     const QPoint arrow = point + QPoint(c.right ? offset : -offset, 0);
     Drag(arrow, arrow + QPoint(c.dx, 0));
     if (c.dx == 0) {
-      EXPECT_THAT(parent.messages, IsEmpty()) << "a click changes nothing";
+      EXPECT_THAT(parent.notices, IsEmpty()) << "a click changes nothing";
     } else {
       ExpectAllSent({GRAPH_ID, 0, 1});
     }
@@ -358,7 +359,7 @@ TEST_F(ResponseGraphTest, PressOutsideEveryPointAndArrowChangesNothing) {
   graph.SetBandGain(1, 3);
   const QPoint point = graph.PointCentre(BandPoint(1));
   Drag(point + QPoint(0, 40), point + QPoint(30, 80));
-  EXPECT_THAT(parent.messages, IsEmpty());
+  EXPECT_THAT(parent.notices, IsEmpty());
   EXPECT_EQ(graph.PointCentre(BandPoint(1)), point);
   EXPECT_DOUBLE_EQ(graph.GetBandQ(1), 1.4);
 }
@@ -510,7 +511,7 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
     graph.SetBandFrequency(1, 1000);
     graph.SetBandGain(1, 6.4);
     Picture(graph);
-    parent.messages.clear();
+    parent.notices.clear();
     const QPoint centre = graph.PointCentre(BandPoint(1));
     const int column = Column(BandPoint(1));
     const QPoint from = centre + c.grabbed;
@@ -528,7 +529,7 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
     if (c.changes) {
       ExpectAllSent({GRAPH_ID, 0, 1});
     } else {
-      EXPECT_THAT(parent.messages, IsEmpty());
+      EXPECT_THAT(parent.notices, IsEmpty());
     }
   }
 }
@@ -539,7 +540,7 @@ TEST_F(ResponseGraphTest, PointMovedAwayAndBackHasItsValuesAgain) {
   const QPoint from = graph.PointCentre(BandPoint(1)) + QPoint(2, 3);
   Press(&graph, from);
   MoveTo(&graph, from + QPoint(17, -23));
-  EXPECT_THAT(parent.messages, Not(IsEmpty()));
+  EXPECT_THAT(parent.notices, Not(IsEmpty()));
   MoveTo(&graph, from);
   Release(&graph, from);
   EXPECT_EQ(graph.GetBandFrequency(1), 1020);
@@ -575,7 +576,7 @@ TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt
   Click(&graph, corner);
   EXPECT_EQ(graph.SelectedPoint(), LPF);
   EXPECT_EQ(graph.GetFilterFrequency(LPF), 20600);
-  EXPECT_THAT(parent.messages, IsEmpty()) << "grabbing it changes nothing";
+  EXPECT_THAT(parent.notices, IsEmpty()) << "grabbing it changes nothing";
 
   Drag(corner, corner - QPoint(10, 0));
   ExpectAllSent({GRAPH_ID, 2, 0});

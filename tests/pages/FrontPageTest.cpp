@@ -13,7 +13,6 @@
 #include "link/ParamTable.h"
 #include "pages/output/CWin_Main.h"
 #include "platform/MemDc.h"
-#include "platform/Window.h"
 #include "tests/pages/RecordedWrite.h"
 
 namespace {
@@ -38,7 +37,7 @@ class FrontPageTest : public testing::Test {
 
   std::vector<Write> TakeWrites() { return std::exchange(page.writes, {}); }
 
-  CWindow root;
+  QWidget root;
   CMemDcClass background;
   RecordingFrontPage page{&root};
 };
@@ -140,7 +139,7 @@ TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
 }
 
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {
-  CWindow root;
+  QWidget root;
   root.resize(1024, 720);
   CWin_Main page(&root);
   page.setGeometry(0, 136, 1024, 584);

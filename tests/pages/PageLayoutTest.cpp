@@ -62,7 +62,7 @@ class PageAtSize {
   }
 
   PageScale scale;
-  CWindow root;
+  QWidget root;
   CMemDcClass background;
   std::unique_ptr<Page> page;
 };
@@ -199,13 +199,13 @@ TEST(SpeakerTestLayout, StartButtonsTextFitsWhileTestingInEveryLanguage) {
     for (const Language language : LANGUAGES) {
       SCOPED_TRACE(testing::Message() << Named(size) << " language " << int(language));
       system.Speak(language);
-      SendMessage(system.page.get(), start.Id(), 0, SpeakerTestGroup::START);
+      emit start.clicked();
       ASSERT_TRUE(system.page->SpeakerTest().IsRunning());
       EXPECT_EQ(start.Text(), QString::fromUtf8(UiTextOf(TEXT_TESTING).data(), static_cast<qsizetype>(UiTextOf(TEXT_TESTING).size())));
       EXPECT_LE(QFontMetrics(start.TextFont()).horizontalAdvance(start.Text()), start.width());
       EXPECT_GE(start.TextFont().pixelSize(), system.scale.Size(8)) << "still readable";
       g_deviceTable[param::SPEAKER_TEST].StoreValue(param::SPEAKER_TEST_ALL);
-      SendMessage(system.page.get(), start.Id(), 0, SpeakerTestGroup::START);  // stops it
+      emit start.clicked();  // stops it
       g_deviceTable[param::SPEAKER_TEST].StoreValue(0);
     }
   }

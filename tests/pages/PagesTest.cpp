@@ -73,7 +73,7 @@ class PageHost {
   void MoveKnob(int index, double value) {
     CEA_Vor2& knob = page->Knob(index);
     knob.SetValue(value);
-    SendMessage(page.get(), knob.Id(), index, static_cast<LPARAM>(value));
+    emit knob.moved(knob.GetValue());
   }
   void Choose(int list, int item) {
     page->SlopeList(list).setCurrentIndex(item);
@@ -82,10 +82,18 @@ class PageHost {
   void SetCell(int band, int field, double value, int equaliser = 0) {
     CEQ_Vor0& cell = page->Cell(band, equaliser);
     cell.SetValue(field, value);
-    SendMessage(page.get(), cell.Id(), band, field);
+    emit cell.fieldChanged(field, cell.GetValue(field));
   }
   // A graph reporting a drag of one of its points.
-  void Drag(int equaliser, int kind, int band) { SendMessage(page.get(), page->Graph(equaliser).Id(), kind, band); }
+  enum class Dragged { Band, HighPass, LowPass };
+  void Drag(int equaliser, Dragged point, int band = 0) {
+    CVor_Scope& graph = page->Graph(equaliser);
+    switch (point) {
+      case Dragged::Band: emit graph.bandDragged(band); break;
+      case Dragged::HighPass: emit graph.highPassDragged(); break;
+      case Dragged::LowPass: emit graph.lowPassDragged(); break;
+    }
+  }
   void Click(int button) {
     QTest::mouseClick(&page->Button(button), Qt::LeftButton);
     QApplication::processEvents();
@@ -100,7 +108,7 @@ class PageHost {
   }
   std::vector<Write> TakeWrites() { return std::exchange(writes, {}); }
 
-  CWindow root;
+  QWidget root;
   CMemDcClass background;
   std::vector<Write> writes;
   std::unique_ptr<CTablePage> page;
@@ -156,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MicHighPassOff", Kind::Mic, [](PageHost& h) { h.MoveKnob(CWin_MIC::HPF, 0); }, {{179, 0x8000}, {307, 0x8000}}},
         WriteCase{"MicFeedbackEliminator", Kind::Mic, [](PageHost& h) { h.Choose(CWin_MIC::FEEDBACK_ELIMINATOR, 2); }, {{74, 2}}},
         WriteCase{"MicBypassBothCopiesNeverParameter0", Kind::Mic, [](PageHost& h) { h.Click(CWin_MIC::EQ_PASS); }, {{100, 0}, {101, 0}}},
-        WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.Drag(0, CVor_Scope::EVENT_LOW_PASS_DRAGGED, 0); }, {}},
-        WriteCase{"MicDragPastTheLastBandIgnored", Kind::Mic, [](PageHost& h) { h.Drag(0, CVor_Scope::EVENT_BAND_DRAGGED, 15); }, {}},
+        WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.Drag(0, PageHost::Dragged::LowPass); }, {}},
+        WriteCase{"MicDragPastTheLastBandIgnored", Kind::Mic, [](PageHost& h) { h.Drag(0, PageHost::Dragged::Band, 15); }, {}},
         WriteCase{"EchoDelayTime", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::ECHO_DELAY_TIME, 350); }, {{77, 3500}}},
         WriteCase{"ReverbTimeAtTheEnd", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_TIME, 81); }, {{81, 5000}}},
         WriteCase{"ReverbTimeBetweenSteps", Kind::Effect, [](PageHost& h) { h.MoveKnob(CWin_Effect::REVERB_TIME, 3); }, {{81, 187}}},
@@ -464,11 +472,11 @@ TEST(EffectPage, EachGroupResetsAndDragsOnlyItself) {
   EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{564, 500}, {563, 260}, {565, 100}, {568, 500}, {567, 1000}, {569, 100}, {572, 500}, {571, 18000}, {573, 100}, {531, 32965}, {547, 20600}}));
 
   page.Graph(CWin_Effect::REVERB).SetFilterFrequency(0, 1000);
-  effect.Drag(CWin_Effect::REVERB, CVor_Scope::EVENT_HIGH_PASS_DRAGGED, 0);
+  effect.Drag(CWin_Effect::REVERB, PageHost::Dragged::HighPass);
   EXPECT_EQ(page.Knob(CWin_Effect::REVERB_HPF).GetValue(), 205);
   EXPECT_EQ(page.Knob(CWin_Effect::ECHO_HPF).GetValue(), 1) << "the echo's knob stays where its reset put it";
-  effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 2);
-  effect.Drag(CWin_Effect::ECHO, CVor_Scope::EVENT_BAND_DRAGGED, 3);
+  effect.Drag(CWin_Effect::ECHO, PageHost::Dragged::Band, 2);
+  effect.Drag(CWin_Effect::ECHO, PageHost::Dragged::Band, 3);
   EXPECT_EQ(effect.TakeWrites(), (std::vector<Write>{{531, 1000}, {475, 18000}, {476, 500}, {477, 100}}));
 }
 

@@ -67,8 +67,8 @@ class SystemPage : public testing::Test {
     ForgetQueuedJobs();
   }
 
-  // A button of the page pressed: its id, with its notify value.
-  void Press(int id, int notifyValue = 0) { SendMessage(page.get(), id, 0, notifyValue); }
+  // A button of the page reporting a click.
+  void Press(int id) { emit ButtonIn(*page, id).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
   void Report(int id, std::int32_t value) {
     g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
@@ -79,7 +79,7 @@ class SystemPage : public testing::Test {
   void MoveKnob(int index, double value) {
     CEA_Vor2& knob = page->Knob(index);
     knob.SetValue(value);
-    SendMessage(page.get(), knob.Id(), index, static_cast<LPARAM>(value));
+    emit knob.moved(knob.GetValue());
   }
   static bool Dirty(int id) { return g_editTable[static_cast<std::size_t>(id)].IsFlagSet(); }
   static std::int32_t Edited(int id) { return g_editTable[static_cast<std::size_t>(id)].Value(); }
@@ -94,7 +94,7 @@ class SystemPage : public testing::Test {
   std::vector<std::string> asked;
   bool answer = true;
   SystemDialogs dialogs;
-  CWindow root;
+  QWidget root;
   CMemDcClass background;
   std::unique_ptr<RecordingSystemPage> page;
 };
@@ -583,7 +583,7 @@ constexpr int SW = 3;
 constexpr int FL = 0;
 
 TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAfterTheUnitStops) {
-  Press(SPEAKER_FIRST + SW, SW);
+  Press(SPEAKER_FIRST + SW);
   EXPECT_EQ(Edited(param::SPEAKER_TEST), 0x04);
   EXPECT_TRUE(Dirty(param::SPEAKER_TEST));
   EXPECT_TRUE(Test().IsRunning());
@@ -607,19 +607,19 @@ TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAft
 }
 
 TEST_F(SpeakerTest, StartTestsAllAndStopsARunningTestAtOnce) {
-  Press(SPEAKER_FIRST + SpeakerTestGroup::START, SpeakerTestGroup::START);
+  Press(SPEAKER_FIRST + SpeakerTestGroup::START);
   EXPECT_EQ(Edited(param::SPEAKER_TEST), 0xFF);
   UnitReports(0x80FF);
   Test().Tick();
   EXPECT_EQ(State(FL), CPNG_Button::STATE_ON);
-  Press(SPEAKER_FIRST + SpeakerTestGroup::START, SpeakerTestGroup::START);
+  Press(SPEAKER_FIRST + SpeakerTestGroup::START);
   EXPECT_EQ(Edited(param::SPEAKER_TEST), 0);
   EXPECT_FALSE(Test().IsRunning());
   EXPECT_EQ(State(FL), CPNG_Button::STATE_OFF);
 }
 
 TEST_F(SpeakerTest, ASilentUnitEndsTheRunAfterTenTicks) {
-  Press(SPEAKER_FIRST + FL, FL);
+  Press(SPEAKER_FIRST + FL);
   for (int tick = 0; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().Tick();
   EXPECT_FALSE(Test().IsRunning());
   EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "Start");

@@ -72,7 +72,7 @@ class TablePageTest : public testing::Test {
     page.writes.clear();
   }
 
-  CWindow root;
+  QWidget root;
   CMemDcClass background;
   SketchPage page{&root};
 };
@@ -80,7 +80,7 @@ class TablePageTest : public testing::Test {
 TEST_F(TablePageTest, EveryBandWritesBothCopiesAndIsReadBackFromTheFirst) {
   CEQ_Vor0& last = page.Cell(BANDS - 1);
   last.SetValue(CEQ_Vor0::FIELD_GAIN, 6);
-  SendMessage(&page, 5024 + BANDS - 1, BANDS - 1, CEQ_Vor0::FIELD_GAIN);
+  emit last.fieldChanged(CEQ_Vor0::FIELD_GAIN, last.GetValue(CEQ_Vor0::FIELD_GAIN));
   EXPECT_EQ(page.writes, (std::vector<Write>{{COPY_A.Band(14, 2), 560}, {COPY_B.Band(14, 2), 560}}));
   EXPECT_NEAR(page.Graph().GetBandGain(14), 6, 0.1);
 

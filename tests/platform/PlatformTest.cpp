@@ -2,53 +2,12 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <thread>
 
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
-#include "platform/Window.h"
 
 namespace {
-
-struct Received {
-  int message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool operator==(const Received&) const = default;
-};
-
-class RecordingWindow : public CWindow {
- public:
-  RecordingWindow() {
-    m_messageMap.OnRange(3024, 3032, [this](int message, WPARAM w, LPARAM l) { received.push_back({message, w, l}); });
-    m_messageMap.On(13324, [this](int message, WPARAM w, LPARAM l) { received.push_back({message, w, l + 1000}); });
-  }
-  std::vector<Received> received;
-};
-
-TEST(Messages, RoutedByRangeSentAtOncePostedLater) {
-  RecordingWindow window;
-  SendMessage(&window, 3030, 1, 2);
-  EXPECT_EQ(window.received, (std::vector<Received>{{3030, 1, 2}}));
-  PostMessage(&window, 13324, 0, 7);
-  SendMessage(&window, 4000, 0, 0);  // no handler: ignored
-  EXPECT_EQ(window.received.size(), 1u) << "a posted message waits for the event loop";
-  QCoreApplication::processEvents();
-  EXPECT_EQ(window.received.back(), (Received{13324, 0, 1007}));
-}
-
-TEST(Messages, SentFromAnotherThreadRunsOnTheWindowsThreadAndWaits) {
-  RecordingWindow window;
-  std::atomic<bool> returned{false};
-  std::thread sender([&] {
-    SendMessage(&window, 3025, 9, 9);
-    returned = true;
-  });
-  while (!returned) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  sender.join();
-  EXPECT_EQ(window.received, (std::vector<Received>{{3025, 9, 9}}));
-}
 
 QImage Solid(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -165,7 +124,7 @@ class SkinnedControlTest : public testing::Test {
     control.PaintInto(painter, true);
     return target;
   }
-  CWindow top;
+  QWidget top;
   CMemDcClass background;
   ProbeControl control{&top, 1};
 };

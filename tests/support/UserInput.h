@@ -10,18 +10,16 @@
 #include "controls/CPNG_Button.h"
 
 // A left click (press and release) at a point of the widget, its centre by default; then the events
-// it leads to, such as the click an image button posts to its page.
+// it leads to, such as the click an image button reports once its own event is handled.
 inline void ClickOn(QWidget& widget, QPoint at = {}) {
   QTest::mouseClick(&widget, Qt::LeftButton, {}, at.isNull() ? widget.rect().center() : at);
   QApplication::processEvents();
 }
 
-// The image button with this id among the widget's own children. The skinned controls carry no
-// meta-object of their own, so a dynamic_cast, not findChildren's qobject_cast, tells them apart.
+// The image button with this id among the widget's own children.
 inline CPNG_Button& ButtonIn(QWidget& parent, int id) {
-  for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    auto* button = dynamic_cast<CPNG_Button*>(child);
-    if (button != nullptr && button->Id() == id) return *button;
+  for (CPNG_Button* button : parent.findChildren<CPNG_Button*>(Qt::FindDirectChildrenOnly)) {
+    if (button->Id() == id) return *button;
   }
   throw std::logic_error("no button " + std::to_string(id));
 }
