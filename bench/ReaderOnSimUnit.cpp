@@ -20,9 +20,12 @@ ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_sha
   g_lastReplyTick.store(TickMs());
   g_linkRunning.store(1);
   StartHidReader();
+  // The unit is open and answering, as the worker would have found it.
+  g_linkUp.store(1);
 }
 
 ReaderOnSimUnit::~ReaderOnSimUnit() {
+  g_linkUp.store(0);
   g_linkRunning.store(0);
   JoinHidReader();
   g_hidCmd.Io().SetPort(nullptr);
