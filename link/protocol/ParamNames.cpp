@@ -1,7 +1,6 @@
 #include "link/protocol/ParamNames.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
