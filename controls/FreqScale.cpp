@@ -1,7 +1,8 @@
 #include "controls/FreqScale.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "link/protocol/ParamCodes.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ int ClampedIndex(const std::array<double, N>& table, double value) {
 
 int PositionIndex(double position) { return static_cast<int>(position + 0.5); }
 
-double DecodedFrequency(double value) { return value >= FREQ_CODE_LOW ? (value - FREQ_CODE_LOW) / 10.0 : value; }
+// A frequency, or a device code standing for one.
+double DecodedFrequency(double value) { return value >= FILTER_OFF_CODE ? BandFrequencyFromCode(static_cast<unsigned>(value)) : value; }
 
 }  // namespace
 
 unsigned FreqCode(int index) {
-  const double frequency = FreqTable[static_cast<std::size_t>(std::clamp(index, 0, FREQ_COUNT - 1))];
-  if (index <= 0) return FREQ_CODE_LOW;
-  return frequency < 100 ? FREQ_CODE_LOW + static_cast<unsigned>(std::lround(frequency * 10)) : static_cast<unsigned>(std::lround(frequency));
+  if (index <= 0) return FILTER_OFF_CODE;
+  return BandFrequencyCode(FreqTable[static_cast<std::size_t>(std::min(index, FREQ_COUNT - 1))]);
 }
 
 int FrequencyIndex(double frequency) { return ClampedIndex(FreqTable, frequency); }
@@ -53,5 +54,5 @@ double FrequencyFromCode(unsigned value) {
 
 unsigned CodeFromFrequency(double frequency) {
   const double decoded = DecodedFrequency(frequency);
-  return decoded < FreqTable[1] ? FREQ_CODE_LOW : FreqCode(FrequencyIndex(decoded));
+  return decoded < FreqTable[1] ? FILTER_OFF_CODE : FreqCode(FrequencyIndex(decoded));
 }

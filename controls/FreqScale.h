@@ -5,10 +5,10 @@
 #include "link/protocol/ControlScales.h"
 
 // Lookups on the fixed scales every frequency and Q lives on (FreqTable, QTable), and the unit's
-// frequency code.
-inline constexpr unsigned FREQ_CODE_LOW = 32768;  // codes from here stand for frequencies below 100 Hz
+// frequency code of a frequency on them.
 
-// The device code of a table entry: 32768 for the first, 32768 + 10·f below 100 Hz, f itself above.
+// The device code of a table entry (BandFrequencyCode), the first entry standing for a filter
+// switched off (FILTER_OFF_CODE).
 unsigned FreqCode(int index);
 
 int FrequencyIndex(double frequency);

@@ -42,6 +42,16 @@ inline constexpr ChannelBlock SIDE_RIGHT{1106};
 inline constexpr ChannelBlock REAR_LEFT{1170};
 inline constexpr ChannelBlock REAR_RIGHT{1234};
 
+// The channels with an equaliser and the bands of each.
+struct Equaliser {
+  ChannelBlock block;
+  int bands;
+};
+inline constexpr Equaliser EQUALISERS[] = {{FRONT_LEFT, OUTPUT_BANDS}, {FRONT_RIGHT, OUTPUT_BANDS}, {SUB, OUTPUT_BANDS},     {CENTRE, OUTPUT_BANDS},
+                                           {SIDE_LEFT, OUTPUT_BANDS},  {SIDE_RIGHT, OUTPUT_BANDS},  {REAR_LEFT, OUTPUT_BANDS}, {REAR_RIGHT, OUTPUT_BANDS},
+                                           {MUSIC_A, MUSIC_BANDS},     {MUSIC_B, MUSIC_BANDS},      {MIC_A, MIC_BANDS},        {MIC_B, MIC_BANDS},
+                                           {ECHO, EFFECT_BANDS},       {REVERB, EFFECT_BANDS}};
+
 // The main window's three level controls; the music and microphone levels have two copies.
 inline constexpr int MIC_LEVEL_A = 21;
 inline constexpr int MIC_LEVEL_B = 22;

@@ -18,6 +18,7 @@
 #include "controls/FreqScale.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/ParamTable.h"
+#include "link/protocol/ParamDescription.h"
 #include "link/protocol/ParamNames.h"
 #include "controls/CEQ_Vor0.h"
 #include "pages/input/CWin_Effect.h"
@@ -180,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 // Every control of every page at its ends (levels with their switch off and on, every list item, every
-// band field, every button twice) writes codes within the parameter map's ranges.
+// band field, every button twice) writes only settings the parameter description names, each within
+// its range.
 TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
   const struct {
     Kind kind;
@@ -227,7 +229,9 @@ TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
     const std::vector<Write> writes = host.TakeWrites();
     EXPECT_GT(writes.size(), 50u);
     for (const Write& write : writes) {
-      EXPECT_TRUE(ParamRangeOf(write.id).Contains(write.value)) << ParamLabel(write.id) << " = " << write.value << ", outside " << ParamRangeOf(write.id).Text();
+      const ParamDescription& description = DescriptionOf(write.id);
+      EXPECT_FALSE(description.name.empty() || description.unitOnly) << ParamLabel(write.id) << " is no setting the PC writes";
+      EXPECT_TRUE(description.range.Contains(write.value)) << ParamLabel(write.id) << " = " << write.value << ", outside " << description.range.Text();
     }
   }
 }
