@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -118,14 +117,24 @@ ScaleSearch SearchScale(ParamEncoding encoding, const ParamRange& range, const s
     const std::optional<ShownNumber> first = NumberOf(encoding, static_cast<unsigned>(span.low));
     const std::optional<double> number = first ? NumberIn(folded, first->format) : std::nullopt;
     if (!number) continue;
-    const auto codes = std::views::iota(span.low, span.high + 1);
-    const auto atOrAbove = std::ranges::partition_point(codes, [&](std::int64_t code) { return shown(code) < *number - SAME; });
-    if (atOrAbove != codes.end() && std::abs(shown(*atOrAbove) - *number) <= SAME) {
-      search.exact = *atOrAbove;
+    // The first code of the span showing the number or more; high + 1 when there is none. (A binary
+    // search by hand: clang's fuzz build cannot take std::ranges views over this libstdc++.)
+    std::int64_t atOrAbove = span.low;
+    for (std::int64_t end = span.high + 1; atOrAbove < end;) {
+      const std::int64_t middle = atOrAbove + (end - atOrAbove) / 2;
+      if (shown(middle) < *number - SAME) {
+        atOrAbove = middle + 1;
+      } else {
+        end = middle;
+      }
+    }
+    const bool found = atOrAbove <= span.high;
+    if (found && std::abs(shown(atOrAbove) - *number) <= SAME) {
+      search.exact = atOrAbove;
       return search;
     }
-    if (atOrAbove != codes.end() && (!search.above || shown(*atOrAbove) < shown(*search.above))) search.above = *atOrAbove;
-    if (atOrAbove != codes.begin() && (!search.below || shown(*atOrAbove - 1) > shown(*search.below))) search.below = *atOrAbove - 1;
+    if (found && (!search.above || shown(atOrAbove) < shown(*search.above))) search.above = atOrAbove;
+    if (atOrAbove > span.low && (!search.below || shown(atOrAbove - 1) > shown(*search.below))) search.below = atOrAbove - 1;
   }
   return search;
 }
