@@ -25,7 +25,7 @@
 #include "controls/UiQText.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
@@ -105,7 +105,7 @@ const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "M
 
 }  // namespace
 
-CZeltraDlg::CZeltraDlg() : CWindow(nullptr) {
+CZeltraDlg::CZeltraDlg(UnitLink& link) : CWindow(nullptr), m_link(link) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("Zeltra"));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));
@@ -177,7 +177,7 @@ void CZeltraDlg::Start() {
   for (CPage* page : m_pages) page->SetBackground(&m_background);
   SelectPage(PAGE_MUSIC);
   ChainFocusInReadingOrder(*this);
-  StartLink(&m_linkBridge);
+  m_link.Start(&m_linkBridge);
   PostMessage(this, WM_REFRESH_TEXTS);
   m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
     ShutDown();
@@ -188,15 +188,15 @@ void CZeltraDlg::Start() {
 
 CPage* CZeltraDlg::CreatePage(int index) {
   switch (index) {
-    case PAGE_MUSIC: return new CWin_Music(this);
-    case PAGE_MIC: return new CWin_MIC(this);
-    case PAGE_EFFECT: return new CWin_Effect(this);
-    case PAGE_FRONT: return new CWin_Main(this);
-    case PAGE_CENTRE: return new CWin_CEN(this);
-    case PAGE_SUB: return new CWin_BASS(this);
-    case PAGE_SIDE: return new CWin_Round(this, CWin_Round::SIDE);
-    case PAGE_REAR: return new CWin_Round(this, CWin_Round::REAR);
-    default: return new CWin_System(this, SkinnedSystemDialogs());
+    case PAGE_MUSIC: return new CWin_Music(this, m_link);
+    case PAGE_MIC: return new CWin_MIC(this, m_link);
+    case PAGE_EFFECT: return new CWin_Effect(this, m_link);
+    case PAGE_FRONT: return new CWin_Main(this, m_link);
+    case PAGE_CENTRE: return new CWin_CEN(this, m_link);
+    case PAGE_SUB: return new CWin_BASS(this, m_link);
+    case PAGE_SIDE: return new CWin_Round(this, m_link, CWin_Round::SIDE);
+    case PAGE_REAR: return new CWin_Round(this, m_link, CWin_Round::REAR);
+    default: return new CWin_System(this, m_link, SkinnedSystemDialogs());
   }
 }
 
@@ -245,14 +245,14 @@ void CZeltraDlg::CreateControls() {
 
   m_inputSource = new QComboBox(this);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
-  connect(m_inputSource, &QComboBox::activated, this, [](int index) {
-    SetParam(param::INPUT_RESET, 0);
-    SetParam(param::INPUT_SOURCE, index);
+  connect(m_inputSource, &QComboBox::activated, this, [this](int index) {
+    m_link.SetParam(param::INPUT_RESET, 0);
+    m_link.SetParam(param::INPUT_SOURCE, index);
   });
   m_channelConfig = new QComboBox(this);
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
-          [](int index) { SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+          [this](int index) { m_link.SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
 
   m_inputCaption->AddBuddy(m_inputSource);
   m_channelCaption->AddBuddy(m_channelConfig);
@@ -434,7 +434,7 @@ void CZeltraDlg::ShutDown() {
 void CZeltraDlg::OnLinkNotify(int code, LPARAM value) {
   switch (code) {
     case LN_PARAM:
-      if (value >= 0 && value < PARAM_COUNT) OnParam(static_cast<int>(value), g_deviceTable[static_cast<std::size_t>(value)].Value());
+      if (value >= 0 && value < PARAM_COUNT) OnParam(static_cast<int>(value), m_link.Device(static_cast<int>(value)).Value());
       break;
     case LN_SETTINGS_LOADED:
       ++m_settingsLoads;
@@ -498,7 +498,7 @@ void CZeltraDlg::OnKnobMoved(int k) {
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id >= 0) SetParam(id, value);
+    if (id >= 0) m_link.SetParam(id, value);
   }
   RefreshKnobCaption(k);
 }
@@ -533,11 +533,11 @@ void CZeltraDlg::RefreshTexts() {
 }
 
 void CZeltraDlg::ToggleLink() {
-  if (g_linkRunning.load() == 1) {
+  if (m_link.IsRunning()) {
     StopLinkAfterPages();
     m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
   } else {
-    StartLink(&m_linkBridge);
+    m_link.Start(&m_linkBridge);
   }
 }
 
@@ -545,7 +545,7 @@ void CZeltraDlg::StopLinkAfterPages() {
   for (CPage* page : m_pages) {
     if (page != nullptr) page->EndBeforeLinkStops();
   }
-  StopLink();
+  m_link.Stop();
 }
 
 void CZeltraDlg::ShowAbout() {
@@ -555,7 +555,7 @@ void CZeltraDlg::ShowAbout() {
       m_update->Start(false);
       break;
     case CAboutDlg::UPGRADE_UNIT: {
-      CUpDown upgrade(this);
+      CUpDown upgrade(this, m_link);
       upgrade.exec();
       break;
     }

@@ -15,6 +15,7 @@ class CPNG_Button;
 class Cvor_CStatic;
 class CEA_Vor2;
 class CJinDuTiao;
+class UnitLink;
 class UpdateRunner;
 
 inline constexpr int PAGE_COUNT = 9;
@@ -24,7 +25,7 @@ inline constexpr int PAGE_COUNT = 9;
 // the link's notifications into page updates, texts and progress.
 class CZeltraDlg : public CWindow {
  public:
-  CZeltraDlg();
+  explicit CZeltraDlg(UnitLink& link);
   ~CZeltraDlg() override;
 
   // Start-up after construction: background, pages, first page, link, first text refresh.
@@ -44,6 +45,7 @@ class CZeltraDlg : public CWindow {
   Cvor_CStatic& DecoderStatus() { return *m_decoder; }
   CJinDuTiao& Progress() { return *m_progress; }
   CPage& Page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
+  UnitLink& Link() { return m_link; }
 
  protected:
   // Makes the page shown at a page index.
@@ -79,6 +81,7 @@ class CZeltraDlg : public CWindow {
 
   SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
+  UnitLink& m_link;
   CLinkBridge m_linkBridge{this};
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};

@@ -10,6 +10,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "pages/output/CWin_Main.h"
 #include "platform/MemDc.h"
@@ -40,7 +41,8 @@ class FrontPageTest : public testing::Test {
 
   CWindow root;
   CMemDcClass background;
-  RecordingFrontPage page{&root};
+  UnitLink link;
+  RecordingFrontPage page{&root, link};
 };
 
 TEST_F(FrontPageTest, MusicLevelWithItsSwitchOnWritesLeftThenRight) {
@@ -142,7 +144,8 @@ TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {
   CWindow root;
   root.resize(1024, 720);
-  CWin_Main page(&root);
+  UnitLink link;
+  CWin_Main page(&root, link);
   page.setGeometry(0, 136, 1024, 584);
   page.LayOut();
   EXPECT_FALSE(page.IsBuilt()) << "no background yet: nothing is created";
