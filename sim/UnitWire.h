@@ -2,6 +2,8 @@
 // The unit's end of the USB wire. Frames: 0x80, payload length + 3, code, payload, CRC-16/MODBUS high
 // then low. Packets: 0xAE 0x1E, payload length (16 bits, big-endian), 0xC8, payload. Reports: 65 bytes,
 // byte 0 the report id (0), bytes 1..64 the packet's bytes, the last report zero-padded.
+// Written apart from the editor's framing (link/protocol) on purpose, CRC included: a fault in either
+// side's framing then shows as a failed exchange instead of passing unnoticed through shared code.
 #include <array>
 #include <cstddef>
 #include <cstdint>
