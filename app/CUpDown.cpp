@@ -11,6 +11,7 @@
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
+#include "link/UnitLink.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 }  // namespace
 
-CUpDown::CUpDown(QWidget* parent) : QDialog(parent) {
+CUpDown::CUpDown(QWidget* parent, UnitLink& link) : QDialog(parent), m_link(link) {
   setWindowTitle(QStringLiteral("UpDownDevice"));
   auto* layout = new QGridLayout(this);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
@@ -76,11 +77,11 @@ QString CUpDown::ChoosePackage(int target) { return QFileDialog::getOpenFileName
 // Paths and page sizes go to the worker before the job bits; nothing is queued while another
 // upgrade is queued or running, or with a page size the transfer cannot use.
 void CUpDown::Start() {
-  if (UpgradeBusy()) {
+  if (m_link.UpgradeBusy()) {
     Tell(QString::fromUtf8(UPGRADING));
     return;
   }
-  if (g_linkUp.load() != 1) {
+  if (!m_link.IsUp()) {
     Tell(QString::fromUtf8(NO_UNIT));
     return;
   }
@@ -96,17 +97,17 @@ void CUpDown::Start() {
     jobs |= UpgradeJobBit(target);
   }
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    if ((jobs & UpgradeJobBit(target)) != 0) SetUpgradeJob(target, Path(target).text().toStdString(), static_cast<std::int32_t>(PageSize(target).text().trimmed().toLongLong()));
+    if ((jobs & UpgradeJobBit(target)) != 0) m_link.SetUpgradeJob(target, Path(target).text().toStdString(), static_cast<std::int32_t>(PageSize(target).text().trimmed().toLongLong()));
   }
-  QueueLinkJob(jobs);
+  m_link.QueueJob(jobs);
 }
 
 void CUpDown::CancelTransfer() {
-  if (ConfirmCancel()) CancelUpgrade();
+  if (ConfirmCancel()) m_link.CancelUpgrade();
 }
 
 void CUpDown::reject() {
-  if ((g_linkRequests.load() & LINK_REQ_UPGRADING) != 0) {
+  if (m_link.UpgradeTransferring()) {
     Tell(QString::fromUtf8(UPGRADING));
     return;
   }

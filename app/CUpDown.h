@@ -6,13 +6,14 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class UnitLink;
 
 // The firmware upgrade dialog: a package and a page size per target (DSP, panel, communication),
 // ticked targets queued as the link's upgrade jobs, which run one after the other on the worker.
 // It can cancel the running transfer and cannot be closed while one runs.
 class CUpDown : public QDialog {
  public:
-  explicit CUpDown(QWidget* parent);
+  CUpDown(QWidget* parent, UnitLink& link);
 
   QCheckBox& Ticked(int target) { return *m_rows[Index(target)].ticked; }
   QLineEdit& Path(int target) { return *m_rows[Index(target)].path; }
@@ -37,6 +38,7 @@ class CUpDown : public QDialog {
     QLineEdit* pageSize;
     QPushButton* browse;
   };
+  UnitLink& m_link;
   static std::size_t Index(int target) { return static_cast<std::size_t>(target - 1); }
   void Browse(int target);
 

@@ -25,7 +25,7 @@
 #include "controls/UiQText.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
@@ -104,7 +104,7 @@ const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "M
 
 }  // namespace
 
-CZeltraDlg::CZeltraDlg() : QWidget(nullptr) {
+CZeltraDlg::CZeltraDlg(UnitLink& link) : QWidget(nullptr), m_link(link) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("Zeltra"));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));
@@ -172,7 +172,7 @@ void CZeltraDlg::Start() {
   for (CPage* page : m_pages) page->SetBackground(&m_background);
   SelectPage(PAGE_MUSIC);
   ChainFocusInReadingOrder(*this);
-  StartLink(&m_linkBridge);
+  m_link.Start(&m_linkBridge);
   QMetaObject::invokeMethod(this, &CZeltraDlg::RefreshTexts, Qt::QueuedConnection);
   m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
     ShutDown();
@@ -183,15 +183,15 @@ void CZeltraDlg::Start() {
 
 CPage* CZeltraDlg::CreatePage(int index) {
   switch (index) {
-    case PAGE_MUSIC: return new CWin_Music(this);
-    case PAGE_MIC: return new CWin_MIC(this);
-    case PAGE_EFFECT: return new CWin_Effect(this);
-    case PAGE_FRONT: return new CWin_Main(this);
-    case PAGE_CENTRE: return new CWin_CEN(this);
-    case PAGE_SUB: return new CWin_BASS(this);
-    case PAGE_SIDE: return new CWin_Round(this, CWin_Round::SIDE);
-    case PAGE_REAR: return new CWin_Round(this, CWin_Round::REAR);
-    default: return new CWin_System(this, SkinnedSystemDialogs());
+    case PAGE_MUSIC: return new CWin_Music(this, m_link);
+    case PAGE_MIC: return new CWin_MIC(this, m_link);
+    case PAGE_EFFECT: return new CWin_Effect(this, m_link);
+    case PAGE_FRONT: return new CWin_Main(this, m_link);
+    case PAGE_CENTRE: return new CWin_CEN(this, m_link);
+    case PAGE_SUB: return new CWin_BASS(this, m_link);
+    case PAGE_SIDE: return new CWin_Round(this, m_link, CWin_Round::SIDE);
+    case PAGE_REAR: return new CWin_Round(this, m_link, CWin_Round::REAR);
+    default: return new CWin_System(this, m_link, SkinnedSystemDialogs());
   }
 }
 
@@ -241,14 +241,14 @@ void CZeltraDlg::CreateControls() {
 
   m_inputSource = new QComboBox(this);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
-  connect(m_inputSource, &QComboBox::activated, this, [](int index) {
-    SetParam(param::INPUT_RESET, 0);
-    SetParam(param::INPUT_SOURCE, index);
+  connect(m_inputSource, &QComboBox::activated, this, [this](int index) {
+    m_link.SetParam(param::INPUT_RESET, 0);
+    m_link.SetParam(param::INPUT_SOURCE, index);
   });
   m_channelConfig = new QComboBox(this);
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
-          [](int index) { SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+          [this](int index) { m_link.SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
 
   m_inputCaption->AddBuddy(m_inputSource);
   m_channelCaption->AddBuddy(m_channelConfig);
@@ -451,7 +451,7 @@ void CZeltraDlg::OnLinkState(int state) {
 }
 
 void CZeltraDlg::OnParam(int id) {
-  if (id >= 0 && id < PARAM_COUNT) ShowParam(id, g_deviceTable[static_cast<std::size_t>(id)].Value());
+  if (id >= 0 && id < PARAM_COUNT) ShowParam(id, m_link.Device(id).Value());
 }
 
 void CZeltraDlg::ShowParam(int id, std::int32_t value) {
@@ -488,7 +488,7 @@ void CZeltraDlg::OnKnobMoved(int k) {
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id >= 0) SetParam(id, value);
+    if (id >= 0) m_link.SetParam(id, value);
   }
   RefreshKnobCaption(k);
 }
@@ -527,11 +527,11 @@ void CZeltraDlg::RefreshTexts() {
 }
 
 void CZeltraDlg::ToggleLink() {
-  if (g_linkRunning.load() == 1) {
+  if (m_link.IsRunning()) {
     StopLinkAfterPages();
     m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
   } else {
-    StartLink(&m_linkBridge);
+    m_link.Start(&m_linkBridge);
   }
 }
 
@@ -539,7 +539,7 @@ void CZeltraDlg::StopLinkAfterPages() {
   for (CPage* page : m_pages) {
     if (page != nullptr) page->EndBeforeLinkStops();
   }
-  StopLink();
+  m_link.Stop();
 }
 
 void CZeltraDlg::ShowAbout() {
@@ -549,7 +549,7 @@ void CZeltraDlg::ShowAbout() {
       m_update->Start(false);
       break;
     case CAboutDlg::UPGRADE_UNIT: {
-      CUpDown upgrade(this);
+      CUpDown upgrade(this, m_link);
       upgrade.exec();
       break;
     }

@@ -14,6 +14,7 @@ class CPNG_Button;
 class Cvor_CStatic;
 class CEA_Vor2;
 class CJinDuTiao;
+class UnitLink;
 class UpdateRunner;
 
 inline constexpr int PAGE_COUNT = 9;
@@ -23,7 +24,7 @@ inline constexpr int PAGE_COUNT = 9;
 // the link's notifications into page updates, texts and progress.
 class CZeltraDlg : public QWidget {
  public:
-  CZeltraDlg();
+  explicit CZeltraDlg(UnitLink& link);
   ~CZeltraDlg() override;
 
   // Start-up after construction: background, pages, first page, link, first text refresh.
@@ -50,6 +51,7 @@ class CZeltraDlg : public QWidget {
   void RefreshTexts();
   // Brings the master levels back within the system page's limits, writing them.
   void RederiveLevels();
+  UnitLink& Link() { return m_link; }
 
  protected:
   // Makes the page shown at a page index.
@@ -88,6 +90,7 @@ class CZeltraDlg : public QWidget {
 
   SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
+  UnitLink& m_link;
   CLinkBridge m_linkBridge;
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "app/CZeltraDlg.h"
-#include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 
 namespace {
@@ -30,10 +30,10 @@ int RunScreenshot(CZeltraDlg& window, int page, const QString& path) {
   window.SelectPage(page);
   window.show();
   // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
-  const bool loaded = RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !g_editTable[PARAM_MODE_COMMAND].IsFlagSet(); }, LOAD_WAIT_MS);
+  const bool loaded = RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !window.Link().Edited(PARAM_MODE_COMMAND).IsFlagSet(); }, LOAD_WAIT_MS);
   RunEventsUntil([] { return false; }, SETTLE_MS);
   const bool saved = window.grab().save(path, "PNG");
-  StopLink();
+  window.Link().Stop();
   if (!saved) {
     std::fprintf(stderr, "zeltra: cannot write %s\n", path.toLocal8Bit().constData());
     return 1;

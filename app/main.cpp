@@ -12,7 +12,7 @@
 #include "texts/UiText.h"
 #include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
-#include "link/HidTransport.h"
+#include "link/UnitLink.h"
 #include "link/TemporaryFiles.h"
 #include "link/protocol/DspCodes.h"
 #include "platform/Fonts.h"
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a simulated unit
   // belongs to its program alone (no name).
   const std::string unitLock = port->LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-  g_hidCmd.Io().SetPort(std::move(port));
+  UnitLink link;
+  link.SetPort(std::move(port));
 
   int pageIndex = 0;
   const bool headless = parser.isSet(screenshot);
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  CZeltraDlg window;
+  CZeltraDlg window(link);
   window.Start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
   window.KeepPlacement();

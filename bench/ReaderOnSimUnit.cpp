@@ -15,11 +15,11 @@ ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_sha
   m_opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
   ClearParamTables();
-  ResetReceiveBuffer();
+  LinkReceiveParser().Reset();
   g_replySemaphore.Reset();
   g_lastReplyTick.store(TickMs());
   g_linkRunning.store(1);
-  StartHidReader();
+  StartHidReader(LinkReceiveParser());
   // The unit is open and answering, as the worker would have found it.
   g_linkUp.store(1);
 }

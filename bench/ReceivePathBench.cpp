@@ -46,7 +46,7 @@ ReplyStream MakeReplyStream() {
 void BM_ReceivePath(benchmark::State& state) {
   const ReplyStream stream = MakeReplyStream();
   ClearParamTables();
-  ResetReceiveBuffer();
+  LinkReceiveParser().Reset();
   // Echoes only count when they carry the value the editor asked for.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) SetParam(id, ValueOf(id));
 
@@ -54,7 +54,7 @@ void BM_ReceivePath(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      FeedInputReport(collector, report.data(), report.size());
+      FeedInputReport(collector, LinkReceiveParser(), report.data(), report.size());
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "bench/ChildRun.h"
 #include "bench/WidgetTiming.h"
 #include "controls/CVor_Scope.h"
@@ -42,14 +43,15 @@ constexpr double DRAG_LIMIT_MS = 2.0;
 class ShownWindow {
  public:
   explicit ShownWindow(int page) {
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     window.Start();
     window.SelectPage(page);
     window.show();
     QApplication::processEvents();
   }
-  ~ShownWindow() { StopLink(); }
-  CZeltraDlg window;
+  ~ShownWindow() { link.Stop(); }
+  UnitLink link;
+  CZeltraDlg window{link};
 };
 
 // Everything recomposed, on a page: the background under each control taken again, every
@@ -105,8 +107,9 @@ class AbsentPort : public HidPort {
 // A whole bulk read's parameter notifications routed through the main window to the pages, every
 // control updated and nothing written back.
 void BM_RouteBulkNotifications(benchmark::State& state) {
-  g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
-  CZeltraDlg window;
+  UnitLink link;
+  link.SetPort(std::make_unique<AbsentPort>());
+  CZeltraDlg window{link};
   window.Start();
   window.SelectPage(FRONT_PAGE);
   window.show();
@@ -115,7 +118,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     ClearParamTables();
-    for (int id = 0; id < PARAM_COUNT; ++id) g_deviceTable[static_cast<std::size_t>(id)].StoreValue(memory.current[static_cast<std::size_t>(id)]);
+    for (int id = 0; id < PARAM_COUNT; ++id) link.Device(id).StoreValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
     for (int id = 0; id < PARAM_COUNT; ++id) window.LinkBridge().SendNotice({LN_PARAM, id, {}});
@@ -123,10 +126,10 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {
       // The current mode asks the unit for its name through the mode register: a request, not a write-back.
-      if (id != PARAM_MODE_COMMAND && g_editTable[static_cast<std::size_t>(id)].IsFlagSet()) state.SkipWithError("a notification was written back");
+      if (id != PARAM_MODE_COMMAND && link.Edited(id).IsFlagSet()) state.SkipWithError("a notification was written back");
     }
   }
-  StopLink();
+  link.Stop();
   ReportMedian(state, samples, ROUTING_LIMIT_MS);
 }
 BENCHMARK(BM_RouteBulkNotifications)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -134,6 +137,7 @@ BENCHMARK(BM_RouteBulkNotifications)->Unit(benchmark::kMillisecond)->Iterations(
 // A window that notes the end of its first paint.
 class TimedWindow : public CZeltraDlg {
  public:
+  using CZeltraDlg::CZeltraDlg;
   bool painted = false;
 
  protected:
@@ -147,16 +151,17 @@ class TimedWindow : public CZeltraDlg {
 void BM_StartUpToFirstPaint(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    UnitLink link;
+    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     QElapsedTimer timer;
     timer.start();
     {
-      TimedWindow window;
+      TimedWindow window(link);
       window.Start();
       window.show();
       while (!window.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
       samples.push_back(Milliseconds(timer));
-      StopLink();
+      link.Stop();
     }
   }
   ReportMedian(state, samples, START_UP_LIMIT_MS);

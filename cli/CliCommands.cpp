@@ -12,7 +12,7 @@
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
-#include "link/JobInputs.h"
+#include "link/UnitLink.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
@@ -51,8 +51,8 @@ std::string DecoderName(std::int32_t status) {
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // The mode name exactly as the unit sent it, without the blanks it pads names with.
-std::string UnitModeName() {
-  std::string name = ModeNameText();
+std::string UnitModeName(const UnitLink& link) {
+  std::string name = link.ModeName();
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
@@ -65,8 +65,8 @@ bool StorableName(const std::string& name) {
 void Fail(const std::string& text, const std::string& detail) { Fail(detail.empty() ? text : text + "\n" + detail); }
 
 // What went wrong while waiting for something of the unit: a unit still there took too long.
-void FailAwaiting(const std::string& awaited) {
-  const bool unitThere = g_linkUp.load(std::memory_order_acquire) == 1;
+void FailAwaiting(const UnitLink& link, const std::string& awaited) {
+  const bool unitThere = link.IsUp();
   Fail((unitThere ? "timed out waiting for " : "lost the unit while waiting for ") + awaited);
 }
 
@@ -78,7 +78,7 @@ std::string Listed(const std::vector<ParamId>& ids) {
 
 }  // namespace
 
-CliCommands::CliCommands(CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_listener(listener), m_timeout(timeout), m_report(report) {}
+CliCommands::CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_link(link), m_listener(listener), m_timeout(timeout), m_report(report) {}
 
 std::string CliCommands::CheckUsage(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
@@ -179,16 +179,16 @@ CliListener::Deadline CliCommands::Deadline() const { return std::chrono::steady
 
 int CliCommands::Info() {
   const std::vector<ParamId> state{PARAM_CURRENT_MODE, PARAM_DECODER};
-  if (const std::vector<ParamId> missing = ReadParams(state, Deadline()); !missing.empty()) {
-    FailAwaiting("the unit's current mode and decoder");
+  if (const std::vector<ParamId> missing = m_link.ReadParams(state, Deadline()); !missing.empty()) {
+    FailAwaiting(m_link, "the unit's current mode and decoder");
     return EXIT_FAILED;
   }
-  const std::int32_t mode = g_deviceTable[PARAM_CURRENT_MODE].Value();
-  if (!FetchModeName(mode, Deadline())) {
-    FailAwaiting("the name of mode " + std::to_string(mode));
+  const std::int32_t mode = m_link.Device(PARAM_CURRENT_MODE).Value();
+  if (!m_link.FetchModeName(mode, Deadline())) {
+    FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
     return EXIT_FAILED;
   }
-  m_report.Unit(g_deviceTable[PARAM_IDENTITY].Value(), mode, UnitModeName(), DecoderName(g_deviceTable[PARAM_DECODER].Value()));
+  m_report.Unit(m_link.Device(PARAM_IDENTITY).Value(), mode, UnitModeName(m_link), DecoderName(m_link.Device(PARAM_DECODER).Value()));
   m_report.End();
   return EXIT_OK;
 }
@@ -198,11 +198,11 @@ int CliCommands::Get(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     ids.push_back(ParseParamArg(arg, PARAM_COUNT - 1).id);
   }
-  if (const std::vector<ParamId> missing = ReadParams(ids, Deadline()); !missing.empty()) {
-    FailAwaiting("the value of " + Listed(missing));
+  if (const std::vector<ParamId> missing = m_link.ReadParams(ids, Deadline()); !missing.empty()) {
+    FailAwaiting(m_link, "the value of " + Listed(missing));
     return EXIT_FAILED;
   }
-  for (const ParamId id : ids) m_report.Value(id, g_deviceTable[id].Value());
+  for (const ParamId id : ids) m_report.Value(id, m_link.Device(id).Value());
   m_report.End();
   return EXIT_OK;
 }
@@ -213,15 +213,15 @@ int CliCommands::Set(const std::vector<std::string>& args) {
     const ParamWrite write = ParseParamWrite(arg);
     writes.push_back({write.id, write.code});
   }
-  const std::vector<WriteOutcome> outcomes = WriteParams(writes, Deadline());
+  const std::vector<WriteOutcome> outcomes = m_link.WriteParams(writes, Deadline());
   int status = EXIT_OK;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [id, value] = writes[i];
     const std::string write = std::to_string(id) + "=" + std::to_string(value);
     // A write replaced by a later one of the same id leaves the unit holding the other value.
     if (outcomes[i] == WriteOutcome::TimedOut) {
-      FailAwaiting("the unit to confirm " + write);
-    } else if (outcomes[i] == WriteOutcome::GivenUp || g_deviceTable[id].Value() != value) {
+      FailAwaiting(m_link, "the unit to confirm " + write);
+    } else if (outcomes[i] == WriteOutcome::GivenUp || m_link.Device(id).Value() != value) {
       Fail("the unit did not confirm " + write);
     } else {
       continue;
@@ -241,9 +241,9 @@ int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& runnin
 }
 
 int CliCommands::SaveFile(const std::string& path) {
-  QueuePresetSave(path);
+  m_link.QueuePresetSave(path);
   const int status = AwaitJob(LINK_REQ_SAVE_FILE);
-  if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+  if (const int missing = m_link.UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
   } else if (const std::string unwritable = UnwritableFile(path); status != EXIT_OK && !unwritable.empty()) {
     Fail(unwritable);
@@ -253,9 +253,9 @@ int CliCommands::SaveFile(const std::string& path) {
 
 // The file was checked before the link started; a file changed since is the load job's to report.
 int CliCommands::LoadFile(const std::string& path) {
-  QueuePresetLoad(path);
+  m_link.QueuePresetLoad(path);
   const int status = AwaitJob(LINK_REQ_LOAD_FILE);
-  if (const int missing = UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+  if (const int missing = m_link.UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not reach the unit");
   }
   return status;
@@ -263,11 +263,11 @@ int CliCommands::LoadFile(const std::string& path) {
 
 int CliCommands::Modes() {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) {
-    if (!FetchModeName(mode, Deadline())) {
-      FailAwaiting("the name of mode " + std::to_string(mode));
+    if (!m_link.FetchModeName(mode, Deadline())) {
+      FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
       return EXIT_FAILED;
     }
-    m_report.Mode(mode, UnitModeName());
+    m_report.Mode(mode, UnitModeName(m_link));
   }
   m_report.End();
   return EXIT_OK;
@@ -275,7 +275,7 @@ int CliCommands::Modes() {
 
 // The unit's acknowledgement confirms the recall; nothing else is read.
 int CliCommands::Recall(int mode) {
-  if (!SendModeRecall(mode)) {
+  if (!m_link.SendModeRecall(mode)) {
     Fail(std::string(UiTextOf(TEXT_RECALL_FAILED)));
     return EXIT_FAILED;
   }
@@ -283,11 +283,11 @@ int CliCommands::Recall(int mode) {
 }
 
 int CliCommands::Store(int mode, const std::string& name) {
-  if (PrepareModeStore(mode, name) != ModeNameCheck::Accepted) {
+  if (m_link.PrepareModeStore(mode, name) != ModeNameCheck::Accepted) {
     Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
-  const bool stored = SendModeStore();
+  const bool stored = m_link.SendModeStore();
   Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
   return stored ? EXIT_OK : EXIT_FAILED;
 }
@@ -300,11 +300,11 @@ int CliCommands::Upgrade(const std::vector<std::string>& args) {
   ParseUpgradeArgs(args, upgrade);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
     const UpgradeArgs::Target& chosen = upgrade.targets[static_cast<std::size_t>(target - 1)];
-    if (chosen.package) SetUpgradeJob(target, *chosen.package, chosen.pageSize);
+    if (chosen.package) m_link.SetUpgradeJob(target, *chosen.package, chosen.pageSize);
   }
   const std::uint32_t jobs = upgrade.Jobs();
-  QueueLinkJob(jobs);
-  const auto transferring = [] { return (g_linkRequests.load() & LINK_REQ_UPGRADING) != 0; };
+  m_link.QueueJob(jobs);
+  const auto transferring = [this] { return m_link.UpgradeTransferring(); };
   int status = EXIT_OK;
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
     if ((jobs & UpgradeJobBit(target)) != 0 && AwaitJob(UpgradeJobBit(target), transferring) != EXIT_OK) status = EXIT_FAILED;

@@ -7,6 +7,8 @@
 #include "cli/CliListener.h"
 #include "cli/CommandReport.h"
 
+class UnitLink;
+
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
@@ -14,7 +16,7 @@ inline constexpr int EXIT_USAGE = 2;
 // Runs one command against a connected unit. Output on stdout through the report, messages on stderr.
 class CliCommands {
  public:
-  CliCommands(CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
+  CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
 
   // Checks the arguments of a command before the link starts; returns an error text, or empty.
   static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
@@ -43,6 +45,7 @@ class CliCommands {
   int AwaitJob(std::uint32_t job, const std::function<bool()>& running = {});
   CliListener::Deadline Deadline() const;
 
+  UnitLink& m_link;
   CliListener& m_listener;
   std::chrono::seconds m_timeout;
   CommandReport& m_report;

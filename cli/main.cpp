@@ -12,9 +12,7 @@
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
-#include "link/HidTransport.h"
-#include "link/LinkWorker.h"
-#include "link/OnDemandLink.h"
+#include "link/UnitLink.h"
 #include "link/TemporaryFiles.h"
 #include "version/Version.h"
 
@@ -163,23 +161,23 @@ void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str());
 
 // Opens the unit, hands it to the link worker for the commands that work on all its settings, and
 // runs the command.
-int RunOnUnit(const Options& options, CliListener& listener, CommandReport& report) {
+int RunOnUnit(UnitLink& link, const Options& options, CliListener& listener, CommandReport& report) {
   using Clock = std::chrono::steady_clock;
   const auto timeout = std::chrono::seconds(options.timeoutSeconds);
-  const OnDemandOpen opened = OpenOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
+  const OnDemandOpen opened = link.OpenOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
   if (opened.failure != OpenFailure::None) {
     Fail(OpenFailureText({options.device, options.waitSeconds, options.timeoutSeconds}, opened));
     return EXIT_FAILED;
   }
   if (CliCommands::ReadsAllSettings(options.command)) {
-    if (!StartLinkOnOpenUnit(&listener)) return EXIT_FAILED;
+    if (!link.StartOnOpenUnit(&listener)) return EXIT_FAILED;
     if (const auto failure = listener.WaitUntilReady(Clock::now() + timeout)) {
       // A message of the link has been shown already; a timeout still needs saying.
       if (failure->empty()) Fail("timed out after " + std::to_string(options.timeoutSeconds) + " s reading the unit's settings");
       return EXIT_FAILED;
     }
   }
-  return CliCommands(listener, timeout, report).Run(options.command, options.args);
+  return CliCommands(link, listener, timeout, report).Run(options.command, options.args);
 }
 
 }  // namespace
@@ -206,10 +204,11 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);
   if (!port) return UsageError(error);
-  g_hidCmd.Io().SetPort(std::move(port));
+  UnitLink link;
+  link.SetPort(std::move(port));
 
   CliListener listener;
-  const int status = RunOnUnit(options, listener, *report);
-  StopLink();
+  const int status = RunOnUnit(link, options, listener, *report);
+  link.Stop();
   return status;
 }

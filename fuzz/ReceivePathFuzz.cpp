@@ -13,12 +13,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ClearParamTables();
-  ResetReceiveBuffer();
+  LinkReceiveParser().Reset();
   // As during an exchange, so that every valid frame also releases the reply semaphore.
   g_waitingForReply.store(1);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    FeedInputReport(collector, data + offset, std::min(HID_REPORT_SIZE, size - offset));
+    FeedInputReport(collector, LinkReceiveParser(), data + offset, std::min(HID_REPORT_SIZE, size - offset));
   }
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "link/LinkState.h"
-#include "link/ReceiveParser.h"
 #include "link/protocol/HidPacket.h"
 
 CHidCmd g_hidCmd;
@@ -18,14 +17,14 @@ std::mutex g_readerThreadMutex;  // guards the thread object only, between the w
 // A silent unit makes the read time out; the reader then checks whether the link still runs.
 constexpr int READ_POLL_MS = 50;
 
-void HidReaderThread() {
+void HidReaderThread(PacketSink* sink) {
   HidPacketCollector collector;
   while (g_linkRunning.load(std::memory_order_acquire) && g_readerRunning.load(std::memory_order_acquire)) {
     HidReport report{};
     std::size_t count = 0;
     const ReadStatus status = g_hidCmd.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
     if (status == ReadStatus::Gone) break;
-    if (status == ReadStatus::Report) FeedInputReport(collector, report.data(), std::min(count, report.size()));
+    if (status == ReadStatus::Report) FeedInputReport(collector, *sink, report.data(), std::min(count, report.size()));
   }
   g_linkUp.store(0, std::memory_order_release);
   g_readerRunning.store(false, std::memory_order_release);
@@ -33,9 +32,9 @@ void HidReaderThread() {
 
 }  // namespace
 
-void FeedInputReport(HidPacketCollector& collector, const std::uint8_t* report, std::size_t count) {
+void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count) {
   if (count < 2) return;
-  if (auto packet = collector.Feed(std::span<const std::uint8_t>(report + 1, count - 1))) ParseReceivedBytes(packet->data(), packet->size());
+  if (auto packet = collector.Feed(std::span<const std::uint8_t>(report + 1, count - 1))) sink.OnPacket(*packet);
 }
 
 OpenResult CHidIO::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
@@ -104,12 +103,12 @@ void CloseHidUnit() { g_hidCmd.Io().Close(); }
 
 bool IsHidReaderRunning() { return g_readerRunning.load(std::memory_order_acquire); }
 
-void StartHidReader() {
+void StartHidReader(PacketSink& sink) {
   std::lock_guard lock(g_readerThreadMutex);
   if (g_readerRunning.load(std::memory_order_acquire)) return;
   if (g_readerThread.joinable()) g_readerThread.join();
   g_readerRunning.store(true, std::memory_order_release);
-  g_readerThread = std::thread(HidReaderThread);
+  g_readerThread = std::thread(HidReaderThread, &sink);
 }
 
 void JoinHidReader() {

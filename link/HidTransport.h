@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "link/PacketSink.h"
 #include "link/ports/HidPort.h"
 
 // The opened unit: a connection for reading and one for writing, opened per attempt.
@@ -55,12 +56,12 @@ void CloseHidUnit();
 
 class HidPacketCollector;
 // One input report as the reader takes it (count includes the report id): collected into packets,
-// each complete packet handed to the receive parser.
-void FeedInputReport(HidPacketCollector& collector, const std::uint8_t* report, std::size_t count);
+// each complete packet handed to the sink.
+void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count);
 
-// The reader thread: reads reports, reassembles packets, feeds their payload to the receive parser.
+// The reader thread: reads reports, reassembles packets, hands their payload to the sink.
 // A silent unit does not end it; a failed read (unit gone) or the link stopping does.
 bool IsHidReaderRunning();
-void StartHidReader();
+void StartHidReader(PacketSink& sink);
 // Waits for the reader to end; it does so within a poll interval once g_linkRunning is 0.
 void JoinHidReader();

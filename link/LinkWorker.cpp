@@ -154,7 +154,7 @@ void MainLoop() {
 bool Connect() {
   for (;;) {
     SleepMs(10);
-    ResetReceiveBuffer();
+    LinkReceiveParser().Reset();
     g_lastReplyTick.store(TickMs(), std::memory_order_release);
     ConnectDevice();
     if (!IsLinkRunning()) return false;
@@ -191,7 +191,7 @@ void ConnectDevice() {
     const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(opened);
     if (opened.status == OpenStatus::Opened) {
-      StartHidReader();
+      StartHidReader(LinkReceiveParser());
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
       g_deviceTable[PARAM_IDENTITY].ClearFlag();
       {

@@ -84,12 +84,12 @@ OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answe
   g_linkRunning.store(1, std::memory_order_release);
   g_linkUp.store(0, std::memory_order_release);
   ClearParamTables();
-  ResetReceiveBuffer();
+  LinkReceiveParser().Reset();
   g_replySemaphore.Reset();
   g_lastReplyTick.store(TickMs(), std::memory_order_release);
   OnDemandOpen result = OpenUnit(appearBy);
   if (result.failure != OpenFailure::None) return result;
-  StartHidReader();
+  StartHidReader(LinkReceiveParser());
   result.failure = ReadIdentity(Clock::now() + answerWithin);
   result.identity = g_deviceTable[PARAM_IDENTITY].Value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;

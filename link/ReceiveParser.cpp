@@ -16,11 +16,6 @@ std::atomic<std::uint32_t> g_storeReplies{0};
 
 namespace {
 
-// Used by the HID reader thread only.
-std::array<std::uint8_t, RECEIVE_BUFFER_SIZE> g_receiveBuffer{};
-std::size_t g_receiveFill = 0;
-std::atomic<bool> g_resetRequested{false};
-
 constexpr std::size_t PAIR_BYTES = 4;
 constexpr std::size_t MAX_PAIRS = 256 / PAIR_BYTES;
 
@@ -102,20 +97,23 @@ void OnValidFrame(const DspFrameView& frame) {
 
 }  // namespace
 
-void ResetReceiveBuffer() { g_resetRequested.store(true, std::memory_order_release); }
+ReceiveParser& LinkReceiveParser() {
+  static ReceiveParser parser;
+  return parser;
+}
 
-void ParseReceivedBytes(const std::uint8_t* bytes, std::size_t count) {
-  if (g_resetRequested.exchange(false, std::memory_order_acq_rel)) g_receiveFill = 0;
+void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
+  if (m_resetRequested.exchange(false, std::memory_order_acq_rel)) m_fill = 0;
   for (std::size_t i = 0; i < count; ++i) {
     // A full buffer restarts from its beginning.
-    if (g_receiveFill >= RECEIVE_BUFFER_SIZE) g_receiveFill = 0;
-    g_receiveBuffer[g_receiveFill++] = bytes[i];
+    if (m_fill >= RECEIVE_BUFFER_SIZE) m_fill = 0;
+    m_buffer[m_fill++] = bytes[i];
   }
-  if (g_receiveFill < 6) return;
-  const std::size_t consumed = ScanDspFrames(g_receiveBuffer.data(), g_receiveFill, OnValidFrame);
+  if (m_fill < 6) return;
+  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, OnValidFrame);
   if (consumed == 0) return;
-  std::copy(g_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(consumed), g_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(g_receiveFill), g_receiveBuffer.begin());
-  g_receiveFill -= consumed;
+  std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(consumed), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_fill), m_buffer.begin());
+  m_fill -= consumed;
 }
 
 std::string ModeNameText() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/PacketSink.h"
+
 inline constexpr std::size_t RECEIVE_BUFFER_SIZE = 8192;
 inline constexpr std::size_t MODE_NAME_CHARS = 25;
 
@@ -18,10 +20,23 @@ extern std::atomic<std::uint32_t> g_upgradeReplyValue;
 extern std::atomic<std::uint32_t> g_recallReplies;
 extern std::atomic<std::uint32_t> g_storeReplies;
 
-// Called by the HID reader with the payload of each complete HID packet.
-void ParseReceivedBytes(const std::uint8_t* bytes, std::size_t count);
-// Empties the receive buffer (at each connection attempt).
-void ResetReceiveBuffer();
+// Cuts the unit's reply frames out of the packets' bytes, which the HID reader hands it, and
+// dispatches them; frames may span packets.
+class ReceiveParser : public PacketSink {
+ public:
+  void OnPacket(std::span<const std::uint8_t> payload) override { Parse(payload.data(), payload.size()); }
+  void Parse(const std::uint8_t* bytes, std::size_t count);
+  // Empties the receive buffer (at each connection attempt); any thread, taken up by the next Parse.
+  void Reset() { m_resetRequested.store(true, std::memory_order_release); }
+
+ private:
+  std::array<std::uint8_t, RECEIVE_BUFFER_SIZE> m_buffer{};  // the reader's thread only
+  std::size_t m_fill = 0;
+  std::atomic<bool> m_resetRequested{false};
+};
+
+// The parser that the link's reader feeds.
+ReceiveParser& LinkReceiveParser();
 
 // The mode-name buffer as UTF-8 text up to its first 0.
 std::string ModeNameText();

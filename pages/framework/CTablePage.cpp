@@ -9,7 +9,7 @@
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/ParamTable.h"
+#include "link/UnitLink.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
 
@@ -55,8 +55,9 @@ PageTables::Button PageTables::BypassButton(int equaliser, int id, bool startsOf
   return {SKIN_BUTTON, SKIN_BUTTON_RED, ButtonAction::BypassEqualiser, equaliser, NO_TEXT, "EQ PASS", id, startsOff ? CPNG_Button::STATE_OFF : NO_STATE};
 }
 
-CTablePage::CTablePage(QWidget* parent, PageTables tables)
+CTablePage::CTablePage(QWidget* parent, UnitLink& link, PageTables tables)
     : CPage(parent),
+      m_link(link),
       m_tables(std::move(tables)),
       m_knobs(m_tables.knobs.size(), nullptr),
       m_captions(CaptionCount(m_tables), nullptr),
@@ -118,7 +119,7 @@ void CTablePage::SendValue(int channel, int field, std::int32_t value) {
   }
 }
 
-void CTablePage::WriteParam(int id, std::int32_t value) { SetParam(id, value); }
+void CTablePage::WriteParam(int id, std::int32_t value) { m_link.SetParam(id, value); }
 
 bool CTablePage::ReadBack(int id, int& channel, int& field) const {
   for (const EqualiserGroup& group : m_equalisers) {

@@ -15,6 +15,7 @@
 class Cvor_CStatic;
 class CEA_Vor2;
 class CPNG_Button;
+class UnitLink;
 
 // What a page is made of, as tables: its equalisers, knobs, image buttons and lists, and which
 // parameters each of its other channels writes and reads back.
@@ -72,7 +73,7 @@ struct PageTables {
 // where it needs them, reactions of its own after the standard ones.
 class CTablePage : public CPage {
  public:
-  CTablePage(QWidget* parent, PageTables tables);
+  CTablePage(QWidget* parent, UnitLink& link, PageTables tables);
   ~CTablePage() override;
 
   std::int32_t ControlValue(int channel, int field) override;
@@ -144,6 +145,7 @@ class CTablePage : public CPage {
   void PaintControls(QPainter& painter) override;
 
   const PageTables& Tables() const { return m_tables; }
+  UnitLink& Link() { return m_link; }
   QFont m_font;
 
  private:
@@ -162,6 +164,7 @@ class CTablePage : public CPage {
   int KnobId(int index) const;
   int ButtonId(int index) const;
 
+  UnitLink& m_link;
   PageTables m_tables;
   std::vector<EqualiserGroup> m_equalisers;
   std::vector<CEA_Vor2*> m_knobs;

@@ -91,7 +91,7 @@ constexpr double BUTTON_GAP = 9;
 
 }  // namespace
 
-CWin_Effect::CWin_Effect(QWidget* parent) : CTablePage(parent, EffectTables()) {}
+CWin_Effect::CWin_Effect(QWidget* parent, UnitLink& link) : CTablePage(parent, link, EffectTables()) {}
 
 void CWin_Effect::LayOutControls(const PageScale& scale) {
   const double s = scale.s;

@@ -26,7 +26,7 @@ class CWin_Effect : public CTablePage {
   };
   enum ButtonIndex { ECHO_RESET, ECHO_EQ_PASS, REVERB_RESET, REVERB_EQ_PASS, BUTTON_COUNT };
 
-  explicit CWin_Effect(QWidget* parent);
+  CWin_Effect(QWidget* parent, UnitLink& link);
 
  protected:
   void LayOutControls(const PageScale& scale) override;

@@ -46,7 +46,7 @@ PageTables MicTables() {
 
 }  // namespace
 
-CWin_MIC::CWin_MIC(QWidget* parent) : CTablePage(parent, MicTables()) {}
+CWin_MIC::CWin_MIC(QWidget* parent, UnitLink& link) : CTablePage(parent, link, MicTables()) {}
 
 // The filter column 10 right of the equaliser.
 int CWin_MIC::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

@@ -9,7 +9,7 @@ class CWin_MIC : public CTablePage {
   enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
   enum ListIndex { SLOPE, FEEDBACK_ELIMINATOR, LIST_COUNT };
 
-  explicit CWin_MIC(QWidget* parent);
+  CWin_MIC(QWidget* parent, UnitLink& link);
 
  protected:
   int LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) override;

@@ -54,7 +54,7 @@ PageTables MusicTables() {
 
 }  // namespace
 
-CWin_Music::CWin_Music(QWidget* parent) : CTablePage(parent, MusicTables()) {}
+CWin_Music::CWin_Music(QWidget* parent, UnitLink& link) : CTablePage(parent, link, MusicTables()) {}
 
 // The filter column 5 right of the equaliser, the send column one knob further right.
 int CWin_Music::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

@@ -8,7 +8,7 @@ class CWin_Music : public CTablePage {
   enum KnobIndex { HPF, LPF, SEND_FRONT, SEND_SUB, SEND_CENTRE, SEND_SIDE, SEND_REAR, KNOB_COUNT };
   enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
 
-  explicit CWin_Music(QWidget* parent);
+  CWin_Music(QWidget* parent, UnitLink& link);
 
  protected:
   int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;

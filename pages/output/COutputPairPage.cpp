@@ -52,8 +52,8 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
 
 }  // namespace
 
-COutputPairPage::COutputPairPage(QWidget* parent, const param::OutputPair& pair, int graphId, int graphAnimation)
-    : CTablePage(parent, PairTables(pair, graphId, graphAnimation)) {}
+COutputPairPage::COutputPairPage(QWidget* parent, UnitLink& link, const param::OutputPair& pair, int graphId, int graphAnimation)
+    : CTablePage(parent, link, PairTables(pair, graphId, graphAnimation)) {}
 
 int COutputPairPage::LayOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;

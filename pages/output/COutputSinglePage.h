@@ -12,7 +12,7 @@ class COutputSinglePage : public CTablePage {
   // The centre's tables for an output: music, direct, echo and reverb levels in knobs 0..3.
   static PageTables CentreTables(const param::OutputSingle& output);
 
-  COutputSinglePage(QWidget* parent, PageTables tables) : CTablePage(parent, std::move(tables)) {}
+  COutputSinglePage(QWidget* parent, UnitLink& link, PageTables tables) : CTablePage(parent, link, std::move(tables)) {}
 
  protected:
   int LayOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;

@@ -42,7 +42,7 @@ int SelectorOfUserType(unsigned code) {
 
 }  // namespace
 
-CWin_BASS::CWin_BASS(QWidget* parent) : COutputSinglePage(parent, SubwooferTables()) {}
+CWin_BASS::CWin_BASS(QWidget* parent, UnitLink& link) : COutputSinglePage(parent, link, SubwooferTables()) {}
 
 // A code from outside the list (a preset file, another program) stands for the item of that number,
 // so it counts as a user type when it lies past the last fixed slope.

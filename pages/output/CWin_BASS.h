@@ -8,7 +8,7 @@ class CWin_BASS : public COutputSinglePage {
  public:
   enum : int { HPF_Q = KNOB_2, LPF_Q = KNOB_3 };
 
-  explicit CWin_BASS(QWidget* parent);
+  CWin_BASS(QWidget* parent, UnitLink& link);
 
  protected:
   void AfterKnobMoved(int index) override;

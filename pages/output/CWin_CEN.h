@@ -4,5 +4,5 @@
 // The centre output page.
 class CWin_CEN : public COutputSinglePage {
  public:
-  explicit CWin_CEN(QWidget* parent) : COutputSinglePage(parent, CentreTables(param::CENTRE_OUT)) {}
+  CWin_CEN(QWidget* parent, UnitLink& link) : COutputSinglePage(parent, link, CentreTables(param::CENTRE_OUT)) {}
 };

@@ -6,5 +6,5 @@
 class CWin_Main : public COutputPairPage {
  public:
   static constexpr int GRAPH_ID = 2245;
-  explicit CWin_Main(QWidget* parent) : COutputPairPage(parent, param::FRONT, GRAPH_ID, CVor_Scope::ANIMATION_PULSE) {}
+  CWin_Main(QWidget* parent, UnitLink& link) : COutputPairPage(parent, link, param::FRONT, GRAPH_ID, CVor_Scope::ANIMATION_PULSE) {}
 };

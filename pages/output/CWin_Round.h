@@ -10,8 +10,8 @@ class CWin_Round : public COutputPairPage {
   static constexpr int REAR = 1;
   static constexpr int GRAPH_ID = 2224;
 
-  CWin_Round(QWidget* parent, int instance)
-      : COutputPairPage(parent, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, CVor_Scope::ANIMATION_STILL), m_nInstance(instance) {}
+  CWin_Round(QWidget* parent, UnitLink& link, int instance)
+      : COutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, CVor_Scope::ANIMATION_STILL), m_nInstance(instance) {}
   int Instance() const { return m_nInstance; }
 
  private:

@@ -80,15 +80,15 @@ PageTables SystemTables() {
 
 }  // namespace
 
-CWin_System::CWin_System(QWidget* parent, const SystemDialogs& dialogs)
-    : CTablePage(parent, SystemTables()),
+CWin_System::CWin_System(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs)
+    : CTablePage(parent, link, SystemTables()),
       m_dialogs(dialogs),
-      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, m_dialogs)),
-      m_change(std::make_unique<PasswordChangeGroup>(*this, m_dialogs)),
-      m_system(std::make_unique<SystemPasswordGroup>(*this, m_dialogs, [this] { m_change->Enable(); })),
-      m_modes(std::make_unique<ModeGroup>(*this, m_dialogs, [this] { return IsAdministrator(); })),
-      m_files(std::make_unique<PresetFileGroup>(*this, m_dialogs, [this] { return IsAdministrator(); })),
-      m_speakers(std::make_unique<SpeakerTestGroup>(*this, m_dialogs)),
+      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs)),
+      m_change(std::make_unique<PasswordChangeGroup>(*this, link, m_dialogs)),
+      m_system(std::make_unique<SystemPasswordGroup>(*this, link, m_dialogs, [this] { m_change->Enable(); })),
+      m_modes(std::make_unique<ModeGroup>(*this, link, m_dialogs, [this] { return IsAdministrator(); })),
+      m_files(std::make_unique<PresetFileGroup>(*this, link, m_dialogs, [this] { return IsAdministrator(); })),
+      m_speakers(std::make_unique<SpeakerTestGroup>(*this, link, m_dialogs)),
       m_language(new QComboBox(this)) {
   for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
   m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);

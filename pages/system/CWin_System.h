@@ -18,7 +18,7 @@ class CWin_System : public CTablePage {
  public:
   enum KnobIndex { MUSIC_START, MUSIC_MAX, MIC_START, MIC_MAX, EFFECT_START, EFFECT_MAX, KNOB_COUNT };
 
-  CWin_System(QWidget* parent, const SystemDialogs& dialogs);
+  CWin_System(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs);
   ~CWin_System() override;
 
   std::int32_t ControlValue(int channel, int field) override;

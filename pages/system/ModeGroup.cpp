@@ -7,7 +7,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/JobInputs.h"
+#include "link/UnitLink.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
@@ -29,8 +29,8 @@ QString InCurrentLanguage(const UiText& text) {
 }
 }  // namespace
 
-ModeGroup::ModeGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
-    : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_modes(new QComboBox(&page)), m_name(new QLineEdit(&page)) {
+ModeGroup::ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+    : SystemGroup(page, link, dialogs), m_isAdministrator(std::move(isAdministrator)), m_modes(new QComboBox(&page)), m_name(new QLineEdit(&page)) {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) m_modes->addItem(QString::asprintf(mode <= LAST_USER_MODE ? "%d-USER" : "%d-SYSTEM", mode));
   m_modes->setCurrentIndex(0);
   // The unit keeps 20 characters of a name: the box takes no more.
@@ -65,21 +65,21 @@ void ModeGroup::ShowCurrentMode(std::int32_t mode) {
   ShowName();
 }
 
-void ModeGroup::ShowName() { m_name->setText(QString::fromStdString(TrimModeNameBuffer())); }
+void ModeGroup::ShowName() { m_name->setText(QString::fromStdString(m_link.TrimModeName())); }
 
 // The unit answers a name request written to the mode register with the mode's name.
 void ModeGroup::RequestName() {
-  if (ChosenMode() >= 1) SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + ChosenMode());
+  if (ChosenMode() >= 1) m_link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + ChosenMode());
 }
 
 void ModeGroup::Recall() {
-  if (ChosenMode() >= 1) QueueModeRecall(ChosenMode());
+  if (ChosenMode() >= 1) m_link.QueueModeRecall(ChosenMode());
 }
 
 void ModeGroup::Store() {
   const int mode = ChosenMode();
   if (mode < 1) return;
-  if (!MayStoreMode(m_isAdministrator(), mode, g_deviceTable[PARAM_CURRENT_MODE].Value())) {
+  if (!MayStoreMode(m_isAdministrator(), mode, m_link.Device(PARAM_CURRENT_MODE).Value())) {
     Tell(TEXT_NO_RIGHTS);
     return;
   }
@@ -87,9 +87,9 @@ void ModeGroup::Store() {
     Tell(InCurrentLanguage(ENTER_MODE_NAME));
     return;
   }
-  if (PrepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
+  if (m_link.PrepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
     Tell(TEXT_NAME_NOT_SUPPORTED);
     return;
   }
-  QueueLinkJob(LINK_REQ_STORE_MODE);
+  m_link.QueueJob(LINK_REQ_STORE_MODE);
 }

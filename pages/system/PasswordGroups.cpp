@@ -8,7 +8,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/ParamTable.h"
+#include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
@@ -38,12 +38,11 @@ constexpr int ID_CONFIRM_LABEL = 1165;
 QString NewPasswordLengthText(int lengthText) { return UiQText(TEXT_NEW_PREFIX) + UiQText(lengthText); }
 
 // A value the page sets in both tables at once, as if the unit had confirmed it, and sends.
-void SetConfirmed(int id, std::int32_t value) {
-  g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
-  SetParam(id, value);
+void SetConfirmed(UnitLink& link, int id, std::int32_t value) {
+  link.Device(id).StoreValue(value);
+  link.SetParam(id, value);
 }
 
-std::int32_t DeviceValue(int id) { return g_deviceTable[static_cast<std::size_t>(id)].Value(); }
 
 // Light text: the radio buttons stand on the dark page surface.
 QRadioButton* MakeRadio(QWidget& page) {
@@ -68,12 +67,12 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 
 }  // namespace
 
-KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs)
-    : SystemGroup(page, dialogs), m_password(MakePasswordBox(m_ok)), m_newPassword(MakePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
+KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
+    : SystemGroup(page, link, dialogs), m_password(MakePasswordBox(m_ok)), m_newPassword(MakePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
-  QObject::connect(m_lockOn, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 1); });
-  QObject::connect(m_lockOff, &QRadioButton::clicked, [] { SetParam(param::KEYBOARD_LOCK, 0); });
+  QObject::connect(m_lockOn, &QRadioButton::clicked, [this] { m_link.SetParam(param::KEYBOARD_LOCK, 1); });
+  QObject::connect(m_lockOff, &QRadioButton::clicked, [this] { m_link.SetParam(param::KEYBOARD_LOCK, 0); });
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
@@ -110,7 +109,7 @@ void KeyboardPasswordGroup::Check() {
     Tell(TEXT_FOUR_DIGITS);
     return;
   }
-  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != DeviceValue(param::KEYBOARD_PASSWORD)) {
+  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != m_link.Device(param::KEYBOARD_PASSWORD).Value()) {
     Tell(TEXT_WRONG_PASSWORD);
     return;
   }
@@ -126,12 +125,12 @@ void KeyboardPasswordGroup::Change() {
     Tell(NewPasswordLengthText(TEXT_FOUR_DIGITS));
     return;
   }
-  SetConfirmed(param::KEYBOARD_PASSWORD, static_cast<std::int32_t>(PasswordNumber(m_newPassword->text())));
+  SetConfirmed(m_link, param::KEYBOARD_PASSWORD, static_cast<std::int32_t>(PasswordNumber(m_newPassword->text())));
   Tell(TEXT_PASSWORD_CHANGED);
 }
 
-SystemPasswordGroup::SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven)
-    : SystemGroup(page, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
+SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven)
+    : SystemGroup(page, link, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
   MakePair(m_user, m_admin);
   m_user->setChecked(true);
   m_user->setEnabled(false);
@@ -162,7 +161,7 @@ bool SystemPasswordGroup::IsAdministrator() const { return m_admin->isChecked();
 void SystemPasswordGroup::ShowUserLevel(std::int32_t level) { (level == ADMIN_LEVEL ? m_admin : m_user)->setChecked(true); }
 
 void SystemPasswordGroup::Check() {
-  const std::uint32_t expected = SystemPassword(DeviceValue(PARAM_SYSTEM_PASSWORD_A), DeviceValue(PARAM_SYSTEM_PASSWORD_B));
+  const std::uint32_t expected = SystemPassword(m_link.Device(PARAM_SYSTEM_PASSWORD_A).Value(), m_link.Device(PARAM_SYSTEM_PASSWORD_B).Value());
   if (!UnitConnected()) return;
   const QString typed = m_password->text();
   m_password->clear();
@@ -180,10 +179,10 @@ void SystemPasswordGroup::Check() {
 }
 
 // The level is taken at once in both tables, as if the unit had confirmed it.
-void SystemPasswordGroup::SetUserLevel(int level) { SetConfirmed(param::USER_LEVEL, level); }
+void SystemPasswordGroup::SetUserLevel(int level) { SetConfirmed(m_link, param::USER_LEVEL, level); }
 
-PasswordChangeGroup::PasswordChangeGroup(QWidget& page, const SystemDialogs& dialogs)
-    : SystemGroup(page, dialogs), m_old(MakePasswordBox(m_ok)), m_new(MakePasswordBox(m_ok)), m_confirmation(MakePasswordBox(m_ok)) {
+PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
+    : SystemGroup(page, link, dialogs), m_old(MakePasswordBox(m_ok)), m_new(MakePasswordBox(m_ok)), m_confirmation(MakePasswordBox(m_ok)) {
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->setEnabled(false);
 }
 
@@ -217,7 +216,7 @@ void PasswordChangeGroup::Enable() {
 
 void PasswordChangeGroup::Change() {
   if (!m_enabled) return;
-  const std::uint32_t expected = SystemPassword(DeviceValue(PARAM_SYSTEM_PASSWORD_A), DeviceValue(PARAM_SYSTEM_PASSWORD_B));
+  const std::uint32_t expected = SystemPassword(m_link.Device(PARAM_SYSTEM_PASSWORD_A).Value(), m_link.Device(PARAM_SYSTEM_PASSWORD_B).Value());
   if (!UnitConnected()) return;
   if (m_old->text().size() != SYSTEM_DIGITS) {
     Tell(TEXT_SIX_DIGITS);
@@ -236,8 +235,8 @@ void PasswordChangeGroup::Change() {
     return;
   }
   const std::uint32_t number = PasswordNumber(m_new->text());
-  SetConfirmed(PARAM_SYSTEM_PASSWORD_B, static_cast<std::int32_t>(number & 0xFFFF));
-  SetConfirmed(PARAM_SYSTEM_PASSWORD_A, static_cast<std::int32_t>(number >> 16));
+  SetConfirmed(m_link, PARAM_SYSTEM_PASSWORD_B, static_cast<std::int32_t>(number & 0xFFFF));
+  SetConfirmed(m_link, PARAM_SYSTEM_PASSWORD_A, static_cast<std::int32_t>(number >> 16));
   Tell(TEXT_PASSWORD_CHANGED);
 }
 

@@ -10,7 +10,7 @@ class QRadioButton;
 // Proving the password unlocks its change.
 class KeyboardPasswordGroup : public SystemGroup {
  public:
-  KeyboardPasswordGroup(QWidget& page, const SystemDialogs& dialogs);
+  KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
   void SetTexts() override;
   // The unit reported its keyboard lock.
@@ -43,7 +43,7 @@ class KeyboardPasswordGroup : public SystemGroup {
 // the password unlocks the user level and the change of the password; nothing locks them again.
 class SystemPasswordGroup : public SystemGroup {
  public:
-  SystemPasswordGroup(QWidget& page, const SystemDialogs& dialogs, std::function<void()> proven);
+  SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven);
 
   void SetTexts() override;
   bool IsAdministrator() const;
@@ -72,7 +72,7 @@ class SystemPasswordGroup : public SystemGroup {
 // The change of the system password: the old one, the new one twice.
 class PasswordChangeGroup : public SystemGroup {
  public:
-  PasswordChangeGroup(QWidget& page, const SystemDialogs& dialogs);
+  PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
   void SetTexts() override;
   void Enable();

@@ -12,7 +12,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/JobInputs.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"
@@ -56,8 +56,8 @@ std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-PresetFileGroup::PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
-    : SystemGroup(page, dialogs), m_isAdministrator(std::move(isAdministrator)), m_fileName(new QLineEdit(&page)), m_files(new QListWidget(&page)) {
+PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+    : SystemGroup(page, link, dialogs), m_isAdministrator(std::move(isAdministrator)), m_fileName(new QLineEdit(&page)), m_files(new QListWidget(&page)) {
   QObject::connect(m_files, &QListWidget::itemClicked, [this](QListWidgetItem* item) { m_fileName->setText(item->text()); });
   // Moving through the list with the keys chooses too; a refill of the list chooses nothing.
   QObject::connect(m_files, &QListWidget::currentItemChanged, [this](QListWidgetItem* item) {
@@ -97,7 +97,7 @@ std::string PresetFileGroup::TypedPath() const {
 }
 
 void PresetFileGroup::Save() {
-  if (!MaySavePreset(m_isAdministrator(), g_deviceTable[PARAM_CURRENT_MODE].Value())) {
+  if (!MaySavePreset(m_isAdministrator(), m_link.Device(PARAM_CURRENT_MODE).Value())) {
     Tell(TEXT_NO_RIGHTS);
     return;
   }
@@ -110,7 +110,7 @@ void PresetFileGroup::Save() {
   // Whatever the name, an existing target is never overwritten unasked.
   std::error_code error;
   if (std::filesystem::exists(path, error) && !Ask(QString::fromStdString(path) + UiQText(TEXT_FILE_EXISTS))) return;
-  QueuePresetSave(path);
+  m_link.QueuePresetSave(path);
 }
 
 void PresetFileGroup::Delete() {
@@ -135,7 +135,7 @@ void PresetFileGroup::Send() {
     return;
   }
   if (!MaySend(path)) return;
-  QueuePresetLoad(path);
+  m_link.QueuePresetLoad(path);
 }
 
 bool PresetFileGroup::MaySend(const std::string& path) const {

@@ -13,7 +13,7 @@ class QListWidget;
 // link's jobs.
 class PresetFileGroup : public SystemGroup {
  public:
-  PresetFileGroup(QWidget& page, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
+  PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
   void SetTexts() override;
   // Lists the preset files of the working folder.

@@ -3,7 +3,7 @@
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
-#include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
 #include "platform/Skin.h"
@@ -38,11 +38,9 @@ int ButtonOfBit(int bit) {
   return -1;
 }
 
-ParamRecord& TestRegister() { return g_deviceTable[param::SPEAKER_TEST]; }
-
 }  // namespace
 
-SpeakerTestGroup::SpeakerTestGroup(QWidget& page, const SystemDialogs& dialogs) : SystemGroup(page, dialogs) {
+SpeakerTestGroup::SpeakerTestGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs) : SystemGroup(page, link, dialogs) {
   m_timer.setInterval(TICK_MS);
   QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
 }
@@ -74,19 +72,19 @@ void SpeakerTestGroup::Press(int index) {
   if (index < 0 || index > START) return;
   m_idleTicks = 0;
   m_heard.reset();
-  if (index == START && (TestRegister().Value() & MASK_BITS) != 0) {
-    SetParam(param::SPEAKER_TEST, 0);
+  if (index == START && (m_link.Device(param::SPEAKER_TEST).Value() & MASK_BITS) != 0) {
+    m_link.SetParam(param::SPEAKER_TEST, 0);
     End();
   } else {
-    SetParam(param::SPEAKER_TEST, SPEAKER_BUTTONS[index].mask);
+    m_link.SetParam(param::SPEAKER_TEST, SPEAKER_BUTTONS[index].mask);
     m_timer.start();
     m_buttons[START]->SetText(UiQText(TEXT_TESTING));
   }
-  RequestParamRead(param::SPEAKER_TEST);
+  m_link.RequestParamRead(param::SPEAKER_TEST);
 }
 
 void SpeakerTestGroup::Tick() {
-  const int value = TestRegister().Value();
+  const int value = m_link.Device(param::SPEAKER_TEST).Value();
   int sounding = -1;
   for (int bit = 0; bit < LOUDSPEAKERS; ++bit) {
     if ((value >> 8 & 1 << bit) == 0) continue;
@@ -99,23 +97,23 @@ void SpeakerTestGroup::Tick() {
   if ((value & RUNNING_BIT) != 0) {
     m_idleTicks = 0;
     m_buttons[START]->SetText(UiQText(TEXT_TESTING));
-    RequestParamRead(param::SPEAKER_TEST);
+    m_link.RequestParamRead(param::SPEAKER_TEST);
     return;
   }
   if (++m_idleTicks < IDLE_TICKS_TO_END) {
     ShowHeard(-1);
-    RequestParamRead(param::SPEAKER_TEST);
+    m_link.RequestParamRead(param::SPEAKER_TEST);
     return;
   }
-  TestRegister().request.store(0);
-  TestRegister().StoreValue(0);
+  m_link.Device(param::SPEAKER_TEST).request.store(0);
+  m_link.Device(param::SPEAKER_TEST).StoreValue(0);
   End();
 }
 
 void SpeakerTestGroup::EndBeforeLinkStops() {
-  if (!IsRunning() && TestRegister().Value() == 0) return;
+  if (!IsRunning() && m_link.Device(param::SPEAKER_TEST).Value() == 0) return;
   if (IsRunning()) End();
-  WriteBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
+  m_link.WriteBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
 }
 
 void SpeakerTestGroup::End() {

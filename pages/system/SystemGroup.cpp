@@ -10,7 +10,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
-#include "link/LinkState.h"
+#include "link/UnitLink.h"
 #include "platform/Fonts.h"
 
 namespace {
@@ -91,7 +91,7 @@ QLineEdit* SystemGroup::MakePasswordBox(CPNG_Button* const& enterPresses) const 
 }
 
 bool SystemGroup::UnitConnected() const {
-  if (g_linkUp.load() != 0) return true;
+  if (m_link.IsUp()) return true;
   Tell(TEXT_NO_DEVICE);
   return false;
 }

@@ -14,6 +14,7 @@ class CSkinnedControl;
 class QLineEdit;
 class QPainter;
 class QWidget;
+class UnitLink;
 
 // How the system page talks to the user: a message with OK, and a Yes/No question. The editor
 // gives the page its own message boxes.
@@ -27,7 +28,7 @@ struct SystemDialogs {
 // first layout pass that has the page background, then only moved.
 class SystemGroup {
  public:
-  SystemGroup(QWidget& page, const SystemDialogs& dialogs) : m_page(page), m_dialogs(dialogs) {}
+  SystemGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs) : m_page(page), m_link(link), m_dialogs(dialogs) {}
   virtual ~SystemGroup() = default;
   SystemGroup(const SystemGroup&) = delete;
   SystemGroup& operator=(const SystemGroup&) = delete;
@@ -62,6 +63,7 @@ class SystemGroup {
   bool Ask(const QString& text) const { return m_dialogs.ask(text); }
 
   QWidget& m_page;
+  UnitLink& m_link;
   CMemDcClass* m_background = nullptr;
   QPoint m_origin;
   PageScale m_scale;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "texts/UiText.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
@@ -39,5 +40,6 @@ class EditorOnSimUnit : public testing::Test {
   TempFolder runtime;
   TempFolder files;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
-  CZeltraDlg window;
+  UnitLink link;
+  CZeltraDlg window{link};
 };

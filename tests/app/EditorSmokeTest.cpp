@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "link/HidTransport.h"
@@ -22,7 +23,8 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   LanguageIndex = LANG_SIMPLIFIED;
   g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
-  CZeltraDlg window;
+  UnitLink link;
+  CZeltraDlg window{link};
   window.Start();
   window.show();
   EXPECT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 0; }, std::chrono::seconds(20)));

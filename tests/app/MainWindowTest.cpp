@@ -16,6 +16,7 @@
 
 #include "app/CLinkBridge.h"
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
 #include "texts/UiText.h"
@@ -58,7 +59,8 @@ class MainWindowTest : public testing::Test {
   }
 
   TempFolder runtime;
-  CZeltraDlg window;
+  UnitLink link;
+  CZeltraDlg window{link};
 };
 
 TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsParameters) {

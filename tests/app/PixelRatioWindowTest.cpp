@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "controls/CPNG_Button.h"
 #include "link/HidTransport.h"
@@ -45,7 +46,8 @@ class PixelRatioWindowTest : public testing::Test {
   void TearDown() override { StopLink(); }
 
   TempFolder runtime;
-  CZeltraDlg window;
+  UnitLink link;
+  CZeltraDlg window{link};
 };
 
 TEST_F(PixelRatioWindowTest, WindowIsDrawnFromThe2xBackgroundAndFaces) {

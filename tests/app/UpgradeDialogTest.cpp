@@ -12,6 +12,7 @@
 
 #include "app/CUpDown.h"
 #include "app/dialogs/MessageBox.h"
+#include "link/UnitLink.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "tests/app/EditorOnSimUnit.h"
@@ -51,7 +52,8 @@ class UpgradeDialog : public testing::Test {
     g_linkUp = 0;
     g_linkRequests = 0;
   }
-  ScriptedUpDown dialog{nullptr};
+  UnitLink link;
+  ScriptedUpDown dialog{nullptr, link};
 };
 
 TEST_F(UpgradeDialog, QueuesTheTickedTargetsWithTheirPackagesAndPageSizes) {
@@ -98,7 +100,7 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
 // The dialog as the editor has it: the refused page size shows in the program's own box, in the
 // user's language; a headless run writes it to stderr.
 TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
-  CUpDown plain(nullptr);
+  CUpDown plain(nullptr, link);
   plain.Ticked(UPGRADE_DSP).setChecked(true);
   plain.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
   plain.PageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
@@ -180,7 +182,7 @@ TEST_F(UpgradeFromTheEditor, TheUnitReceivesThePackagesImage) {
   const std::vector<char> package = Package(UPGRADE_PANEL, image);
   std::ofstream(path, std::ios::binary).write(package.data(), static_cast<std::streamsize>(package.size()));
 
-  ScriptedUpDown dialog{&window};
+  ScriptedUpDown dialog{&window, window.Link()};
   dialog.Ticked(UPGRADE_PANEL).setChecked(true);
   dialog.Path(UPGRADE_PANEL).setText(QString::fromStdString(path.string()));
   dialog.Start();

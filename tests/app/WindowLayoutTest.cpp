@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/CZeltraDlg.h"
+#include "link/UnitLink.h"
 #include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
@@ -78,7 +79,8 @@ class WindowLayout : public testing::Test {
   }
 
   TempFolder runtime;
-  CZeltraDlg window;
+  UnitLink link;
+  CZeltraDlg window{link};
 };
 
 TEST_F(WindowLayout, TheWindowIsNoSmallerThanThreeQuartersOfTheDesignSize) {

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> payload) { return BuildDspMessage(code, payload); }
 
-void Feed(const std::vector<std::uint8_t>& bytes) { ParseReceivedBytes(bytes.data(), bytes.size()); }
+void Feed(const std::vector<std::uint8_t>& bytes) { LinkReceiveParser().Parse(bytes.data(), bytes.size()); }
 
 std::u16string ModeNameChars() {
   std::u16string chars;
@@ -25,7 +25,7 @@ class ReceiveParserTest : public testing::Test {
  protected:
   void SetUp() override {
     ClearParamTables();
-    ResetReceiveBuffer();
+    LinkReceiveParser().Reset();
     g_replySemaphore.Reset();
     g_waitingForReply = 0;
     for (auto& c : g_modeNameBuffer) c = u'#';
@@ -125,10 +125,10 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
   stream.insert(stream.end(), first.begin(), first.end());
   stream.insert(stream.end(), second.begin(), second.end());
   const std::size_t cut = 3 + first.size() + 4;
-  ParseReceivedBytes(stream.data(), cut);
+  LinkReceiveParser().Parse(stream.data(), cut);
   EXPECT_EQ(g_deviceTable[1].Value(), 10);
   EXPECT_FALSE(g_deviceTable[2].IsFlagSet());
-  ParseReceivedBytes(stream.data() + cut, stream.size() - cut);
+  LinkReceiveParser().Parse(stream.data() + cut, stream.size() - cut);
   EXPECT_EQ(g_deviceTable[2].Value(), 11);
 
   // Consumed frames are gone: the next call does not apply them again.
@@ -183,7 +183,7 @@ TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
 
 TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
   Send(15);
-  ResetReceiveBuffer();
+  LinkReceiveParser().Reset();
   Feed(Frame(99, {0}));  // any valid frame counts as a reply
   Send(5);              // within a second of that reply: not counted
   MakeLastReplyOld();

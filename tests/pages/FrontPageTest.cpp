@@ -10,6 +10,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "pages/output/CWin_Main.h"
 #include "platform/MemDc.h"
@@ -39,7 +40,8 @@ class FrontPageTest : public testing::Test {
 
   QWidget root;
   CMemDcClass background;
-  RecordingFrontPage page{&root};
+  UnitLink link;
+  RecordingFrontPage page{&root, link};
 };
 
 TEST_F(FrontPageTest, MusicLevelWithItsSwitchOnWritesLeftThenRight) {
@@ -141,7 +143,8 @@ TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {
   QWidget root;
   root.resize(1024, 720);
-  CWin_Main page(&root);
+  UnitLink link;
+  CWin_Main page(&root, link);
   page.setGeometry(0, 136, 1024, 584);
   page.LayOut();
   EXPECT_FALSE(page.IsBuilt()) << "no background yet: nothing is created";

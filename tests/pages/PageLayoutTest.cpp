@@ -16,6 +16,7 @@
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
 #include "controls/Cvor_CStatic.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "pages/framework/PageScale.h"
 #include "pages/input/CWin_Effect.h"
@@ -49,7 +50,7 @@ class PageAtSize {
     ClearParamTables();
     root.resize(size);
     background.CreateBlank(0, 0, size.width(), size.height());
-    page = std::make_unique<Page>(&root, std::forward<Args>(args)...);
+    page = std::make_unique<Page>(&root, link, std::forward<Args>(args)...);
     page->setGeometry(0, scale.Y(PAGE_TOP), size.width(), size.height() - scale.Y(PAGE_TOP));
     page->SetBackground(&background);
     root.show();
@@ -64,6 +65,7 @@ class PageAtSize {
   PageScale scale;
   QWidget root;
   CMemDcClass background;
+  UnitLink link;
   std::unique_ptr<Page> page;
 };
 

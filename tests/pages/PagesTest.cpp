@@ -17,6 +17,7 @@
 #include "controls/CVor_Scope.h"
 #include "controls/FreqScale.h"
 #include "controls/Cvor_CStatic.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/protocol/ParamDescription.h"
 #include "link/protocol/ParamNames.h"
@@ -111,13 +112,14 @@ class PageHost {
 
   QWidget root;
   CMemDcClass background;
+  UnitLink link;
   std::vector<Write> writes;
   std::unique_ptr<CTablePage> page;
 
  private:
   template <typename Page, typename... Args>
   std::unique_ptr<CTablePage> Make(Args... args) {
-    auto made = std::make_unique<Recording<Page>>(&root, args...);
+    auto made = std::make_unique<Recording<Page>>(&root, link, args...);
     made->writes = &writes;
     return made;
   }

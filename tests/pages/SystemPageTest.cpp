@@ -14,6 +14,7 @@
 #include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
+#include "link/UnitLink.h"
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
@@ -54,7 +55,7 @@ class SystemPage : public testing::Test {
                }};
     root.resize(1024, 720);
     background.CreateBlank(0, 0, 1024, 720);
-    page = std::make_unique<RecordingSystemPage>(&root, dialogs);
+    page = std::make_unique<RecordingSystemPage>(&root, link, dialogs);
     page->setGeometry(0, 136, 1024, 584);
     page->SetBackground(&background);
     root.show();
@@ -96,6 +97,7 @@ class SystemPage : public testing::Test {
   SystemDialogs dialogs;
   QWidget root;
   CMemDcClass background;
+  UnitLink link;
   std::unique_ptr<RecordingSystemPage> page;
 };
 

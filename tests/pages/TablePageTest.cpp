@@ -11,6 +11,7 @@
 #include "controls/CEQ_Vor0.h"
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
+#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/CTablePage.h"
@@ -44,7 +45,7 @@ PageTables SketchTables() {
 
 class SketchPage : public CTablePage {
  public:
-  explicit SketchPage(QWidget* parent) : CTablePage(parent, SketchTables()) {}
+  SketchPage(QWidget* parent, UnitLink& link) : CTablePage(parent, link, SketchTables()) {}
   std::vector<Write> writes;
 
  protected:
@@ -74,7 +75,8 @@ class TablePageTest : public testing::Test {
 
   QWidget root;
   CMemDcClass background;
-  SketchPage page{&root};
+  UnitLink link;
+  SketchPage page{&root, link};
 };
 
 TEST_F(TablePageTest, EveryBandWritesBothCopiesAndIsReadBackFromTheFirst) {

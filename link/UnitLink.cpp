@@ -1,0 +1,45 @@
+#include "link/UnitLink.h"
+
+#include "link/BulkOperations.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/HidTransport.h"
+#include "link/JobInputs.h"
+#include "link/LinkState.h"
+#include "link/LinkWorker.h"
+#include "link/ReceiveParser.h"
+
+void UnitLink::SetPort(std::unique_ptr<HidPort> port) { g_hidCmd.Io().SetPort(std::move(port)); }
+
+bool UnitLink::Start(LinkListener* listener) { return StartLink(listener); }
+bool UnitLink::StartOnOpenUnit(LinkListener* listener) { return StartLinkOnOpenUnit(listener); }
+void UnitLink::Stop() { StopLink(); }
+bool UnitLink::WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) { return ::WriteBeforeStop(id, value, timeout); }
+bool UnitLink::IsRunning() const { return IsLinkRunning(); }
+bool UnitLink::IsUp() const { return g_linkUp.load(std::memory_order_acquire) == 1; }
+
+ParamRecord& UnitLink::Edited(ParamId id) { return g_editTable[static_cast<std::size_t>(id)]; }
+ParamRecord& UnitLink::Device(ParamId id) { return g_deviceTable[static_cast<std::size_t>(id)]; }
+void UnitLink::SetParam(ParamId id, std::int32_t value) { ::SetParam(id, value); }
+std::int32_t UnitLink::GetParam(ParamId id) const { return ::GetParam(id); }
+void UnitLink::RequestParamRead(ParamId id) { ::RequestParamRead(id); }
+
+void UnitLink::QueueJob(std::uint32_t job) { QueueLinkJob(job); }
+void UnitLink::QueuePresetSave(const std::string& path) { ::QueuePresetSave(path); }
+void UnitLink::QueuePresetLoad(const std::string& path) { ::QueuePresetLoad(path); }
+void UnitLink::QueueModeRecall(int mode) { ::QueueModeRecall(mode); }
+ModeNameCheck UnitLink::PrepareModeStore(int mode, const std::string& name) { return ::PrepareModeStore(mode, name); }
+std::string UnitLink::TrimModeName() { return TrimModeNameBuffer(); }
+std::string UnitLink::ModeName() const { return ModeNameText(); }
+int UnitLink::UnconfirmedValuesOfLastFileJob() const { return ::UnconfirmedValuesOfLastFileJob(); }
+
+void UnitLink::SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize) { ::SetUpgradeJob(target, path, pageSize); }
+bool UnitLink::UpgradeBusy() const { return ::UpgradeBusy(); }
+bool UnitLink::UpgradeTransferring() const { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) != 0; }
+void UnitLink::CancelUpgrade() { ::CancelUpgrade(); }
+
+OnDemandOpen UnitLink::OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) { return ::OpenOnDemand(appearBy, answerWithin); }
+std::vector<ParamId> UnitLink::ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) { return ::ReadParams(ids, deadline); }
+std::vector<WriteOutcome> UnitLink::WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) { return ::WriteParams(writes, deadline); }
+bool UnitLink::FetchModeName(int mode, LinkDeadline deadline) { return ::FetchModeName(mode, deadline); }
+bool UnitLink::SendModeRecall(int mode) { return ::SendModeRecall(mode); }
+bool UnitLink::SendModeStore() { return ::SendModeStore(); }
