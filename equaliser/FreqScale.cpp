@@ -1,4 +1,4 @@
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 
 #include <algorithm>
 

@@ -1,26 +1,34 @@
-#include "controls/BandValues.h"
+#include "equaliser/BandValues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 
 namespace {
 
 constexpr int GAIN_DECIMALS = 1;
-constexpr int FREQUENCY_CHARACTERS = 5;
-constexpr int Q_CHARACTERS = 4;
+constexpr std::size_t FREQUENCY_CHARACTERS = 5;
+constexpr std::size_t Q_CHARACTERS = 4;
 
 // The band scale is FreqTable with a lower first entry.
 int BandFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable.front() ? 0 : std::max(1, FrequencyIndex(frequency)); }
 
 std::size_t ClampedIndex(int index, int count) { return static_cast<std::size_t>(std::clamp(index, 0, count - 1)); }
 
+// Fixed-point with the given decimals, whatever the program's locale.
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(text, end) : std::string();
+}
+
 // Keeps the number to its first characters; a number cut just after its point loses the point.
-QString CutTo(QString text, int characters) {
+std::string CutTo(std::string text, std::size_t characters) {
   if (text.size() < characters) return text;
-  text.truncate(characters);
-  if (text.endsWith(u'.')) text.chop(1);
+  text.resize(characters);
+  if (text.ends_with('.')) text.pop_back();
   return text;
 }
 
@@ -41,8 +49,8 @@ double SnapBandFrequency(double frequency, int steps) { return BandCellFreqTable
 
 double SnapBandQ(double q, int steps) { return QTable[ClampedIndex(QIndex(q) + steps, Q_COUNT)]; }
 
-QString BandGainText(double gain) { return QString::asprintf("%0.*f", GAIN_DECIMALS, gain); }
+std::string bandGainString(double gain) { return Fixed(gain, GAIN_DECIMALS); }
 
-QString BandFrequencyText(double frequency) { return CutTo(QString::asprintf(frequency < 100 ? "%0.1f" : "%0.0f", frequency), FREQUENCY_CHARACTERS); }
+std::string bandFrequencyString(double frequency) { return CutTo(Fixed(frequency, frequency < 100 ? 1 : 0), FREQUENCY_CHARACTERS); }
 
-QString BandQText(double q) { return CutTo(QString::asprintf("%f", q), Q_CHARACTERS); }
+std::string bandQString(double q) { return CutTo(Fixed(q, 6), Q_CHARACTERS); }

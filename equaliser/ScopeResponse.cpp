@@ -1,4 +1,4 @@
-#include "controls/ScopeResponse.h"
+#include "equaliser/ScopeResponse.h"
 
 #include <algorithm>
 #include <cmath>
