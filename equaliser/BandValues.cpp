@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 
 #include "equaliser/FreqScale.h"
+#include "equaliser/NumberText.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ constexpr std::size_t Q_CHARACTERS = 4;
 int BandFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable.front() ? 0 : std::max(1, FrequencyIndex(frequency)); }
 
 std::size_t ClampedIndex(int index, int count) { return static_cast<std::size_t>(std::clamp(index, 0, count - 1)); }
-
-// Fixed-point with the given decimals, whatever the program's locale.
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return error == std::errc() ? std::string(text, end) : std::string();
-}
 
 // Keeps the number to its first characters; a number cut just after its point loses the point.
 std::string CutTo(std::string text, std::size_t characters) {
@@ -49,8 +42,21 @@ double SnapBandFrequency(double frequency, int steps) { return BandCellFreqTable
 
 double SnapBandQ(double q, int steps) { return QTable[ClampedIndex(QIndex(q) + steps, Q_COUNT)]; }
 
-std::string bandGainString(double gain) { return Fixed(gain, GAIN_DECIMALS); }
+double nearestBandFrequency(double frequency) {
+  // The band scale is FreqTable with a lower first entry: below the second entry, the nearer of the two.
+  const double second = BandCellFreqTable[1];
+  const int index = frequency < second ? (frequency / BandCellFreqTable.front() < second / frequency ? 0 : 1) : nearestFrequencyIndex(frequency);
+  return BandCellFreqTable[static_cast<std::size_t>(index)];
+}
 
-std::string bandFrequencyString(double frequency) { return CutTo(Fixed(frequency, frequency < 100 ? 1 : 0), FREQUENCY_CHARACTERS); }
+double nearestBandQ(double q) { return QTable[static_cast<std::size_t>(nearestQIndex(q))]; }
 
-std::string bandQString(double q) { return CutTo(Fixed(q, 6), Q_CHARACTERS); }
+double nearestBandGain(double gain, int bandType) {
+  return QuantizeBandGain(static_cast<double>(std::lround(gain / BAND_GAIN_STEP_DB)) * BAND_GAIN_STEP_DB, bandType);
+}
+
+std::string bandGainString(double gain) { return fixedNumber(gain, GAIN_DECIMALS); }
+
+std::string bandFrequencyString(double frequency) { return CutTo(fixedNumber(frequency, frequency < 100 ? 1 : 0), FREQUENCY_CHARACTERS); }
+
+std::string bandQString(double q) { return CutTo(fixedNumber(q, 6), Q_CHARACTERS); }

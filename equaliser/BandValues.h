@@ -17,6 +17,12 @@ double QuantizeBandGain(double gain, int bandType);
 // value rounds up to, moved by steps and held at the ends of the scale.
 double SnapBandFrequency(double frequency, int steps = 0);
 double SnapBandQ(double q, int steps = 0);
+// The entry of the same scales nearest the value (by ratio for the frequency), the ends for values
+// beyond them.
+double nearestBandFrequency(double frequency);
+double nearestBandQ(double q);
+// The gain on the nearest step (not truncated toward zero), within the limits of the band's type.
+double nearestBandGain(double gain, int bandType);
 
 // Gain with one decimal; frequency and Q in at most 5 and 4 characters (10.5, 1000, 20600; 0.40,
 // 12.0, 128).
