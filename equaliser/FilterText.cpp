@@ -71,14 +71,11 @@ class LineScanner {
     return true;
   }
 
-  // The characters of a number: up to a blank, or a letter after a digit ("120Hz").
+  // The characters up to the next blank: a number, perhaps with its unit against it ("120Hz").
   std::string_view numberText() {
     skipBlanks();
     std::size_t length = 0;
-    while (length < m_rest.size() && !IsBlank(m_rest[length]) &&
-           !(length > 0 && std::isalpha(static_cast<unsigned char>(m_rest[length])) != 0 && std::isdigit(static_cast<unsigned char>(m_rest[length - 1])) != 0)) {
-      ++length;
-    }
+    while (length < m_rest.size() && !IsBlank(m_rest[length])) ++length;
     return take(length);
   }
 
@@ -147,12 +144,10 @@ class LineReader {
 
   // Reads "Preamp: G dB" after its colon.
   std::optional<std::string> preamp(LineScanner& scanner) {
-    std::string_view text = scanner.numberText();
-    const std::optional<double> gain = NumberOf(text);
-    if (!gain) return "preamp " + Quoted(text) + " is not a number";
-    if (!scanner.keyword("dB") || !scanner.atEnd()) return "a preamp is written \"Preamp: G dB\"";
-    m_file.preampDb = *gain;
-    m_file.preampText = std::string(text);
+    double gain = 0;
+    if (auto error = numberWithUnit(scanner, "preamp", "dB", gain, m_file.preampText)) return error;
+    if (!scanner.atEnd()) return "unexpected text after the preamp";
+    m_file.preampDb = gain;
     return std::nullopt;
   }
 
@@ -160,10 +155,16 @@ class LineReader {
   // "Fc F Hz", "Gain G dB".
   static std::optional<std::string> value(LineScanner& scanner, std::string_view name, std::string_view unit, double& number, std::string& text) {
     if (!scanner.keyword(name)) return "expected " + std::string(name) + " here";
-    const std::string_view written = scanner.numberText();
+    return numberWithUnit(scanner, name, unit, number, text);
+  }
+
+  static std::optional<std::string> numberWithUnit(LineScanner& scanner, std::string_view name, std::string_view unit, double& number, std::string& text) {
+    std::string_view written = scanner.numberText();
+    const bool unitAttached = written.size() > unit.size() && SameLetters(written.substr(written.size() - unit.size()), unit);
+    if (unitAttached) written.remove_suffix(unit.size());
     const std::optional<double> read = NumberOf(written);
     if (!read) return std::string(name) + " " + Quoted(written) + " is not a number";
-    if (!scanner.keyword(unit)) return std::string(name) + " is given in " + std::string(unit);
+    if (!unitAttached && !scanner.keyword(unit)) return std::string(name) + " is given in " + std::string(unit);
     number = *read;
     text = std::string(written);
     return std::nullopt;
