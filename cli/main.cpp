@@ -55,7 +55,7 @@ constexpr const char* USAGE =
     "                       becomes and the largest difference from the filters as written; only the\n"
     "                       values that change are written. --dry-run writes nothing, --clip takes a\n"
     "                       value out of range at its limit instead of refusing the file (exit 2).\n"
-    "                       CHANNEL front, side, rear, centre, sub, music, mic, echo or reverb\n"
+    "                       CHANNEL: front, side, rear, centre, sub, music, mic, echo or reverb\n"
     "  eq export CHANNEL [FILE] [--preset FILE.vor]\n"
     "                       write a channel's equaliser as filter text to FILE or stdout\n"
     "                       With --preset both work on a preset file instead of the unit\n"
