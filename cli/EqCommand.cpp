@@ -2,8 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 
 #include "cli/CliCommands.h"
 #include "cli/FileAccess.h"
@@ -54,12 +53,17 @@ EqArgs ParseEqArgs(const std::vector<std::string>& args) {
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-std::string ReadWholeFile(const std::string& path, bool& read) {
+// Filter files hold a few dozen lines; a larger file is none.
+constexpr std::size_t FILTER_FILE_MAX_BYTES = 1 << 20;
+
+// The whole file, or none when it cannot be read or is too large to be a filter file.
+std::optional<std::string> ReadFilterFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  read = !in.bad();
-  return text.str();
+  std::string text(FILTER_FILE_MAX_BYTES + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) > FILTER_FILE_MAX_BYTES) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 // The bands of a channel's read-back block, from a lookup of an id's code.
@@ -130,13 +134,12 @@ int EqCommand::checkInput() {
     Fail(unreadable);
     return EXIT_FAILED;
   }
-  bool read = false;
-  const std::string text = ReadWholeFile(m_file, read);
-  if (!read) {
-    Fail("cannot read " + m_file);
-    return EXIT_FAILED;
+  const std::optional<std::string> text = ReadFilterFile(m_file);
+  if (!text) {
+    Fail(m_file + ": no filter file (larger than 1 MB or unreadable)\nNothing was changed.");
+    return EXIT_USAGE;
   }
-  auto prepared = FilterImport::prepare(text, m_channel->bandCount, m_clip);
+  auto prepared = FilterImport::prepare(*text, m_channel->bandCount, m_clip);
   if (const FilterTextError* refusal = std::get_if<FilterTextError>(&prepared)) {
     Fail(m_file + " line " + std::to_string(refusal->lineNumber) + ": " + refusal->reason + "\nNothing was changed.");
     return EXIT_USAGE;

@@ -110,7 +110,12 @@ class LineReader {
   // Reads "Filter[ N]: ..." after its colon.
   std::optional<std::string> filter(LineScanner& scanner) {
     FilterLine line{m_lineNumber, std::nullopt};
-    if (scanner.keyword("None") || scanner.keyword("OFF")) {
+    if (scanner.keyword("None")) {
+      if (!scanner.atEnd()) return "unexpected text after None";
+      m_file.filters.push_back(line);
+      return std::nullopt;
+    }
+    if (scanner.keyword("OFF")) {
       // What follows OFF describes a filter switched off; the band stays flat whatever it is.
       m_file.filters.push_back(line);
       return std::nullopt;
