@@ -218,6 +218,13 @@ TEST(FilterExport, ImportingAnExportGivesTheSameCodes) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "Filter 1: ON PK Fc 10.5 Hz Gain -24.0 dB Q 0.40");
   const FilterImport import = Prepared(text);
   EXPECT_EQ(import.codesFrom(FlatBands(8)), bands);
+  const EqualiserChannel& front = *equaliserChannelNamed("front");
+  for (int band = 0; band < 8; ++band) {
+    for (int field = 0; field < 4; ++field) {
+      const int id = front.bandIds(band, field).front();
+      EXPECT_TRUE(DescriptionOf(id).range.Contains(bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << "a code of the band cell's: " << id;
+    }
+  }
 }
 
 }  // namespace
