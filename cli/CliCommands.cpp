@@ -165,7 +165,7 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
   if (command == "load") return LoadFile(LoadedFile(args));
   if (command == "modes") return Modes();
   if (command == "upgrade") return Upgrade(args);
-  if (EqCommand::handles(command)) return Equaliser(args);
+  if (EqCommand::handles(command)) return equaliser(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
   if (command == "recall") return Recall(number);
   return Store(number, args[1]);
@@ -289,7 +289,7 @@ int CliCommands::Store(int mode, const std::string& name) {
 }
 
 // The filter file is read again: it was checked before the unit was opened.
-int CliCommands::Equaliser(const std::vector<std::string>& args) {
+int CliCommands::equaliser(const std::vector<std::string>& args) {
   EqCommand command(args);
   if (const int status = command.checkInput(); status != EXIT_OK) return status;
   return command.runOnUnit(m_link, m_timeout);
