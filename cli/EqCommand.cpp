@@ -39,7 +39,6 @@ EqArgs ParseEqArgs(const std::vector<std::string>& args) {
       parsed.clip = true;
     } else if (arg == PRESET || arg.starts_with(std::string(PRESET) + "=")) {
       const bool joined = arg != PRESET;
-      if (!joined && i + 1 == args.size()) parsed.error = "--preset needs a preset file";
       parsed.preset = joined ? arg.substr(arg.find('=') + 1) : i + 1 < args.size() ? args[++i] : "";
       if (parsed.preset.empty()) parsed.error = "--preset needs a preset file";
     } else if (arg.starts_with("--")) {
