@@ -9,6 +9,7 @@
 #include "cli/PresetReport.h"
 #include "equaliser/FilterExport.h"
 #include "equaliser/FilterReport.h"
+#include "link/FileReplacement.h"
 #include "link/PresetFile.h"
 #include "link/UnitLink.h"
 #include "link/protocol/ParamCodes.h"
@@ -158,10 +159,8 @@ int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
     std::fputs(text.c_str(), stdout);
     return EXIT_OK;
   }
-  std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
+  FileReplacement file(m_file);
+  if (!file.Open() || !file.Commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
     Fail(UnwritableFile(m_file).empty() ? "cannot write " + m_file : UnwritableFile(m_file));
     return EXIT_FAILED;
   }
