@@ -59,7 +59,6 @@ constexpr int ID_ROW_LEFT = 3104;
 constexpr int ID_ROW_RIGHT = 3105;
 constexpr int ID_KNOB_FIRST = 13024;
 constexpr int ID_INPUT_CAPTION = 13124;
-constexpr int ID_LINK_STATE = 13324;
 constexpr int ID_DECODER = 21024;
 constexpr int ID_CHANNEL_CAPTION = 21025;
 
@@ -113,7 +112,8 @@ CZeltraDlg::CZeltraDlg(UnitLink& link) : QWidget(nullptr), m_link(link) {
   setMinimumSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT);
 
   CreatePageKeys();
-  ConnectLink();
+  connect(&m_linkGlue, &LinkGlue::paramReported, this, &CZeltraDlg::ShowParam);
+  connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
 }
 
 // Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9
@@ -155,7 +155,7 @@ void CZeltraDlg::KeepPlacement() {
 }
 
 // Whatever way the program ends, a loudspeaker test does not outlive it.
-CZeltraDlg::~CZeltraDlg() { StopLinkAfterPages(); }
+CZeltraDlg::~CZeltraDlg() { m_linkGlue.StopLinkAfterPages(); }
 
 void CZeltraDlg::Start() {
   for (const int index : PAGE_CREATION_ORDER) {
@@ -165,16 +165,16 @@ void CZeltraDlg::Start() {
     connect(page, &CPage::languageChanged, this, &CZeltraDlg::RefreshTexts);
     connect(page, &CPage::levelLimitsChanged, this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
   }
-  m_progress = new CJinDuTiao(this);
+  m_linkGlue.CreateProgress(*this);
   CreateControls();
   setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
   LayOut();
   for (CPage* page : m_pages) page->SetBackground(&m_background);
   SelectPage(PAGE_MUSIC);
   ChainFocusInReadingOrder(*this);
-  m_link.Start(&m_linkBridge);
+  m_linkGlue.StartLink();
   QMetaObject::invokeMethod(this, &CZeltraDlg::RefreshTexts, Qt::QueuedConnection);
-  m_update = std::make_unique<UpdateRunner>(this, *m_progress, [this] {
+  m_update = std::make_unique<UpdateRunner>(this, m_linkGlue.Progress(), [this] {
     ShutDown();
     close();
   });
@@ -218,10 +218,7 @@ void CZeltraDlg::CreateControls() {
   m_rowRight->SetBackground(&m_background, 0, SKIN_PAGE_ROW_RIGHT);
   m_rowRight->SetText(QString());
 
-  m_linkState = new CPNG_Button(this, ID_LINK_STATE);
-  m_linkState->SetImages(&m_background, SKIN_LINK_STATE, SKIN_LINK_STATE);
-  m_linkState->SetText(QStringLiteral("连接成功!"));
-  connect(m_linkState, &CPNG_Button::clicked, this, &CZeltraDlg::ToggleLink);
+  m_linkGlue.CreateLinkStateButton(*this, m_background);
 
   for (int k = 0; k < 3; ++k) {
     auto* knob = new CEA_Vor2(this, ID_KNOB_FIRST + k);
@@ -290,8 +287,7 @@ void CZeltraDlg::LayOut() {
     x += scale.Size(83);
   }
   m_rowRight->setGeometry(x, rowTop, scale.Size(19), rowHeight);
-  m_linkState->setGeometry(scale.X(905), scale.Y(39), scale.Size(72), scale.Size(26));
-  m_linkState->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
+  m_linkGlue.LayOut(scale);
 
   // The master row: the three knobs, then the input and channel lists with their captions and the
   // decoder status, each one pixel (or 10 design units) after the previous.
@@ -365,7 +361,7 @@ void CZeltraDlg::paintEvent(QPaintEvent*) {
 }
 
 void CZeltraDlg::resizeEvent(QResizeEvent*) {
-  if (m_linkState != nullptr) LayOut();  // once the controls exist
+  if (m_decoder != nullptr) LayOut();  // once the controls exist
 }
 
 Qt::Edges CZeltraDlg::EdgesAt(const QPoint& point) const {
@@ -422,40 +418,12 @@ void CZeltraDlg::ShutDown() {
   if (m_keepsPlacement && !m_closing) WindowPlacement::Save(*this);
   m_closing = true;
   hide();
-  StopLinkAfterPages();
+  m_linkGlue.StopLinkAfterPages();
   m_background.Release();
   QThread::msleep(30);
 }
 
-void CZeltraDlg::ConnectLink() {
-  connect(&m_linkBridge, &CLinkBridge::paramReported, this, &CZeltraDlg::OnParam);
-  connect(&m_linkBridge, &CLinkBridge::settingsLoaded, this, [this] {
-    ++m_settingsLoads;
-    QMetaObject::invokeMethod(this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
-  });
-  connect(&m_linkBridge, &CLinkBridge::linkStateChanged, this, &CZeltraDlg::OnLinkState);
-  connect(&m_linkBridge, &CLinkBridge::progressRangeSet, this, [this](int total) { m_progress->SetRange(total); });
-  connect(&m_linkBridge, &CLinkBridge::progressShown, this, [this](const std::string& caption) {
-    m_progress->SetProgressText(caption, 0, std::string());
-    m_progress->ShowProgress();
-  });
-  connect(&m_linkBridge, &CLinkBridge::progressMoved, this, [this](int position) { m_progress->SetProgressPos(position); });
-  connect(&m_linkBridge, &CLinkBridge::progressHidden, this, [this] { m_progress->HideProgress(); });
-  connect(&m_linkBridge, &CLinkBridge::jobFinished, this, [this](std::uint32_t job) {
-    for (CPage* page : m_pages) page->JobFinished(job);
-  });
-}
-
-void CZeltraDlg::OnLinkState(int state) {
-  if (state >= 0 && state <= LINK_STATE_READY) m_linkState->SetText(UiQText(TEXT_LINK_CONNECTED + state));
-}
-
-void CZeltraDlg::OnParam(int id) {
-  if (id >= 0 && id < PARAM_COUNT) ShowParam(id, m_link.Device(id).Value());
-}
-
 void CZeltraDlg::ShowParam(int id, std::int32_t value) {
-  RouteToPage(id, value);
   for (int k = 0; k < 3; ++k) {
     if (id != LEVEL_KNOBS[k].shownParam) continue;
     m_knobs[static_cast<std::size_t>(k)]->SetValue(value % LEVEL_ON);
@@ -468,14 +436,6 @@ void CZeltraDlg::ShowParam(int id, std::int32_t value) {
     }
   }
   if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
-}
-
-void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
-  for (CPage* page : m_pages) {
-    int channel = 0;
-    int field = 0;
-    if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
-  }
 }
 
 void CZeltraDlg::OnKnobMoved(int k) {
@@ -514,32 +474,10 @@ void CZeltraDlg::RefreshTexts() {
   m_inputCaption->SetText(UiQText(TEXT_MUSIC_INPUT));
   m_channelCaption->SetText(UiQText(TEXT_CHANNEL_CONFIG));
   for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);
-  // The link state keeps its meaning in the new language.
-  const QString linkText = m_linkState->Text();
-  for (int entry = TEXT_LINK_CONNECTED; entry <= TEXT_LINK_READY; ++entry) {
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
-      if (linkText == UiQText(entry, language)) m_linkState->SetText(UiQText(entry));
-    }
-  }
+  m_linkGlue.RefreshTexts();
   for (CPage* page : m_pages) {
     for (int item = 0; item < 20; ++item) page->UpdateCaption(item, false, 0);
   }
-}
-
-void CZeltraDlg::ToggleLink() {
-  if (m_link.IsRunning()) {
-    StopLinkAfterPages();
-    m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
-  } else {
-    m_link.Start(&m_linkBridge);
-  }
-}
-
-void CZeltraDlg::StopLinkAfterPages() {
-  for (CPage* page : m_pages) {
-    if (page != nullptr) page->EndBeforeLinkStops();
-  }
-  m_link.Stop();
 }
 
 void CZeltraDlg::ShowAbout() {

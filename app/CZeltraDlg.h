@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CLinkBridge.h"
+#include "app/LinkGlue.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
@@ -35,17 +35,17 @@ class CZeltraDlg : public QWidget {
 
   int CurrentPage() const { return m_currentPage; }
   // How many times the unit's settings have been loaded into the pages.
-  int SettingsLoads() const { return m_settingsLoads; }
-  CPNG_Button& LinkStateButton() { return *m_linkState; }
+  int SettingsLoads() const { return m_linkGlue.SettingsLoads(); }
+  CPNG_Button& LinkStateButton() { return m_linkGlue.LinkStateButton(); }
   CPNG_Button& PageButton(int index) { return *m_pageButtons[static_cast<std::size_t>(index)]; }
   CEA_Vor2& Knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
   QComboBox& InputSource() { return *m_inputSource; }
   QComboBox& ChannelConfiguration() { return *m_channelConfig; }
   Cvor_CStatic& DecoderStatus() { return *m_decoder; }
-  CJinDuTiao& Progress() { return *m_progress; }
+  CJinDuTiao& Progress() { return m_linkGlue.Progress(); }
   CPage& Page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
   // Where the link's notices come in.
-  CLinkBridge& LinkBridge() { return m_linkBridge; }
+  CLinkBridge& LinkBridge() { return m_linkGlue.Bridge(); }
 
   // Rewrites every text in the current language.
   void RefreshTexts();
@@ -73,42 +73,33 @@ class CZeltraDlg : public QWidget {
   void StepPage(int step);
   // Minimise, maximise or restore, close, about (a TitleButton).
   void OnTitleButton(int which);
-  void ConnectLink();
-  void OnLinkState(int state);
-  void OnParam(int id);
+  // Shows a value the unit reported on the window's own controls.
   void ShowParam(int id, std::int32_t value);
-  void RouteToPage(int id, std::int32_t value);
   void OnKnobMoved(int k);
   void RefreshKnobCaption(int k);
-  void ToggleLink();
   void ShowAbout();
   // Stops the link and lets the window close without asking.
   void ShutDown();
-  // Stops the link once the pages have ended on the unit what must not outlive it.
-  void StopLinkAfterPages();
   Qt::Edges EdgesAt(const QPoint& point) const;
 
   SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
   UnitLink& m_link;
-  CLinkBridge m_linkBridge;
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};
   Cvor_CStatic* m_rowLeft = nullptr;
   Cvor_CStatic* m_rowRight = nullptr;
   std::array<CPage*, PAGE_COUNT> m_pages{};  // by page index (page-button order)
+  LinkGlue m_linkGlue{m_link, m_pages};
   std::array<CEA_Vor2*, 3> m_knobs{};
   Cvor_CStatic* m_inputCaption = nullptr;
   QComboBox* m_inputSource = nullptr;
   Cvor_CStatic* m_channelCaption = nullptr;
   QComboBox* m_channelConfig = nullptr;
   Cvor_CStatic* m_decoder = nullptr;
-  CPNG_Button* m_linkState = nullptr;
-  CJinDuTiao* m_progress = nullptr;
   std::unique_ptr<UpdateRunner> m_update;
   QFont m_listFont;
   int m_currentPage = 0;
-  int m_settingsLoads = 0;
   PageScale m_scale;
   bool m_closing = false;
   bool m_keepsPlacement = false;
