@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int ID_LINK_STATE = 13324;
-constexpr unsigned BUTTON_TEXT_FORMAT = 0x50000025;
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void LinkGlue::CreateLinkStateButton(QWidget& window, CMemDcClass& background) {
 
 void LinkGlue::LayOut(const PageScale& scale) {
   m_linkState->setGeometry(scale.X(905), scale.Y(39), scale.Size(72), scale.Size(26));
-  m_linkState->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_TEXT_FORMAT, 0xFFFFFF);
+  m_linkState->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_CAPTION_FORMAT, 0xFFFFFF);
 }
 
 void LinkGlue::RefreshTexts() {

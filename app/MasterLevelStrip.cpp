@@ -10,13 +10,14 @@
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
+#include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
 
-constexpr unsigned LABEL_TEXT_FORMAT = 0x40000126;
-constexpr unsigned DECODER_TEXT_FORMAT = 0x40000125;
+constexpr unsigned LABEL_TEXT_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+constexpr unsigned DECODER_TEXT_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 constexpr int ID_KNOB_FIRST = 13024;
 constexpr int ID_INPUT_CAPTION = 13124;

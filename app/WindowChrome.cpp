@@ -17,7 +17,6 @@ namespace {
 
 constexpr int DRAG_BAND = 35;
 constexpr int RESIZE_MARGIN = 5;
-constexpr unsigned BUTTON_TEXT_FORMAT = 0x50000025;
 
 // The ids of the chrome's controls.
 constexpr int ID_TITLE_FIRST = 2024;
@@ -84,7 +83,7 @@ void WindowChrome::LayOut(const PageScale& scale) {
   x += scale.Size(19);
   for (CPNG_Button* button : m_pageButtons) {
     button->setGeometry(x, rowTop, scale.Size(83), rowHeight);
-    button->SetTextStyle(scale.Size(20), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_TEXT_FORMAT, 0x1E1E1E);
+    button->SetTextStyle(scale.Size(20), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_CAPTION_FORMAT, 0x1E1E1E);
     x += scale.Size(83);
   }
   m_rowRight->setGeometry(x, rowTop, scale.Size(19), rowHeight);
