@@ -1,12 +1,12 @@
 #include "app/LinkGlue.h"
 
+#include "app/PageParamRouting.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "link/UnitLink.h"
-#include "app/PageParamRouting.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"

@@ -21,7 +21,7 @@ class LinkGlue : public QObject {
   Q_OBJECT
 
  public:
-  // The pages are the window's, filled in once it has made them.
+  // The pages by page index, filled in once the page host has made them.
   LinkGlue(UnitLink& link, std::span<CPage* const> pages);
 
   // The progress box, owned by the window.
