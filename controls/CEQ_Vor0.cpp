@@ -9,7 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/BandValues.h"
+#include "controls/BandTexts.h"
+#include "equaliser/BandValues.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/BandValues.h"
-#include "controls/FreqScale.h"
+#include "controls/BandTexts.h"
+#include "equaliser/BandValues.h"
+#include "equaliser/FreqScale.h"
 #include "controls/ScopePictures.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
