@@ -7,6 +7,7 @@
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "sim/SimHidPort.h"
 
@@ -14,12 +15,10 @@ ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_sha
   g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(m_unit));
   m_opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
-  ClearParamTables();
-  LinkReceiveParser().Reset();
   g_replySemaphore.Reset();
   g_lastReplyTick.store(TickMs());
   g_linkRunning.store(1);
-  StartHidReader(LinkReceiveParser());
+  StartHidReader(m_link.State().parser);
   // The unit is open and answering, as the worker would have found it.
   g_linkUp.store(1);
 }
@@ -32,18 +31,18 @@ ReaderOnSimUnit::~ReaderOnSimUnit() {
 }
 
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
-                      const std::function<bool(SimUnit& unit)>& run, const char* incomplete) {
+                      const std::function<bool(SimUnit& unit, UnitLink& link)>& run, const char* incomplete) {
   double totalMs = 0;
   bool complete = true;
   {
-    ReaderOnSimUnit link(faults);
-    if (!link.Opened()) {
+    ReaderOnSimUnit reader(faults);
+    if (!reader.Opened()) {
       state.SkipWithError("the simulated unit did not open");
       return;
     }
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      const bool whole = run(link.Unit());
+      const bool whole = run(reader.Unit(), reader.Link());
       totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       complete = complete && whole;
     }

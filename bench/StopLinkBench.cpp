@@ -14,6 +14,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkWait.h"
 #include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 
@@ -51,11 +52,12 @@ void BM_StopLinkDuringBulkRead(benchmark::State& state) {
   double totalMs = 0;
   for (auto _ : state) {
     ProgressListener listener(state.range(0) != 0);
+    UnitLink link;
     g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
-    StartLink(&listener);
+    link.Start(&listener);
     while (!listener.underway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = std::chrono::steady_clock::now();
-    StopLink();
+    link.Stop();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(ms / 1000);
     totalMs += ms;

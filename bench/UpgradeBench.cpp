@@ -50,7 +50,7 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   SetUpgradeJob(UPGRADE_DSP, package.Path(), 4096);
   SimFaults faults;
   faults.delayMs = 1;
-  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image](SimUnit& unit) {
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image](SimUnit& unit, UnitLink&) {
     // Taken as the worker takes it: marked as a transfer under way.
     QueueLinkJob(LINK_REQ_UPGRADE_DSP);
     return TakeLinkJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;

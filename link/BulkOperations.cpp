@@ -12,6 +12,7 @@
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -24,28 +25,26 @@ std::string Text(int index) { return std::string(UiTextOf(index)); }
 
 void ShowText(int index) { ShowLinkMessageBox(Text(index)); }
 
-std::atomic<int> g_unconfirmedValues{0};
-
 bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 
-int CountAcknowledged(ParamId end) {
+int CountAcknowledged(const UnitLinkState& link, ParamId end) {
   int count = 0;
-  for (ParamId id = 0; id < end; ++id) count += g_editTable[id].IsFlagSet() ? 0 : 1;
+  for (ParamId id = 0; id < end; ++id) count += link.edit[id].IsFlagSet() ? 0 : 1;
   return count;
 }
 
 // The values of a load that the unit has not confirmed: given up, or still waiting.
-int CountUnconfirmed(ParamId end) {
+int CountUnconfirmed(const UnitLinkState& link, ParamId end) {
   int count = 0;
   for (ParamId id = 0; id < end; ++id) {
-    if (PresetLoadSends(id) && (g_editTable[id].WasAbandoned() || g_editTable[id].IsFlagSet())) ++count;
+    if (PresetLoadSends(id) && (link.edit[id].WasAbandoned() || link.edit[id].IsFlagSet())) ++count;
   }
   return count;
 }
 
-PresetValues DeviceValues() {
+PresetValues DeviceValues(const UnitLinkState& link) {
   PresetValues values{};
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = g_deviceTable[id].Value();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.device[id].Value();
   return values;
 }
 
@@ -61,33 +60,33 @@ bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, c
 
 // Sends the loaded values until every one of 0..1296 is acknowledged or given up. Stops early when
 // the link stops or the unit is lost; the caller then counts what was not confirmed.
-void SendLoadedValues() {
+void SendLoadedValues(UnitLinkState& link) {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
       if (!IsLinkRunning() || !LinkUp()) return;
-      NotifyIfFresh(id);
-      if (g_editTable[id].IsFlagSet()) {
+      NotifyIfFresh(link, id);
+      if (link.edit[id].IsFlagSet()) {
         ReplyWait wait;
-        FlushDirtyParams(BATCH_SIZE);
+        FlushDirtyParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
-      ProgressPos(CountAcknowledged(PARAM_PRESET_ACK_END));
+      ProgressPos(CountAcknowledged(link, PARAM_PRESET_ACK_END));
     }
-    count = CountAcknowledged(PARAM_PRESET_ACK_END);
+    count = CountAcknowledged(link, PARAM_PRESET_ACK_END);
     ProgressPos(count);
     SleepMs(1);
   }
 }
 
-void ReportUnconfirmed(int count) {
-  g_unconfirmedValues.store(count, std::memory_order_release);
+void ReportUnconfirmed(UnitLinkState& link, int count) {
+  link.unconfirmedValues.store(count, std::memory_order_release);
   ShowText(TEXT_LINK_FAILED);
 }
 
 }  // namespace
 
-bool ReadAllParams() {
+bool ReadAllParams(UnitLinkState& link) {
   ProgressRange(PARAM_COUNT);
   ProgressPos(0);
   ProgressShow(Text(TEXT_READING_DEVICE));
@@ -97,12 +96,12 @@ bool ReadAllParams() {
   const auto going = [] { return IsLinkRunning() && LinkUp(); };
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
-      if (!g_deviceTable[id].IsFlagSet()) {
+      if (!link.device[id].IsFlagSet()) {
         ReplyWait wait;
-        RequestUnreadParams(BATCH_SIZE);
+        RequestUnreadParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
-      count = CountFreshParams();
+      count = CountFreshParams(link);
       best = std::max(best, count);
       if (best % 100 == 0) ProgressPos(best);
     }
@@ -115,26 +114,26 @@ bool ReadAllParams() {
   return count == PARAM_COUNT && going();
 }
 
-void ReadAllAndRefresh() {
-  ReadAllParams();
+void ReadAllAndRefresh(UnitLinkState& link) {
+  ReadAllParams(link);
   if (!IsLinkRunning()) return;
   ProgressHide();
   ProgressPos(0);
   ProgressShow(Text(TEXT_UPDATING_DISPLAY));
   SleepMs(1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    NotifyIfFresh(id);
+    NotifyIfFresh(link, id);
     if (id % 26 == 1) ProgressPos(id);
   }
   PostLinkNotify(LN_SETTINGS_LOADED);
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME | g_deviceTable[PARAM_CURRENT_MODE].Value());
+  SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].Value());
   SleepMs(100);
   ProgressHide();
 }
 
 // The file is written only from a read in which every value arrived, and replaced only by a complete
 // new file: a save that fails leaves the old file as it was.
-bool SavePresetFile() {
+bool SavePresetFile(UnitLinkState& link) {
   SleepMs(10);
   const std::string path = TakePresetSave().value_or(std::string());
   if (path.empty()) {
@@ -149,11 +148,11 @@ bool SavePresetFile() {
     return false;
   }
   // Every value of the file comes from this read.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].ClearFlag();
-  const bool complete = ReadAllParams();
-  g_unconfirmedValues.store(PARAM_COUNT - CountFreshParams(), std::memory_order_release);
-  const bool written = complete && writer.Commit(PresetToSave(DeviceValues()));
-  for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device[id].ClearFlag();
+  const bool complete = ReadAllParams(link);
+  link.unconfirmedValues.store(PARAM_COUNT - CountFreshParams(link), std::memory_order_release);
+  const bool written = complete && writer.Commit(PresetToSave(DeviceValues(link)));
+  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].ClearFlag();
   if (!IsLinkRunning()) return false;
   if (!complete) {
     ShowText(TEXT_LINK_FAILED);
@@ -171,9 +170,9 @@ bool SavePresetFile() {
 }
 
 // Succeeds only when the unit acknowledged every value of 0..1296 it was sent.
-bool LoadPresetFile() {
+bool LoadPresetFile(UnitLinkState& link) {
   SleepMs(10);
-  g_unconfirmedValues.store(0, std::memory_order_release);
+  link.unconfirmedValues.store(0, std::memory_order_release);
   const std::string path = TakePresetLoad().value_or(std::string());
   if (path.empty()) {
     ShowText(TEXT_ENTER_FILE_NAME);
@@ -191,47 +190,47 @@ bool LoadPresetFile() {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     const std::int32_t value = file.values[static_cast<std::size_t>(id)];
     if (PresetLoadSends(id)) {
-      g_deviceTable[id].StoreValue(value);
-      g_editTable[id].StartWrite(value);
-      g_deviceTable[id].RaiseFlag();
+      link.device[id].StoreValue(value);
+      link.edit[id].StartWrite(value);
+      link.device[id].RaiseFlag();
       continue;
     }
     if (PresetLoadTakes(id)) {
-      g_editTable[id].StoreValue(value);
-      g_deviceTable[id].StoreValue(value);
+      link.edit[id].StoreValue(value);
+      link.device[id].StoreValue(value);
     }
-    ClearParamFlags(id, id);
+    ClearParamFlags(link, id, id);
   }
   ProgressPos(0);
   ProgressShow(Text(TEXT_UPDATING_DEVICE));
   ProgressRange(PARAM_PRESET_ACK_END + 1);
-  SendLoadedValues();
+  SendLoadedValues(link);
   SleepMs(1);
   ProgressHide();
   if (!IsLinkRunning()) return false;
-  const int unconfirmed = CountUnconfirmed(PARAM_PRESET_ACK_END);
+  const int unconfirmed = CountUnconfirmed(link, PARAM_PRESET_ACK_END);
   if (unconfirmed > 0) {
-    ReportUnconfirmed(unconfirmed);
+    ReportUnconfirmed(link, unconfirmed);
     return false;
   }
   return true;
 }
 
-bool SendModeRecall(int mode) {
+bool SendModeRecall(UnitLinkState& link, int mode) {
   const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
   const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
-  SetParam(PARAM_MODE_COMMAND, command);
+  SetParam(link, PARAM_MODE_COMMAND, command);
   if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) return false;
   std::int32_t recalled = command;
-  g_editTable[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
+  link.edit[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
 }
 
 // The recall carries its own mode number: what the mode register holds meanwhile (a name query of
 // the page, a name reply) does not change which mode is recalled.
-bool RecallMode() {
+bool RecallMode(UnitLinkState& link) {
   const std::optional<int> mode = TakeModeRecall();
-  if (!mode || !SendModeRecall(*mode)) {
+  if (!mode || !SendModeRecall(link, *mode)) {
     ShowText(TEXT_RECALL_FAILED);
     return false;
   }
@@ -239,19 +238,19 @@ bool RecallMode() {
   ProgressPos(0);
   ProgressShow(Text(TEXT_RECALL) + "...");
   SleepMs(50);
-  ReadAllAndRefresh();
+  ReadAllAndRefresh(link);
   if (!IsLinkRunning()) return false;
   PostLinkNotify(LN_SETTINGS_LOADED);
   ProgressHide();
   return true;
 }
 
-bool SendModeStore() { return SendModeCommand(DSP_CMD_STORE_MODE, PreparedModeStore(), g_storeReplies, 1000); }
+bool SendModeStore(UnitLinkState&) { return SendModeCommand(DSP_CMD_STORE_MODE, PreparedModeStore(), g_storeReplies, 1000); }
 
-bool StoreMode() {
-  const bool stored = SendModeStore();
+bool StoreMode(UnitLinkState& link) {
+  const bool stored = SendModeStore(link);
   ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
   return stored;
 }
 
-int UnconfirmedValuesOfLastFileJob() { return g_unconfirmedValues.load(std::memory_order_acquire); }
+int UnconfirmedValuesOfLastFileJob(const UnitLinkState& link) { return link.unconfirmedValues.load(std::memory_order_acquire); }

@@ -1,6 +1,7 @@
 #include "link/LinkWorker.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 std::atomic<std::uint8_t> g_linkRunning{1};
@@ -28,8 +30,6 @@ constexpr int SLOW_PACING_FROM = 10;
 constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
-std::thread g_workerThread;
-bool g_accessProblemShown = false;  // worker only
 
 bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
@@ -50,16 +50,16 @@ void AcquireDeviceLock() {
 }
 
 // A unit that is present but cannot be opened will not become usable by retrying: say why, once.
-void ReportAccessProblem(const OpenResult& result) {
-  if (g_accessProblemShown) return;
-  g_accessProblemShown = true;
+void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
+  if (link.accessProblemShown) return;
+  link.accessProblemShown = true;
   ShowLinkStandardMessage(NoAccessText(result.detail));
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
-bool CheckIdentity() {
-  while (g_deviceTable[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
-    RequestParamNow(PARAM_IDENTITY);
+bool CheckIdentity(UnitLinkState& link) {
+  while (link.device[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
+    RequestParamNow(link, PARAM_IDENTITY);
     ShowLinkMessageBox(std::string(UiTextOf(TEXT_WRONG_MODEL)));
     SleepMs(2000);
     if (!IsHidReaderRunning() || g_unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
@@ -68,12 +68,12 @@ bool CheckIdentity() {
   return true;
 }
 
-void FlushDirtyPass(int& writeScan) {
+void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
-  while (writeScan < PARAM_COUNT && !g_editTable[writeScan].IsFlagSet()) ++writeScan;
+  while (writeScan < PARAM_COUNT && !link.edit[writeScan].IsFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
   ReplyWait wait;
-  FlushDirtyParams(WRITE_BATCH_PAIRS);
+  FlushDirtyParams(link, WRITE_BATCH_PAIRS);
   SleepMs(10);
   if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning()) {
     ProgressHide();
@@ -81,18 +81,18 @@ void FlushDirtyPass(int& writeScan) {
   }
 }
 
-void ReadRequestedParams() {
+void ReadRequestedParams(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
-    if (g_deviceTable[id].request.load(std::memory_order_acquire) <= 0) continue;
-    RequestParamNow(id);
-    g_deviceTable[id].request.store(0, std::memory_order_release);
+    if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
+    RequestParamNow(link, id);
+    link.device[id].request.store(0, std::memory_order_release);
     SleepMs(10);
   }
 }
 
 struct QueuedJob {
   std::uint32_t bit;
-  bool (*run)();
+  bool (*run)(UnitLinkState&);
   std::uint32_t marks = 0;  // raised as the job is taken
 };
 
@@ -102,18 +102,18 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_LOAD_FILE, LoadPresetFile},
     {LINK_REQ_RECALL_MODE, RecallMode},
     {LINK_REQ_STORE_MODE, StoreMode},
-    {LINK_REQ_UPGRADE_DSP, [] { return UpgradeFirmware(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_PANEL, [] { return UpgradeFirmware(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_COMM, [] { return UpgradeFirmware(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_DSP, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_PANEL, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_COMM, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
 };
 
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
-bool RunQueuedJobs(int& loopCounter) {
+bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
     if (!TakeLinkJob(job.bit, job.marks)) continue;
     SetProgressJob(job.bit);
-    const bool ok = job.run();
+    const bool ok = job.run(link);
     SetProgressJob(0);
     if (job.bit == LINK_REQ_LOAD_FILE && ok && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
     NotifyJobFinished(job.bit, ok);
@@ -126,62 +126,62 @@ bool RunQueuedJobs(int& loopCounter) {
   return !recallFailed;
 }
 
-void Pace(int& loopCounter) {
+void Pace(UnitLinkState& link, int& loopCounter) {
   const int passes = loopCounter++;
   if (passes >= HEARTBEAT_AFTER_PASSES) {
     loopCounter = SLOW_PACING_FROM;
-    SendParamNow(PARAM_HEARTBEAT, 1);
+    SendParamNow(link, PARAM_HEARTBEAT, 1);
     SleepMs(50);
-    RequestParamNow(PARAM_DECODER);
+    RequestParamNow(link, PARAM_DECODER);
     SleepMs(100);
   } else {
     SleepMs(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
   }
 }
 
-void MainLoop() {
+void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
   while (LinkUp()) {
-    FlushDirtyPass(writeScan);
-    ReadRequestedParams();
-    NotifyFreshParams();
-    if (RunQueuedJobs(loopCounter)) Pace(loopCounter);
+    FlushDirtyPass(link, writeScan);
+    ReadRequestedParams(link);
+    NotifyFreshParams(link);
+    if (RunQueuedJobs(link, loopCounter)) Pace(link, loopCounter);
   }
 }
 
 // Connect, check the identity, load everything. Returns false when the link was stopped.
-bool Connect() {
+bool Connect(UnitLinkState& link) {
   for (;;) {
     SleepMs(10);
-    LinkReceiveParser().Reset();
+    link.parser.Reset();
     g_lastReplyTick.store(TickMs(), std::memory_order_release);
-    ConnectDevice();
+    ConnectDevice(link);
     if (!IsLinkRunning()) return false;
     g_linkUp.store(1, std::memory_order_release);
-    if (CheckIdentity()) return IsLinkRunning();
+    if (CheckIdentity(link)) return IsLinkRunning();
     if (!IsLinkRunning()) return false;
   }
 }
 
-void LoadEverything() {
-  SendParamNow(PARAM_HEARTBEAT, 1);
+void LoadEverything(UnitLinkState& link) {
+  SendParamNow(link, PARAM_HEARTBEAT, 1);
   SleepMs(10);
-  ClearParamFlags(0, PARAM_COUNT - 1);
-  ReadAllAndRefresh();
+  ClearParamFlags(link, 0, PARAM_COUNT - 1);
+  ReadAllAndRefresh(link);
   if (!IsLinkRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    ParamRecord& edit = g_editTable[id];
+    ParamRecord& edit = link.edit[id];
     std::int32_t shown = edit.Value();
-    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, g_deviceTable[id].Value(), std::memory_order_relaxed);
+    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, link.device[id].Value(), std::memory_order_relaxed);
   }
 }
 
 }  // namespace
 
-void ConnectDevice() {
+void ConnectDevice(UnitLinkState& link) {
   if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
   CloseHidDevice();
   SleepMs(100);
@@ -189,17 +189,17 @@ void ConnectDevice() {
   AcquireDeviceLock();
   while (!LinkUp() && IsLinkRunning()) {
     const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-    if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(opened);
+    if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(link, opened);
     if (opened.status == OpenStatus::Opened) {
-      StartHidReader(LinkReceiveParser());
+      StartHidReader(link.parser);
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
-      g_deviceTable[PARAM_IDENTITY].ClearFlag();
+      link.device[PARAM_IDENTITY].ClearFlag();
       {
         ReplyWait wait;
-        RequestParamNow(PARAM_IDENTITY);
+        RequestParamNow(link, PARAM_IDENTITY);
         wait.Wait(500);
       }
-      if (g_deviceTable[PARAM_IDENTITY].IsFlagSet()) {
+      if (link.device[PARAM_IDENTITY].IsFlagSet()) {
         NotifyLinkState(LINK_STATE_CONNECTED);
         g_linkUp.store(1, std::memory_order_release);
       }
@@ -208,16 +208,16 @@ void ConnectDevice() {
   }
 }
 
-void LinkWorkerThread(bool announceReady, bool unitOpen) {
+void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
   if (!unitOpen) {
     if (announceReady) NotifyLinkState(LINK_STATE_READY);
     SleepMs(500);
-    ClearParamTables();
-    g_accessProblemShown = false;
+    ClearParamTables(link);
+    link.accessProblemShown = false;
   }
-  for (bool connected = unitOpen; IsLinkRunning() && (connected || Connect()); connected = false) {
-    LoadEverything();
-    if (LinkUp()) MainLoop();
+  for (bool connected = unitOpen; IsLinkRunning() && (connected || Connect(link)); connected = false) {
+    LoadEverything(link);
+    if (LinkUp()) MainLoop(link);
     g_linkUp.store(0, std::memory_order_release);
     if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
   }
@@ -225,15 +225,15 @@ void LinkWorkerThread(bool announceReady, bool unitOpen) {
 
 namespace {
 
-bool StartWorker(LinkListener* listener, bool unitOpen) {
-  if (g_workerThread.joinable()) return true;
+bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
+  if (link.worker.joinable()) return true;
   SetLinkListener(listener);
   g_replySemaphore.Reset();
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
   const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
   try {
-    g_workerThread = std::thread(LinkWorkerThread, wasRunning, unitOpen);
+    link.worker = std::thread(LinkWorkerThread, std::ref(link), wasRunning, unitOpen);
   } catch (const std::system_error&) {
     ShowLinkMessageBox("创建串口发送线程失败！");
     g_linkRunning.store(0, std::memory_order_release);
@@ -244,18 +244,18 @@ bool StartWorker(LinkListener* listener, bool unitOpen) {
 
 }  // namespace
 
-bool StartLink(LinkListener* listener) { return StartWorker(listener, false); }
+bool StartLink(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, false); }
 
-bool StartLinkOnOpenUnit(LinkListener* listener) { return StartWorker(listener, true); }
+bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, true); }
 
-void StopLink() {
+void StopLink(UnitLinkState& link) {
   g_linkUp.store(0, std::memory_order_release);
   g_linkRunning.store(0, std::memory_order_release);
   WakeLinkWaits();
-  if (g_workerThread.joinable()) {
+  if (link.worker.joinable()) {
     g_replySemaphore.Release();
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
-    g_workerThread.join();
+    link.worker.join();
   }
   g_hidCmd.Io().InterruptRead();
   JoinHidReader();
@@ -267,12 +267,12 @@ void StopLink() {
   g_linkEnding.store(0, std::memory_order_release);
 }
 
-bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
+bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
   if (!LinkUp()) return false;
-  SetParam(id, value);
+  SetParam(link, id, value);
   g_linkEnding.store(1, std::memory_order_release);
   WakeLinkWaits();
-  const ParamRecord& edit = g_editTable[id];
+  const ParamRecord& edit = link.edit[id];
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (edit.IsFlagSet() && LinkUp() && std::chrono::steady_clock::now() < deadline) SleepMs(CONFIRM_POLL_MS);
   return !edit.IsFlagSet() && !edit.WasAbandoned();

@@ -8,6 +8,7 @@
 #include "link/MessageLink.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -64,48 +65,48 @@ OnDemandOpen OpenUnit(LinkDeadline appearBy) {
 }
 
 // Asks for the identity until it arrives, the unit goes away or answerBy passes.
-OpenFailure ReadIdentity(LinkDeadline answerBy) {
-  ParamRecord& identity = g_deviceTable[PARAM_IDENTITY];
+OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
+  ParamRecord& identity = link.device[PARAM_IDENTITY];
   identity.ClearFlag();
   while (!identity.IsFlagSet()) {
     if (!IsHidReaderRunning()) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    ExchangeUntil([] { RequestParamNow(PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
+    ExchangeUntil([&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
   }
   return OpenFailure::None;
 }
 
-bool Arrived(ParamId id) { return g_deviceTable[id].IsFlagSet(); }
 
 }  // namespace
 
-OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
+OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
   g_linkRunning.store(1, std::memory_order_release);
   g_linkUp.store(0, std::memory_order_release);
-  ClearParamTables();
-  LinkReceiveParser().Reset();
+  ClearParamTables(link);
+  link.parser.Reset();
   g_replySemaphore.Reset();
   g_lastReplyTick.store(TickMs(), std::memory_order_release);
   OnDemandOpen result = OpenUnit(appearBy);
   if (result.failure != OpenFailure::None) return result;
-  StartHidReader(LinkReceiveParser());
-  result.failure = ReadIdentity(Clock::now() + answerWithin);
-  result.identity = g_deviceTable[PARAM_IDENTITY].Value();
+  StartHidReader(link.parser);
+  result.failure = ReadIdentity(link, Clock::now() + answerWithin);
+  result.identity = link.device[PARAM_IDENTITY].Value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
   g_linkUp.store(1, std::memory_order_release);
-  SendParamNow(PARAM_HEARTBEAT, 1);
+  SendParamNow(link, PARAM_HEARTBEAT, 1);
   SleepMs(UNAWAITED_PAUSE_MS);
   return result;
 }
 
-std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) {
+std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> ids, LinkDeadline deadline) {
   std::vector<ParamId> missing;
   for (const ParamId id : ids) {
     if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
   }
-  for (const ParamId id : missing) g_deviceTable[id].ClearFlag();
+  for (const ParamId id : missing) link.device[id].ClearFlag();
+  const auto arrived = [&](ParamId id) { return link.device[id].IsFlagSet(); };
   std::map<ParamId, Clock::time_point> askedAt;
   const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
     const auto asked = askedAt.find(id);
@@ -120,34 +121,34 @@ std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadl
       if (batch.size() == BATCH_SIZE) break;
     }
     if (!batch.empty()) {
-      RequestParamsNow(batch);
+      RequestParamsNow(link, batch);
       for (const ParamId id : batch) askedAt[id] = now;
     }
     if (Clock::now() >= deadline) break;
     wait.Wait(MillisecondsLeft(deadline, UNAWAITED_PAUSE_MS));
-    std::erase_if(missing, Arrived);
+    std::erase_if(missing, arrived);
   }
-  std::erase_if(missing, Arrived);
+  std::erase_if(missing, arrived);
   return missing;
 }
 
-std::vector<WriteOutcome> WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) {
-  for (const auto& [id, value] : writes) SetParam(id, value);
-  const auto pending = [&] { return std::ranges::count_if(writes, [](const ParamPair& write) { return g_editTable[write.id].IsFlagSet(); }); };
+std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
+  for (const auto& [id, value] : writes) SetParam(link, id, value);
+  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].IsFlagSet(); }); };
   for (auto before = pending(); before > 0 && LinkUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    ExchangeUntil([] { FlushDirtyParams(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    ExchangeUntil([&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {
-    const ParamRecord& edit = g_editTable[write.id];
+    const ParamRecord& edit = link.edit[write.id];
     outcomes.push_back(edit.IsFlagSet() ? WriteOutcome::TimedOut : edit.WasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
   }
   return outcomes;
 }
 
-bool FetchModeName(int mode, LinkDeadline deadline) {
+bool FetchModeName(UnitLinkState& link, int mode, LinkDeadline deadline) {
   const ParamPair query{PARAM_MODE_COMMAND, MODE_CMD_NAME | mode};
-  return WriteParams({&query, 1}, deadline).front() == WriteOutcome::Confirmed;
+  return WriteParams(link, {&query, 1}, deadline).front() == WriteOutcome::Confirmed;
 }

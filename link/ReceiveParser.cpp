@@ -5,6 +5,7 @@
 
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
+#include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
@@ -36,44 +37,44 @@ void StoreModeName(std::span<const std::uint8_t> payload) {
 
 // A reply to a mode command settles the mode register only while it holds that kind of command: a
 // recall or store reply must not drop a name query written meanwhile.
-void SettleModeCommand(int kind) {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+void SettleModeCommand(UnitLinkState& link, int kind) {
+  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
   const std::int8_t seen = modeCommand.FlagState();
   if ((modeCommand.Value() & 0xFF00) == kind) modeCommand.ClearFlagIf(seen);
 }
 
 // A name reply counts only for the mode asked for: a late answer to an earlier query must not be
 // taken for the name of the mode asked next.
-void OnModeName(std::span<const std::uint8_t> payload) {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
+  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
   std::int32_t asked = modeCommand.Value();
   if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
   StoreModeName(payload);
   const std::int8_t seen = modeCommand.FlagState();
   if (modeCommand.value.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.ClearFlagIf(seen);
-  g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+  link.device[PARAM_MODE_COMMAND].RaiseFlag();
 }
 
-void Dispatch(const DspFrameView& frame) {
+void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
   std::array<ParamPair, MAX_PAIRS> pairs;
   const auto& payload = frame.payload;
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
-      SettleModeCommand(MODE_CMD_RECALL);
-      g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+      SettleModeCommand(link, MODE_CMD_RECALL);
+      link.device[PARAM_MODE_COMMAND].RaiseFlag();
       g_recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
-      OnWriteEcho(pairs.data(), ReadPairs(payload, pairs));
+      OnWriteEcho(link, pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_MODE_NAME:
-      OnModeName(payload);
+      OnModeName(link, payload);
       break;
     case DSP_CMD_READ:
-      OnReadReply(pairs.data(), ReadPairs(payload, pairs));
+      OnReadReply(link, pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_STORE_MODE:
-      SettleModeCommand(MODE_CMD_STORE);
+      SettleModeCommand(link, MODE_CMD_STORE);
       g_storeReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_UPGRADE_END:
@@ -88,19 +89,14 @@ void Dispatch(const DspFrameView& frame) {
   }
 }
 
-void OnValidFrame(const DspFrameView& frame) {
+void OnValidFrame(UnitLinkState& link, const DspFrameView& frame) {
   g_unansweredSends.store(0, std::memory_order_relaxed);
   g_lastReplyTick.store(TickMs(), std::memory_order_release);
-  Dispatch(frame);
+  Dispatch(link, frame);
   if (g_waitingForReply.load(std::memory_order_acquire)) g_replySemaphore.Release();
 }
 
 }  // namespace
-
-ReceiveParser& LinkReceiveParser() {
-  static ReceiveParser parser;
-  return parser;
-}
 
 void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
   if (m_resetRequested.exchange(false, std::memory_order_acq_rel)) m_fill = 0;
@@ -110,7 +106,7 @@ void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
     m_buffer[m_fill++] = bytes[i];
   }
   if (m_fill < 6) return;
-  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, OnValidFrame);
+  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, [this](const DspFrameView& frame) { OnValidFrame(m_link, frame); });
   if (consumed == 0) return;
   std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(consumed), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_fill), m_buffer.begin());
   m_fill -= consumed;

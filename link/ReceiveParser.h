@@ -22,21 +22,22 @@ extern std::atomic<std::uint32_t> g_storeReplies;
 
 // Cuts the unit's reply frames out of the packets' bytes, which the HID reader hands it, and
 // dispatches them; frames may span packets.
+struct UnitLinkState;
+
 class ReceiveParser : public PacketSink {
  public:
+  explicit ReceiveParser(UnitLinkState& link) : m_link(link) {}
   void OnPacket(std::span<const std::uint8_t> payload) override { Parse(payload.data(), payload.size()); }
   void Parse(const std::uint8_t* bytes, std::size_t count);
   // Empties the receive buffer (at each connection attempt); any thread, taken up by the next Parse.
   void Reset() { m_resetRequested.store(true, std::memory_order_release); }
 
  private:
+  UnitLinkState& m_link;
   std::array<std::uint8_t, RECEIVE_BUFFER_SIZE> m_buffer{};  // the reader's thread only
   std::size_t m_fill = 0;
   std::atomic<bool> m_resetRequested{false};
 };
-
-// The parser that the link's reader feeds.
-ReceiveParser& LinkReceiveParser();
 
 // The mode-name buffer as UTF-8 text up to its first 0.
 std::string ModeNameText();

@@ -12,12 +12,16 @@
 #include "link/ParamTable.h"
 #include "link/ports/HidPort.h"
 
+struct UnitLinkState;
+
 // The link to one unit: its two parameter tables, its worker and reader, its queued jobs and the
 // lock on the unit. The editor, the command-line tool, the tests and the benchmarks create one and
 // pass it to what needs it.
 class UnitLink {
  public:
-  UnitLink() = default;
+  UnitLink();
+  // Stops the link if it runs.
+  ~UnitLink();
   UnitLink(const UnitLink&) = delete;
   UnitLink& operator=(const UnitLink&) = delete;
 
@@ -66,4 +70,10 @@ class UnitLink {
   // The mode commands, sent until acknowledged (link/BulkOperations.h).
   bool SendModeRecall(int mode);
   bool SendModeStore();
+
+  // The link's own state, for what drives the link's parts directly (tests, benchmarks).
+  UnitLinkState& State() { return *m_state; }
+
+ private:
+  std::unique_ptr<UnitLinkState> m_state;
 };

@@ -29,11 +29,11 @@ class EditorOnSimUnit : public testing::Test {
     window.SelectPage(page);
     window.show();
     ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
-    ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+    ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
     RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
   void TearDown() override {
-    StopLink();
+    link.Stop();
     ForgetQueuedJobs();
   }
 

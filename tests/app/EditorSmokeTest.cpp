@@ -30,7 +30,7 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   EXPECT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 0; }, std::chrono::seconds(20)));
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接成功");
   EXPECT_EQ(window.grab().size(), QSize(1024, 720));
-  StopLink();
+  link.Stop();
 }
 
 }  // namespace

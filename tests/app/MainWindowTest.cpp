@@ -50,11 +50,11 @@ class MainWindowTest : public testing::Test {
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   // The unit reports a value: the device table holds it and the worker posts its id.
   void Report(int id, std::int32_t value) {
-    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    link.Device(static_cast<std::size_t>(id)).StoreValue(value);
     window.LinkBridge().SendNotice({LN_PARAM, id, {}});
   }
 
@@ -69,19 +69,19 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
   music.SetValue(80);
   emit music.moved(music.GetValue());
   EXPECT_EQ(music.GetTotal(), 60);
-  EXPECT_EQ(GetParam(23), 560);
-  EXPECT_EQ(GetParam(24), 560);
-  EXPECT_TRUE(g_editTable[23].IsFlagSet());
+  EXPECT_EQ(link.GetParam(23), 560);
+  EXPECT_EQ(link.GetParam(24), 560);
+  EXPECT_TRUE(link.Edited(23).IsFlagSet());
   EXPECT_EQ(music.Text().toStdString(), "音乐: 60%");
 }
 
 TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBack) {
-  ClearParamTables();
+  ClearParamTables(link.State());
   Report(23, 573);
   Report(29, 45);
   EXPECT_EQ(window.Knob(0).GetTotal(), 73);
   EXPECT_EQ(window.Knob(2).GetTotal(), 45);
-  EXPECT_FALSE(g_editTable[23].IsFlagSet());
+  EXPECT_FALSE(link.Edited(23).IsFlagSet());
 }
 
 TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
@@ -103,15 +103,15 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
 }
 
 TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
-  ClearParamTables();
+  ClearParamTables(link.State());
   QComboBox& input = window.InputSource();
   input.setCurrentIndex(2);
   emit input.activated(2);
-  EXPECT_EQ(GetParam(1305), 2);
-  EXPECT_TRUE(g_editTable[1307].IsFlagSet());
+  EXPECT_EQ(link.GetParam(1305), 2);
+  EXPECT_TRUE(link.Edited(1307).IsFlagSet());
   QComboBox& channels = window.ChannelConfiguration();
   emit channels.activated(1);
-  EXPECT_EQ(GetParam(1320), 0xA400);
+  EXPECT_EQ(link.GetParam(1320), 0xA400);
 }
 
 TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
@@ -194,13 +194,13 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
   CLinkBridge bridge;
+  UnitLink link;
   g_linkRunning = 1;
   g_linkUp = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
-  EXPECT_FALSE(WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
+  EXPECT_FALSE(link.WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
-  StopLink();
-  ClearParamTables();
+  link.Stop();
 }
 
 // The bridge's signals as the window sees them, with whether each came on the UI thread.
@@ -242,17 +242,18 @@ TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTh
   using namespace std::chrono_literals;
   CLinkBridge bridge;
   BridgeRecord record(bridge);
+  UnitLink link;
   g_linkRunning = 1;
   std::atomic<bool> returned{false};
-  auto link = std::async(std::launch::async, [&] {
+  auto sender = std::async(std::launch::async, [&] {
     bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});
     returned = true;
   });
   EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
-  link.get();
+  sender.get();
   EXPECT_EQ(record.received, std::vector<std::string>{"progress Reading %d"});
   EXPECT_TRUE(record.onUiThread);
-  StopLink();
+  link.Stop();
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class PixelRatioWindowTest : public testing::Test {
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   TempFolder runtime;
   UnitLink link;

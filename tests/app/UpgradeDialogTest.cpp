@@ -190,7 +190,7 @@ TEST_F(UpgradeFromTheEditor, TheUnitReceivesThePackagesImage) {
   const std::vector<std::uint8_t> received = unit->UpgradeImage(UPGRADE_PANEL);
   ASSERT_GE(received.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
-  EXPECT_TRUE(RunEventsUntil([this] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(RunEventsUntil([this] { return g_linkUp.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class WindowLayout : public testing::Test {
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   void Resize(QSize size) {
     window.resize(size);

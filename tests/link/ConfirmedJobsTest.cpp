@@ -46,7 +46,7 @@ class ConfirmedJobs : public LinkOnSimUnit {
   void StartLoaded(const SimFaults& faults = {}) {
     Start(faults);
     ASSERT_TRUE(WaitForLoads(1, 60s));
-    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
   PresetValues UnitValues() const {
@@ -67,11 +67,11 @@ TEST_F(ConfirmedJobs, EditsAtRandomMomentsAllReachTheUnit) {
   for (int edit = 0; edit < 60; ++edit) {
     const ParamId id = static_cast<ParamId>(random() % 1200);
     const std::int32_t value = static_cast<std::int32_t>(random() % 1000);
-    SetParam(id, value);
+    link.SetParam(id, value);
     edits[id] = value;
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
   }
-  ASSERT_TRUE(Eventually(NoWritePending, 30s));
+  ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   const UnitMemory memory = unit->Memory();
   for (const auto& [id, value] : edits) EXPECT_EQ(memory.current[static_cast<std::size_t>(id)], value) << id;
 }
@@ -95,7 +95,7 @@ TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
   QueuePresetSave(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
-  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 0);
+  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 0);
   EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ReadBytes(files.Path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
@@ -144,7 +144,7 @@ TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
   EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
   for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
     EXPECT_EQ(unitAfter[static_cast<std::size_t>(id)], unitBefore[static_cast<std::size_t>(id)]) << id;
-    EXPECT_EQ(g_editTable[id].Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
+    EXPECT_EQ(link.Edited(id).Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
-  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 500);
+  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 500);
   EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
   EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), loadsBefore);
 }
@@ -192,7 +192,7 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
 TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
   StartLoaded({.delayMs = 20});
   QueueModeRecall(5);
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
+  link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
   ASSERT_TRUE(WaitForJob(30s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
@@ -212,7 +212,7 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
   const UnitMemory memory = unit->Memory();
   for (int mode = 1; mode <= 4; ++mode) {
     const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
-    SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
+    link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
     ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
     std::string name = ModeNameText();
     name.erase(name.find_last_not_of(' ') + 1);

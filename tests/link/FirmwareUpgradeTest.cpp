@@ -74,9 +74,9 @@ class FirmwareUpgrade : public LinkOnSimUnit {
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     recorder = port.get();
     g_hidCmd.Io().SetPort(std::move(port));
-    ASSERT_TRUE(StartLink(&listener));
+    ASSERT_TRUE(link.Start(&listener));
     ASSERT_TRUE(WaitForLoads(1));
-    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
   std::string WritePackage(const std::string& name, const Bytes& bytes) {
@@ -126,7 +126,7 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
       {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, LINK_REQ_UPGRADE_DSP}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
   EXPECT_EQ(UpgradeProgress(8192).at(2).caption, UiTextOf(160));
-  EXPECT_TRUE(Eventually([] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(Eventually([this] { return g_linkUp.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
@@ -335,7 +335,7 @@ TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   QueueLinkJob(LINK_REQ_UPGRADE_DSP);
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PROGRESS_POS, 4096) >= 1; }, 60s));
 
-  StopLink();
+  link.Stop();
   const auto received = unit->Counters().reportsReceived;
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(unit->Counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";

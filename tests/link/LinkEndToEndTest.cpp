@@ -30,9 +30,9 @@ using namespace std::chrono_literals;
 
 class LinkEndToEnd : public LinkOnSimUnit {
  protected:
-  static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually(NoWritePending, timeout); }
+  bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually([&] { return NoWritePending(link); }, timeout); }
 
-  std::vector<int> DeviceTableMismatches() const { return ::DeviceTableMismatches(unit->Memory().current); }
+  std::vector<int> DeviceTableMismatches() { return ::DeviceTableMismatches(link, unit->Memory().current); }
 
   std::vector<std::int64_t> LinkStates() { return LinkStatesOf(listener); }
 };
@@ -44,9 +44,9 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const UnitMemory memory = unit->Memory();
   EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
   // The worker hands the values to the edit table right after it has told the window.
-  const auto editTableMismatch = [&memory] {
+  const auto editTableMismatch = [&memory, this] {
     for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (id != PARAM_MODE_COMMAND && g_editTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) return id;
+      if (id != PARAM_MODE_COMMAND && link.Edited(id).Value() != memory.current[static_cast<std::size_t>(id)]) return id;
     }
     return -1;
   };
@@ -67,36 +67,36 @@ TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
 
   const auto writesReceived = [this] { return unit->Counters().commandsReceived[DSP_CMD_WRITE]; };
   const auto before = writesReceived();
-  SetParam(200, 111);
+  link.SetParam(200, 111);
   ASSERT_TRUE(Eventually([&] { return writesReceived() > before; }, 5s));
-  SetParam(200, 222);  // the echo of 111 is still on its way
+  link.SetParam(200, 222);  // the echo of 111 is still on its way
   ASSERT_TRUE(AllWritesSettled());
   EXPECT_EQ(unit->Memory().current[200], 222);
-  EXPECT_EQ(g_deviceTable[200].Value(), 222);
+  EXPECT_EQ(link.Device(200).Value(), 222);
 }
 
 TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
-  SetParam(300, 4321);
+  link.SetParam(300, 4321);
   ASSERT_TRUE(AllWritesSettled());
 
   unit->Unplug();
   ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 5s));
   ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
-  EXPECT_EQ(g_editTable[300].Value(), 4321) << "the tables keep their contents while the link is down";
+  EXPECT_EQ(link.Edited(300).Value(), 4321) << "the tables keep their contents while the link is down";
 
   unit->PlugIn();
   ASSERT_TRUE(WaitForLoads(2));
   EXPECT_EQ(LinkStates().back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(g_deviceTable[300].Value(), 4321);
+  EXPECT_EQ(link.Device(300).Value(), 4321);
 }
 
 TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   unit->SetSilent(true);
-  for (ParamId id = 0; id < 400; ++id) SetParam(id, 7);
+  for (ParamId id = 0; id < 400; ++id) link.SetParam(id, 7);
   ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 30s));
   EXPECT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
 }
@@ -165,10 +165,10 @@ TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
   const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
   ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_DECODER) >= 2; }, 5s));
-  EXPECT_EQ(g_deviceTable[PARAM_DECODER].Value(), 3);
+  EXPECT_EQ(link.Device(PARAM_DECODER).Value(), 3);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
-  EXPECT_FALSE(g_editTable[PARAM_DECODER].IsFlagSet());
+  EXPECT_FALSE(link.Edited(PARAM_DECODER).IsFlagSet());
 }
 
 TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
@@ -202,7 +202,7 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
-  EXPECT_EQ(g_deviceTable[PARAM_CURRENT_MODE].Value(), 5);
+  EXPECT_EQ(link.Device(PARAM_CURRENT_MODE).Value(), 5);
   EXPECT_TRUE(DeviceTableMismatches().empty());
 }
 
@@ -232,7 +232,7 @@ class ForbiddenPort : public HidPort {
 
 TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
   g_hidCmd.Io().SetPort(std::make_unique<ForbiddenPort>());
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(1s);  // the supervisor keeps trying every 100 ms
   const auto messages = listener.Messages();
@@ -253,12 +253,12 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
   unit = std::make_shared<SimUnit>();
   g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
   other.Release();
   EXPECT_TRUE(WaitForLoads(1));
-  StopLink();
+  link.Stop();
   EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
 }
 
@@ -267,7 +267,7 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
 TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit = std::make_shared<SimUnit>();
   g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
   unit->Unplug();
@@ -277,7 +277,7 @@ TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit->PlugIn();
   ASSERT_TRUE(WaitForLoads(2));
   EXPECT_EQ(listener.MessageCount(), 0) << "the link never had to wait for its own lock";
-  StopLink();
+  link.Stop();
   EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken);
 }
 
@@ -286,7 +286,7 @@ TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
   setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
   unit = std::make_shared<SimUnit>();
   g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(2500ms);  // past the next attempt, 2 s on
   const auto messages = listener.Messages();
@@ -309,11 +309,11 @@ TEST_F(LinkEndToEnd, UnitOfThisProcessTakesNoLock) {
 
 TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   Start();
-  StopLink();
+  link.Stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
   EXPECT_EQ(g_linkRunning.load(), 0);
   EXPECT_FALSE(IsHidReaderRunning());
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   EXPECT_TRUE(WaitForLoads(1));
 }
 
@@ -351,10 +351,10 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
     if (!GetParam().duringPresetLoad) {
       if (GetParam().listenerBusy) busy.busyFrom = Underway;
-      ASSERT_TRUE(StartLink(&busy));
+      ASSERT_TRUE(link.Start(&busy));
       return;
     }
-    ASSERT_TRUE(StartLink(&busy));
+    ASSERT_TRUE(link.Start(&busy));
     ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 30s));
     ASSERT_TRUE(AllWritesSettled());
     PresetValues preset{};
@@ -380,7 +380,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
     return false;
   }, 60s));
 
-  StopLink();
+  link.Stop();
   EXPECT_FALSE(IsHidReaderRunning());
   const auto sent = unit->Counters().reportsReceived;
   const std::size_t notices = busy.Notices().size();
@@ -394,7 +394,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
     EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
   }
 
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(listener.NoticeCount(LN_LINK_STATE, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,
 TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
-  StopLink();
+  link.Stop();
   EXPECT_EQ(g_linkUp.load(), 0);
   EXPECT_FALSE(IsHidReaderRunning());
 }

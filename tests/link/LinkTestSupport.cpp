@@ -178,9 +178,9 @@ void ForgetQueuedJobs() {
   g_linkRequests = 0;
 }
 
-bool NoWritePending() {
+bool NoWritePending(UnitLink& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_editTable[id].IsFlagSet()) return false;
+    if (link.Edited(id).IsFlagSet()) return false;
   }
   return true;
 }
@@ -202,10 +202,10 @@ std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
   return states;
 }
 
-std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
+std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
   std::vector<int> wrong;
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_deviceTable[id].Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
+    if (link.Device(id).Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
   }
   return wrong;
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "link/LinkNotify.h"
+#include "link/UnitLink.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
@@ -92,7 +94,7 @@ class TempFolder {
 };
 
 // True when no write to the unit is pending (every dirty flag clear).
-bool NoWritePending();
+bool NoWritePending(UnitLink& link);
 
 // Forgets every queued job and its input: a test that stops the link with jobs still queued leaves
 // none to the next.
@@ -105,4 +107,4 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener);
 
 // Ids whose device-table value differs from the unit's.
-std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues);
+std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues);

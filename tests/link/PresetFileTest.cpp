@@ -173,9 +173,10 @@ std::u16string ModeNameChars() {
 }
 
 TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
-  ASSERT_EQ(PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
+  UnitLink link;
+  ASSERT_EQ(link.PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(), u"Party Night" + std::u16string(14, u' '));
-  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << "nothing is written to the unit before the store job";
+  EXPECT_FALSE(link.Edited(PARAM_MODE_COMMAND).IsFlagSet()) << "nothing is written to the unit before the store job";
   const auto store = PreparedModeStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";

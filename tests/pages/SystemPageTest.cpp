@@ -43,7 +43,6 @@ class SystemPage : public testing::Test {
  protected:
   SystemPage() {
     LanguageIndex = LANG_ENGLISH;
-    ClearParamTables();
     g_linkUp = 1;
     ForgetQueuedJobs();
     previousFolder = std::filesystem::current_path();
@@ -72,7 +71,7 @@ class SystemPage : public testing::Test {
   void Press(int id) { emit ButtonIn(*page, id).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
   void Report(int id, std::int32_t value) {
-    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    link.Device(static_cast<std::size_t>(id)).StoreValue(value);
     int channel = 0;
     int field = 0;
     if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
@@ -82,9 +81,9 @@ class SystemPage : public testing::Test {
     knob.SetValue(value);
     emit knob.moved(knob.GetValue());
   }
-  static bool Dirty(int id) { return g_editTable[static_cast<std::size_t>(id)].IsFlagSet(); }
-  static std::int32_t Edited(int id) { return g_editTable[static_cast<std::size_t>(id)].Value(); }
-  static std::int32_t Confirmed(int id) { return g_deviceTable[static_cast<std::size_t>(id)].Value(); }
+  bool Dirty(int id) { return link.Edited(static_cast<std::size_t>(id)).IsFlagSet(); }
+  std::int32_t Edited(int id) { return link.Edited(static_cast<std::size_t>(id)).Value(); }
+  std::int32_t Confirmed(int id) { return link.Device(static_cast<std::size_t>(id)).Value(); }
   std::vector<std::string> TakeTold() { return std::exchange(told, {}); }
 
   void ClickButton(int id) { ClickOn(ButtonIn(*page, id)); }
@@ -133,7 +132,7 @@ TEST(UserRights, UsersStoreOnlyUserModesFromAUserMode) {
 
 TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
   KeyboardPasswordGroup& keyboard = page->KeyboardPassword();
-  g_deviceTable[param::KEYBOARD_PASSWORD].StoreValue(0x1234);
+  link.Device(param::KEYBOARD_PASSWORD).StoreValue(0x1234);
   EXPECT_EQ(keyboard.Password().echoMode(), QLineEdit::Password);
   EXPECT_FALSE(keyboard.NewPassword().isEnabled());
 
@@ -181,8 +180,8 @@ TEST_F(SystemPage, PasswordChecksNeedAUnit) {
 }
 
 TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
+  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
   SystemPasswordGroup& system = page->SystemPassword();
   PasswordChangeGroup& change = page->PasswordChange();
   EXPECT_TRUE(system.User().isChecked());
@@ -280,7 +279,7 @@ TEST_F(SystemPage, RecallQueuesTheChosenModeWithTheJob) {
 }
 
 TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(2);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(2);
   ModeGroup& modes = page->Modes();
   modes.Modes().setCurrentIndex(2);
   modes.Name().setText(QStringLiteral("Late Night1"));
@@ -302,7 +301,7 @@ TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
 }
 
 TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
   ModeGroup& modes = page->Modes();
   modes.Modes().setCurrentIndex(2);
   const struct {
@@ -351,15 +350,15 @@ TEST_F(SystemPage, TheEmptyNameMessageIsInTheCurrentLanguage) {
 }
 
 TEST_F(SystemPage, UserLevelFollowsWhatTheUnitReports) {
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
+  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
   SystemPasswordGroup& system = page->SystemPassword();
   TypeInto(system.Password(), QStringLiteral("123456"));
   ClickButton(SYSTEM_OK);
   ClickOn(system.Admin());
   ASSERT_TRUE(system.Admin().isChecked()) << "raised with the mouse";
   EXPECT_EQ(Edited(param::USER_LEVEL), 1);
-  ClearParamFlags(param::USER_LEVEL, param::USER_LEVEL);
+  ClearParamFlags(link.State(), param::USER_LEVEL, param::USER_LEVEL);
 
   const struct {
     const char* name;
@@ -431,9 +430,9 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   EXPECT_EQ(TakePresetSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
   g_linkRequests = 0;
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(10);
   Press(SAVE_FILE);
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
   g_linkUp = 0;
   Press(SAVE_FILE);
   files.FileName().clear();
@@ -577,7 +576,7 @@ TEST_F(SystemPage, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
 class SpeakerTest : public SystemPage {
  protected:
   SpeakerTestGroup& Test() { return page->SpeakerTest(); }
-  void UnitReports(std::int32_t value) { g_deviceTable[param::SPEAKER_TEST].StoreValue(value); }
+  void UnitReports(std::int32_t value) { link.Device(param::SPEAKER_TEST).StoreValue(value); }
   int State(int button) { return Test().Button(button).GetState(); }
 };
 
