@@ -6,8 +6,7 @@
 #include <memory>
 
 #include "app/dialogs/MessageBox.h"
-#include "link/LinkState.h"
-#include "link/LinkWait.h"
+#include "link/UnitLink.h"
 
 namespace {
 
@@ -23,17 +22,17 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
   auto state = std::make_shared<std::atomic<CallState>>(CallState::Waiting);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [state, call = std::move(call)] {
+      [state, call = std::move(call), &link = m_link] {
         CallState waiting = CallState::Waiting;
         if (!state->compare_exchange_strong(waiting, CallState::Running)) return;  // the link stopped or is ending
         call();
         state->store(CallState::Done);
-        WakeLinkWaits();
+        link.WakeWaits();
       },
       Qt::QueuedConnection);
   // The wait ends when the link stops, or once it is ending: the UI thread may be waiting for the link then.
   const auto done = [&state] { return state->load() == CallState::Done; };
-  WaitWhileLinkRuns(std::chrono::milliseconds(-1), [&done] { return done() || IsLinkEnding(); });
+  m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [&] { return done() || m_link.IsEnding(); });
   if (done()) return true;
   CallState waiting = CallState::Waiting;
   state->compare_exchange_strong(waiting, CallState::Abandoned);

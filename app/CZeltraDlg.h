@@ -91,7 +91,7 @@ class CZeltraDlg : public QWidget {
   SkinImage m_skin{SkinFolder::Bitmap, SKIN_MAIN_BACKGROUND};  // the background picture at its design size
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
   UnitLink& m_link;
-  CLinkBridge m_linkBridge;
+  CLinkBridge m_linkBridge{m_link};
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};
   Cvor_CStatic* m_rowLeft = nullptr;

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   UnitLink link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
-  g_waitingForReply.store(1);
+  link.State().waitingForReply.store(1);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
     FeedInputReport(collector, link.State().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));

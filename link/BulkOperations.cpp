@@ -23,9 +23,8 @@ constexpr int MODE_TRIES = 3;
 
 std::string Text(int index) { return std::string(UiTextOf(index)); }
 
-void ShowText(int index) { ShowLinkMessageBox(Text(index)); }
+void ShowText(UnitLinkState& link, int index) { ShowLinkMessageBox(link, Text(index)); }
 
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 
 int CountAcknowledged(const UnitLinkState& link, ParamId end) {
   int count = 0;
@@ -50,10 +49,10 @@ PresetValues DeviceValues(const UnitLinkState& link) {
 
 // Sends a mode command, up to three times, until the unit's reply of that kind arrives: the reply
 // count grows past what it was before the command was sent.
-bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
-  for (int attempt = 0; attempt < MODE_TRIES && IsLinkRunning(); ++attempt) {
+bool SendModeCommand(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
+  for (int attempt = 0; attempt < MODE_TRIES && link.status.IsRunning(); ++attempt) {
     const std::uint32_t before = replies.load(std::memory_order_acquire);
-    if (ExchangeUntil(code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
+    if (ExchangeUntil(link, code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
   }
   return false;
 }
@@ -64,87 +63,87 @@ void SendLoadedValues(UnitLinkState& link) {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
-      if (!IsLinkRunning() || !LinkUp()) return;
+      if (!link.status.IsRunning() || !link.status.IsUp()) return;
       NotifyIfFresh(link, id);
       if (link.edit[id].IsFlagSet()) {
-        ReplyWait wait;
+        ReplyWait wait(link);
         FlushDirtyParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
-      ProgressPos(CountAcknowledged(link, PARAM_PRESET_ACK_END));
+      ProgressPos(link, CountAcknowledged(link, PARAM_PRESET_ACK_END));
     }
     count = CountAcknowledged(link, PARAM_PRESET_ACK_END);
-    ProgressPos(count);
-    SleepMs(1);
+    ProgressPos(link, count);
+    SleepMs(link, 1);
   }
 }
 
 void ReportUnconfirmed(UnitLinkState& link, int count) {
   link.unconfirmedValues.store(count, std::memory_order_release);
-  ShowText(TEXT_LINK_FAILED);
+  ShowText(link, TEXT_LINK_FAILED);
 }
 
 }  // namespace
 
 bool ReadAllParams(UnitLinkState& link) {
-  ProgressRange(PARAM_COUNT);
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_READING_DEVICE));
+  ProgressRange(link, PARAM_COUNT);
+  ProgressPos(link, 0);
+  ProgressShow(link, Text(TEXT_READING_DEVICE));
   int best = 0;
   int count = 0;
   // A lost unit answers nothing more: the read ends rather than waiting out its passes.
-  const auto going = [] { return IsLinkRunning() && LinkUp(); };
+  const auto going = [&link] { return link.status.IsRunning() && link.status.IsUp(); };
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
       if (!link.device[id].IsFlagSet()) {
-        ReplyWait wait;
+        ReplyWait wait(link);
         RequestUnreadParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
       count = CountFreshParams(link);
       best = std::max(best, count);
-      if (best % 100 == 0) ProgressPos(best);
+      if (best % 100 == 0) ProgressPos(link, best);
     }
-    ProgressPos(count);
-    SleepMs(10);
+    ProgressPos(link, count);
+    SleepMs(link, 10);
   }
-  ProgressPos(count);
-  SleepMs(10);
-  ProgressHide();
+  ProgressPos(link, count);
+  SleepMs(link, 10);
+  ProgressHide(link);
   return count == PARAM_COUNT && going();
 }
 
 void ReadAllAndRefresh(UnitLinkState& link) {
   ReadAllParams(link);
-  if (!IsLinkRunning()) return;
-  ProgressHide();
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_UPDATING_DISPLAY));
-  SleepMs(1);
+  if (!link.status.IsRunning()) return;
+  ProgressHide(link);
+  ProgressPos(link, 0);
+  ProgressShow(link, Text(TEXT_UPDATING_DISPLAY));
+  SleepMs(link, 1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     NotifyIfFresh(link, id);
-    if (id % 26 == 1) ProgressPos(id);
+    if (id % 26 == 1) ProgressPos(link, id);
   }
-  PostLinkNotify(LN_SETTINGS_LOADED);
+  PostLinkNotify(link, LN_SETTINGS_LOADED);
   SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].Value());
-  SleepMs(100);
-  ProgressHide();
+  SleepMs(link, 100);
+  ProgressHide(link);
 }
 
 // The file is written only from a read in which every value arrived, and replaced only by a complete
 // new file: a save that fails leaves the old file as it was.
 bool SavePresetFile(UnitLinkState& link) {
-  SleepMs(10);
-  const std::string path = TakePresetSave().value_or(std::string());
+  SleepMs(link, 10);
+  const std::string path = TakePresetSave(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(TEXT_ENTER_FILE_NAME);
-    SleepMs(5);
+    ShowText(link, TEXT_ENTER_FILE_NAME);
+    SleepMs(link, 5);
     return false;
   }
   PresetFileWriter writer(path);
   if (!writer.Open()) {
-    ShowText(TEXT_SAVE_FAILED);
-    SleepMs(5);
+    ShowText(link, TEXT_SAVE_FAILED);
+    SleepMs(link, 5);
     return false;
   }
   // Every value of the file comes from this read.
@@ -153,38 +152,38 @@ bool SavePresetFile(UnitLinkState& link) {
   link.unconfirmedValues.store(PARAM_COUNT - CountFreshParams(link), std::memory_order_release);
   const bool written = complete && writer.Commit(PresetToSave(DeviceValues(link)));
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].ClearFlag();
-  if (!IsLinkRunning()) return false;
+  if (!link.status.IsRunning()) return false;
   if (!complete) {
-    ShowText(TEXT_LINK_FAILED);
-    SleepMs(5);
+    ShowText(link, TEXT_LINK_FAILED);
+    SleepMs(link, 5);
     return false;
   }
   if (!written) {
-    ShowText(TEXT_SAVE_FAILED);
-    SleepMs(5);
+    ShowText(link, TEXT_SAVE_FAILED);
+    SleepMs(link, 5);
     return false;
   }
-  ShowLinkMessageBox(std::filesystem::path(path).filename().string(), Text(TEXT_SAVED));
-  SleepMs(5);
+  ShowLinkMessageBox(link, std::filesystem::path(path).filename().string(), Text(TEXT_SAVED));
+  SleepMs(link, 5);
   return true;
 }
 
 // Succeeds only when the unit acknowledged every value of 0..1296 it was sent.
 bool LoadPresetFile(UnitLinkState& link) {
-  SleepMs(10);
+  SleepMs(link, 10);
   link.unconfirmedValues.store(0, std::memory_order_release);
-  const std::string path = TakePresetLoad().value_or(std::string());
+  const std::string path = TakePresetLoad(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(TEXT_ENTER_FILE_NAME);
-    ProgressHide();
+    ShowText(link, TEXT_ENTER_FILE_NAME);
+    ProgressHide(link);
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
-    ProgressHide();
-    ShowText(file.error == PresetReadError::Missing ? TEXT_NO_FILES : TEXT_FILE_FORMAT_ERROR);
-    SleepMs(1);
-    ProgressHide();
+    ProgressHide(link);
+    ShowText(link, file.error == PresetReadError::Missing ? TEXT_NO_FILES : TEXT_FILE_FORMAT_ERROR);
+    SleepMs(link, 1);
+    ProgressHide(link);
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
@@ -201,13 +200,13 @@ bool LoadPresetFile(UnitLinkState& link) {
     }
     ClearParamFlags(link, id, id);
   }
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_UPDATING_DEVICE));
-  ProgressRange(PARAM_PRESET_ACK_END + 1);
+  ProgressPos(link, 0);
+  ProgressShow(link, Text(TEXT_UPDATING_DEVICE));
+  ProgressRange(link, PARAM_PRESET_ACK_END + 1);
   SendLoadedValues(link);
-  SleepMs(1);
-  ProgressHide();
-  if (!IsLinkRunning()) return false;
+  SleepMs(link, 1);
+  ProgressHide(link);
+  if (!link.status.IsRunning()) return false;
   const int unconfirmed = CountUnconfirmed(link, PARAM_PRESET_ACK_END);
   if (unconfirmed > 0) {
     ReportUnconfirmed(link, unconfirmed);
@@ -220,7 +219,7 @@ bool SendModeRecall(UnitLinkState& link, int mode) {
   const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
   const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
   SetParam(link, PARAM_MODE_COMMAND, command);
-  if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) return false;
+  if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.recallReplies, 2000)) return false;
   std::int32_t recalled = command;
   link.edit[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
@@ -229,27 +228,27 @@ bool SendModeRecall(UnitLinkState& link, int mode) {
 // The recall carries its own mode number: what the mode register holds meanwhile (a name query of
 // the page, a name reply) does not change which mode is recalled.
 bool RecallMode(UnitLinkState& link) {
-  const std::optional<int> mode = TakeModeRecall();
+  const std::optional<int> mode = TakeModeRecall(link);
   if (!mode || !SendModeRecall(link, *mode)) {
-    ShowText(TEXT_RECALL_FAILED);
+    ShowText(link, TEXT_RECALL_FAILED);
     return false;
   }
-  ProgressRange(100);
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_RECALL) + "...");
-  SleepMs(50);
+  ProgressRange(link, 100);
+  ProgressPos(link, 0);
+  ProgressShow(link, Text(TEXT_RECALL) + "...");
+  SleepMs(link, 50);
   ReadAllAndRefresh(link);
-  if (!IsLinkRunning()) return false;
-  PostLinkNotify(LN_SETTINGS_LOADED);
-  ProgressHide();
+  if (!link.status.IsRunning()) return false;
+  PostLinkNotify(link, LN_SETTINGS_LOADED);
+  ProgressHide(link);
   return true;
 }
 
-bool SendModeStore(UnitLinkState&) { return SendModeCommand(DSP_CMD_STORE_MODE, PreparedModeStore(), g_storeReplies, 1000); }
+bool SendModeStore(UnitLinkState& link) { return SendModeCommand(link, DSP_CMD_STORE_MODE, PreparedModeStore(link), link.storeReplies, 1000); }
 
 bool StoreMode(UnitLinkState& link) {
   const bool stored = SendModeStore(link);
-  ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
+  ShowText(link, stored ? TEXT_SAVED : TEXT_STORE_FAILED);
   return stored;
 }
 

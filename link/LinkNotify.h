@@ -60,19 +60,21 @@ class LinkListener {
   virtual void JobFinished(std::uint32_t job, bool ok) = 0;
 };
 
-void SetLinkListener(LinkListener* listener);
-void PostLinkNotify(int code, std::int64_t value = 0);
-void SendLinkNotify(int code, std::int64_t value, std::string caption = {});
+struct UnitLinkState;
+
+void SetLinkListener(UnitLinkState& link, LinkListener* listener);
+void PostLinkNotify(UnitLinkState& link, int code, std::int64_t value = 0);
+void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, std::string caption = {});
 // Message boxes of the link; none is shown once the link is stopping (the box counts as dismissed).
-int ShowLinkMessageBox(const std::string& text, const std::string& caption = {}, int kind = MB_KIND_OK);
-void ShowLinkStandardMessage(const std::string& text);
-void NotifyJobFinished(std::uint32_t job, bool ok);
+int ShowLinkMessageBox(UnitLinkState& link, const std::string& text, const std::string& caption = {}, int kind = MB_KIND_OK);
+void ShowLinkStandardMessage(UnitLinkState& link, const std::string& text);
+void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok);
 
 // The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
 // is that job's.
-void SetProgressJob(std::uint32_t job);
+void SetProgressJob(UnitLinkState& link, std::uint32_t job);
 // Progress notifications; skipped while the link is stopped.
-void ProgressRange(int total);
-void ProgressShow(const std::string& caption);
-void ProgressPos(int position);
-void ProgressHide();
+void ProgressRange(UnitLinkState& link, int total);
+void ProgressShow(UnitLinkState& link, const std::string& caption);
+void ProgressPos(UnitLinkState& link, int position);
+void ProgressHide(UnitLinkState& link);

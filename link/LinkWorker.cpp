@@ -18,11 +18,6 @@
 #include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
-std::atomic<std::uint8_t> g_linkRunning{1};
-std::atomic<std::uint8_t> g_linkUp{0};
-std::atomic<std::uint32_t> g_linkRequests{0};
-std::atomic<std::uint8_t> g_linkEnding{0};
-
 namespace {
 
 constexpr int HEARTBEAT_AFTER_PASSES = 40;
@@ -31,21 +26,20 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
-void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
+void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, LN_LINK_STATE, state); }
 
-void AcquireDeviceLock() {
+void AcquireDeviceLock(UnitLinkState& link) {
   bool openProblemShown = false;
-  while (IsLinkRunning()) {
-    const UnitLockAttempt lock = TakeUnitLock();
+  while (link.status.IsRunning()) {
+    const UnitLockAttempt lock = TakeUnitLock(link);
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
-      ShowLinkStandardMessage(BlockedChannelText(lock.name));
+      ShowLinkStandardMessage(link, BlockedChannelText(lock.name));
     } else if (!openProblemShown) {
       openProblemShown = true;
-      ShowLinkStandardMessage(UnusableLockText(lock.name, lock.detail));
+      ShowLinkStandardMessage(link, UnusableLockText(lock.name, lock.detail));
     }
-    SleepMs(2000);
+    SleepMs(link, 2000);
   }
 }
 
@@ -53,17 +47,17 @@ void AcquireDeviceLock() {
 void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
   if (link.accessProblemShown) return;
   link.accessProblemShown = true;
-  ShowLinkStandardMessage(NoAccessText(result.detail));
+  ShowLinkStandardMessage(link, NoAccessText(result.detail));
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
 bool CheckIdentity(UnitLinkState& link) {
   while (link.device[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
     RequestParamNow(link, PARAM_IDENTITY);
-    ShowLinkMessageBox(std::string(UiTextOf(TEXT_WRONG_MODEL)));
-    SleepMs(2000);
-    if (!IsHidReaderRunning() || g_unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
-    if (!LinkUp()) break;
+    ShowLinkMessageBox(link, std::string(UiTextOf(TEXT_WRONG_MODEL)));
+    SleepMs(link, 2000);
+    if (!IsHidReaderRunning(link) || link.unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
+    if (!link.status.IsUp()) break;
   }
   return true;
 }
@@ -72,21 +66,21 @@ void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
   while (writeScan < PARAM_COUNT && !link.edit[writeScan].IsFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
-  ReplyWait wait;
+  ReplyWait wait(link);
   FlushDirtyParams(link, WRITE_BATCH_PAIRS);
-  SleepMs(10);
-  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning()) {
-    ProgressHide();
-    g_linkUp.store(0, std::memory_order_release);
+  SleepMs(link, 10);
+  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning(link)) {
+    ProgressHide(link);
+    link.status.up.store(0, std::memory_order_release);
   }
 }
 
 void ReadRequestedParams(UnitLinkState& link) {
-  for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
+  for (ParamId id = 0; id < PARAM_COUNT && link.status.IsRunning(); ++id) {
     if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
     RequestParamNow(link, id);
     link.device[id].request.store(0, std::memory_order_release);
-    SleepMs(10);
+    SleepMs(link, 10);
   }
 }
 
@@ -102,21 +96,21 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_LOAD_FILE, LoadPresetFile},
     {LINK_REQ_RECALL_MODE, RecallMode},
     {LINK_REQ_STORE_MODE, StoreMode},
-    {LINK_REQ_UPGRADE_DSP, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_PANEL, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_COMM, [](UnitLinkState&) { return UpgradeFirmware(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_DSP, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_DSP); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_PANEL, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_COMM, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_COMM); }, LINK_REQ_UPGRADING},
 };
 
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
 bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
-    if (!TakeLinkJob(job.bit, job.marks)) continue;
-    SetProgressJob(job.bit);
+    if (!link.status.TakeJob(job.bit, job.marks)) continue;
+    SetProgressJob(link, job.bit);
     const bool ok = job.run(link);
-    SetProgressJob(0);
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
-    NotifyJobFinished(job.bit, ok);
+    SetProgressJob(link, 0);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.IsRunning()) PostLinkNotify(link, LN_SETTINGS_LOADED);
+    NotifyJobFinished(link, job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
     } else {
@@ -131,18 +125,18 @@ void Pace(UnitLinkState& link, int& loopCounter) {
   if (passes >= HEARTBEAT_AFTER_PASSES) {
     loopCounter = SLOW_PACING_FROM;
     SendParamNow(link, PARAM_HEARTBEAT, 1);
-    SleepMs(50);
+    SleepMs(link, 50);
     RequestParamNow(link, PARAM_DECODER);
-    SleepMs(100);
+    SleepMs(link, 100);
   } else {
-    SleepMs(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
+    SleepMs(link, loopCounter >= SLOW_PACING_FROM ? 100 : 50);
   }
 }
 
 void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
-  while (LinkUp()) {
+  while (link.status.IsUp()) {
     FlushDirtyPass(link, writeScan);
     ReadRequestedParams(link);
     NotifyFreshParams(link);
@@ -153,23 +147,23 @@ void MainLoop(UnitLinkState& link) {
 // Connect, check the identity, load everything. Returns false when the link was stopped.
 bool Connect(UnitLinkState& link) {
   for (;;) {
-    SleepMs(10);
+    SleepMs(link, 10);
     link.parser.Reset();
-    g_lastReplyTick.store(TickMs(), std::memory_order_release);
+    link.lastReplyTick.store(TickMs(), std::memory_order_release);
     ConnectDevice(link);
-    if (!IsLinkRunning()) return false;
-    g_linkUp.store(1, std::memory_order_release);
-    if (CheckIdentity(link)) return IsLinkRunning();
-    if (!IsLinkRunning()) return false;
+    if (!link.status.IsRunning()) return false;
+    link.status.up.store(1, std::memory_order_release);
+    if (CheckIdentity(link)) return link.status.IsRunning();
+    if (!link.status.IsRunning()) return false;
   }
 }
 
 void LoadEverything(UnitLinkState& link) {
   SendParamNow(link, PARAM_HEARTBEAT, 1);
-  SleepMs(10);
+  SleepMs(link, 10);
   ClearParamFlags(link, 0, PARAM_COUNT - 1);
   ReadAllAndRefresh(link);
-  if (!IsLinkRunning()) return;
+  if (!link.status.IsRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
@@ -182,44 +176,44 @@ void LoadEverything(UnitLinkState& link) {
 }  // namespace
 
 void ConnectDevice(UnitLinkState& link) {
-  if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
-  CloseHidDevice();
-  SleepMs(100);
-  g_linkUp.store(0, std::memory_order_release);
-  AcquireDeviceLock();
-  while (!LinkUp() && IsLinkRunning()) {
-    const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
+  CloseHidDevice(link);
+  SleepMs(link, 100);
+  link.status.up.store(0, std::memory_order_release);
+  AcquireDeviceLock(link);
+  while (!link.status.IsUp() && link.status.IsRunning()) {
+    const OpenResult opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(link, opened);
     if (opened.status == OpenStatus::Opened) {
-      StartHidReader(link.parser);
+      StartHidReader(link);
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
       link.device[PARAM_IDENTITY].ClearFlag();
       {
-        ReplyWait wait;
+        ReplyWait wait(link);
         RequestParamNow(link, PARAM_IDENTITY);
         wait.Wait(500);
       }
       if (link.device[PARAM_IDENTITY].IsFlagSet()) {
-        NotifyLinkState(LINK_STATE_CONNECTED);
-        g_linkUp.store(1, std::memory_order_release);
+        NotifyLinkState(link, LINK_STATE_CONNECTED);
+        link.status.up.store(1, std::memory_order_release);
       }
     }
-    SleepMs(100);
+    SleepMs(link, 100);
   }
 }
 
 void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
   if (!unitOpen) {
-    if (announceReady) NotifyLinkState(LINK_STATE_READY);
-    SleepMs(500);
+    if (announceReady) NotifyLinkState(link, LINK_STATE_READY);
+    SleepMs(link, 500);
     ClearParamTables(link);
     link.accessProblemShown = false;
   }
-  for (bool connected = unitOpen; IsLinkRunning() && (connected || Connect(link)); connected = false) {
+  for (bool connected = unitOpen; link.status.IsRunning() && (connected || Connect(link)); connected = false) {
     LoadEverything(link);
-    if (LinkUp()) MainLoop(link);
-    g_linkUp.store(0, std::memory_order_release);
-    if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+    if (link.status.IsUp()) MainLoop(link);
+    link.status.up.store(0, std::memory_order_release);
+    if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
   }
 }
 
@@ -227,16 +221,16 @@ namespace {
 
 bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
   if (link.worker.joinable()) return true;
-  SetLinkListener(listener);
-  g_replySemaphore.Reset();
+  SetLinkListener(link, listener);
+  link.replySemaphore.Reset();
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
-  const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
+  const bool wasRunning = link.status.running.exchange(1, std::memory_order_acq_rel) != 0;
   try {
     link.worker = std::thread(LinkWorkerThread, std::ref(link), wasRunning, unitOpen);
   } catch (const std::system_error&) {
-    ShowLinkMessageBox("创建串口发送线程失败！");
-    g_linkRunning.store(0, std::memory_order_release);
+    ShowLinkMessageBox(link, "创建串口发送线程失败！");
+    link.status.running.store(0, std::memory_order_release);
     return false;
   }
   return true;
@@ -249,31 +243,31 @@ bool StartLink(UnitLinkState& link, LinkListener* listener) { return StartWorker
 bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, true); }
 
 void StopLink(UnitLinkState& link) {
-  g_linkUp.store(0, std::memory_order_release);
-  g_linkRunning.store(0, std::memory_order_release);
-  WakeLinkWaits();
+  link.status.up.store(0, std::memory_order_release);
+  link.status.running.store(0, std::memory_order_release);
+  WakeLinkWaits(link);
   if (link.worker.joinable()) {
-    g_replySemaphore.Release();
+    link.replySemaphore.Release();
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
     link.worker.join();
   }
-  g_hidCmd.Io().InterruptRead();
-  JoinHidReader();
+  link.hid.Io().InterruptRead();
+  JoinHidReader(link);
   // A stopped link does not use the unit: both connections are closed before the lock lets another
   // program take it.
-  CloseHidUnit();
-  ReleaseUnitLock();
-  SetLinkListener(nullptr);
-  g_linkEnding.store(0, std::memory_order_release);
+  CloseHidUnit(link);
+  ReleaseUnitLock(link);
+  SetLinkListener(link, nullptr);
+  link.status.ending.store(0, std::memory_order_release);
 }
 
 bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
-  if (!LinkUp()) return false;
+  if (!link.status.IsUp()) return false;
   SetParam(link, id, value);
-  g_linkEnding.store(1, std::memory_order_release);
-  WakeLinkWaits();
+  link.status.ending.store(1, std::memory_order_release);
+  WakeLinkWaits(link);
   const ParamRecord& edit = link.edit[id];
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (edit.IsFlagSet() && LinkUp() && std::chrono::steady_clock::now() < deadline) SleepMs(CONFIRM_POLL_MS);
+  while (edit.IsFlagSet() && link.status.IsUp() && std::chrono::steady_clock::now() < deadline) SleepMs(link, CONFIRM_POLL_MS);
   return !edit.IsFlagSet() && !edit.WasAbandoned();
 }

@@ -23,7 +23,6 @@ constexpr std::size_t BATCH_SIZE = 10;
 // A report sent without waiting for its answer is followed by this pause before the next one.
 constexpr int UNAWAITED_PAUSE_MS = 10;
 
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 
 // Milliseconds until the deadline, at most `most`; 0 once it has passed.
 int MillisecondsLeft(LinkDeadline deadline, int most) {
@@ -40,9 +39,9 @@ OnDemandOpen Failed(OpenFailure failure, std::string detail = {}, std::string re
 }
 
 // Takes the lock and opens the unit, looking again until appearBy. The failure, or None once open.
-OnDemandOpen OpenUnit(LinkDeadline appearBy) {
+OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
   for (;;) {
-    const UnitLockAttempt lock = TakeUnitLock();
+    const UnitLockAttempt lock = TakeUnitLock(link);
     OpenResult opened;
     if (lock.status == LockStatus::CannotOpen) {
       OnDemandOpen result = Failed(OpenFailure::LockUnusable, lock.detail);
@@ -50,7 +49,7 @@ OnDemandOpen OpenUnit(LinkDeadline appearBy) {
       return result;
     }
     if (lock.status == LockStatus::Taken) {
-      opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
       if (opened.status == OpenStatus::Opened) return {};
       if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
     }
@@ -60,7 +59,7 @@ OnDemandOpen OpenUnit(LinkDeadline appearBy) {
       result.lockName = lock.name;
       return result;
     }
-    SleepMs(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
+    SleepMs(link, MillisecondsLeft(appearBy, APPEAR_POLL_MS));
   }
 }
 
@@ -69,10 +68,10 @@ OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
   ParamRecord& identity = link.device[PARAM_IDENTITY];
   identity.ClearFlag();
   while (!identity.IsFlagSet()) {
-    if (!IsHidReaderRunning()) return OpenFailure::Lost;
+    if (!IsHidReaderRunning(link)) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    ExchangeUntil([&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
+    ExchangeUntil(link, [&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
   }
   return OpenFailure::None;
 }
@@ -81,22 +80,22 @@ OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
 }  // namespace
 
 OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
-  g_linkRunning.store(1, std::memory_order_release);
-  g_linkUp.store(0, std::memory_order_release);
+  link.status.running.store(1, std::memory_order_release);
+  link.status.up.store(0, std::memory_order_release);
   ClearParamTables(link);
   link.parser.Reset();
-  g_replySemaphore.Reset();
-  g_lastReplyTick.store(TickMs(), std::memory_order_release);
-  OnDemandOpen result = OpenUnit(appearBy);
+  link.replySemaphore.Reset();
+  link.lastReplyTick.store(TickMs(), std::memory_order_release);
+  OnDemandOpen result = OpenUnit(link, appearBy);
   if (result.failure != OpenFailure::None) return result;
-  StartHidReader(link.parser);
+  StartHidReader(link);
   result.failure = ReadIdentity(link, Clock::now() + answerWithin);
   result.identity = link.device[PARAM_IDENTITY].Value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
-  g_linkUp.store(1, std::memory_order_release);
+  link.status.up.store(1, std::memory_order_release);
   SendParamNow(link, PARAM_HEARTBEAT, 1);
-  SleepMs(UNAWAITED_PAUSE_MS);
+  SleepMs(link, UNAWAITED_PAUSE_MS);
   return result;
 }
 
@@ -112,8 +111,8 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
     const auto asked = askedAt.find(id);
     return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
   };
-  ReplyWait wait;
-  while (!missing.empty() && LinkUp()) {
+  ReplyWait wait(link);
+  while (!missing.empty() && link.status.IsUp()) {
     const Clock::time_point now = Clock::now();
     std::vector<ParamId> batch;
     for (const ParamId id : missing) {
@@ -135,10 +134,10 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
 std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
   for (const auto& [id, value] : writes) SetParam(link, id, value);
   const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].IsFlagSet(); }); };
-  for (auto before = pending(); before > 0 && LinkUp(); before = pending()) {
+  for (auto before = pending(); before > 0 && link.status.IsUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    ExchangeUntil([&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    ExchangeUntil(link, [&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {

@@ -30,9 +30,9 @@ void CountWritePass(ParamRecord& record) {
 
 bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD_NAME; }
 
-void SendModeNameQuery(std::int32_t value) {
+void SendModeNameQuery(UnitLinkState& link, std::int32_t value) {
   const std::uint8_t mode = static_cast<std::uint8_t>(value & 0xFF);
-  SendDspMessage(DSP_CMD_MODE_NAME, {&mode, 1});
+  SendDspMessage(link, DSP_CMD_MODE_NAME, {&mode, 1});
 }
 
 void AppendWord(std::vector<std::uint8_t>& bytes, int word) {
@@ -103,13 +103,13 @@ void RequestParamRead(UnitLinkState& link, ParamId id) { link.device[id].request
 void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value) {
   CountWritePass(link.edit[id]);
   if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
-    SendModeNameQuery(value);
+    SendModeNameQuery(link, value);
     return;
   }
   std::vector<std::uint8_t> pair;
   AppendWord(pair, id);
   AppendWord(pair, value);
-  SendDspMessage(DSP_CMD_WRITE, pair);
+  SendDspMessage(link, DSP_CMD_WRITE, pair);
 }
 
 void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {&id, 1}); }
@@ -117,7 +117,7 @@ void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {
 void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids) {
   std::vector<std::uint8_t> payload;
   for (const ParamId id : ids) AppendWord(payload, id);
-  SendDspMessage(DSP_CMD_READ, payload);
+  SendDspMessage(link, DSP_CMD_READ, payload);
 }
 
 void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
@@ -136,9 +136,9 @@ void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
     return pairs.Add({id, value});
   });
   if (nameQuery) {
-    SendModeNameQuery(*nameQuery);
+    SendModeNameQuery(link, *nameQuery);
   } else if (!pairs.Bytes().empty()) {
-    SendDspMessage(DSP_CMD_WRITE, pairs.Bytes());
+    SendDspMessage(link, DSP_CMD_WRITE, pairs.Bytes());
   }
 }
 
@@ -149,11 +149,11 @@ void RequestUnreadParams(UnitLinkState& link, int maxIds) {
     CountPass(record);
     return record.IsFlagSet() || ids.Add({id});
   });
-  if (!ids.Bytes().empty()) SendDspMessage(DSP_CMD_READ, ids.Bytes());
+  if (!ids.Bytes().empty()) SendDspMessage(link, DSP_CMD_READ, ids.Bytes());
 }
 
 void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].TakeFlag()) PostLinkNotify(LN_PARAM, id);
+  if (link.device[id].TakeFlag()) PostLinkNotify(link, LN_PARAM, id);
 }
 
 void NotifyFreshParams(UnitLinkState& link) {

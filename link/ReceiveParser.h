@@ -11,19 +11,12 @@ inline constexpr std::size_t RECEIVE_BUFFER_SIZE = 8192;
 inline constexpr std::size_t MODE_NAME_CHARS = 25;
 
 // Mode names: filled by the unit's name reply, edited by the system page, sent by a store.
-extern std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer;
-// Set by the upgrade replies, preset by the firmware transfer before each request.
-extern std::atomic<std::uint32_t> g_upgradeReplyValue;
+using ModeNameBuffer = std::array<std::atomic<char16_t>, MODE_NAME_CHARS>;
 
-// Replies to the recall and store commands, counted as they arrive: a mode job waits for the count of
-// its own kind of reply to grow, whatever other replies arrive meanwhile.
-extern std::atomic<std::uint32_t> g_recallReplies;
-extern std::atomic<std::uint32_t> g_storeReplies;
-
-// Cuts the unit's reply frames out of the packets' bytes, which the HID reader hands it, and
-// dispatches them; frames may span packets.
 struct UnitLinkState;
 
+// Cuts the unit's reply frames out of the packets' bytes, which the HID reader hands it, and
+// dispatches them into the link's state; frames may span packets.
 class ReceiveParser : public PacketSink {
  public:
   explicit ReceiveParser(UnitLinkState& link) : m_link(link) {}
@@ -40,4 +33,4 @@ class ReceiveParser : public PacketSink {
 };
 
 // The mode-name buffer as UTF-8 text up to its first 0.
-std::string ModeNameText();
+std::string ModeNameText(const ModeNameBuffer& buffer);

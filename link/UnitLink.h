@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -36,6 +37,12 @@ class UnitLink {
   bool IsRunning() const;
   // A unit is connected and passed the identity check.
   bool IsUp() const;
+  // WriteBeforeStop was called: no link thread waits for its listener any more.
+  bool IsEnding() const;
+  // A wait that ends once done() holds or the link stops (link/LinkWait.h), for a listener's call
+  // that a link thread waits for; WakeWaits makes such waits look at their condition again.
+  bool WaitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
+  void WakeWaits();
 
   // The two tables: what the editor wants the unit to hold, and what the unit last confirmed.
   ParamRecord& Edited(ParamId id);

@@ -24,7 +24,7 @@ class EditorOnSimUnit : public testing::Test {
     using namespace std::chrono_literals;
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
     window.Start();
     window.SelectPage(page);
     window.show();
@@ -34,7 +34,6 @@ class EditorOnSimUnit : public testing::Test {
   }
   void TearDown() override {
     link.Stop();
-    ForgetQueuedJobs();
   }
 
   TempFolder runtime;

@@ -22,8 +22,8 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   LanguageIndex = LANG_SIMPLIFIED;
-  g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   UnitLink link;
+  link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   CZeltraDlg window{link};
   window.Start();
   window.show();

@@ -78,7 +78,7 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
   EXPECT_EQ(unit->Memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
 
   unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
   Front().Cell(3).SetValue(0, 0);
   unit->PlugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
@@ -144,7 +144,7 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
 
   unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
   music.SetValue(500);
   unit->PlugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
@@ -231,7 +231,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
     PresetFileWriter writer(files.Path() / "room.vor");
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
-    QueuePresetLoad((files.Path() / "room.vor").string());
+    link.QueuePresetLoad((files.Path() / "room.vor").string());
   } else {
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // disconnect
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew
@@ -240,7 +240,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
   QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
 
   link.Stop();
-  EXPECT_FALSE(IsHidReaderRunning());
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
   const auto received = unit->Counters().reportsReceived;
   RunEventsUntil([] { return false; }, 300ms);
   EXPECT_EQ(unit->Counters().reportsReceived, received) << "the worker ended with StopLink";

@@ -45,7 +45,7 @@ class MainWindowTest : public testing::Test {
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     LanguageIndex = LANG_SIMPLIFIED;
-    g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+    link.SetPort(std::make_unique<AbsentPort>());
     window.Start();
     window.show();
     QApplication::processEvents();
@@ -160,11 +160,11 @@ TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawab
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_EQ(link.State().status.running.load(), 0);
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "断开连接");
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(g_linkRunning.load(), 1);
+  EXPECT_EQ(link.State().status.running.load(), 1);
   EXPECT_TRUE(RunEventsUntil([this] { return window.LinkStateButton().Text().toStdString() == "连接失败"; }, std::chrono::seconds(5)))
       << "searching for the unit again";
 }
@@ -182,21 +182,20 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
   AnswerExitQuestion(false);
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(g_linkRunning.load(), 1);
+  EXPECT_EQ(link.State().status.running.load(), 1);
 
   AnswerExitQuestion(true);
   EXPECT_TRUE(window.close());
-  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_EQ(link.State().status.running.load(), 0);
 }
 
 // While the UI thread waits for a write the unit must confirm before the link stops, a link thread
 // that waits for the UI thread (a progress notice, a message box) is let go at once.
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
-  CLinkBridge bridge;
   UnitLink link;
-  g_linkRunning = 1;
-  g_linkUp = 1;  // and no worker: nothing confirms the write
+  CLinkBridge bridge{link};
+  link.State().status.up = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
   EXPECT_FALSE(link.WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
@@ -221,7 +220,8 @@ struct BridgeRecord {
 };
 
 TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
-  CLinkBridge bridge;
+  UnitLink unitLink;
+  CLinkBridge bridge{unitLink};
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
     bridge.PostNotice({LN_PARAM, param::MUSIC_LEVEL_A, {}});
@@ -240,10 +240,9 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
 
 TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTheLinkGoesOn) {
   using namespace std::chrono_literals;
-  CLinkBridge bridge;
-  BridgeRecord record(bridge);
   UnitLink link;
-  g_linkRunning = 1;
+  CLinkBridge bridge{link};
+  BridgeRecord record(bridge);
   std::atomic<bool> returned{false};
   auto sender = std::async(std::launch::async, [&] {
     bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});

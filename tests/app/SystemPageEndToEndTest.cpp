@@ -50,7 +50,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 
   CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
   void Press(int id) { emit ButtonIn(System(), id).clicked(); }
-  bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(link); }
+  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
   std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
 
   // What the unit answers to a read of the id, on a connection of its own.
@@ -144,7 +144,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g_linkRunning.load() == 0) {
+    if (link.State().status.running.load() == 0) {
       const int loads = window.SettingsLoads();
       ClickOn(window.LinkStateButton());
       ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 20s)) << "connected again";
@@ -174,7 +174,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
     } else {
       ClickOn(window.LinkStateButton());
     }
-    EXPECT_EQ(g_linkRunning.load(), 0) << "the link stopped";
+    EXPECT_EQ(link.State().status.running.load(), 0) << "the link stopped";
     EXPECT_FALSE(test.IsRunning());
     unit->SetSilent(false);
     const std::optional<int> register1316 = UnitReads(param::SPEAKER_TEST);

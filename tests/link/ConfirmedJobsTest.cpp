@@ -92,7 +92,7 @@ TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
   std::ofstream(files.Path() / "v.vor.part", std::ios::binary) << "another file of the user's";
   const auto before = ReadBytes(path);
   unit->SetFaults(GetParam().faults);
-  QueuePresetSave(path.string());
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
   EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 0);
@@ -113,7 +113,7 @@ TEST_F(ConfirmedJobs, CompleteSaveReplacesTheFileWithTheUnitsValuesButNoPassword
   }
   const fs::path path = files.Path() / "v.vor";
   std::ofstream(path, std::ios::binary) << "old";
-  QueuePresetSave(path.string());
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(WaitForJob(60s));
   ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
   const PresetReadResult saved = ReadPresetFile(path);
@@ -137,7 +137,7 @@ TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
   }
   const fs::path path = files.Path() / "rights.vor";
   WritePreset(path, preset);
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(60s));
   ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
   const PresetValues unitAfter = UnitValues();
@@ -158,7 +158,7 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   WritePreset(path, preset);
   const int loadsBefore = listener.NoticeCount(LN_SETTINGS_LOADED);
   unit->SetFaults({.unplugAfterReports = 60});
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
   EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 500);
@@ -176,9 +176,9 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
   WritePreset(theirsPath, theirs);
   const auto theirsBytes = ReadBytes(theirsPath);
   const PresetValues unitBefore = UnitValues();
-  QueuePresetSave(mine.string());
-  QueuePresetSave((files.Path() / "second.vor").string());
-  QueuePresetLoad(theirsPath.string());
+  link.QueuePresetSave(mine.string());
+  link.QueuePresetSave((files.Path() / "second.vor").string());
+  link.QueuePresetLoad(theirsPath.string());
   ASSERT_TRUE(WaitForJobs(3, 180s));
   EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
   EXPECT_EQ(ReadBytes(theirsPath), theirsBytes) << "the file sent is not overwritten";
@@ -191,7 +191,7 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
 // not change which mode is recalled.
 TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
   StartLoaded({.delayMs = 20});
-  QueueModeRecall(5);
+  link.QueueModeRecall(5);
   link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
   ASSERT_TRUE(WaitForJob(30s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
@@ -214,7 +214,7 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
     const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
     link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
     ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
-    std::string name = ModeNameText();
+    std::string name = link.ModeName();
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;
   }
@@ -227,15 +227,15 @@ TEST_F(ConfirmedJobs, CancelOfAQueuedUpgradeRemovesIt) {
   const fs::path package = files.Path() / "dsp.SP1";
   const auto bytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
   std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
-  QueuePresetSave((files.Path() / "first.vor").string());
-  QueueLinkJob(LINK_REQ_UPGRADE_DSP);
-  CancelUpgrade();
+  link.SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
+  link.QueuePresetSave((files.Path() / "first.vor").string());
+  link.QueueJob(LINK_REQ_UPGRADE_DSP);
+  link.CancelUpgrade();
   ASSERT_TRUE(WaitForJob(60s));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
-  EXPECT_FALSE(UpgradeBusy());
+  EXPECT_FALSE(link.UpgradeBusy());
 }
 
 }  // namespace

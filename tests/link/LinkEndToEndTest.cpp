@@ -82,7 +82,7 @@ TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
   ASSERT_TRUE(AllWritesSettled());
 
   unit->Unplug();
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 5s));
   ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
   EXPECT_EQ(link.Edited(300).Value(), 4321) << "the tables keep their contents while the link is down";
 
@@ -97,7 +97,7 @@ TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
   ASSERT_TRUE(WaitForLoads(1));
   unit->SetSilent(true);
   for (ParamId id = 0; id < 400; ++id) link.SetParam(id, 7);
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 30s));
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 30s));
   EXPECT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
 }
 
@@ -128,7 +128,7 @@ TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
     ASSERT_TRUE(writer.Commit(preset));
   }
   const std::uint16_t passwordBefore = unit->Memory().current[PARAM_SYSTEM_PASSWORD_A];
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
   ASSERT_TRUE(AllWritesSettled(60s));
@@ -176,11 +176,11 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
   const auto path = files.Path() / "order.vor";
-  ASSERT_EQ(PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
+  ASSERT_EQ(link.PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
-  for (auto& c : g_modeNameBuffer) c.store(u'X');
-  QueueLinkJob(LINK_REQ_STORE_MODE);
-  QueuePresetSave(path.string());
+  for (auto& c : link.State().modeName) c.store(u'X');
+  link.QueueJob(LINK_REQ_STORE_MODE);
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
 
   const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
@@ -198,7 +198,7 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
-  QueueModeRecall(5);
+  link.QueueModeRecall(5);
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
@@ -216,7 +216,7 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
     file << std::string(100, 'x');
   }
   const UnitMemory before = unit->Memory();
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
   EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
@@ -231,7 +231,7 @@ class ForbiddenPort : public HidPort {
 };
 
 TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
-  g_hidCmd.Io().SetPort(std::make_unique<ForbiddenPort>());
+  link.SetPort(std::make_unique<ForbiddenPort>());
   ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(1s);  // the supervisor keeps trying every 100 ms
@@ -252,7 +252,7 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
   ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
   ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
@@ -266,7 +266,7 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
 // slips in between; it goes only when the link stops.
 TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
   ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
@@ -285,7 +285,7 @@ TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
   const std::filesystem::path folder = locks.Path() / "not-yet";
   setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
   ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(2500ms);  // past the next attempt, 2 s on
@@ -311,8 +311,8 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   Start();
   link.Stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
-  EXPECT_EQ(g_linkRunning.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning());
+  EXPECT_EQ(link.State().status.running.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
   ASSERT_TRUE(link.Start(&listener));
   EXPECT_TRUE(WaitForLoads(1));
 }
@@ -321,15 +321,18 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
 // editor's window while its UI thread is busy in StopLink.
 class BusyListener : public RecordingListener {
  public:
+  explicit BusyListener(UnitLink& link) : m_link(link) {}
+
   std::function<bool(const LinkNotice&)> busyFrom = [](const LinkNotice&) { return false; };
 
   void SendNotice(const LinkNotice& notice) override {
     RecordingListener::SendNotice(notice);
     if (!m_busy) m_busy = busyFrom(notice);
-    if (m_busy) WaitWhileLinkRuns(std::chrono::milliseconds(-1), [] { return false; });
+    if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
 
  private:
+  UnitLink& m_link;
   bool m_busy = false;  // link thread only
 };
 
@@ -348,7 +351,7 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     SimFaults slow;
     slow.delayMs = 2;
     unit = std::make_shared<SimUnit>(slow);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
     if (!GetParam().duringPresetLoad) {
       if (GetParam().listenerBusy) busy.busyFrom = Underway;
       ASSERT_TRUE(link.Start(&busy));
@@ -364,10 +367,10 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
     if (GetParam().listenerBusy) busy.busyFrom = Underway;
-    QueuePresetLoad(path.string());
+    link.QueuePresetLoad(path.string());
   }
 
-  BusyListener busy;
+  BusyListener busy{link};
 };
 
 TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
@@ -381,7 +384,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   }, 60s));
 
   link.Stop();
-  EXPECT_FALSE(IsHidReaderRunning());
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
   const auto sent = unit->Counters().reportsReceived;
   const std::size_t notices = busy.Notices().size();
   std::this_thread::sleep_for(300ms);
@@ -410,8 +413,8 @@ TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   link.Stop();
-  EXPECT_EQ(g_linkUp.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning());
+  EXPECT_EQ(link.State().status.up.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
 }
 
 }  // namespace

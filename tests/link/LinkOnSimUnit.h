@@ -23,12 +23,11 @@ class LinkOnSimUnit : public testing::Test {
 
   void TearDown() override {
     link.Stop();
-    ForgetQueuedJobs();
   }
 
   void Start(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
     ASSERT_TRUE(link.Start(&listener));
   }
 

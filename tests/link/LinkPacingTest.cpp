@@ -211,14 +211,14 @@ Clock::duration Median(std::vector<Clock::duration> lengths) {
 class LinkPacing : public testing::TestWithParam<RestartCase> {
  protected:
   void SetUp() override {
-    g_hidCmd.Io().SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
+    link.SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
     ASSERT_TRUE(link.Start(&listener));
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 60s));
   }
 
   void TearDown() override {
     link.Stop();
-    SetLinkListener(nullptr);
+    SetLinkListener(link.State(), nullptr);
   }
 
   // Stores a mode once the load's schedule is well under way, so that a job that did not restart it
@@ -226,8 +226,8 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
   void RunStoreJob() {
     ASSERT_TRUE(Eventually([this] { return recorder.PassCount() >= 20; }, 60s));
     ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
-    ASSERT_EQ(PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
-    QueueLinkJob(LINK_REQ_STORE_MODE);
+    ASSERT_EQ(link.PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
+    link.QueueJob(LINK_REQ_STORE_MODE);
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 1; }, 30s));
     ASSERT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
   }

@@ -84,11 +84,11 @@ void PrintTo(const SentMessage& message, std::ostream* out) {
   *out << std::dec << (message.payload.size() > SHOWN_BYTES ? " ...}" : "}");
 }
 
-RecordingPort& InstallRecordingPort() {
+RecordingPort& InstallRecordingPort(UnitLink& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
-  g_hidCmd.Io().SetPort(std::move(port));
-  g_hidCmd.Io().OpenDevice(0x4084, 0x4357);
+  link.SetPort(std::move(port));
+  link.State().hid.Io().OpenDevice(0x4084, 0x4357);
   return recording;
 }
 
@@ -172,10 +172,10 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
-void ForgetQueuedJobs() {
-  while (TakePresetSave() || TakePresetLoad() || TakeModeRecall()) {
+void ForgetQueuedJobs(UnitLink& link) {
+  while (TakePresetSave(link.State()) || TakePresetLoad(link.State()) || TakeModeRecall(link.State())) {
   }
-  g_linkRequests = 0;
+  link.State().status.requests = 0;
 }
 
 bool NoWritePending(UnitLink& link) {

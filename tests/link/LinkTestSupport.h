@@ -41,8 +41,8 @@ class RecordingPort : public HidPort {
   std::shared_ptr<Connection> m_connection;
 };
 
-// Opens a RecordingPort on the process-wide HID command object; returns it for inspection.
-RecordingPort& InstallRecordingPort();
+// Opens a RecordingPort on the link; returns it for inspection.
+RecordingPort& InstallRecordingPort(UnitLink& link);
 
 // Records every notification; message boxes are answered with OK.
 class RecordingListener : public LinkListener {
@@ -96,9 +96,8 @@ class TempFolder {
 // True when no write to the unit is pending (every dirty flag clear).
 bool NoWritePending(UnitLink& link);
 
-// Forgets every queued job and its input: a test that stops the link with jobs still queued leaves
-// none to the next.
-void ForgetQueuedJobs();
+// Forgets every queued job and its input, between the cases of one test on one link.
+void ForgetQueuedJobs(UnitLink& link);
 
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);

@@ -45,7 +45,7 @@ class OnDemandLink : public testing::Test {
     unit = std::make_shared<SimUnit>(faults);
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     RecordingPort& recorder = *port;
-    g_hidCmd.Io().SetPort(std::move(port));
+    link.SetPort(std::move(port));
     return recorder;
   }
 

@@ -27,10 +27,10 @@ std::vector<int> Range(int first, int last) {
 class ParamTableTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetLinkListener(&listener);
+    SetLinkListener(link.State(), &listener);
     port.TakeMessages();
   }
-  void TearDown() override { SetLinkListener(nullptr); }
+  void TearDown() override { SetLinkListener(link.State(), nullptr); }
 
   void Echo(ParamId id, std::int32_t value) {
     const ParamPair pair{id, value};
@@ -39,7 +39,7 @@ class ParamTableTest : public testing::Test {
 
   UnitLink link;
   RecordingListener listener;
-  RecordingPort& port = InstallRecordingPort();
+  RecordingPort& port = InstallRecordingPort(link);
 };
 
 TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) {

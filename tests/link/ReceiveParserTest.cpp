@@ -13,20 +13,17 @@ namespace {
 
 std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> payload) { return BuildDspMessage(code, payload); }
 
-std::u16string ModeNameChars() {
+std::u16string ModeNameChars(UnitLink& link) {
   std::u16string chars;
-  for (const auto& c : g_modeNameBuffer) chars.push_back(c.load());
+  for (const auto& c : link.State().modeName) chars.push_back(c.load());
   return chars;
 }
 
 class ReceiveParserTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_replySemaphore.Reset();
-    g_waitingForReply = 0;
-    for (auto& c : g_modeNameBuffer) c = u'#';
+    for (auto& c : link.State().modeName) c = u'#';
   }
-  void TearDown() override { g_waitingForReply = 0; }
 
   void Feed(const std::vector<std::uint8_t>& bytes) { link.State().parser.Parse(bytes.data(), bytes.size()); }
 
@@ -46,8 +43,8 @@ TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
 TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
   link.SetParam(PARAM_MODE_COMMAND, 0x503);
   Feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
-  EXPECT_EQ(ModeNameChars(), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
-  EXPECT_EQ(ModeNameText(), "Hello");
+  EXPECT_EQ(ModeNameChars(link), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
+  EXPECT_EQ(link.ModeName(), "Hello");
   EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), 0);
   EXPECT_FALSE(link.Edited(PARAM_MODE_COMMAND).IsFlagSet());
   EXPECT_TRUE(link.Device(PARAM_MODE_COMMAND).IsFlagSet());
@@ -57,15 +54,15 @@ TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
   std::vector<std::uint8_t> longName{3};
   longName.insert(longName.end(), 40, 'x');
   Feed(Frame(4, longName));
-  EXPECT_EQ(ModeNameChars(), std::u16string(25, u'x'));
+  EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'x'));
 
   // A shorter name does not keep the tail of the one before.
   link.SetParam(PARAM_MODE_COMMAND, 0x504);
   Feed(Frame(4, {4, 'U', 'S', 'E', 'R', '4'}));
-  EXPECT_EQ(ModeNameText(), "USER4");
+  EXPECT_EQ(link.ModeName(), "USER4");
   link.SetParam(PARAM_MODE_COMMAND, 0x505);
   Feed(Frame(4, {5}));
-  EXPECT_EQ(ModeNameText(), "") << "a mode without a name";
+  EXPECT_EQ(link.ModeName(), "") << "a mode without a name";
 }
 
 TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
@@ -77,7 +74,7 @@ TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
     ClearParamTables(link.State());
     if (c.command != 0) link.SetParam(PARAM_MODE_COMMAND, c.command);
     Feed(Frame(4, {3, 'P', 'o', 'p'}));
-    EXPECT_EQ(ModeNameChars(), std::u16string(25, u'#')) << c.name;
+    EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'#')) << c.name;
     EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), c.command) << c.name;
     EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).IsFlagSet(), c.command != 0) << c.name << ": still waiting for its own answer";
     EXPECT_FALSE(link.Device(PARAM_MODE_COMMAND).IsFlagSet()) << c.name;
@@ -93,15 +90,15 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
   for (const auto& c : cases) {
     ClearParamTables(link.State());
     link.SetParam(PARAM_MODE_COMMAND, c.command);
-    const std::uint32_t recalls = g_recallReplies.load();
-    const std::uint32_t stores = g_storeReplies.load();
+    const std::uint32_t recalls = link.State().recallReplies.load();
+    const std::uint32_t stores = link.State().storeReplies.load();
     Feed(Frame(c.code, {4}));
     const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
     EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).IsFlagSet(), !c.settled) << label;
     EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), c.command) << label << ": only the name reply resets the command";
     EXPECT_EQ(link.Device(PARAM_MODE_COMMAND).IsFlagSet(), c.code == 1) << label;
-    EXPECT_EQ(g_recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
-    EXPECT_EQ(g_storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
+    EXPECT_EQ(link.State().recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
+    EXPECT_EQ(link.State().storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
 }
 
@@ -112,9 +109,9 @@ TEST_F(ReceiveParserTest, UpgradeRepliesSetTheReplyValue) {
     std::uint32_t value;
   } cases[] = {{0xFE, {0x81}, 0x81}, {0xFF, {0x01, 0x1F, 0x00}, 0x011F00}, {0xFC, {0xFF}, 0xFF}};
   for (const auto& c : cases) {
-    g_upgradeReplyValue = 0xFFFF;
+    link.State().upgradeReply = 0xFFFF;
     Feed(Frame(c.code, c.payload));
-    EXPECT_EQ(g_upgradeReplyValue.load(), c.value) << int(c.code);
+    EXPECT_EQ(link.State().upgradeReply.load(), c.value) << int(c.code);
   }
 }
 
@@ -141,14 +138,14 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
 TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
   const auto frame = Frame(3, {});
   Feed(frame);
-  EXPECT_FALSE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
 
-  g_waitingForReply = 1;
+  link.State().waitingForReply = 1;
   std::vector<std::uint8_t> two = frame;
   two.insert(two.end(), frame.begin(), frame.end());
   Feed(two);
-  EXPECT_TRUE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
-  EXPECT_FALSE(g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
+  EXPECT_TRUE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
 }
 
 TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
@@ -161,16 +158,14 @@ TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
 class LinkHealthTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallRecordingPort();
-    g_linkUp = 1;
-    g_unansweredSends = 0;
+    InstallRecordingPort(link);
+    link.State().status.up = 1;
     MakeLastReplyOld();
   }
-  void TearDown() override { g_linkUp = 0; }
   void Feed(const std::vector<std::uint8_t>& bytes) { link.State().parser.Parse(bytes.data(), bytes.size()); }
-  static void MakeLastReplyOld() { g_lastReplyTick = TickMs() - 5000; }
-  static void Send(int times) {
-    for (int i = 0; i < times; ++i) SendDspMessage(6, std::vector<std::uint8_t>{0x05, 0x31});
+  void MakeLastReplyOld() { link.State().lastReplyTick = TickMs() - 5000; }
+  void Send(int times) {
+    for (int i = 0; i < times; ++i) SendDspMessage(link.State(), 6, std::vector<std::uint8_t>{0x05, 0x31});
   }
 
   UnitLink link;
@@ -178,10 +173,10 @@ class LinkHealthTest : public testing::Test {
 
 TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
   Send(20);
-  EXPECT_EQ(g_linkUp.load(), 1);
+  EXPECT_EQ(link.State().status.up.load(), 1);
   Send(1);
-  EXPECT_EQ(g_linkUp.load(), 0);
-  EXPECT_EQ(g_unansweredSends.load(), 0);
+  EXPECT_EQ(link.State().status.up.load(), 0);
+  EXPECT_EQ(link.State().unansweredSends.load(), 0);
 }
 
 TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
@@ -191,9 +186,9 @@ TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
   Send(5);              // within a second of that reply: not counted
   MakeLastReplyOld();
   Send(20);
-  EXPECT_EQ(g_linkUp.load(), 1);
+  EXPECT_EQ(link.State().status.up.load(), 1);
   Send(1);
-  EXPECT_EQ(g_linkUp.load(), 0);
+  EXPECT_EQ(link.State().status.up.load(), 0);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class UsbLinkThroughUhid : public testing::Test {
 
   void TearDown() override {
     link.Stop();
-    SetLinkListener(nullptr);
+    SetLinkListener(link.State(), nullptr);
   }
 
   bool WaitForLoads(int loads) {
@@ -61,7 +61,7 @@ class UsbLinkThroughUhid : public testing::Test {
 // One test for the whole story: two virtual units with the same ids at once, from tests run in
 // parallel, could each be opened by the other's link.
 TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
-  g_hidCmd.Io().SetPort(std::make_unique<UsbHidPort>());
+  link.SetPort(std::make_unique<UsbHidPort>());
   ASSERT_TRUE(link.Start(&listener));
 
   ASSERT_TRUE(WaitForLoads(1)) << bridge.Problem();
@@ -76,7 +76,7 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
   EXPECT_EQ(link.Device(300).Value(), 4321);
 
   bridge.Unplug();
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 10s));
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 10s));
   EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LINK_STATE_FAILED; }, 10s));
 
   std::string error;
