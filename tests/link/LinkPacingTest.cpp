@@ -216,10 +216,7 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 60s));
   }
 
-  void TearDown() override {
-    link.Stop();
-    SetLinkListener(link.State(), nullptr);
-  }
+  void TearDown() override { link.Stop(); }
 
   // Stores a mode once the load's schedule is well under way, so that a job that did not restart it
   // would show.

@@ -30,7 +30,6 @@ class ParamTableTest : public testing::Test {
     SetLinkListener(link.State(), &listener);
     port.TakeMessages();
   }
-  void TearDown() override { SetLinkListener(link.State(), nullptr); }
 
   void Echo(ParamId id, std::int32_t value) {
     const ParamPair pair{id, value};

@@ -42,10 +42,7 @@ class UsbLinkThroughUhid : public testing::Test {
     }
   }
 
-  void TearDown() override {
-    link.Stop();
-    SetLinkListener(link.State(), nullptr);
-  }
+  void TearDown() override { link.Stop(); }
 
   bool WaitForLoads(int loads) {
     return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, 60s);
