@@ -21,8 +21,8 @@ class CLinkBridge : public QObject, public LinkListener {
 
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
-  void ShowStandardMessage(const std::string& text) override;
+  // Shows the report in the user's words, in the skinned box or the system's own.
+  void Report(const LinkReport& report) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
  signals:

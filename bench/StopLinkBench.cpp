@@ -32,8 +32,7 @@ class ProgressListener : public LinkListener {
     underway = true;
     if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
-  int ShowMessageBox(const std::string&, const std::string&, int kind) override { return DismissedResult(kind); }
-  void ShowStandardMessage(const std::string&) override {}
+  void Report(const LinkReport&) override {}
   void JobFinished(std::uint32_t, bool) override {}
 
   std::atomic<bool> underway{false};

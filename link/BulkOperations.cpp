@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "texts/TextFormat.h"
-#include "texts/UiText.h"
 #include "link/JobInputs.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
@@ -21,9 +19,7 @@ constexpr int READ_PASSES = 5;
 constexpr int BATCH_SIZE = 10;
 constexpr int MODE_TRIES = 3;
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
-
-void ShowText(UnitLinkState& link, int index) { ShowLinkMessageBox(link, Text(index)); }
+void Tell(UnitLinkState& link, LinkReportKind kind) { ReportToUser(link, {kind}); }
 
 
 int CountAcknowledged(const UnitLinkState& link, ParamId end) {
@@ -80,7 +76,7 @@ void SendLoadedValues(UnitLinkState& link) {
 
 void ReportUnconfirmed(UnitLinkState& link, int count) {
   link.unconfirmedValues.store(count, std::memory_order_release);
-  ShowText(link, TEXT_LINK_FAILED);
+  Tell(link, LinkReportKind::LinkFailed);
 }
 
 }  // namespace
@@ -88,7 +84,7 @@ void ReportUnconfirmed(UnitLinkState& link, int count) {
 bool ReadAllParams(UnitLinkState& link) {
   ProgressRange(link, PARAM_COUNT);
   ProgressPos(link, 0);
-  ProgressShow(link, Text(TEXT_READING_DEVICE));
+  ProgressShow(link, ProgressStage::ReadingUnit);
   int best = 0;
   int count = 0;
   // A lost unit answers nothing more: the read ends rather than waiting out its passes.
@@ -118,7 +114,7 @@ void ReadAllAndRefresh(UnitLinkState& link) {
   if (!link.status.IsRunning()) return;
   ProgressHide(link);
   ProgressPos(link, 0);
-  ProgressShow(link, Text(TEXT_UPDATING_DISPLAY));
+  ProgressShow(link, ProgressStage::UpdatingDisplay);
   SleepMs(link, 1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     NotifyIfFresh(link, id);
@@ -136,13 +132,13 @@ bool SavePresetFile(UnitLinkState& link) {
   SleepMs(link, 10);
   const std::string path = TakePresetSave(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(link, TEXT_ENTER_FILE_NAME);
+    Tell(link, LinkReportKind::NoFileName);
     SleepMs(link, 5);
     return false;
   }
   PresetFileWriter writer(path);
   if (!writer.Open()) {
-    ShowText(link, TEXT_SAVE_FAILED);
+    Tell(link, LinkReportKind::SaveFailed);
     SleepMs(link, 5);
     return false;
   }
@@ -154,16 +150,16 @@ bool SavePresetFile(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].ClearFlag();
   if (!link.status.IsRunning()) return false;
   if (!complete) {
-    ShowText(link, TEXT_LINK_FAILED);
+    Tell(link, LinkReportKind::LinkFailed);
     SleepMs(link, 5);
     return false;
   }
   if (!written) {
-    ShowText(link, TEXT_SAVE_FAILED);
+    Tell(link, LinkReportKind::SaveFailed);
     SleepMs(link, 5);
     return false;
   }
-  ShowLinkMessageBox(link, std::filesystem::path(path).filename().string(), Text(TEXT_SAVED));
+  ReportToUser(link, {LinkReportKind::PresetSaved, std::filesystem::path(path).filename().string()});
   SleepMs(link, 5);
   return true;
 }
@@ -174,14 +170,14 @@ bool LoadPresetFile(UnitLinkState& link) {
   link.unconfirmedValues.store(0, std::memory_order_release);
   const std::string path = TakePresetLoad(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(link, TEXT_ENTER_FILE_NAME);
+    Tell(link, LinkReportKind::NoFileName);
     ProgressHide(link);
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
     ProgressHide(link);
-    ShowText(link, file.error == PresetReadError::Missing ? TEXT_NO_FILES : TEXT_FILE_FORMAT_ERROR);
+    Tell(link, file.error == PresetReadError::Missing ? LinkReportKind::NoFile : LinkReportKind::FileFormatError);
     SleepMs(link, 1);
     ProgressHide(link);
     return false;
@@ -201,7 +197,7 @@ bool LoadPresetFile(UnitLinkState& link) {
     ClearParamFlags(link, id, id);
   }
   ProgressPos(link, 0);
-  ProgressShow(link, Text(TEXT_UPDATING_DEVICE));
+  ProgressShow(link, ProgressStage::UpdatingUnit);
   ProgressRange(link, PARAM_PRESET_ACK_END + 1);
   SendLoadedValues(link);
   SleepMs(link, 1);
@@ -230,12 +226,12 @@ bool SendModeRecall(UnitLinkState& link, int mode) {
 bool RecallMode(UnitLinkState& link) {
   const std::optional<int> mode = TakeModeRecall(link);
   if (!mode || !SendModeRecall(link, *mode)) {
-    ShowText(link, TEXT_RECALL_FAILED);
+    Tell(link, LinkReportKind::RecallFailed);
     return false;
   }
   ProgressRange(link, 100);
   ProgressPos(link, 0);
-  ProgressShow(link, Text(TEXT_RECALL) + "...");
+  ProgressShow(link, ProgressStage::Recalling);
   SleepMs(link, 50);
   ReadAllAndRefresh(link);
   if (!link.status.IsRunning()) return false;
@@ -248,7 +244,7 @@ bool SendModeStore(UnitLinkState& link) { return SendModeCommand(link, DSP_CMD_S
 
 bool StoreMode(UnitLinkState& link) {
   const bool stored = SendModeStore(link);
-  ShowText(link, stored ? TEXT_SAVED : TEXT_STORE_FAILED);
+  Tell(link, stored ? LinkReportKind::ModeStored : LinkReportKind::StoreFailed);
   return stored;
 }
 

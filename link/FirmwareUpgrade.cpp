@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "texts/UiText.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/LinkNotify.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr std::int64_t MAX_PAGE_SIZE = 65536;
 constexpr std::size_t READ_CHUNK_BYTES = 65536;
 constexpr std::uint32_t TARGET_JOBS = LINK_REQ_UPGRADE_DSP | LINK_REQ_UPGRADE_PANEL | LINK_REQ_UPGRADE_COMM;
-
-constexpr std::array<int, UPGRADE_TARGET_COUNT> WRONG_PACKAGE_TEXTS{TEXT_NOT_DSP_PACKAGE, TEXT_NOT_PANEL_PACKAGE, TEXT_NOT_COMM_PACKAGE};
 
 bool IsTarget(int target) { return target >= UPGRADE_DSP && target <= UPGRADE_COMM; }
 
@@ -43,16 +40,14 @@ class UpgradingMark {
   LinkStatus& m_status;
 };
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
-
-bool Fail(UnitLinkState& link, const std::string& message) {
-  ShowLinkMessageBox(link, message);
+bool Fail(UnitLinkState& link, const LinkReport& report) {
+  ReportToUser(link, report);
   return false;
 }
 
-bool FailAfterProgress(UnitLinkState& link, int textIndex) {
+bool FailAfterProgress(UnitLinkState& link, LinkReportKind kind) {
   ProgressHide(link);
-  return Fail(link, Text(textIndex));
+  return Fail(link, {kind});
 }
 
 // The whole file; nothing when it cannot be read. A file longer than any package is read only as far
@@ -74,17 +69,15 @@ std::optional<std::vector<std::uint8_t>> ReadPackageFile(const std::string& path
 }  // namespace
 
 UpgradePackage ReadUpgradePackage(int target, const std::string& path) {
-  if (!IsTarget(target)) return {{}, Text(TEXT_UPGRADE_FAILED)};
+  if (!IsTarget(target)) return {{}, LinkReport{LinkReportKind::UpgradeFailed}};
   const auto bytes = ReadPackageFile(path);
-  if (!bytes) return {{}, Text(TEXT_OPEN) + " " + path + " " + Text(TEXT_UPGRADE_FAILED)};
+  if (!bytes) return {{}, LinkReport{LinkReportKind::PackageUnreadable, path}};
   FirmwarePackage package = DecodeFirmwarePackage(*bytes);
-  if (package.error != PackageError::None) {
-    return {{}, path + ": " + std::string(DescribePackageError(package.error)) + "\n" + Text(TEXT_UPGRADE_FAILED)};
-  }
-  if (package.target != target) return {{}, Text(WRONG_PACKAGE_TEXTS[static_cast<std::size_t>(target - 1)])};
+  if (package.error != PackageError::None) return {{}, LinkReport{.kind = LinkReportKind::PackageDamaged, .name = path, .packageError = package.error}};
+  if (package.target != target) return {{}, LinkReport{.kind = LinkReportKind::WrongPackage, .number = target}};
   // Upgrade mode with nothing to write would only leave the unit without firmware.
-  if (package.image.empty()) return {{}, path + ": the package holds no image\n" + Text(TEXT_UPGRADE_FAILED)};
-  return {std::move(package.image), {}};
+  if (package.image.empty()) return {{}, LinkReport{LinkReportKind::PackageEmpty, path}};
+  return {std::move(package.image), std::nullopt};
 }
 
 std::uint32_t UpgradeJobBit(int target) { return IsTarget(target) ? LINK_REQ_UPGRADE_DSP << (target - UPGRADE_DSP) : 0; }
@@ -105,30 +98,30 @@ void CancelUpgrade(UnitLinkState& link) { link.status.requests.fetch_and(~(LINK_
 
 bool UpgradeFirmware(UnitLinkState& link, int target) {
   const UpgradingMark upgrading(link.status);
-  if (!IsTarget(target)) return Fail(link, Text(TEXT_UPGRADE_FAILED));
+  if (!IsTarget(target)) return Fail(link, {LinkReportKind::UpgradeFailed});
   // Cancelled between being taken and starting: the unit has not been touched.
-  if (UpgradeCancelled(link)) return Fail(link, Text(TEXT_UPGRADE_INTERRUPTED));
+  if (UpgradeCancelled(link)) return Fail(link, {LinkReportKind::UpgradeInterrupted});
   const UpgradeJob job = JobOf(link, target);
   if (!IsValidPageSize(job.pageSize)) {
-    return Fail(link, std::string(PAGE_SIZE_RULE) + ", not " + std::to_string(job.pageSize) + ".\n" + Text(TEXT_UPGRADE_FAILED));
+    return Fail(link, {.kind = LinkReportKind::BadPageSize, .number = job.pageSize});
   }
   const UpgradePackage package = ReadUpgradePackage(target, job.path);
-  if (!package.failure.empty()) return Fail(link, package.failure);
+  if (package.failure) return Fail(link, *package.failure);
 
   ProgressRange(link, static_cast<int>(package.image.size()));
   ProgressPos(link, 0);
-  ProgressShow(link, Text(TEXT_UPGRADING_DEVICE));
-  if (!EnterUpgradeMode(link, target)) return FailAfterProgress(link, TEXT_UPGRADE_FAILED);
+  ProgressShow(link, ProgressStage::Upgrading);
+  if (!EnterUpgradeMode(link, target)) return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
   SleepMs(link, 1);
   switch (SendImage(link, package.image, static_cast<std::size_t>(job.pageSize))) {
     case TransferEnd::Sent: break;
-    case TransferEnd::Cancelled: return FailAfterProgress(link, TEXT_UPGRADE_INTERRUPTED);
-    case TransferEnd::Failed: return FailAfterProgress(link, TEXT_UPGRADE_FAILED);
+    case TransferEnd::Cancelled: return FailAfterProgress(link, LinkReportKind::UpgradeInterrupted);
+    case TransferEnd::Failed: return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
   }
   ProgressHide(link);
   SleepMs(link, 10);
-  if (!LeaveUpgradeMode(link)) return Fail(link, Text(TEXT_UPGRADE_FAILED));
+  if (!LeaveUpgradeMode(link)) return Fail(link, {LinkReportKind::UpgradeFailed});
   // Jobs queued together report their success once, after the last.
-  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) ShowLinkMessageBox(link, Text(TEXT_UPGRADE_SUCCESS));
+  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) ReportToUser(link, {LinkReportKind::UpgradeSucceeded});
   return true;
 }

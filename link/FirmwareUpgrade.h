@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "link/LinkReport.h"
 
 // The firmware upgrade jobs of the link worker, one per target of the unit. The UI (or the
 // command-line tool) stores a target's package and page size, then queues its job bit; jobs queued
@@ -17,10 +20,10 @@ std::uint32_t UpgradeJobBit(int target);
 bool IsValidPageSize(std::int64_t pageSize);
 inline constexpr std::string_view PAGE_SIZE_RULE = "The page size must be a multiple of 256 from 256 to 65536";
 
-// The image of a target's package file, or why it cannot be sent (the unit's texts, with the path).
+// The image of a target's package file, or why it cannot be sent.
 struct UpgradePackage {
   std::vector<std::uint8_t> image;
-  std::string failure;  // empty when the image can be sent
+  std::optional<LinkReport> failure;  // nothing when the image can be sent
 };
 // Reads and checks the package for the target (1..3): any thread, without the unit.
 UpgradePackage ReadUpgradePackage(int target, const std::string& path);

@@ -8,18 +8,13 @@ void PostLinkNotify(UnitLinkState& link, int code, std::int64_t value) {
   if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->PostNotice({code, value, {}});
 }
 
-void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, std::string caption) {
-  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->SendNotice({code, value, std::move(caption)});
+void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, ProgressStage stage) {
+  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->SendNotice({code, value, stage});
 }
 
-int ShowLinkMessageBox(UnitLinkState& link, const std::string& text, const std::string& caption, int kind) {
+void ReportToUser(UnitLinkState& link, const LinkReport& report) {
   LinkListener* listener = link.listener.load(std::memory_order_acquire);
-  return listener && link.status.IsRunning() ? listener->ShowMessageBox(text, caption, kind) : DismissedResult(kind);
-}
-
-void ShowLinkStandardMessage(UnitLinkState& link, const std::string& text) {
-  LinkListener* listener = link.listener.load(std::memory_order_acquire);
-  if (listener && link.status.IsRunning()) listener->ShowStandardMessage(text);
+  if (listener && link.status.IsRunning()) listener->Report(report);
 }
 
 void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok) {
@@ -32,8 +27,8 @@ void ProgressRange(UnitLinkState& link, int total) {
 
 void SetProgressJob(UnitLinkState& link, std::uint32_t job) { link.progressJob.store(job, std::memory_order_relaxed); }
 
-void ProgressShow(UnitLinkState& link, const std::string& caption) {
-  if (link.status.IsRunning()) SendLinkNotify(link, LN_PROGRESS_SHOW, link.progressJob.load(std::memory_order_relaxed), caption);
+void ProgressShow(UnitLinkState& link, ProgressStage stage) {
+  if (link.status.IsRunning()) SendLinkNotify(link, LN_PROGRESS_SHOW, link.progressJob.load(std::memory_order_relaxed), stage);
 }
 
 void ProgressPos(UnitLinkState& link, int position) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include "texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
@@ -34,10 +33,10 @@ void AcquireDeviceLock(UnitLinkState& link) {
     const UnitLockAttempt lock = TakeUnitLock(link);
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
-      ShowLinkStandardMessage(link, BlockedChannelText(lock.name));
+      ReportToUser(link, {LinkReportKind::ChannelBlocked, lock.name});
     } else if (!openProblemShown) {
       openProblemShown = true;
-      ShowLinkStandardMessage(link, UnusableLockText(lock.name, lock.detail));
+      ReportToUser(link, {LinkReportKind::LockUnusable, lock.name, lock.detail});
     }
     SleepMs(link, 2000);
   }
@@ -47,14 +46,14 @@ void AcquireDeviceLock(UnitLinkState& link) {
 void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
   if (link.accessProblemShown) return;
   link.accessProblemShown = true;
-  ShowLinkStandardMessage(link, NoAccessText(result.detail));
+  ReportToUser(link, {.kind = LinkReportKind::NoAccess, .detail = result.detail});
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
 bool CheckIdentity(UnitLinkState& link) {
   while (link.device[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
     RequestParamNow(link, PARAM_IDENTITY);
-    ShowLinkMessageBox(link, std::string(UiTextOf(TEXT_WRONG_MODEL)));
+    ReportToUser(link, {LinkReportKind::WrongModel});
     SleepMs(link, 2000);
     if (!IsHidReaderRunning(link) || link.unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
     if (!link.status.IsUp()) break;
@@ -229,7 +228,7 @@ bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
   try {
     link.worker = std::thread(LinkWorkerThread, std::ref(link), wasRunning, unitOpen);
   } catch (const std::system_error&) {
-    ShowLinkMessageBox(link, "创建串口发送线程失败！");
+    ReportToUser(link, {LinkReportKind::WorkerNotStarted});
     link.status.running.store(0, std::memory_order_release);
     return false;
   }

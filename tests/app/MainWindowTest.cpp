@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {
   CLinkBridge& link = window.LinkBridge();
   link.SendNotice({LN_PROGRESS_RANGE, 1329, {}});
-  link.SendNotice({LN_PROGRESS_SHOW, 0, std::string(UiTextOf(155))});
+  link.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
   link.SendNotice({LN_PROGRESS_POS, 1329, {}});
   EXPECT_FALSE(window.Progress().IsHidden());
   EXPECT_EQ(window.Progress().BarWidth(), 516);
@@ -245,12 +245,12 @@ TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTh
   BridgeRecord record(bridge);
   std::atomic<bool> returned{false};
   auto sender = std::async(std::launch::async, [&] {
-    bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});
+    bridge.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
     returned = true;
   });
   EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
   sender.get();
-  EXPECT_EQ(record.received, std::vector<std::string>{"progress Reading %d"});
+  EXPECT_EQ(record.received, std::vector<std::string>{"progress " + std::string(UiTextOf(TEXT_READING_DEVICE))});
   EXPECT_TRUE(record.onUiThread);
   link.Stop();
 }

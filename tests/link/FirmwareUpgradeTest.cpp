@@ -12,6 +12,7 @@
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "tests/link/LinkOnSimUnit.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   const std::vector<std::pair<int, std::int64_t>> expected{
       {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, LINK_REQ_UPGRADE_DSP}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
-  EXPECT_EQ(UpgradeProgress(8192).at(2).caption, UiTextOf(160));
+  EXPECT_EQ(ProgressCaption(UpgradeProgress(8192).at(2).stage), UiTextOf(160));
   EXPECT_TRUE(Eventually([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 

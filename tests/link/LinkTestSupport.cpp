@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/JobInputs.h"
+#include "wording/LinkReportText.h"
 #include "link/LinkState.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
@@ -104,14 +105,12 @@ void RecordingListener::SendNotice(const LinkNotice& notice) {
   if (onSentNotice) onSentNotice(notice);
 }
 
-int RecordingListener::ShowMessageBox(const std::string& text, const std::string& caption, int) {
+void RecordingListener::Report(const LinkReport& report) {
+  const WordedReport worded = WordLinkReport(report);
   std::lock_guard lock(m_mutex);
-  m_messages.push_back(caption.empty() ? text : caption + "|" + text);
+  m_messages.push_back(worded.caption.empty() ? worded.text : worded.caption + "|" + worded.text);
   m_changed.notify_all();
-  return MB_RESULT_OK;
 }
-
-void RecordingListener::ShowStandardMessage(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }
 
 void RecordingListener::JobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);

@@ -44,13 +44,12 @@ class RecordingPort : public HidPort {
 // Opens a RecordingPort on the link; returns it for inspection.
 RecordingPort& InstallRecordingPort(UnitLink& link);
 
-// Records every notification; message boxes are answered with OK.
+// Records every notification, and every report as the editor words it ("caption|text" where it has a caption).
 class RecordingListener : public LinkListener {
  public:
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
-  void ShowStandardMessage(const std::string& text) override;
+  void Report(const LinkReport& report) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
   std::vector<LinkNotice> Notices();
