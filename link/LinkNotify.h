@@ -4,8 +4,7 @@
 
 #include "link/LinkReport.h"
 
-// WM_LINK_NOTIFY codes: what the link worker tells the main window.
-inline constexpr int WM_LINK_NOTIFY = 1025;
+// Notice codes: what the link worker tells the main window.
 inline constexpr int LN_PARAM = 0;
 inline constexpr int LN_SETTINGS_LOADED = 1;
 inline constexpr int LN_LINK_STATE = 4;
