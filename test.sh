@@ -26,6 +26,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUI
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -g"
 cmake --build build-tsan -j2 --target link_table_test link_end_to_end_test cli_test cli_on_demand_test
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j2 --output-on-failure \
-  -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|Cli)'
+  -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli)'
 
 bash fuzz/run.sh 30

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/dialogs/MessageBox.h"
-#include "link/LinkState.h"
-#include "link/LinkWait.h"
+#include "link/UnitLink.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 
@@ -23,17 +23,17 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
   auto state = std::make_shared<std::atomic<CallState>>(CallState::Waiting);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [state, call = std::move(call)] {
+      [state, call = std::move(call), &link = m_link] {
         CallState waiting = CallState::Waiting;
         if (!state->compare_exchange_strong(waiting, CallState::Running)) return;  // the link stopped or is ending
         call();
         state->store(CallState::Done);
-        WakeLinkWaits();
+        link.WakeWaits();
       },
       Qt::QueuedConnection);
   // The wait ends when the link stops, or once it is ending: the UI thread may be waiting for the link then.
   const auto done = [&state] { return state->load() == CallState::Done; };
-  WaitWhileLinkRuns(std::chrono::milliseconds(-1), [&done] { return done() || IsLinkEnding(); });
+  m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [&] { return done() || m_link.IsEnding(); });
   if (done()) return true;
   CallState waiting = CallState::Waiting;
   state->compare_exchange_strong(waiting, CallState::Abandoned);
@@ -47,7 +47,7 @@ void CLinkBridge::Emit(const LinkNotice& notice) {
     case LN_SETTINGS_LOADED: emit settingsLoaded(); break;
     case LN_LINK_STATE: emit linkStateChanged(value); break;
     case LN_PROGRESS_RANGE: emit progressRangeSet(value); break;
-    case LN_PROGRESS_SHOW: emit progressShown(notice.caption); break;
+    case LN_PROGRESS_SHOW: emit progressShown(ProgressCaption(notice.stage)); break;
     case LN_PROGRESS_POS: emit progressMoved(value); break;
     case LN_PROGRESS_HIDE: emit progressHidden(); break;
     case LN_JOB_FINISHED: emit jobFinished(static_cast<std::uint32_t>(notice.value)); break;
@@ -63,15 +63,14 @@ void CLinkBridge::SendNotice(const LinkNotice& notice) {
   CallOnUiThread([this, notice] { Emit(notice); });
 }
 
-int CLinkBridge::ShowMessageBox(const std::string& text, const std::string& caption, int kind) {
-  // A box still showing when the link stopped answers into a result nobody reads any more.
-  auto result = std::make_shared<std::atomic<int>>(DismissedResult(kind));
-  CallOnUiThread([result, text, caption, kind] { result->store(::ShowMessageBox(text, caption, kind)); });
-  return result->load();
-}
-
-void CLinkBridge::ShowStandardMessage(const std::string& text) {
-  CallOnUiThread([text] { ShowStandardMessageBox(text); });
+void CLinkBridge::Report(const LinkReport& report) {
+  CallOnUiThread([worded = WordLinkReport(report)] {
+    if (worded.standardBox) {
+      ShowStandardMessageBox(worded.text);
+    } else {
+      ShowMessageBox(worded.text, worded.caption, MB_KIND_OK);
+    }
+  });
 }
 
 void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostNotice({LN_JOB_FINISHED, job, {}}); }

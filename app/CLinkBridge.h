@@ -6,21 +6,23 @@
 
 #include "link/LinkNotify.h"
 
+class UnitLink;
+
 // Brings the link's notifications to the UI thread as signals, always emitted there: posted notices
 // queued, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
 // wait ends when the link stops or is ending, whether or not the UI thread has come to the call:
-// StopLink and WriteBeforeStop on the UI thread never wait for a link thread that waits for it. The
+// Stop and WriteBeforeStop of the link on the UI thread never wait for a link thread that waits for it. The
 // call owns copies of its inputs, so a late one never reads the link thread's stack.
 class CLinkBridge : public QObject, public LinkListener {
   Q_OBJECT
 
  public:
-  explicit CLinkBridge(QObject* parent = nullptr) : QObject(parent) {}
+  explicit CLinkBridge(UnitLink& link, QObject* parent = nullptr) : QObject(parent), m_link(link) {}
 
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
-  void ShowStandardMessage(const std::string& text) override;
+  // Shows the report in the user's words, in the skinned box or the system's own.
+  void Report(const LinkReport& report) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
  signals:
@@ -42,4 +44,6 @@ class CLinkBridge : public QObject, public LinkListener {
   void Emit(const LinkNotice& notice);
   // Runs the call on the UI thread and waits for it unless the link stops first. Returns whether it ran.
   bool CallOnUiThread(std::function<void()> call);
+
+  UnitLink& m_link;
 };

@@ -55,7 +55,7 @@ class LinkGlue : public QObject {
 
   UnitLink& m_link;
   std::span<CPage* const> m_pages;
-  CLinkBridge m_bridge;
+  CLinkBridge m_bridge{m_link};
   CPNG_Button* m_linkState = nullptr;
   CJinDuTiao* m_progress = nullptr;
   int m_settingsLoads = 0;

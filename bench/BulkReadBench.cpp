@@ -1,9 +1,10 @@
-// Wall time of one ReadAllParams() against the simulated unit, each report taking 1 ms either way.
+// Wall time of one ReadAllParams against the simulated unit, each report taking 1 ms either way.
 #include <benchmark/benchmark.h>
 
 #include "bench/ReaderOnSimUnit.h"
 #include "link/BulkOperations.h"
 #include "link/ParamTable.h"
+#include "link/UnitLinkState.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ namespace {
 constexpr double FLOOR_MS = 316.0;
 constexpr double LIMIT_RATIO_TO_FLOOR = 1.2;
 
-bool DeviceTableMatches(const SimUnit& unit) {
+bool DeviceTableMatches(const SimUnit& unit, UnitLink& link) {
   const UnitMemory memory = unit.Memory();
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!g_deviceTable[id].IsFlagSet() || g_deviceTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) return false;
+    if (!link.Device(id).IsFlagSet() || link.Device(id).Value() != memory.current[static_cast<std::size_t>(id)]) return false;
   }
   return true;
 }
@@ -24,11 +25,10 @@ bool DeviceTableMatches(const SimUnit& unit) {
 void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
-  ClearParamFlags(0, PARAM_COUNT - 1);
-  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit) {
-    ReadAllParams();
-    const bool whole = DeviceTableMatches(unit);
-    ClearParamFlags(0, PARAM_COUNT - 1);
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitLink& link) {
+    ReadAllParams(link.State());
+    const bool whole = DeviceTableMatches(unit, link);
+    ClearParamFlags(link.State(), 0, PARAM_COUNT - 1);
     return whole;
   }, "a run left parameters unread or wrong");
 }

@@ -7,43 +7,41 @@
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "sim/SimHidPort.h"
 
 ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_shared<SimUnit>(faults)) {
-  g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(m_unit));
-  m_opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
+  m_link.SetPort(std::make_unique<SimHidPort>(m_unit));
+  UnitLinkState& link = m_link.State();
+  m_opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
-  ClearParamTables();
-  LinkReceiveParser().Reset();
-  g_replySemaphore.Reset();
-  g_lastReplyTick.store(TickMs());
-  g_linkRunning.store(1);
-  StartHidReader(LinkReceiveParser());
+  link.lastReplyTick.store(TickMs());
+  StartHidReader(link);
   // The unit is open and answering, as the worker would have found it.
-  g_linkUp.store(1);
+  link.status.up.store(1);
 }
 
 ReaderOnSimUnit::~ReaderOnSimUnit() {
-  g_linkUp.store(0);
-  g_linkRunning.store(0);
-  JoinHidReader();
-  g_hidCmd.Io().SetPort(nullptr);
+  UnitLinkState& link = m_link.State();
+  link.status.up.store(0);
+  link.status.running.store(0);
+  JoinHidReader(link);
 }
 
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
-                      const std::function<bool(SimUnit& unit)>& run, const char* incomplete) {
+                      const std::function<bool(SimUnit& unit, UnitLink& link)>& run, const char* incomplete) {
   double totalMs = 0;
   bool complete = true;
   {
-    ReaderOnSimUnit link(faults);
-    if (!link.Opened()) {
+    ReaderOnSimUnit reader(faults);
+    if (!reader.Opened()) {
       state.SkipWithError("the simulated unit did not open");
       return;
     }
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      const bool whole = run(link.Unit());
+      const bool whole = run(reader.Unit(), reader.Link());
       totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       complete = complete && whole;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "link/UnitLink.h"
 #include "sim/SimUnit.h"
 
 // The link without its worker: the simulated unit opened, the real HID reader receiving, and the
@@ -17,8 +18,10 @@ class ReaderOnSimUnit {
 
   bool Opened() const { return m_opened; }
   SimUnit& Unit() { return *m_unit; }
+  UnitLink& Link() { return m_link; }
 
  private:
+  UnitLink m_link;
   std::shared_ptr<SimUnit> m_unit;
   bool m_opened = false;
 };
@@ -28,4 +31,4 @@ class ReaderOnSimUnit {
 // benchmark fails with `incomplete`. Reports the wall time, its ratio to the protocol floor and
 // the ratio to the limit (at most 1 meets it).
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
-                      const std::function<bool(SimUnit& unit)>& run, const char* incomplete);
+                      const std::function<bool(SimUnit& unit, UnitLink& link)>& run, const char* incomplete);

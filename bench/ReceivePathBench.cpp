@@ -8,6 +8,8 @@
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLink.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"
@@ -45,22 +47,21 @@ ReplyStream MakeReplyStream() {
 
 void BM_ReceivePath(benchmark::State& state) {
   const ReplyStream stream = MakeReplyStream();
-  ClearParamTables();
-  LinkReceiveParser().Reset();
+  UnitLink link;
   // Echoes only count when they carry the value the editor asked for.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) SetParam(id, ValueOf(id));
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.SetParam(id, ValueOf(id));
 
   HidPacketCollector collector;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      FeedInputReport(collector, LinkReceiveParser(), report.data(), report.size());
+      FeedInputReport(collector, link.State().parser, report.data(), report.size());
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_deviceTable[id].Value() != ValueOf(id) || g_editTable[id].IsFlagSet()) {
+    if (link.Device(id).Value() != ValueOf(id) || link.Edited(id).IsFlagSet()) {
       state.SkipWithError("a reply did not reach the tables");
       return;
     }

@@ -14,6 +14,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkWait.h"
 #include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 
@@ -24,20 +25,20 @@ constexpr int UNDERWAY_POSITION = 300;
 
 class ProgressListener : public LinkListener {
  public:
-  explicit ProgressListener(bool busy) : m_busy(busy) {}
+  ProgressListener(UnitLink& link, bool busy) : m_link(link), m_busy(busy) {}
   void PostNotice(const LinkNotice&) override {}
   void SendNotice(const LinkNotice& notice) override {
     if (notice.code != LN_PROGRESS_POS || notice.value < UNDERWAY_POSITION) return;
     underway = true;
-    if (m_busy) WaitWhileLinkRuns(std::chrono::milliseconds(-1), [] { return false; });
+    if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
-  int ShowMessageBox(const std::string&, const std::string&, int kind) override { return DismissedResult(kind); }
-  void ShowStandardMessage(const std::string&) override {}
+  void Report(const LinkReport&) override {}
   void JobFinished(std::uint32_t, bool) override {}
 
   std::atomic<bool> underway{false};
 
  private:
+  UnitLink& m_link;
   bool m_busy;
 };
 
@@ -50,18 +51,18 @@ void BM_StopLinkDuringBulkRead(benchmark::State& state) {
   double worstMs = 0;
   double totalMs = 0;
   for (auto _ : state) {
-    ProgressListener listener(state.range(0) != 0);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
-    StartLink(&listener);
+    UnitLink link;
+    ProgressListener listener(link, state.range(0) != 0);
+    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
+    link.Start(&listener);
     while (!listener.underway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = std::chrono::steady_clock::now();
-    StopLink();
+    link.Stop();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(ms / 1000);
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
   }
-  g_hidCmd.Io().SetPort(nullptr);
   using benchmark::Counter;
   state.counters["stop_ms"] = Counter(totalMs, Counter::kAvgIterations);
   state.counters["worst_ms"] = worstMs;

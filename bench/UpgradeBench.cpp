@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ReaderOnSimUnit.h"
+#include "link/UnitLinkState.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/FirmwareUpgrade.h"
@@ -47,13 +48,13 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   std::vector<std::uint8_t> image(IMAGE_BYTES);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
   const PackageFile package(image);
-  SetUpgradeJob(UPGRADE_DSP, package.Path(), 4096);
   SimFaults faults;
   faults.delayMs = 1;
-  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image](SimUnit& unit) {
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image, &package](SimUnit& unit, UnitLink& link) {
+    link.SetUpgradeJob(UPGRADE_DSP, package.Path(), 4096);
     // Taken as the worker takes it: marked as a transfer under way.
-    QueueLinkJob(LINK_REQ_UPGRADE_DSP);
-    return TakeLinkJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
+    link.QueueJob(LINK_REQ_UPGRADE_DSP);
+    return link.State().status.TakeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(link.State(), UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
   }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

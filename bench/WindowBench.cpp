@@ -18,6 +18,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "link/UnitLinkState.h"
 #include "platform/Fonts.h"
 #include "platform/SkinnedControl.h"
 #include "sim/SimHidPort.h"
@@ -117,7 +118,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
   const UnitMemory memory = FactorySettings();
   std::vector<double> samples;
   for (auto _ : state) {
-    ClearParamTables();
+    ClearParamTables(link.State());
     for (int id = 0; id < PARAM_COUNT; ++id) link.Device(id).StoreValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();

@@ -11,6 +11,7 @@
 #include "cli/PresetReport.h"
 #include "cli/TextReport.h"
 #include "cli/UpgradeArgs.h"
+#include "wording/LinkReportText.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/UnitLink.h"
@@ -132,8 +133,8 @@ int CliCommands::CheckInput(const std::string& command, const std::vector<std::s
     for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
       const std::optional<std::string>& package = upgrade.targets[static_cast<std::size_t>(target - 1)].package;
       if (!package) continue;
-      if (const UpgradePackage read = ReadUpgradePackage(target, *package); !read.failure.empty()) {
-        Fail(read.failure, UnreadableFile(*package));
+      if (const UpgradePackage read = ReadUpgradePackage(target, *package); read.failure) {
+        Fail(WordLinkReport(*read.failure).text, UnreadableFile(*package));
         return EXIT_FAILED;
       }
     }

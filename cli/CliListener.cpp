@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "link/LinkState.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 
@@ -61,12 +62,10 @@ void CliListener::SendNotice(const LinkNotice& notice) {
   }
 }
 
-int CliListener::ShowMessageBox(const std::string& text, const std::string& caption, int kind) {
-  ShowMessage(caption.empty() ? text : caption + " " + text);
-  return kind == MB_KIND_YES || kind == MB_KIND_YES_NO ? MB_RESULT_YES : MB_RESULT_OK;
+void CliListener::Report(const LinkReport& report) {
+  const WordedReport worded = WordLinkReport(report);
+  ShowMessage(worded.caption.empty() ? worded.text : worded.caption + " " + worded.text);
 }
-
-void CliListener::ShowStandardMessage(const std::string& text) { ShowMessage(text); }
 
 void CliListener::ShowMessage(const std::string& text) {
   std::lock_guard lock(m_mutex);

@@ -21,8 +21,7 @@ class CliListener : public LinkListener {
 
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
-  void ShowStandardMessage(const std::string& text) override;
+  void Report(const LinkReport& report) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
   using Deadline = std::chrono::steady_clock::time_point;

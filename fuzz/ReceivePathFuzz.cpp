@@ -9,16 +9,17 @@
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLink.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/HidPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ClearParamTables();
-  LinkReceiveParser().Reset();
+  UnitLink link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
-  g_waitingForReply.store(1);
+  link.State().waitingForReply.store(1);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    FeedInputReport(collector, LinkReceiveParser(), data + offset, std::min(HID_REPORT_SIZE, size - offset));
+    FeedInputReport(collector, link.State().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
   }
   return 0;
 }

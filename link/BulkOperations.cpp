@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "texts/TextFormat.h"
-#include "texts/UiText.h"
 #include "link/JobInputs.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
@@ -12,6 +10,7 @@
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -20,238 +19,233 @@ constexpr int READ_PASSES = 5;
 constexpr int BATCH_SIZE = 10;
 constexpr int MODE_TRIES = 3;
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
+void Tell(UnitLinkState& link, LinkReportKind kind) { ReportToUser(link, {kind}); }
 
-void ShowText(int index) { ShowLinkMessageBox(Text(index)); }
 
-std::atomic<int> g_unconfirmedValues{0};
-
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
-
-int CountAcknowledged(ParamId end) {
+int CountAcknowledged(const UnitLinkState& link, ParamId end) {
   int count = 0;
-  for (ParamId id = 0; id < end; ++id) count += g_editTable[id].IsFlagSet() ? 0 : 1;
+  for (ParamId id = 0; id < end; ++id) count += link.edit[id].IsFlagSet() ? 0 : 1;
   return count;
 }
 
 // The values of a load that the unit has not confirmed: given up, or still waiting.
-int CountUnconfirmed(ParamId end) {
+int CountUnconfirmed(const UnitLinkState& link, ParamId end) {
   int count = 0;
   for (ParamId id = 0; id < end; ++id) {
-    if (PresetLoadSends(id) && (g_editTable[id].WasAbandoned() || g_editTable[id].IsFlagSet())) ++count;
+    if (PresetLoadSends(id) && (link.edit[id].WasAbandoned() || link.edit[id].IsFlagSet())) ++count;
   }
   return count;
 }
 
-PresetValues DeviceValues() {
+PresetValues DeviceValues(const UnitLinkState& link) {
   PresetValues values{};
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = g_deviceTable[id].Value();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.device[id].Value();
   return values;
 }
 
 // Sends a mode command, up to three times, until the unit's reply of that kind arrives: the reply
 // count grows past what it was before the command was sent.
-bool SendModeCommand(std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
-  for (int attempt = 0; attempt < MODE_TRIES && IsLinkRunning(); ++attempt) {
+bool SendModeCommand(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
+  for (int attempt = 0; attempt < MODE_TRIES && link.status.IsRunning(); ++attempt) {
     const std::uint32_t before = replies.load(std::memory_order_acquire);
-    if (ExchangeUntil(code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
+    if (ExchangeUntil(link, code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
   }
   return false;
 }
 
 // Sends the loaded values until every one of 0..1296 is acknowledged or given up. Stops early when
 // the link stops or the unit is lost; the caller then counts what was not confirmed.
-void SendLoadedValues() {
+void SendLoadedValues(UnitLinkState& link) {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
-      if (!IsLinkRunning() || !LinkUp()) return;
-      NotifyIfFresh(id);
-      if (g_editTable[id].IsFlagSet()) {
-        ReplyWait wait;
-        FlushDirtyParams(BATCH_SIZE);
+      if (!link.status.IsRunning() || !link.status.IsUp()) return;
+      NotifyIfFresh(link, id);
+      if (link.edit[id].IsFlagSet()) {
+        ReplyWait wait(link);
+        FlushDirtyParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
-      ProgressPos(CountAcknowledged(PARAM_PRESET_ACK_END));
+      ProgressPos(link, CountAcknowledged(link, PARAM_PRESET_ACK_END));
     }
-    count = CountAcknowledged(PARAM_PRESET_ACK_END);
-    ProgressPos(count);
-    SleepMs(1);
+    count = CountAcknowledged(link, PARAM_PRESET_ACK_END);
+    ProgressPos(link, count);
+    SleepMs(link, 1);
   }
 }
 
-void ReportUnconfirmed(int count) {
-  g_unconfirmedValues.store(count, std::memory_order_release);
-  ShowText(TEXT_LINK_FAILED);
+void ReportUnconfirmed(UnitLinkState& link, int count) {
+  link.unconfirmedValues.store(count, std::memory_order_release);
+  Tell(link, LinkReportKind::LinkFailed);
 }
 
 }  // namespace
 
-bool ReadAllParams() {
-  ProgressRange(PARAM_COUNT);
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_READING_DEVICE));
+bool ReadAllParams(UnitLinkState& link) {
+  ProgressRange(link, PARAM_COUNT);
+  ProgressPos(link, 0);
+  ProgressShow(link, ProgressStage::ReadingUnit);
   int best = 0;
   int count = 0;
   // A lost unit answers nothing more: the read ends rather than waiting out its passes.
-  const auto going = [] { return IsLinkRunning() && LinkUp(); };
+  const auto going = [&link] { return link.status.IsRunning() && link.status.IsUp(); };
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
-      if (!g_deviceTable[id].IsFlagSet()) {
-        ReplyWait wait;
-        RequestUnreadParams(BATCH_SIZE);
+      if (!link.device[id].IsFlagSet()) {
+        ReplyWait wait(link);
+        RequestUnreadParams(link, BATCH_SIZE);
         wait.Wait(50);
       }
-      count = CountFreshParams();
+      count = CountFreshParams(link);
       best = std::max(best, count);
-      if (best % 100 == 0) ProgressPos(best);
+      if (best % 100 == 0) ProgressPos(link, best);
     }
-    ProgressPos(count);
-    SleepMs(10);
+    ProgressPos(link, count);
+    SleepMs(link, 10);
   }
-  ProgressPos(count);
-  SleepMs(10);
-  ProgressHide();
+  ProgressPos(link, count);
+  SleepMs(link, 10);
+  ProgressHide(link);
   return count == PARAM_COUNT && going();
 }
 
-void ReadAllAndRefresh() {
-  ReadAllParams();
-  if (!IsLinkRunning()) return;
-  ProgressHide();
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_UPDATING_DISPLAY));
-  SleepMs(1);
+void ReadAllAndRefresh(UnitLinkState& link) {
+  ReadAllParams(link);
+  if (!link.status.IsRunning()) return;
+  ProgressHide(link);
+  ProgressPos(link, 0);
+  ProgressShow(link, ProgressStage::UpdatingDisplay);
+  SleepMs(link, 1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    NotifyIfFresh(id);
-    if (id % 26 == 1) ProgressPos(id);
+    NotifyIfFresh(link, id);
+    if (id % 26 == 1) ProgressPos(link, id);
   }
-  PostLinkNotify(LN_SETTINGS_LOADED);
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME | g_deviceTable[PARAM_CURRENT_MODE].Value());
-  SleepMs(100);
-  ProgressHide();
+  PostLinkNotify(link, LN_SETTINGS_LOADED);
+  SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].Value());
+  SleepMs(link, 100);
+  ProgressHide(link);
 }
 
 // The file is written only from a read in which every value arrived, and replaced only by a complete
 // new file: a save that fails leaves the old file as it was.
-bool SavePresetFile() {
-  SleepMs(10);
-  const std::string path = TakePresetSave().value_or(std::string());
+bool SavePresetFile(UnitLinkState& link) {
+  SleepMs(link, 10);
+  const std::string path = TakePresetSave(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(TEXT_ENTER_FILE_NAME);
-    SleepMs(5);
+    Tell(link, LinkReportKind::NoFileName);
+    SleepMs(link, 5);
     return false;
   }
   PresetFileWriter writer(path);
   if (!writer.Open()) {
-    ShowText(TEXT_SAVE_FAILED);
-    SleepMs(5);
+    Tell(link, LinkReportKind::SaveFailed);
+    SleepMs(link, 5);
     return false;
   }
   // Every value of the file comes from this read.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].ClearFlag();
-  const bool complete = ReadAllParams();
-  g_unconfirmedValues.store(PARAM_COUNT - CountFreshParams(), std::memory_order_release);
-  const bool written = complete && writer.Commit(PresetToSave(DeviceValues()));
-  for (ParamId id = 0; id < PARAM_RECORDS; ++id) g_deviceTable[id].ClearFlag();
-  if (!IsLinkRunning()) return false;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device[id].ClearFlag();
+  const bool complete = ReadAllParams(link);
+  link.unconfirmedValues.store(PARAM_COUNT - CountFreshParams(link), std::memory_order_release);
+  const bool written = complete && writer.Commit(PresetToSave(DeviceValues(link)));
+  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].ClearFlag();
+  if (!link.status.IsRunning()) return false;
   if (!complete) {
-    ShowText(TEXT_LINK_FAILED);
-    SleepMs(5);
+    Tell(link, LinkReportKind::LinkFailed);
+    SleepMs(link, 5);
     return false;
   }
   if (!written) {
-    ShowText(TEXT_SAVE_FAILED);
-    SleepMs(5);
+    Tell(link, LinkReportKind::SaveFailed);
+    SleepMs(link, 5);
     return false;
   }
-  ShowLinkMessageBox(std::filesystem::path(path).filename().string(), Text(TEXT_SAVED));
-  SleepMs(5);
+  ReportToUser(link, {LinkReportKind::PresetSaved, std::filesystem::path(path).filename().string()});
+  SleepMs(link, 5);
   return true;
 }
 
 // Succeeds only when the unit acknowledged every value of 0..1296 it was sent.
-bool LoadPresetFile() {
-  SleepMs(10);
-  g_unconfirmedValues.store(0, std::memory_order_release);
-  const std::string path = TakePresetLoad().value_or(std::string());
+bool LoadPresetFile(UnitLinkState& link) {
+  SleepMs(link, 10);
+  link.unconfirmedValues.store(0, std::memory_order_release);
+  const std::string path = TakePresetLoad(link).value_or(std::string());
   if (path.empty()) {
-    ShowText(TEXT_ENTER_FILE_NAME);
-    ProgressHide();
+    Tell(link, LinkReportKind::NoFileName);
+    ProgressHide(link);
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
-    ProgressHide();
-    ShowText(file.error == PresetReadError::Missing ? TEXT_NO_FILES : TEXT_FILE_FORMAT_ERROR);
-    SleepMs(1);
-    ProgressHide();
+    ProgressHide(link);
+    Tell(link, file.error == PresetReadError::Missing ? LinkReportKind::NoFile : LinkReportKind::FileFormatError);
+    SleepMs(link, 1);
+    ProgressHide(link);
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     const std::int32_t value = file.values[static_cast<std::size_t>(id)];
     if (PresetLoadSends(id)) {
-      g_deviceTable[id].StoreValue(value);
-      g_editTable[id].StartWrite(value);
-      g_deviceTable[id].RaiseFlag();
+      link.device[id].StoreValue(value);
+      link.edit[id].StartWrite(value);
+      link.device[id].RaiseFlag();
       continue;
     }
     if (PresetLoadTakes(id)) {
-      g_editTable[id].StoreValue(value);
-      g_deviceTable[id].StoreValue(value);
+      link.edit[id].StoreValue(value);
+      link.device[id].StoreValue(value);
     }
-    ClearParamFlags(id, id);
+    ClearParamFlags(link, id, id);
   }
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_UPDATING_DEVICE));
-  ProgressRange(PARAM_PRESET_ACK_END + 1);
-  SendLoadedValues();
-  SleepMs(1);
-  ProgressHide();
-  if (!IsLinkRunning()) return false;
-  const int unconfirmed = CountUnconfirmed(PARAM_PRESET_ACK_END);
+  ProgressPos(link, 0);
+  ProgressShow(link, ProgressStage::UpdatingUnit);
+  ProgressRange(link, PARAM_PRESET_ACK_END + 1);
+  SendLoadedValues(link);
+  SleepMs(link, 1);
+  ProgressHide(link);
+  if (!link.status.IsRunning()) return false;
+  const int unconfirmed = CountUnconfirmed(link, PARAM_PRESET_ACK_END);
   if (unconfirmed > 0) {
-    ReportUnconfirmed(unconfirmed);
+    ReportUnconfirmed(link, unconfirmed);
     return false;
   }
   return true;
 }
 
-bool SendModeRecall(int mode) {
+bool SendModeRecall(UnitLinkState& link, int mode) {
   const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
   const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
-  SetParam(PARAM_MODE_COMMAND, command);
-  if (!SendModeCommand(DSP_CMD_RECALL_MODE, modeByte, g_recallReplies, 2000)) return false;
+  SetParam(link, PARAM_MODE_COMMAND, command);
+  if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.recallReplies, 2000)) return false;
   std::int32_t recalled = command;
-  g_editTable[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
+  link.edit[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
 }
 
 // The recall carries its own mode number: what the mode register holds meanwhile (a name query of
 // the page, a name reply) does not change which mode is recalled.
-bool RecallMode() {
-  const std::optional<int> mode = TakeModeRecall();
-  if (!mode || !SendModeRecall(*mode)) {
-    ShowText(TEXT_RECALL_FAILED);
+bool RecallMode(UnitLinkState& link) {
+  const std::optional<int> mode = TakeModeRecall(link);
+  if (!mode || !SendModeRecall(link, *mode)) {
+    Tell(link, LinkReportKind::RecallFailed);
     return false;
   }
-  ProgressRange(100);
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_RECALL) + "...");
-  SleepMs(50);
-  ReadAllAndRefresh();
-  if (!IsLinkRunning()) return false;
-  PostLinkNotify(LN_SETTINGS_LOADED);
-  ProgressHide();
+  ProgressRange(link, 100);
+  ProgressPos(link, 0);
+  ProgressShow(link, ProgressStage::Recalling);
+  SleepMs(link, 50);
+  ReadAllAndRefresh(link);
+  if (!link.status.IsRunning()) return false;
+  PostLinkNotify(link, LN_SETTINGS_LOADED);
+  ProgressHide(link);
   return true;
 }
 
-bool SendModeStore() { return SendModeCommand(DSP_CMD_STORE_MODE, PreparedModeStore(), g_storeReplies, 1000); }
+bool SendModeStore(UnitLinkState& link) { return SendModeCommand(link, DSP_CMD_STORE_MODE, PreparedModeStore(link), link.storeReplies, 1000); }
 
-bool StoreMode() {
-  const bool stored = SendModeStore();
-  ShowText(stored ? TEXT_SAVED : TEXT_STORE_FAILED);
+bool StoreMode(UnitLinkState& link) {
+  const bool stored = SendModeStore(link);
+  Tell(link, stored ? LinkReportKind::ModeStored : LinkReportKind::StoreFailed);
   return stored;
 }
 
-int UnconfirmedValuesOfLastFileJob() { return g_unconfirmedValues.load(std::memory_order_acquire); }
+int UnconfirmedValuesOfLastFileJob(const UnitLinkState& link) { return link.unconfirmedValues.load(std::memory_order_acquire); }

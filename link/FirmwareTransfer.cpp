@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -27,16 +28,16 @@ constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
 
 // Sends the message up to `tries` times until the unit answers with `expected`. The reply value is
 // preset to `unset`, a value no expected answer takes, before each try.
-bool ExchangeUntilAnswered(std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
-  const auto answered = [unset] { return g_upgradeReplyValue.load(std::memory_order_acquire) != unset; };
-  for (int attempt = 0; attempt < tries && IsLinkRunning(); ++attempt) {
-    g_upgradeReplyValue.store(unset, std::memory_order_release);
-    if (ExchangeUntil(code, payload, timeoutMs, answered) && g_upgradeReplyValue.load(std::memory_order_acquire) == expected) return true;
+bool ExchangeUntilAnswered(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
+  const auto answered = [&link, unset] { return link.upgradeReply.load(std::memory_order_acquire) != unset; };
+  for (int attempt = 0; attempt < tries && link.status.IsRunning(); ++attempt) {
+    link.upgradeReply.store(unset, std::memory_order_release);
+    if (ExchangeUntil(link, code, payload, timeoutMs, answered) && link.upgradeReply.load(std::memory_order_acquire) == expected) return true;
   }
   return false;
 }
 
-bool SendBlock(std::span<const std::uint8_t> image, std::size_t address) {
+bool SendBlock(UnitLinkState& link, std::span<const std::uint8_t> image, std::size_t address) {
   std::array<std::uint8_t, ADDRESS_BYTES + UPGRADE_BLOCK_SIZE> payload;
   payload[0] = static_cast<std::uint8_t>(address >> 16);
   payload[1] = static_cast<std::uint8_t>(address >> 8);
@@ -45,34 +46,34 @@ bool SendBlock(std::span<const std::uint8_t> image, std::size_t address) {
   const std::span<const std::uint8_t> bytes = rest.first(std::min(UPGRADE_BLOCK_SIZE, rest.size()));
   const auto filled = std::copy(bytes.begin(), bytes.end(), payload.begin() + ADDRESS_BYTES);
   std::fill(filled, payload.end(), PAD_BYTE);
-  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
+  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
 }
 
 }  // namespace
 
-bool UpgradeCancelled() { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
+bool UpgradeCancelled(const UnitLinkState& link) { return (link.status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
 
-bool EnterUpgradeMode(int target) {
+bool EnterUpgradeMode(UnitLinkState& link, int target) {
   const std::array<std::uint8_t, 1> payload{static_cast<std::uint8_t>(target)};
-  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
+  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
 }
 
-TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize) {
+TransferEnd SendImage(UnitLinkState& link, std::span<const std::uint8_t> image, std::size_t pageSize) {
   const std::size_t blocksPerPage = pageSize / UPGRADE_BLOCK_SIZE;
   for (std::size_t page = 0; page < image.size(); page += pageSize) {
-    if (UpgradeCancelled()) return TransferEnd::Cancelled;
-    ProgressPos(static_cast<int>(page));
+    if (UpgradeCancelled(link)) return TransferEnd::Cancelled;
+    ProgressPos(link, static_cast<int>(page));
     for (std::size_t block = 0; block < blocksPerPage; ++block) {
       const std::size_t address = page + block * UPGRADE_BLOCK_SIZE;
       // A last page reaching past 24-bit addresses goes out as far as they reach.
       if (address >= MAX_IMAGE_BYTES) break;
-      if (!SendBlock(image, address)) return TransferEnd::Failed;
+      if (!SendBlock(link, image, address)) return TransferEnd::Failed;
     }
   }
   return TransferEnd::Sent;
 }
 
-bool LeaveUpgradeMode() {
+bool LeaveUpgradeMode(UnitLinkState& link) {
   const std::array<std::uint8_t, 1> payload{END_MARK};
-  return ExchangeUntilAnswered(DSP_CMD_UPGRADE_END, payload, NO_MODE_REPLY, END_MARK, MODE_TRIES, MODE_REPLY_MS);
+  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_END, payload, NO_MODE_REPLY, END_MARK, MODE_TRIES, MODE_REPLY_MS);
 }

@@ -8,11 +8,13 @@
 
 inline constexpr std::size_t UPGRADE_BLOCK_SIZE = 256;
 
+struct UnitLinkState;
+
 // Begin with the target number (1..3), answered by target | 0x80: up to 12 tries of 2 s.
-bool EnterUpgradeMode(int target);
+bool EnterUpgradeMode(UnitLinkState& link, int target);
 
 // True once the upgrade was cancelled (LINK_REQ_UPGRADING cleared).
-bool UpgradeCancelled();
+bool UpgradeCancelled(const UnitLinkState& link);
 
 enum class TransferEnd { Sent, Cancelled, Failed };
 // Sends the image a page at a time, every page whole in pageSize / 256 blocks at their 24-bit image
@@ -21,7 +23,7 @@ enum class TransferEnd { Sent, Cancelled, Failed };
 // each page it reports
 // the page's address as the progress position and stops when the transfer was cancelled
 // (LINK_REQ_UPGRADING cleared).
-TransferEnd SendImage(std::span<const std::uint8_t> image, std::size_t pageSize);
+TransferEnd SendImage(UnitLinkState& link, std::span<const std::uint8_t> image, std::size_t pageSize);
 
 // End with 0xFF, answered by 0xFF: up to 12 tries of 2 s.
-bool LeaveUpgradeMode();
+bool LeaveUpgradeMode(UnitLinkState& link);

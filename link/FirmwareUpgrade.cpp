@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "texts/UiText.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
+#include "link/UnitLinkState.h"
 
 namespace {
 
@@ -20,43 +20,34 @@ constexpr std::int64_t MAX_PAGE_SIZE = 65536;
 constexpr std::size_t READ_CHUNK_BYTES = 65536;
 constexpr std::uint32_t TARGET_JOBS = LINK_REQ_UPGRADE_DSP | LINK_REQ_UPGRADE_PANEL | LINK_REQ_UPGRADE_COMM;
 
-constexpr std::array<int, UPGRADE_TARGET_COUNT> WRONG_PACKAGE_TEXTS{TEXT_NOT_DSP_PACKAGE, TEXT_NOT_PANEL_PACKAGE, TEXT_NOT_COMM_PACKAGE};
-
-struct UpgradeJob {
-  std::string path;
-  std::int32_t pageSize = 0;
-};
-
-std::mutex g_jobsMutex;
-std::array<UpgradeJob, UPGRADE_TARGET_COUNT> g_jobs;  // by target - 1, guarded by g_jobsMutex
-
 bool IsTarget(int target) { return target >= UPGRADE_DSP && target <= UPGRADE_COMM; }
 
-UpgradeJob JobOf(int target) {
-  std::lock_guard lock(g_jobsMutex);
-  return g_jobs[static_cast<std::size_t>(target - 1)];
+UpgradeJob JobOf(UnitLinkState& link, int target) {
+  std::lock_guard lock(link.upgradeJobsMutex);
+  return link.upgradeJobs[static_cast<std::size_t>(target - 1)];
 }
 
 // LINK_REQ_UPGRADING, raised by the worker as it takes the job, falls when the job ends; a cancel
 // clears it earlier.
 class UpgradingMark {
  public:
-  UpgradingMark() = default;
-  ~UpgradingMark() { g_linkRequests.fetch_and(~LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
+  explicit UpgradingMark(LinkStatus& status) : m_status(status) {}
+  ~UpgradingMark() { m_status.requests.fetch_and(~LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
   UpgradingMark(const UpgradingMark&) = delete;
   UpgradingMark& operator=(const UpgradingMark&) = delete;
+
+ private:
+  LinkStatus& m_status;
 };
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
-
-bool Fail(const std::string& message) {
-  ShowLinkMessageBox(message);
+bool Fail(UnitLinkState& link, const LinkReport& report) {
+  ReportToUser(link, report);
   return false;
 }
 
-bool FailAfterProgress(int textIndex) {
-  ProgressHide();
-  return Fail(Text(textIndex));
+bool FailAfterProgress(UnitLinkState& link, LinkReportKind kind) {
+  ProgressHide(link);
+  return Fail(link, {kind});
 }
 
 // The whole file; nothing when it cannot be read. A file longer than any package is read only as far
@@ -78,17 +69,15 @@ std::optional<std::vector<std::uint8_t>> ReadPackageFile(const std::string& path
 }  // namespace
 
 UpgradePackage ReadUpgradePackage(int target, const std::string& path) {
-  if (!IsTarget(target)) return {{}, Text(TEXT_UPGRADE_FAILED)};
+  if (!IsTarget(target)) return {{}, LinkReport{LinkReportKind::UpgradeFailed}};
   const auto bytes = ReadPackageFile(path);
-  if (!bytes) return {{}, Text(TEXT_OPEN) + " " + path + " " + Text(TEXT_UPGRADE_FAILED)};
+  if (!bytes) return {{}, LinkReport{LinkReportKind::PackageUnreadable, path}};
   FirmwarePackage package = DecodeFirmwarePackage(*bytes);
-  if (package.error != PackageError::None) {
-    return {{}, path + ": " + std::string(DescribePackageError(package.error)) + "\n" + Text(TEXT_UPGRADE_FAILED)};
-  }
-  if (package.target != target) return {{}, Text(WRONG_PACKAGE_TEXTS[static_cast<std::size_t>(target - 1)])};
+  if (package.error != PackageError::None) return {{}, LinkReport{.kind = LinkReportKind::PackageDamaged, .name = path, .packageError = package.error}};
+  if (package.target != target) return {{}, LinkReport{.kind = LinkReportKind::WrongPackage, .number = target}};
   // Upgrade mode with nothing to write would only leave the unit without firmware.
-  if (package.image.empty()) return {{}, path + ": the package holds no image\n" + Text(TEXT_UPGRADE_FAILED)};
-  return {std::move(package.image), {}};
+  if (package.image.empty()) return {{}, LinkReport{LinkReportKind::PackageEmpty, path}};
+  return {std::move(package.image), std::nullopt};
 }
 
 std::uint32_t UpgradeJobBit(int target) { return IsTarget(target) ? LINK_REQ_UPGRADE_DSP << (target - UPGRADE_DSP) : 0; }
@@ -97,42 +86,42 @@ bool IsValidPageSize(std::int64_t pageSize) {
   return pageSize > 0 && pageSize <= MAX_PAGE_SIZE && pageSize % static_cast<std::int64_t>(UPGRADE_BLOCK_SIZE) == 0;
 }
 
-void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize) {
+void SetUpgradeJob(UnitLinkState& link, int target, const std::string& path, std::int32_t pageSize) {
   if (!IsTarget(target)) return;
-  std::lock_guard lock(g_jobsMutex);
-  g_jobs[static_cast<std::size_t>(target - 1)] = {path, pageSize};
+  std::lock_guard lock(link.upgradeJobsMutex);
+  link.upgradeJobs[static_cast<std::size_t>(target - 1)] = {path, pageSize};
 }
 
-bool UpgradeBusy() { return (g_linkRequests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
+bool UpgradeBusy(const UnitLinkState& link) { return (link.status.requests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
 
-void CancelUpgrade() { g_linkRequests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
+void CancelUpgrade(UnitLinkState& link) { link.status.requests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
 
-bool UpgradeFirmware(int target) {
-  const UpgradingMark upgrading;
-  if (!IsTarget(target)) return Fail(Text(TEXT_UPGRADE_FAILED));
+bool UpgradeFirmware(UnitLinkState& link, int target) {
+  const UpgradingMark upgrading(link.status);
+  if (!IsTarget(target)) return Fail(link, {LinkReportKind::UpgradeFailed});
   // Cancelled between being taken and starting: the unit has not been touched.
-  if (UpgradeCancelled()) return Fail(Text(TEXT_UPGRADE_INTERRUPTED));
-  const UpgradeJob job = JobOf(target);
+  if (UpgradeCancelled(link)) return Fail(link, {LinkReportKind::UpgradeInterrupted});
+  const UpgradeJob job = JobOf(link, target);
   if (!IsValidPageSize(job.pageSize)) {
-    return Fail(std::string(PAGE_SIZE_RULE) + ", not " + std::to_string(job.pageSize) + ".\n" + Text(TEXT_UPGRADE_FAILED));
+    return Fail(link, {.kind = LinkReportKind::BadPageSize, .number = job.pageSize});
   }
   const UpgradePackage package = ReadUpgradePackage(target, job.path);
-  if (!package.failure.empty()) return Fail(package.failure);
+  if (package.failure) return Fail(link, *package.failure);
 
-  ProgressRange(static_cast<int>(package.image.size()));
-  ProgressPos(0);
-  ProgressShow(Text(TEXT_UPGRADING_DEVICE));
-  if (!EnterUpgradeMode(target)) return FailAfterProgress(TEXT_UPGRADE_FAILED);
-  SleepMs(1);
-  switch (SendImage(package.image, static_cast<std::size_t>(job.pageSize))) {
+  ProgressRange(link, static_cast<int>(package.image.size()));
+  ProgressPos(link, 0);
+  ProgressShow(link, ProgressStage::Upgrading);
+  if (!EnterUpgradeMode(link, target)) return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
+  SleepMs(link, 1);
+  switch (SendImage(link, package.image, static_cast<std::size_t>(job.pageSize))) {
     case TransferEnd::Sent: break;
-    case TransferEnd::Cancelled: return FailAfterProgress(TEXT_UPGRADE_INTERRUPTED);
-    case TransferEnd::Failed: return FailAfterProgress(TEXT_UPGRADE_FAILED);
+    case TransferEnd::Cancelled: return FailAfterProgress(link, LinkReportKind::UpgradeInterrupted);
+    case TransferEnd::Failed: return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
   }
-  ProgressHide();
-  SleepMs(10);
-  if (!LeaveUpgradeMode()) return Fail(Text(TEXT_UPGRADE_FAILED));
+  ProgressHide(link);
+  SleepMs(link, 10);
+  if (!LeaveUpgradeMode(link)) return Fail(link, {LinkReportKind::UpgradeFailed});
   // Jobs queued together report their success once, after the last.
-  if ((g_linkRequests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) ShowLinkMessageBox(Text(TEXT_UPGRADE_SUCCESS));
+  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) ReportToUser(link, {LinkReportKind::UpgradeSucceeded});
   return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "link/LinkReport.h"
 
 // The firmware upgrade jobs of the link worker, one per target of the unit. The UI (or the
 // command-line tool) stores a target's package and page size, then queues its job bit; jobs queued
@@ -17,26 +20,32 @@ std::uint32_t UpgradeJobBit(int target);
 bool IsValidPageSize(std::int64_t pageSize);
 inline constexpr std::string_view PAGE_SIZE_RULE = "The page size must be a multiple of 256 from 256 to 65536";
 
-// The image of a target's package file, or why it cannot be sent (the unit's texts, with the path).
+// The image of a target's package file, or why it cannot be sent.
 struct UpgradePackage {
   std::vector<std::uint8_t> image;
-  std::string failure;  // empty when the image can be sent
+  std::optional<LinkReport> failure;  // nothing when the image can be sent
 };
 // Reads and checks the package for the target (1..3): any thread, without the unit.
 UpgradePackage ReadUpgradePackage(int target, const std::string& path);
 
+struct UnitLinkState;
+
 // The package and page size of a target's job, set before its bit is queued (any thread).
-void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize);
+struct UpgradeJob {
+  std::string path;
+  std::int32_t pageSize = 0;
+};
+void SetUpgradeJob(UnitLinkState& link, int target, const std::string& path, std::int32_t pageSize);
 
 // True while an upgrade job is queued or running (LINK_REQ_UPGRADING or any of the three bits).
-bool UpgradeBusy();
+bool UpgradeBusy(const UnitLinkState& link);
 
 // Cancels the upgrade: the running transfer stops before its next page, never sends the end command
 // and reports "Interrupt to upgrade!"; upgrade jobs still queued are removed. Clears
 // LINK_REQ_UPGRADING and the three job bits.
-void CancelUpgrade();
+void CancelUpgrade(UnitLinkState& link);
 
 // The worker's job, taken with LINK_REQ_UPGRADING raised: checks the package, puts the unit in
 // upgrade mode, sends the image page by page in 256-byte blocks and leaves upgrade mode. False when
 // it reported a failure, was cancelled, or the link stopped.
-bool UpgradeFirmware(int target);
+bool UpgradeFirmware(UnitLinkState& link, int target);

@@ -1,33 +1,28 @@
 #include "link/HidTransport.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
-#include "link/LinkState.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/HidPacket.h"
 
-CHidCmd g_hidCmd;
-
 namespace {
-
-std::atomic<bool> g_readerRunning{false};
-std::thread g_readerThread;
-std::mutex g_readerThreadMutex;  // guards the thread object only, between the worker and StopLink
 
 // A silent unit makes the read time out; the reader then checks whether the link still runs.
 constexpr int READ_POLL_MS = 50;
 
-void HidReaderThread(PacketSink* sink) {
+void HidReaderThread(UnitLinkState& link) {
   HidPacketCollector collector;
-  while (g_linkRunning.load(std::memory_order_acquire) && g_readerRunning.load(std::memory_order_acquire)) {
+  while (link.status.IsRunning() && link.readerRunning.load(std::memory_order_acquire)) {
     HidReport report{};
     std::size_t count = 0;
-    const ReadStatus status = g_hidCmd.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
+    const ReadStatus status = link.hid.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
     if (status == ReadStatus::Gone) break;
-    if (status == ReadStatus::Report) FeedInputReport(collector, *sink, report.data(), std::min(count, report.size()));
+    if (status == ReadStatus::Report) FeedInputReport(collector, link.parser, report.data(), std::min(count, report.size()));
   }
-  g_linkUp.store(0, std::memory_order_release);
-  g_readerRunning.store(false, std::memory_order_release);
+  link.status.up.store(0, std::memory_order_release);
+  link.readerRunning.store(false, std::memory_order_release);
 }
 
 }  // namespace
@@ -92,26 +87,26 @@ bool CHidCmd::WriteData(std::span<const std::uint8_t> bytes, std::size_t& writte
   return ok;
 }
 
-void SendHidPacket(std::span<const std::uint8_t> payload) {
+void SendHidPacket(UnitLinkState& link, std::span<const std::uint8_t> payload) {
   std::size_t written = 0;
-  g_hidCmd.WriteData(BuildHidPacket(payload), written);
+  link.hid.WriteData(BuildHidPacket(payload), written);
 }
 
-void CloseHidDevice() { g_hidCmd.Io().CloseWrite(); }
+void CloseHidDevice(UnitLinkState& link) { link.hid.Io().CloseWrite(); }
 
-void CloseHidUnit() { g_hidCmd.Io().Close(); }
+void CloseHidUnit(UnitLinkState& link) { link.hid.Io().Close(); }
 
-bool IsHidReaderRunning() { return g_readerRunning.load(std::memory_order_acquire); }
+bool IsHidReaderRunning(const UnitLinkState& link) { return link.readerRunning.load(std::memory_order_acquire); }
 
-void StartHidReader(PacketSink& sink) {
-  std::lock_guard lock(g_readerThreadMutex);
-  if (g_readerRunning.load(std::memory_order_acquire)) return;
-  if (g_readerThread.joinable()) g_readerThread.join();
-  g_readerRunning.store(true, std::memory_order_release);
-  g_readerThread = std::thread(HidReaderThread, &sink);
+void StartHidReader(UnitLinkState& link) {
+  std::lock_guard lock(link.readerThreadMutex);
+  if (link.readerRunning.load(std::memory_order_acquire)) return;
+  if (link.reader.joinable()) link.reader.join();
+  link.readerRunning.store(true, std::memory_order_release);
+  link.reader = std::thread(HidReaderThread, std::ref(link));
 }
 
-void JoinHidReader() {
-  std::lock_guard lock(g_readerThreadMutex);
-  if (g_readerThread.joinable()) g_readerThread.join();
+void JoinHidReader(UnitLinkState& link) {
+  std::lock_guard lock(link.readerThreadMutex);
+  if (link.reader.joinable()) link.reader.join();
 }

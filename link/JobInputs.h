@@ -1,16 +1,52 @@
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+
+#include "link/LinkState.h"
+
+struct UnitLinkState;
+
+// The inputs of one kind of queued job, oldest first; queuing an input queues the job's bit too.
+template <typename Input>
+class JobQueue {
+ public:
+  JobQueue(LinkStatus& status, std::uint32_t job) : m_status(status), m_job(job) {}
+
+  void Queue(Input input) {
+    std::lock_guard lock(m_mutex);
+    m_waiting.push_back(std::move(input));
+    m_status.QueueJob(m_job);
+  }
+
+  // The oldest input; queues the bit again while more wait.
+  std::optional<Input> Take() {
+    std::lock_guard lock(m_mutex);
+    if (m_waiting.empty()) return std::nullopt;
+    Input input = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    if (!m_waiting.empty()) m_status.QueueJob(m_job);
+    return input;
+  }
+
+ private:
+  LinkStatus& m_status;
+  const std::uint32_t m_job;
+  std::mutex m_mutex;
+  std::deque<Input> m_waiting;
+};
 
 // What a queued job works on travels with the job: every save and every load its own file, every
 // recall its own mode. Jobs of one kind queued while an earlier one waits run one after another, in
 // the order they were queued; each call queues the job's bit too.
-void QueuePresetSave(const std::string& path);
-void QueuePresetLoad(const std::string& path);
-void QueueModeRecall(int mode);
+void QueuePresetSave(UnitLinkState& link, const std::string& path);
+void QueuePresetLoad(UnitLinkState& link, const std::string& path);
+void QueueModeRecall(UnitLinkState& link, int mode);
 
 // The worker's side, once it has taken the job's bit: the input of the oldest job of that kind,
 // nothing when the bit was queued without one. Queues the bit again while more wait.
-std::optional<std::string> TakePresetSave();
-std::optional<std::string> TakePresetLoad();
-std::optional<int> TakeModeRecall();
+std::optional<std::string> TakePresetSave(UnitLinkState& link);
+std::optional<std::string> TakePresetLoad(UnitLinkState& link);
+std::optional<int> TakeModeRecall(UnitLinkState& link);

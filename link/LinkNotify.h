@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 
-// WM_LINK_NOTIFY codes: what the link worker tells the main window.
-inline constexpr int WM_LINK_NOTIFY = 1025;
+#include "link/LinkReport.h"
+
+// Notice codes: what the link worker tells the main window.
 inline constexpr int LN_PARAM = 0;
 inline constexpr int LN_SETTINGS_LOADED = 1;
 inline constexpr int LN_LINK_STATE = 4;
@@ -38,7 +39,7 @@ struct LinkNotice {
   // LN_PROGRESS_SHOW: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
   // connecting.
   std::int64_t value = 0;
-  std::string caption;  // LN_PROGRESS_SHOW: the caption format, UTF-8
+  ProgressStage stage = ProgressStage::ReadingUnit;  // LN_PROGRESS_SHOW: what the progress is of
 };
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
@@ -52,27 +53,26 @@ class LinkListener {
   virtual void PostNotice(const LinkNotice& notice) = 0;
   // Synchronous (sent): progress range, show and position; returns once handled.
   virtual void SendNotice(const LinkNotice& notice) = 0;
-  // The skinned message box; blocks the calling link thread until dismissed. Returns the result.
-  virtual int ShowMessageBox(const std::string& text, const std::string& caption, int kind) = 0;
-  // The standard message box with an OK button.
-  virtual void ShowStandardMessage(const std::string& text) = 0;
+  // Tells the user; blocks the calling link thread until the user has read it.
+  virtual void Report(const LinkReport& report) = 0;
   // A queued job (one LINK_REQ_ bit) has ended; ok is false when it reported a failure.
   virtual void JobFinished(std::uint32_t job, bool ok) = 0;
 };
 
-void SetLinkListener(LinkListener* listener);
-void PostLinkNotify(int code, std::int64_t value = 0);
-void SendLinkNotify(int code, std::int64_t value, std::string caption = {});
-// Message boxes of the link; none is shown once the link is stopping (the box counts as dismissed).
-int ShowLinkMessageBox(const std::string& text, const std::string& caption = {}, int kind = MB_KIND_OK);
-void ShowLinkStandardMessage(const std::string& text);
-void NotifyJobFinished(std::uint32_t job, bool ok);
+struct UnitLinkState;
+
+void SetLinkListener(UnitLinkState& link, LinkListener* listener);
+void PostLinkNotify(UnitLinkState& link, int code, std::int64_t value = 0);
+void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, ProgressStage stage = {});
+// Tells the user, unless the link is stopping.
+void ReportToUser(UnitLinkState& link, const LinkReport& report);
+void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok);
 
 // The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
 // is that job's.
-void SetProgressJob(std::uint32_t job);
+void SetProgressJob(UnitLinkState& link, std::uint32_t job);
 // Progress notifications; skipped while the link is stopped.
-void ProgressRange(int total);
-void ProgressShow(const std::string& caption);
-void ProgressPos(int position);
-void ProgressHide();
+void ProgressRange(UnitLinkState& link, int total);
+void ProgressShow(UnitLinkState& link, ProgressStage stage);
+void ProgressPos(UnitLinkState& link, int position);
+void ProgressHide(UnitLinkState& link);

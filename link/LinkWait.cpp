@@ -1,28 +1,20 @@
 #include "link/LinkWait.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "link/UnitLinkState.h"
 
-#include "link/LinkState.h"
-
-namespace {
-std::mutex g_waitMutex;
-std::condition_variable g_waitWake;
-}  // namespace
-
-bool WaitWhileLinkRuns(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
-  const auto over = [&] { return done() || !IsLinkRunning(); };
-  std::unique_lock lock(g_waitMutex);
+bool WaitWhileLinkRuns(UnitLinkState& link, std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+  const auto over = [&] { return done() || !link.status.IsRunning(); };
+  std::unique_lock lock(link.waitMutex);
   if (timeout.count() < 0) {
-    g_waitWake.wait(lock, over);
+    link.waitWake.wait(lock, over);
   } else {
-    g_waitWake.wait_for(lock, timeout, over);
+    link.waitWake.wait_for(lock, timeout, over);
   }
   return done();
 }
 
-void WakeLinkWaits() {
+void WakeLinkWaits(UnitLinkState& link) {
   // Taking the lock orders the change before any wait that has not yet looked at its condition.
-  { std::lock_guard lock(g_waitMutex); }
-  g_waitWake.notify_all();
+  { std::lock_guard lock(link.waitMutex); }
+  link.waitWake.notify_all();
 }

@@ -1,10 +1,10 @@
 #include "link/LinkWorker.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
-#include "texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
@@ -14,12 +14,8 @@
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
-
-std::atomic<std::uint8_t> g_linkRunning{1};
-std::atomic<std::uint8_t> g_linkUp{0};
-std::atomic<std::uint32_t> g_linkRequests{0};
-std::atomic<std::uint8_t> g_linkEnding{0};
 
 namespace {
 
@@ -28,71 +24,68 @@ constexpr int SLOW_PACING_FROM = 10;
 constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
-std::thread g_workerThread;
-bool g_accessProblemShown = false;  // worker only
 
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
-void NotifyLinkState(int state) { PostLinkNotify(LN_LINK_STATE, state); }
+void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, LN_LINK_STATE, state); }
 
-void AcquireDeviceLock() {
+void AcquireDeviceLock(UnitLinkState& link) {
   bool openProblemShown = false;
-  while (IsLinkRunning()) {
-    const UnitLockAttempt lock = TakeUnitLock();
+  while (link.status.IsRunning()) {
+    const UnitLockAttempt lock = TakeUnitLock(link);
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
-      ShowLinkStandardMessage(BlockedChannelText(lock.name));
+      ReportToUser(link, {LinkReportKind::ChannelBlocked, lock.name});
     } else if (!openProblemShown) {
       openProblemShown = true;
-      ShowLinkStandardMessage(UnusableLockText(lock.name, lock.detail));
+      ReportToUser(link, {LinkReportKind::LockUnusable, lock.name, lock.detail});
     }
-    SleepMs(2000);
+    SleepMs(link, 2000);
   }
 }
 
 // A unit that is present but cannot be opened will not become usable by retrying: say why, once.
-void ReportAccessProblem(const OpenResult& result) {
-  if (g_accessProblemShown) return;
-  g_accessProblemShown = true;
-  ShowLinkStandardMessage(NoAccessText(result.detail));
+void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
+  if (link.accessProblemShown) return;
+  link.accessProblemShown = true;
+  ReportToUser(link, {.kind = LinkReportKind::NoAccess, .detail = result.detail});
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
-bool CheckIdentity() {
-  while (g_deviceTable[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
-    RequestParamNow(PARAM_IDENTITY);
-    ShowLinkMessageBox(std::string(UiTextOf(TEXT_WRONG_MODEL)));
-    SleepMs(2000);
-    if (!IsHidReaderRunning() || g_unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
-    if (!LinkUp()) break;
+bool CheckIdentity(UnitLinkState& link) {
+  while (link.device[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
+    RequestParamNow(link, PARAM_IDENTITY);
+    ReportToUser(link, {LinkReportKind::WrongModel});
+    SleepMs(link, 2000);
+    if (!IsHidReaderRunning(link) || link.unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
+    if (!link.status.IsUp()) break;
   }
   return true;
 }
 
-void FlushDirtyPass(int& writeScan) {
+void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
-  while (writeScan < PARAM_COUNT && !g_editTable[writeScan].IsFlagSet()) ++writeScan;
+  while (writeScan < PARAM_COUNT && !link.edit[writeScan].IsFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
-  ReplyWait wait;
-  FlushDirtyParams(WRITE_BATCH_PAIRS);
-  SleepMs(10);
-  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning()) {
-    ProgressHide();
-    g_linkUp.store(0, std::memory_order_release);
+  ReplyWait wait(link);
+  FlushDirtyParams(link, WRITE_BATCH_PAIRS);
+  SleepMs(link, 10);
+  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning(link)) {
+    ProgressHide(link);
+    link.status.up.store(0, std::memory_order_release);
   }
 }
 
-void ReadRequestedParams() {
-  for (ParamId id = 0; id < PARAM_COUNT && IsLinkRunning(); ++id) {
-    if (g_deviceTable[id].request.load(std::memory_order_acquire) <= 0) continue;
-    RequestParamNow(id);
-    g_deviceTable[id].request.store(0, std::memory_order_release);
-    SleepMs(10);
+void ReadRequestedParams(UnitLinkState& link) {
+  for (ParamId id = 0; id < PARAM_COUNT && link.status.IsRunning(); ++id) {
+    if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
+    RequestParamNow(link, id);
+    link.device[id].request.store(0, std::memory_order_release);
+    SleepMs(link, 10);
   }
 }
 
 struct QueuedJob {
   std::uint32_t bit;
-  bool (*run)();
+  bool (*run)(UnitLinkState&);
   std::uint32_t marks = 0;  // raised as the job is taken
 };
 
@@ -102,21 +95,21 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_LOAD_FILE, LoadPresetFile},
     {LINK_REQ_RECALL_MODE, RecallMode},
     {LINK_REQ_STORE_MODE, StoreMode},
-    {LINK_REQ_UPGRADE_DSP, [] { return UpgradeFirmware(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_PANEL, [] { return UpgradeFirmware(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_COMM, [] { return UpgradeFirmware(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_DSP, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_DSP); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_PANEL, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
+    {LINK_REQ_UPGRADE_COMM, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_COMM); }, LINK_REQ_UPGRADING},
 };
 
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
-bool RunQueuedJobs(int& loopCounter) {
+bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
-    if (!TakeLinkJob(job.bit, job.marks)) continue;
-    SetProgressJob(job.bit);
-    const bool ok = job.run();
-    SetProgressJob(0);
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && IsLinkRunning()) PostLinkNotify(LN_SETTINGS_LOADED);
-    NotifyJobFinished(job.bit, ok);
+    if (!link.status.TakeJob(job.bit, job.marks)) continue;
+    SetProgressJob(link, job.bit);
+    const bool ok = job.run(link);
+    SetProgressJob(link, 0);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.IsRunning()) PostLinkNotify(link, LN_SETTINGS_LOADED);
+    NotifyJobFinished(link, job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
     } else {
@@ -126,117 +119,117 @@ bool RunQueuedJobs(int& loopCounter) {
   return !recallFailed;
 }
 
-void Pace(int& loopCounter) {
+void Pace(UnitLinkState& link, int& loopCounter) {
   const int passes = loopCounter++;
   if (passes >= HEARTBEAT_AFTER_PASSES) {
     loopCounter = SLOW_PACING_FROM;
-    SendParamNow(PARAM_HEARTBEAT, 1);
-    SleepMs(50);
-    RequestParamNow(PARAM_DECODER);
-    SleepMs(100);
+    SendParamNow(link, PARAM_HEARTBEAT, 1);
+    SleepMs(link, 50);
+    RequestParamNow(link, PARAM_DECODER);
+    SleepMs(link, 100);
   } else {
-    SleepMs(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
+    SleepMs(link, loopCounter >= SLOW_PACING_FROM ? 100 : 50);
   }
 }
 
-void MainLoop() {
+void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
-  while (LinkUp()) {
-    FlushDirtyPass(writeScan);
-    ReadRequestedParams();
-    NotifyFreshParams();
-    if (RunQueuedJobs(loopCounter)) Pace(loopCounter);
+  while (link.status.IsUp()) {
+    FlushDirtyPass(link, writeScan);
+    ReadRequestedParams(link);
+    NotifyFreshParams(link);
+    if (RunQueuedJobs(link, loopCounter)) Pace(link, loopCounter);
   }
 }
 
 // Connect, check the identity, load everything. Returns false when the link was stopped.
-bool Connect() {
+bool Connect(UnitLinkState& link) {
   for (;;) {
-    SleepMs(10);
-    LinkReceiveParser().Reset();
-    g_lastReplyTick.store(TickMs(), std::memory_order_release);
-    ConnectDevice();
-    if (!IsLinkRunning()) return false;
-    g_linkUp.store(1, std::memory_order_release);
-    if (CheckIdentity()) return IsLinkRunning();
-    if (!IsLinkRunning()) return false;
+    SleepMs(link, 10);
+    link.parser.Reset();
+    link.lastReplyTick.store(TickMs(), std::memory_order_release);
+    ConnectDevice(link);
+    if (!link.status.IsRunning()) return false;
+    link.status.up.store(1, std::memory_order_release);
+    if (CheckIdentity(link)) return link.status.IsRunning();
+    if (!link.status.IsRunning()) return false;
   }
 }
 
-void LoadEverything() {
-  SendParamNow(PARAM_HEARTBEAT, 1);
-  SleepMs(10);
-  ClearParamFlags(0, PARAM_COUNT - 1);
-  ReadAllAndRefresh();
-  if (!IsLinkRunning()) return;
+void LoadEverything(UnitLinkState& link) {
+  SendParamNow(link, PARAM_HEARTBEAT, 1);
+  SleepMs(link, 10);
+  ClearParamFlags(link, 0, PARAM_COUNT - 1);
+  ReadAllAndRefresh(link);
+  if (!link.status.IsRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    ParamRecord& edit = g_editTable[id];
+    ParamRecord& edit = link.edit[id];
     std::int32_t shown = edit.Value();
-    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, g_deviceTable[id].Value(), std::memory_order_relaxed);
+    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, link.device[id].Value(), std::memory_order_relaxed);
   }
 }
 
 }  // namespace
 
-void ConnectDevice() {
-  if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
-  CloseHidDevice();
-  SleepMs(100);
-  g_linkUp.store(0, std::memory_order_release);
-  AcquireDeviceLock();
-  while (!LinkUp() && IsLinkRunning()) {
-    const OpenResult opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-    if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(opened);
+void ConnectDevice(UnitLinkState& link) {
+  if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
+  CloseHidDevice(link);
+  SleepMs(link, 100);
+  link.status.up.store(0, std::memory_order_release);
+  AcquireDeviceLock(link);
+  while (!link.status.IsUp() && link.status.IsRunning()) {
+    const OpenResult opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(link, opened);
     if (opened.status == OpenStatus::Opened) {
-      StartHidReader(LinkReceiveParser());
+      StartHidReader(link);
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
-      g_deviceTable[PARAM_IDENTITY].ClearFlag();
+      link.device[PARAM_IDENTITY].ClearFlag();
       {
-        ReplyWait wait;
-        RequestParamNow(PARAM_IDENTITY);
+        ReplyWait wait(link);
+        RequestParamNow(link, PARAM_IDENTITY);
         wait.Wait(500);
       }
-      if (g_deviceTable[PARAM_IDENTITY].IsFlagSet()) {
-        NotifyLinkState(LINK_STATE_CONNECTED);
-        g_linkUp.store(1, std::memory_order_release);
+      if (link.device[PARAM_IDENTITY].IsFlagSet()) {
+        NotifyLinkState(link, LINK_STATE_CONNECTED);
+        link.status.up.store(1, std::memory_order_release);
       }
     }
-    SleepMs(100);
+    SleepMs(link, 100);
   }
 }
 
-void LinkWorkerThread(bool announceReady, bool unitOpen) {
+void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
   if (!unitOpen) {
-    if (announceReady) NotifyLinkState(LINK_STATE_READY);
-    SleepMs(500);
-    ClearParamTables();
-    g_accessProblemShown = false;
+    if (announceReady) NotifyLinkState(link, LINK_STATE_READY);
+    SleepMs(link, 500);
+    ClearParamTables(link);
+    link.accessProblemShown = false;
   }
-  for (bool connected = unitOpen; IsLinkRunning() && (connected || Connect()); connected = false) {
-    LoadEverything();
-    if (LinkUp()) MainLoop();
-    g_linkUp.store(0, std::memory_order_release);
-    if (IsLinkRunning()) NotifyLinkState(LINK_STATE_FAILED);
+  for (bool connected = unitOpen; link.status.IsRunning() && (connected || Connect(link)); connected = false) {
+    LoadEverything(link);
+    if (link.status.IsUp()) MainLoop(link);
+    link.status.up.store(0, std::memory_order_release);
+    if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
   }
 }
 
 namespace {
 
-bool StartWorker(LinkListener* listener, bool unitOpen) {
-  if (g_workerThread.joinable()) return true;
-  SetLinkListener(listener);
-  g_replySemaphore.Reset();
+bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
+  if (link.worker.joinable()) return true;
+  SetLinkListener(link, listener);
+  link.replySemaphore.Reset();
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
-  const bool wasRunning = g_linkRunning.exchange(1, std::memory_order_acq_rel) != 0;
+  const bool wasRunning = link.status.running.exchange(1, std::memory_order_acq_rel) != 0;
   try {
-    g_workerThread = std::thread(LinkWorkerThread, wasRunning, unitOpen);
+    link.worker = std::thread(LinkWorkerThread, std::ref(link), wasRunning, unitOpen);
   } catch (const std::system_error&) {
-    ShowLinkMessageBox("创建串口发送线程失败！");
-    g_linkRunning.store(0, std::memory_order_release);
+    ReportToUser(link, {LinkReportKind::WorkerNotStarted});
+    link.status.running.store(0, std::memory_order_release);
     return false;
   }
   return true;
@@ -244,36 +237,36 @@ bool StartWorker(LinkListener* listener, bool unitOpen) {
 
 }  // namespace
 
-bool StartLink(LinkListener* listener) { return StartWorker(listener, false); }
+bool StartLink(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, false); }
 
-bool StartLinkOnOpenUnit(LinkListener* listener) { return StartWorker(listener, true); }
+bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, true); }
 
-void StopLink() {
-  g_linkUp.store(0, std::memory_order_release);
-  g_linkRunning.store(0, std::memory_order_release);
-  WakeLinkWaits();
-  if (g_workerThread.joinable()) {
-    g_replySemaphore.Release();
+void StopLink(UnitLinkState& link) {
+  link.status.up.store(0, std::memory_order_release);
+  link.status.running.store(0, std::memory_order_release);
+  WakeLinkWaits(link);
+  if (link.worker.joinable()) {
+    link.replySemaphore.Release();
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
-    g_workerThread.join();
+    link.worker.join();
   }
-  g_hidCmd.Io().InterruptRead();
-  JoinHidReader();
+  link.hid.Io().InterruptRead();
+  JoinHidReader(link);
   // A stopped link does not use the unit: both connections are closed before the lock lets another
   // program take it.
-  CloseHidUnit();
-  ReleaseUnitLock();
-  SetLinkListener(nullptr);
-  g_linkEnding.store(0, std::memory_order_release);
+  CloseHidUnit(link);
+  ReleaseUnitLock(link);
+  SetLinkListener(link, nullptr);
+  link.status.ending.store(0, std::memory_order_release);
 }
 
-bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
-  if (!LinkUp()) return false;
-  SetParam(id, value);
-  g_linkEnding.store(1, std::memory_order_release);
-  WakeLinkWaits();
-  const ParamRecord& edit = g_editTable[id];
+bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
+  if (!link.status.IsUp()) return false;
+  SetParam(link, id, value);
+  link.status.ending.store(1, std::memory_order_release);
+  WakeLinkWaits(link);
+  const ParamRecord& edit = link.edit[id];
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (edit.IsFlagSet() && LinkUp() && std::chrono::steady_clock::now() < deadline) SleepMs(CONFIRM_POLL_MS);
+  while (edit.IsFlagSet() && link.status.IsUp() && std::chrono::steady_clock::now() < deadline) SleepMs(link, CONFIRM_POLL_MS);
   return !edit.IsFlagSet() && !edit.WasAbandoned();
 }

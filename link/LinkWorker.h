@@ -4,21 +4,23 @@
 #include "link/LinkNotify.h"
 #include "link/ParamTable.h"
 
+struct UnitLinkState;
+
 // Starts the link worker; notifications go to the listener. Returns false if the worker could not start.
-bool StartLink(LinkListener* listener);
+bool StartLink(UnitLinkState& link, LinkListener* listener);
 // Hands a unit opened by OpenOnDemand (link/OnDemandLink.h) over to the worker, which reads every
 // value at once, as after its own connection, and then runs its main loop.
-bool StartLinkOnOpenUnit(LinkListener* listener);
+bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener);
 // Stops every link thread and returns once they have ended, and closes the unit; the listener is forgotten.
 // Every wait of the link ends when it stops, so this takes no longer than one report write.
-void StopLink();
+void StopLink(UnitLinkState& link);
 // Before StopLink: writes a value that must reach the unit, and waits until the unit has echoed it,
 // the link is down, or the timeout has passed; returns whether the unit confirmed it. From here until
 // StopLink no link thread waits for a call to its listener, so the listener's own thread may wait here.
-bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
+bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
 
 // Connection supervisor, run on the worker: returns when the link is up or the link is stopped.
-void ConnectDevice();
+void ConnectDevice(UnitLinkState& link);
 // The worker's body; it announces "getting ready" when the link was running before it started. On a
 // unit opened already it starts with the bulk read.
-void LinkWorkerThread(bool announceReady, bool unitOpen);
+void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen);

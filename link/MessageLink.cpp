@@ -3,14 +3,9 @@
 #include <chrono>
 
 #include "link/HidTransport.h"
-#include "link/LinkState.h"
 #include "link/LinkWait.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspFrame.h"
-
-std::atomic<std::int64_t> g_lastReplyTick{0};
-std::atomic<std::uint8_t> g_unansweredSends{0};
-std::atomic<std::uint8_t> g_waitingForReply{0};
-ReplySemaphore g_replySemaphore;
 
 namespace {
 constexpr std::int64_t REPLY_FRESH_MS = 1000;
@@ -21,49 +16,49 @@ std::int64_t TickMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void SleepMs(int milliseconds) {
-  WaitWhileLinkRuns(std::chrono::milliseconds(milliseconds), [] { return false; });
+void SleepMs(UnitLinkState& link, int milliseconds) {
+  WaitWhileLinkRuns(link, std::chrono::milliseconds(milliseconds), [] { return false; });
 }
 
-void SendDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload) {
-  SendHidPacket(BuildDspMessage(code, payload));
-  if (TickMs() - g_lastReplyTick.load(std::memory_order_acquire) < REPLY_FRESH_MS) {
-    g_unansweredSends.store(0, std::memory_order_relaxed);
+void SendDspMessage(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload) {
+  SendHidPacket(link, BuildDspMessage(code, payload));
+  if (TickMs() - link.lastReplyTick.load(std::memory_order_acquire) < REPLY_FRESH_MS) {
+    link.unansweredSends.store(0, std::memory_order_relaxed);
     return;
   }
-  if (g_unansweredSends.fetch_add(1, std::memory_order_relaxed) >= UNANSWERED_LIMIT) {
-    g_linkUp.store(0, std::memory_order_release);
-    g_unansweredSends.store(0, std::memory_order_relaxed);
+  if (link.unansweredSends.fetch_add(1, std::memory_order_relaxed) >= UNANSWERED_LIMIT) {
+    link.status.up.store(0, std::memory_order_release);
+    link.unansweredSends.store(0, std::memory_order_relaxed);
   }
 }
 
-WaitResult WaitForReply(int timeoutMs) {
-  if (!IsHidReaderRunning() || !IsLinkRunning()) return WaitResult::Signalled;
-  return g_replySemaphore.TryAcquireFor(std::chrono::milliseconds(timeoutMs)) ? WaitResult::Signalled : WaitResult::TimedOut;
+WaitResult WaitForReply(UnitLinkState& link, int timeoutMs) {
+  if (!IsHidReaderRunning(link) || !link.status.IsRunning()) return WaitResult::Signalled;
+  return link.replySemaphore.TryAcquireFor(std::chrono::milliseconds(timeoutMs)) ? WaitResult::Signalled : WaitResult::TimedOut;
 }
 
-ReplyWait::ReplyWait() { g_waitingForReply.store(1, std::memory_order_release); }
+ReplyWait::ReplyWait(UnitLinkState& link) : m_link(link) { m_link.waitingForReply.store(1, std::memory_order_release); }
 
-ReplyWait::~ReplyWait() { g_waitingForReply.store(0, std::memory_order_release); }
+ReplyWait::~ReplyWait() { m_link.waitingForReply.store(0, std::memory_order_release); }
 
-WaitResult ExchangeDspMessage(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs) {
-  ReplyWait wait;
-  SendDspMessage(code, payload);
+WaitResult ExchangeDspMessage(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs) {
+  ReplyWait wait(link);
+  SendDspMessage(link, code, payload);
   return wait.Wait(timeoutMs);
 }
 
-bool ExchangeUntil(std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived) {
-  return ExchangeUntil([&] { SendDspMessage(code, payload); }, timeoutMs, arrived);
+bool ExchangeUntil(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived) {
+  return ExchangeUntil(link, [&] { SendDspMessage(link, code, payload); }, timeoutMs, arrived);
 }
 
-bool ExchangeUntil(const std::function<void()>& send, int timeoutMs, const std::function<bool()>& arrived) {
-  ReplyWait wait;
+bool ExchangeUntil(UnitLinkState& link, const std::function<void()>& send, int timeoutMs, const std::function<bool()>& arrived) {
+  ReplyWait wait(link);
   send();
   const std::int64_t deadline = TickMs() + timeoutMs;
   for (;;) {
     if (arrived()) return true;
     const std::int64_t left = deadline - TickMs();
-    if (left <= 0 || !IsLinkRunning() || !IsHidReaderRunning()) return false;
+    if (left <= 0 || !link.status.IsRunning() || !IsHidReaderRunning(link)) return false;
     if (wait.Wait(static_cast<int>(left)) == WaitResult::TimedOut) return arrived();
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 
 namespace {
@@ -12,41 +13,38 @@ namespace {
 constexpr std::size_t NAME_TEXT_CHARS = 24;  // plus a terminating 0
 constexpr std::size_t TRIM_FROM = 19;
 
-std::mutex g_storeMutex;
-std::array<std::uint8_t, 1 + STORED_NAME_BYTES> g_store{};
-
-ModeNameCheck FillModeNameBuffer(const std::string& name) {
+ModeNameCheck FillModeNameBuffer(ModeNameBuffer& buffer, const std::string& name) {
   const std::vector<char32_t> text = DecodeUtf8(name);
   const std::size_t copied = std::min(text.size(), NAME_TEXT_CHARS);
-  for (std::size_t i = 0; i < copied; ++i) g_modeNameBuffer[i].store(static_cast<char16_t>(text[i] & 0xFFFF), std::memory_order_relaxed);
-  g_modeNameBuffer[copied].store(0, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < copied; ++i) buffer[i].store(static_cast<char16_t>(text[i] & 0xFFFF), std::memory_order_relaxed);
+  buffer[copied].store(0, std::memory_order_relaxed);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = i < copied ? g_modeNameBuffer[i].load(std::memory_order_relaxed) : 0;
+    const char32_t c = i < copied ? buffer[i].load(std::memory_order_relaxed) : 0;
     if (text[i] > 0xFFFF || c < 0x20 || c > 0x80) return ModeNameCheck::Unsupported;
   }
-  for (std::size_t i = copied; i < MODE_NAME_CHARS; ++i) g_modeNameBuffer[i].store(u' ', std::memory_order_relaxed);
+  for (std::size_t i = copied; i < MODE_NAME_CHARS; ++i) buffer[i].store(u' ', std::memory_order_relaxed);
   return ModeNameCheck::Accepted;
 }
 
 }  // namespace
 
-ModeNameCheck PrepareModeStore(int mode, const std::string& name) {
-  if (FillModeNameBuffer(name) != ModeNameCheck::Accepted) return ModeNameCheck::Unsupported;
-  std::lock_guard lock(g_storeMutex);
-  g_store[0] = static_cast<std::uint8_t>(mode & 0xFF);
-  for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) g_store[i + 1] = static_cast<std::uint8_t>(g_modeNameBuffer[i].load(std::memory_order_relaxed) & 0xFF);
+ModeNameCheck PrepareModeStore(UnitLinkState& link, int mode, const std::string& name) {
+  if (FillModeNameBuffer(link.modeName, name) != ModeNameCheck::Accepted) return ModeNameCheck::Unsupported;
+  std::lock_guard lock(link.storeMutex);
+  link.preparedStore[0] = static_cast<std::uint8_t>(mode & 0xFF);
+  for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) link.preparedStore[i + 1] = static_cast<std::uint8_t>(link.modeName[i].load(std::memory_order_relaxed) & 0xFF);
   return ModeNameCheck::Accepted;
 }
 
-std::array<std::uint8_t, 1 + STORED_NAME_BYTES> PreparedModeStore() {
-  std::lock_guard lock(g_storeMutex);
-  return g_store;
+PreparedStore PreparedModeStore(UnitLinkState& link) {
+  std::lock_guard lock(link.storeMutex);
+  return link.preparedStore;
 }
 
-std::string TrimModeNameBuffer() {
+std::string TrimModeNameBuffer(UnitLinkState& link) {
   for (std::size_t i = TRIM_FROM; i >= 1; --i) {
-    if (g_modeNameBuffer[i].load(std::memory_order_relaxed) > 0x20) break;
-    g_modeNameBuffer[i].store(0, std::memory_order_relaxed);
+    if (link.modeName[i].load(std::memory_order_relaxed) > 0x20) break;
+    link.modeName[i].store(0, std::memory_order_relaxed);
   }
-  return ModeNameText();
+  return ModeNameText(link.modeName);
 }

@@ -8,6 +8,7 @@
 #include "link/MessageLink.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr std::size_t BATCH_SIZE = 10;
 // A report sent without waiting for its answer is followed by this pause before the next one.
 constexpr int UNAWAITED_PAUSE_MS = 10;
 
-bool LinkUp() { return g_linkUp.load(std::memory_order_acquire) == 1; }
 
 // Milliseconds until the deadline, at most `most`; 0 once it has passed.
 int MillisecondsLeft(LinkDeadline deadline, int most) {
@@ -39,9 +39,9 @@ OnDemandOpen Failed(OpenFailure failure, std::string detail = {}, std::string re
 }
 
 // Takes the lock and opens the unit, looking again until appearBy. The failure, or None once open.
-OnDemandOpen OpenUnit(LinkDeadline appearBy) {
+OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
   for (;;) {
-    const UnitLockAttempt lock = TakeUnitLock();
+    const UnitLockAttempt lock = TakeUnitLock(link);
     OpenResult opened;
     if (lock.status == LockStatus::CannotOpen) {
       OnDemandOpen result = Failed(OpenFailure::LockUnusable, lock.detail);
@@ -49,7 +49,7 @@ OnDemandOpen OpenUnit(LinkDeadline appearBy) {
       return result;
     }
     if (lock.status == LockStatus::Taken) {
-      opened = g_hidCmd.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
       if (opened.status == OpenStatus::Opened) return {};
       if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
     }
@@ -59,60 +59,60 @@ OnDemandOpen OpenUnit(LinkDeadline appearBy) {
       result.lockName = lock.name;
       return result;
     }
-    SleepMs(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
+    SleepMs(link, MillisecondsLeft(appearBy, APPEAR_POLL_MS));
   }
 }
 
 // Asks for the identity until it arrives, the unit goes away or answerBy passes.
-OpenFailure ReadIdentity(LinkDeadline answerBy) {
-  ParamRecord& identity = g_deviceTable[PARAM_IDENTITY];
+OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
+  ParamRecord& identity = link.device[PARAM_IDENTITY];
   identity.ClearFlag();
   while (!identity.IsFlagSet()) {
-    if (!IsHidReaderRunning()) return OpenFailure::Lost;
+    if (!IsHidReaderRunning(link)) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    ExchangeUntil([] { RequestParamNow(PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
+    ExchangeUntil(link, [&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
   }
   return OpenFailure::None;
 }
 
-bool Arrived(ParamId id) { return g_deviceTable[id].IsFlagSet(); }
 
 }  // namespace
 
-OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
-  g_linkRunning.store(1, std::memory_order_release);
-  g_linkUp.store(0, std::memory_order_release);
-  ClearParamTables();
-  LinkReceiveParser().Reset();
-  g_replySemaphore.Reset();
-  g_lastReplyTick.store(TickMs(), std::memory_order_release);
-  OnDemandOpen result = OpenUnit(appearBy);
+OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
+  link.status.running.store(1, std::memory_order_release);
+  link.status.up.store(0, std::memory_order_release);
+  ClearParamTables(link);
+  link.parser.Reset();
+  link.replySemaphore.Reset();
+  link.lastReplyTick.store(TickMs(), std::memory_order_release);
+  OnDemandOpen result = OpenUnit(link, appearBy);
   if (result.failure != OpenFailure::None) return result;
-  StartHidReader(LinkReceiveParser());
-  result.failure = ReadIdentity(Clock::now() + answerWithin);
-  result.identity = g_deviceTable[PARAM_IDENTITY].Value();
+  StartHidReader(link);
+  result.failure = ReadIdentity(link, Clock::now() + answerWithin);
+  result.identity = link.device[PARAM_IDENTITY].Value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
-  g_linkUp.store(1, std::memory_order_release);
-  SendParamNow(PARAM_HEARTBEAT, 1);
-  SleepMs(UNAWAITED_PAUSE_MS);
+  link.status.up.store(1, std::memory_order_release);
+  SendParamNow(link, PARAM_HEARTBEAT, 1);
+  SleepMs(link, UNAWAITED_PAUSE_MS);
   return result;
 }
 
-std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) {
+std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> ids, LinkDeadline deadline) {
   std::vector<ParamId> missing;
   for (const ParamId id : ids) {
     if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
   }
-  for (const ParamId id : missing) g_deviceTable[id].ClearFlag();
+  for (const ParamId id : missing) link.device[id].ClearFlag();
+  const auto arrived = [&](ParamId id) { return link.device[id].IsFlagSet(); };
   std::map<ParamId, Clock::time_point> askedAt;
   const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
     const auto asked = askedAt.find(id);
     return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
   };
-  ReplyWait wait;
-  while (!missing.empty() && LinkUp()) {
+  ReplyWait wait(link);
+  while (!missing.empty() && link.status.IsUp()) {
     const Clock::time_point now = Clock::now();
     std::vector<ParamId> batch;
     for (const ParamId id : missing) {
@@ -120,34 +120,34 @@ std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadl
       if (batch.size() == BATCH_SIZE) break;
     }
     if (!batch.empty()) {
-      RequestParamsNow(batch);
+      RequestParamsNow(link, batch);
       for (const ParamId id : batch) askedAt[id] = now;
     }
     if (Clock::now() >= deadline) break;
     wait.Wait(MillisecondsLeft(deadline, UNAWAITED_PAUSE_MS));
-    std::erase_if(missing, Arrived);
+    std::erase_if(missing, arrived);
   }
-  std::erase_if(missing, Arrived);
+  std::erase_if(missing, arrived);
   return missing;
 }
 
-std::vector<WriteOutcome> WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) {
-  for (const auto& [id, value] : writes) SetParam(id, value);
-  const auto pending = [&] { return std::ranges::count_if(writes, [](const ParamPair& write) { return g_editTable[write.id].IsFlagSet(); }); };
-  for (auto before = pending(); before > 0 && LinkUp(); before = pending()) {
+std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
+  for (const auto& [id, value] : writes) SetParam(link, id, value);
+  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].IsFlagSet(); }); };
+  for (auto before = pending(); before > 0 && link.status.IsUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    ExchangeUntil([] { FlushDirtyParams(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    ExchangeUntil(link, [&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {
-    const ParamRecord& edit = g_editTable[write.id];
+    const ParamRecord& edit = link.edit[write.id];
     outcomes.push_back(edit.IsFlagSet() ? WriteOutcome::TimedOut : edit.WasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
   }
   return outcomes;
 }
 
-bool FetchModeName(int mode, LinkDeadline deadline) {
+bool FetchModeName(UnitLinkState& link, int mode, LinkDeadline deadline) {
   const ParamPair query{PARAM_MODE_COMMAND, MODE_CMD_NAME | mode};
-  return WriteParams({&query, 1}, deadline).front() == WriteOutcome::Confirmed;
+  return WriteParams(link, {&query, 1}, deadline).front() == WriteOutcome::Confirmed;
 }

@@ -11,6 +11,8 @@
 // for. Nothing else sends meanwhile. StopLink closes the unit; StartLinkOnOpenUnit (link/LinkWorker.h)
 // hands it over to the worker.
 
+struct UnitLinkState;
+
 using LinkDeadline = std::chrono::steady_clock::time_point;
 
 enum class OpenFailure {
@@ -35,19 +37,19 @@ struct OnDemandOpen {
 // Takes the unit's lock, opens the unit and reads its identity. Until appearBy it waits for a unit to
 // appear (one attempt when that has passed), then at most answerWithin for the identity to arrive;
 // then it sends the heartbeat that opens every connection.
-OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin);
+OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin);
 
 // Reads the ids' values into the device table, up to ten ids a request. The next request goes out as
 // soon as an answer arrives, or 10 ms after the last one when none has; ids not answered within
 // 500 ms are asked again. Returns the ids whose value did not arrive by the deadline.
-std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadline);
+std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> ids, LinkDeadline deadline);
 
 enum class WriteOutcome { Confirmed, GivenUp, TimedOut };
 
 // Writes the values through the edit table, up to ten a batch, each batch sent once the answer to the
 // one before has arrived, until the unit has echoed every value or the retry rule gave it up. The
 // outcome of each write, in order.
-std::vector<WriteOutcome> WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline);
+std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline);
 
 // Asks the unit for the name of a mode (link/ReceiveParser.h: ModeNameText); true when it arrived.
-bool FetchModeName(int mode, LinkDeadline deadline);
+bool FetchModeName(UnitLinkState& link, int mode, LinkDeadline deadline);

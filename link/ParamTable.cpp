@@ -1,18 +1,14 @@
 #include "link/ParamTable.h"
 
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "link/LinkNotify.h"
 #include "link/MessageLink.h"
-
-ParamTable g_editTable;
-ParamTable g_deviceTable;
+#include "link/UnitLinkState.h"
 
 namespace {
-
-// Persistent scanner cursors.
-std::atomic<int> g_writeCursor{0};
-std::atomic<int> g_readCursor{0};
 
 constexpr int GIVE_UP_PASSES = 20;
 constexpr std::size_t WRITE_BATCH_BYTES = 50;
@@ -34,9 +30,9 @@ void CountWritePass(ParamRecord& record) {
 
 bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD_NAME; }
 
-void SendModeNameQuery(std::int32_t value) {
+void SendModeNameQuery(UnitLinkState& link, std::int32_t value) {
   const std::uint8_t mode = static_cast<std::uint8_t>(value & 0xFF);
-  SendDspMessage(DSP_CMD_MODE_NAME, {&mode, 1});
+  SendDspMessage(link, DSP_CMD_MODE_NAME, {&mode, 1});
 }
 
 void AppendWord(std::vector<std::uint8_t>& bytes, int word) {
@@ -44,9 +40,31 @@ void AppendWord(std::vector<std::uint8_t>& bytes, int word) {
   bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
 }
 
-int StartOfScan(std::atomic<int>& cursor) {
-  const int start = cursor.load(std::memory_order_relaxed);
-  return start >= PARAM_COUNT ? 0 : start;
+// The ids of one message, up to a count of entries or until the bytes grow past a size.
+class Batch {
+ public:
+  Batch(int maxEntries, std::size_t maxBytes) : m_left(maxEntries), m_maxBytes(maxBytes) {}
+  // Adds an entry of words; false once the batch is full.
+  bool Add(std::initializer_list<int> words) {
+    for (const int word : words) AppendWord(m_bytes, word);
+    return --m_left != 0 && m_bytes.size() <= m_maxBytes;
+  }
+  const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+ private:
+  int m_left;
+  std::size_t m_maxBytes;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+// Walks the cursor over the ids from where the last scan stopped, as long as `visit` returns true.
+// The next scan starts on the id it stopped on, or at 0 once the scan reached the last id.
+template <typename Visit>
+void ScanFromCursor(std::atomic<int>& cursor, Visit visit) {
+  int id = cursor.load(std::memory_order_relaxed);
+  if (id >= PARAM_COUNT) id = 0;
+  while (id < PARAM_COUNT && visit(id)) ++id;
+  cursor.store(id, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -76,118 +94,112 @@ void ParamRecord::StartWrite(std::int32_t v) {
 
 // A new edit starts its record's count of passes afresh: however long the record went without an
 // acknowledgement before, the edit gets its full share of retries.
-void SetParam(ParamId id, std::int32_t value) { g_editTable[id].StartWrite(value); }
+void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) { link.edit[id].StartWrite(value); }
 
-std::int32_t GetParam(ParamId id) { return g_editTable[id].Value(); }
+std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].Value(); }
 
-void RequestParamRead(ParamId id) { g_deviceTable[id].request.store(1, std::memory_order_release); }
+void RequestParamRead(UnitLinkState& link, ParamId id) { link.device[id].request.store(1, std::memory_order_release); }
 
-void SendParamNow(ParamId id, std::int32_t value) {
-  CountWritePass(g_editTable[id]);
+void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value) {
+  CountWritePass(link.edit[id]);
   if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
-    SendModeNameQuery(value);
+    SendModeNameQuery(link, value);
     return;
   }
   std::vector<std::uint8_t> pair;
   AppendWord(pair, id);
   AppendWord(pair, value);
-  SendDspMessage(DSP_CMD_WRITE, pair);
+  SendDspMessage(link, DSP_CMD_WRITE, pair);
 }
 
-void RequestParamNow(ParamId id) { RequestParamsNow({&id, 1}); }
+void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {&id, 1}); }
 
-void RequestParamsNow(std::span<const ParamId> ids) {
+void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids) {
   std::vector<std::uint8_t> payload;
   for (const ParamId id : ids) AppendWord(payload, id);
-  SendDspMessage(DSP_CMD_READ, payload);
+  SendDspMessage(link, DSP_CMD_READ, payload);
 }
 
-void FlushDirtyParams(int maxPairs) {
-  std::vector<std::uint8_t> pairs;
-  int remaining = maxPairs;
-  int id = StartOfScan(g_writeCursor);
-  for (; id < PARAM_COUNT; ++id) {
-    ParamRecord& record = g_editTable[id];
+void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
+  Batch pairs(maxPairs, WRITE_BATCH_BYTES);
+  std::optional<std::int32_t> nameQuery;
+  ScanFromCursor(link.writeCursor, [&](ParamId id) {
+    ParamRecord& record = link.edit[id];
     CountWritePass(record);
-    if (!record.IsFlagSet()) continue;
+    if (!record.IsFlagSet()) return true;
     const std::int32_t value = record.Value();
+    // The name query travels alone; pairs collected so far stay dirty for a later batch.
     if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
-      // The name query travels alone; pairs collected so far stay dirty for a later batch.
-      g_writeCursor.store(id, std::memory_order_relaxed);
-      SendModeNameQuery(value);
-      return;
+      nameQuery = value;
+      return false;
     }
-    AppendWord(pairs, id);
-    AppendWord(pairs, value);
-    if (--remaining == 0 || pairs.size() > WRITE_BATCH_BYTES) break;
+    return pairs.Add({id, value});
+  });
+  if (nameQuery) {
+    SendModeNameQuery(link, *nameQuery);
+  } else if (!pairs.Bytes().empty()) {
+    SendDspMessage(link, DSP_CMD_WRITE, pairs.Bytes());
   }
-  g_writeCursor.store(id, std::memory_order_relaxed);
-  if (!pairs.empty()) SendDspMessage(DSP_CMD_WRITE, pairs);
 }
 
-void RequestUnreadParams(int maxIds) {
-  std::vector<std::uint8_t> ids;
-  int remaining = maxIds;
-  int id = StartOfScan(g_readCursor);
-  for (; id < PARAM_COUNT; ++id) {
-    ParamRecord& record = g_deviceTable[id];
+void RequestUnreadParams(UnitLinkState& link, int maxIds) {
+  Batch ids(maxIds, READ_BATCH_BYTES);
+  ScanFromCursor(link.readCursor, [&](ParamId id) {
+    ParamRecord& record = link.device[id];
     CountPass(record);
-    if (record.IsFlagSet()) continue;
-    AppendWord(ids, id);
-    if (--remaining == 0 || ids.size() > READ_BATCH_BYTES) break;
-  }
-  g_readCursor.store(id, std::memory_order_relaxed);
-  if (!ids.empty()) SendDspMessage(DSP_CMD_READ, ids);
+    return record.IsFlagSet() || ids.Add({id});
+  });
+  if (!ids.Bytes().empty()) SendDspMessage(link, DSP_CMD_READ, ids.Bytes());
 }
 
-void NotifyIfFresh(ParamId id) {
-  if (g_deviceTable[id].TakeFlag()) PostLinkNotify(LN_PARAM, id);
+void NotifyIfFresh(UnitLinkState& link, ParamId id) {
+  if (link.device[id].TakeFlag()) PostLinkNotify(link, LN_PARAM, id);
 }
 
-void NotifyFreshParams() {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) NotifyIfFresh(id);
+void NotifyFreshParams(UnitLinkState& link) {
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) NotifyIfFresh(link, id);
 }
 
-void ClearParamTables() {
+void ClearParamTables(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) {
-    g_editTable[id].Clear();
-    g_deviceTable[id].Clear();
+    link.edit[id].Clear();
+    link.device[id].Clear();
   }
 }
 
-void ClearParamFlags(ParamId first, ParamId last) {
+void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last) {
   for (ParamId id = first; id <= last; ++id) {
-    g_editTable[id].ClearFlag();
-    g_deviceTable[id].ClearFlag();
+    link.edit[id].ClearFlag();
+    link.device[id].ClearFlag();
   }
 }
 
-int CountFreshParams() {
+int CountFreshParams(const UnitLinkState& link) {
   int count = 0;
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += g_deviceTable[id].IsFlagSet() ? 1 : 0;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += link.device[id].IsFlagSet() ? 1 : 0;
   return count;
 }
 
-void OnWriteEcho(const ParamPair* pairs, int count) {
+void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count) {
   for (int i = 0; i < count; ++i) {
     const auto [id, value] = pairs[i];
     if (id < 0 || id >= PARAM_COUNT) continue;
-    ParamRecord& edit = g_editTable[id];
+    ParamRecord& edit = link.edit[id];
     // The flag is looked at before the value: an edit made after that is not taken as echoed.
     const std::int8_t seen = edit.FlagState();
     if (edit.Value() != value) continue;
-    g_deviceTable[id].StoreValue(value);
+    link.device[id].StoreValue(value);
     if (!edit.ClearFlagIf(seen)) continue;
     edit.counter.store(0, std::memory_order_relaxed);
     edit.abandoned.store(0, std::memory_order_release);
   }
 }
 
-void OnReadReply(const ParamPair* pairs, int count) {
+void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count) {
   for (int i = 0; i < count; ++i) {
     const auto [id, value] = pairs[i];
     if (id < 0 || id > PARAM_IDENTITY) continue;
-    g_deviceTable[id].StoreValue(value);
-    g_deviceTable[id].RaiseFlag();
+    link.device[id].StoreValue(value);
+    link.device[id].RaiseFlag();
   }
 }

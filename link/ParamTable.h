@@ -39,33 +39,32 @@ struct ParamRecord {
 
 using ParamTable = std::array<ParamRecord, PARAM_RECORDS>;
 
-extern ParamTable g_editTable;    // what the editor wants the unit to hold, with dirty flags
-extern ParamTable g_deviceTable;  // what the unit last confirmed, with fresh flags
+struct UnitLinkState;
 
 // Page side.
-void SetParam(ParamId id, std::int32_t value);
-std::int32_t GetParam(ParamId id);
-void RequestParamRead(ParamId id);
+void SetParam(UnitLinkState& link, ParamId id, std::int32_t value);
+std::int32_t GetParam(const UnitLinkState& link, ParamId id);
+void RequestParamRead(UnitLinkState& link, ParamId id);
 
 // Link worker side.
-void SendParamNow(ParamId id, std::int32_t value);
-void RequestParamNow(ParamId id);
+void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value);
+void RequestParamNow(UnitLinkState& link, ParamId id);
 // One read of up to 13 ids.
-void RequestParamsNow(std::span<const ParamId> ids);
-void FlushDirtyParams(int maxPairs);
-void RequestUnreadParams(int maxIds);
-void NotifyFreshParams();
-void ClearParamTables();                 // every field of both tables
-void ClearParamFlags(ParamId first, ParamId last);  // dirty and fresh flags of first..last
-int CountFreshParams();                  // fresh flags set among 0..1328
+void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids);
+void FlushDirtyParams(UnitLinkState& link, int maxPairs);
+void RequestUnreadParams(UnitLinkState& link, int maxIds);
+void NotifyFreshParams(UnitLinkState& link);
+void ClearParamTables(UnitLinkState& link);                 // every field of both tables
+void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last);  // dirty and fresh flags of first..last
+int CountFreshParams(const UnitLinkState& link);               // fresh flags set among 0..1328
 // Posts the parameter notice of the id if its fresh flag is set, clearing the flag first so that a
 // value arriving meanwhile is announced again.
-void NotifyIfFresh(ParamId id);
+void NotifyIfFresh(UnitLinkState& link, ParamId id);
 
 // Receive side (HID reader thread).
 struct ParamPair {
   ParamId id;
   std::int32_t value;
 };
-void OnWriteEcho(const ParamPair* pairs, int count);
-void OnReadReply(const ParamPair* pairs, int count);
+void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count);
+void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count);

@@ -5,14 +5,10 @@
 
 #include "link/MessageLink.h"
 #include "link/ParamTable.h"
+#include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
-
-std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer{};
-std::atomic<std::uint32_t> g_upgradeReplyValue{0};
-std::atomic<std::uint32_t> g_recallReplies{0};
-std::atomic<std::uint32_t> g_storeReplies{0};
 
 namespace {
 
@@ -28,79 +24,74 @@ int ReadPairs(std::span<const std::uint8_t> payload, std::array<ParamPair, MAX_P
 }
 
 // The name ends where the reply ends: a shorter name than the last one must not keep its tail.
-void StoreModeName(std::span<const std::uint8_t> payload) {
+void StoreModeName(ModeNameBuffer& buffer, std::span<const std::uint8_t> payload) {
   const std::size_t chars = std::min(payload.size() - 1, MODE_NAME_CHARS);
-  for (std::size_t i = 0; i < chars; ++i) g_modeNameBuffer[i].store(payload[i + 1], std::memory_order_relaxed);
-  if (chars < MODE_NAME_CHARS) g_modeNameBuffer[chars].store(0, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < chars; ++i) buffer[i].store(payload[i + 1], std::memory_order_relaxed);
+  if (chars < MODE_NAME_CHARS) buffer[chars].store(0, std::memory_order_relaxed);
 }
 
 // A reply to a mode command settles the mode register only while it holds that kind of command: a
 // recall or store reply must not drop a name query written meanwhile.
-void SettleModeCommand(int kind) {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+void SettleModeCommand(UnitLinkState& link, int kind) {
+  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
   const std::int8_t seen = modeCommand.FlagState();
   if ((modeCommand.Value() & 0xFF00) == kind) modeCommand.ClearFlagIf(seen);
 }
 
 // A name reply counts only for the mode asked for: a late answer to an earlier query must not be
 // taken for the name of the mode asked next.
-void OnModeName(std::span<const std::uint8_t> payload) {
-  ParamRecord& modeCommand = g_editTable[PARAM_MODE_COMMAND];
+void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
+  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
   std::int32_t asked = modeCommand.Value();
   if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
-  StoreModeName(payload);
+  StoreModeName(link.modeName, payload);
   const std::int8_t seen = modeCommand.FlagState();
   if (modeCommand.value.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.ClearFlagIf(seen);
-  g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
+  link.device[PARAM_MODE_COMMAND].RaiseFlag();
 }
 
-void Dispatch(const DspFrameView& frame) {
+void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
   std::array<ParamPair, MAX_PAIRS> pairs;
   const auto& payload = frame.payload;
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
-      SettleModeCommand(MODE_CMD_RECALL);
-      g_deviceTable[PARAM_MODE_COMMAND].RaiseFlag();
-      g_recallReplies.fetch_add(1, std::memory_order_acq_rel);
+      SettleModeCommand(link, MODE_CMD_RECALL);
+      link.device[PARAM_MODE_COMMAND].RaiseFlag();
+      link.recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
-      OnWriteEcho(pairs.data(), ReadPairs(payload, pairs));
+      OnWriteEcho(link, pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_MODE_NAME:
-      OnModeName(payload);
+      OnModeName(link, payload);
       break;
     case DSP_CMD_READ:
-      OnReadReply(pairs.data(), ReadPairs(payload, pairs));
+      OnReadReply(link, pairs.data(), ReadPairs(payload, pairs));
       break;
     case DSP_CMD_STORE_MODE:
-      SettleModeCommand(MODE_CMD_STORE);
-      g_storeReplies.fetch_add(1, std::memory_order_acq_rel);
+      SettleModeCommand(link, MODE_CMD_STORE);
+      link.storeReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_UPGRADE_END:
     case DSP_CMD_UPGRADE_BEGIN:
-      if (!payload.empty()) g_upgradeReplyValue.store(payload[0], std::memory_order_release);
+      if (!payload.empty()) link.upgradeReply.store(payload[0], std::memory_order_release);
       break;
     case DSP_CMD_UPGRADE_DATA:
-      if (payload.size() >= 3) g_upgradeReplyValue.store(static_cast<std::uint32_t>(payload[0] << 16 | payload[1] << 8 | payload[2]), std::memory_order_release);
+      if (payload.size() >= 3) link.upgradeReply.store(static_cast<std::uint32_t>(payload[0] << 16 | payload[1] << 8 | payload[2]), std::memory_order_release);
       break;
     default:
       break;
   }
 }
 
-void OnValidFrame(const DspFrameView& frame) {
-  g_unansweredSends.store(0, std::memory_order_relaxed);
-  g_lastReplyTick.store(TickMs(), std::memory_order_release);
-  Dispatch(frame);
-  if (g_waitingForReply.load(std::memory_order_acquire)) g_replySemaphore.Release();
+void OnValidFrame(UnitLinkState& link, const DspFrameView& frame) {
+  link.unansweredSends.store(0, std::memory_order_relaxed);
+  link.lastReplyTick.store(TickMs(), std::memory_order_release);
+  Dispatch(link, frame);
+  if (link.waitingForReply.load(std::memory_order_acquire)) link.replySemaphore.Release();
 }
 
 }  // namespace
-
-ReceiveParser& LinkReceiveParser() {
-  static ReceiveParser parser;
-  return parser;
-}
 
 void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
   if (m_resetRequested.exchange(false, std::memory_order_acq_rel)) m_fill = 0;
@@ -110,15 +101,15 @@ void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
     m_buffer[m_fill++] = bytes[i];
   }
   if (m_fill < 6) return;
-  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, OnValidFrame);
+  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, [this](const DspFrameView& frame) { OnValidFrame(m_link, frame); });
   if (consumed == 0) return;
   std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(consumed), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_fill), m_buffer.begin());
   m_fill -= consumed;
 }
 
-std::string ModeNameText() {
+std::string ModeNameText(const ModeNameBuffer& buffer) {
   std::string text;
-  for (const auto& ch : g_modeNameBuffer) {
+  for (const auto& ch : buffer) {
     const char16_t c = ch.load(std::memory_order_relaxed);
     if (c == 0) break;
     AppendUtf8(text, c);

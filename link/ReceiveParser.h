@@ -11,32 +11,26 @@ inline constexpr std::size_t RECEIVE_BUFFER_SIZE = 8192;
 inline constexpr std::size_t MODE_NAME_CHARS = 25;
 
 // Mode names: filled by the unit's name reply, edited by the system page, sent by a store.
-extern std::array<std::atomic<char16_t>, MODE_NAME_CHARS> g_modeNameBuffer;
-// Set by the upgrade replies, preset by the firmware transfer before each request.
-extern std::atomic<std::uint32_t> g_upgradeReplyValue;
+using ModeNameBuffer = std::array<std::atomic<char16_t>, MODE_NAME_CHARS>;
 
-// Replies to the recall and store commands, counted as they arrive: a mode job waits for the count of
-// its own kind of reply to grow, whatever other replies arrive meanwhile.
-extern std::atomic<std::uint32_t> g_recallReplies;
-extern std::atomic<std::uint32_t> g_storeReplies;
+struct UnitLinkState;
 
 // Cuts the unit's reply frames out of the packets' bytes, which the HID reader hands it, and
-// dispatches them; frames may span packets.
+// dispatches them into the link's state; frames may span packets.
 class ReceiveParser : public PacketSink {
  public:
+  explicit ReceiveParser(UnitLinkState& link) : m_link(link) {}
   void OnPacket(std::span<const std::uint8_t> payload) override { Parse(payload.data(), payload.size()); }
   void Parse(const std::uint8_t* bytes, std::size_t count);
   // Empties the receive buffer (at each connection attempt); any thread, taken up by the next Parse.
   void Reset() { m_resetRequested.store(true, std::memory_order_release); }
 
  private:
+  UnitLinkState& m_link;
   std::array<std::uint8_t, RECEIVE_BUFFER_SIZE> m_buffer{};  // the reader's thread only
   std::size_t m_fill = 0;
   std::atomic<bool> m_resetRequested{false};
 };
 
-// The parser that the link's reader feeds.
-ReceiveParser& LinkReceiveParser();
-
 // The mode-name buffer as UTF-8 text up to its first 0.
-std::string ModeNameText();
+std::string ModeNameText(const ModeNameBuffer& buffer);

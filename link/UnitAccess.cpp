@@ -1,30 +1,25 @@
 #include "link/UnitAccess.h"
 
-#include <optional>
-
 #include "link/HidTransport.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
-namespace {
-std::optional<NamedLock> g_unitLock;  // taken and released by the thread that opens the unit
-}  // namespace
-
-UnitLockAttempt TakeUnitLock() {
+UnitLockAttempt TakeUnitLock(UnitLinkState& link) {
   UnitLockAttempt attempt;
-  attempt.name = g_hidCmd.Io().LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  attempt.name = link.hid.Io().LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   if (attempt.name.empty()) {
-    g_unitLock.reset();
+    link.unitLock.reset();
     attempt.status = LockStatus::Taken;
     return attempt;
   }
-  if (!g_unitLock || g_unitLock->Name() != attempt.name) g_unitLock.emplace(attempt.name, SharedLockFolder());
-  const LockResult lock = g_unitLock->TryAcquire();
+  if (!link.unitLock || link.unitLock->Name() != attempt.name) link.unitLock.emplace(attempt.name, SharedLockFolder());
+  const LockResult lock = link.unitLock->TryAcquire();
   attempt.status = lock.status;
   attempt.detail = lock.detail;
   return attempt;
 }
 
-void ReleaseUnitLock() { g_unitLock.reset(); }
+void ReleaseUnitLock(UnitLinkState& link) { link.unitLock.reset(); }
 
 std::string BlockedChannelText(const std::string& lockName) { return lockName + " Channel is Blocked!"; }
 

@@ -14,8 +14,10 @@ struct UnitLockAttempt {
 
 // One attempt to take the lock; Taken also when it is held already or the unit needs none. A lock
 // still held for the same unit is kept: letting it go would let another program in.
-UnitLockAttempt TakeUnitLock();
-void ReleaseUnitLock();
+struct UnitLinkState;
+
+UnitLockAttempt TakeUnitLock(UnitLinkState& link);
+void ReleaseUnitLock(UnitLinkState& link);
 
 // "HID_VID_4084_PID_4357 Channel is Blocked!": another program uses the unit.
 std::string BlockedChannelText(const std::string& lockName);

@@ -5,41 +5,52 @@
 #include "link/HidTransport.h"
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
+#include "link/LinkWait.h"
 #include "link/LinkWorker.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLinkState.h"
 
-void UnitLink::SetPort(std::unique_ptr<HidPort> port) { g_hidCmd.Io().SetPort(std::move(port)); }
+UnitLink::UnitLink() : m_state(std::make_unique<UnitLinkState>()) {}
 
-bool UnitLink::Start(LinkListener* listener) { return StartLink(listener); }
-bool UnitLink::StartOnOpenUnit(LinkListener* listener) { return StartLinkOnOpenUnit(listener); }
-void UnitLink::Stop() { StopLink(); }
-bool UnitLink::WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) { return ::WriteBeforeStop(id, value, timeout); }
-bool UnitLink::IsRunning() const { return IsLinkRunning(); }
-bool UnitLink::IsUp() const { return g_linkUp.load(std::memory_order_acquire) == 1; }
+UnitLink::~UnitLink() {
+  if (m_state->worker.joinable()) Stop();
+}
 
-ParamRecord& UnitLink::Edited(ParamId id) { return g_editTable[static_cast<std::size_t>(id)]; }
-ParamRecord& UnitLink::Device(ParamId id) { return g_deviceTable[static_cast<std::size_t>(id)]; }
-void UnitLink::SetParam(ParamId id, std::int32_t value) { ::SetParam(id, value); }
-std::int32_t UnitLink::GetParam(ParamId id) const { return ::GetParam(id); }
-void UnitLink::RequestParamRead(ParamId id) { ::RequestParamRead(id); }
+void UnitLink::SetPort(std::unique_ptr<HidPort> port) { m_state->hid.Io().SetPort(std::move(port)); }
 
-void UnitLink::QueueJob(std::uint32_t job) { QueueLinkJob(job); }
-void UnitLink::QueuePresetSave(const std::string& path) { ::QueuePresetSave(path); }
-void UnitLink::QueuePresetLoad(const std::string& path) { ::QueuePresetLoad(path); }
-void UnitLink::QueueModeRecall(int mode) { ::QueueModeRecall(mode); }
-ModeNameCheck UnitLink::PrepareModeStore(int mode, const std::string& name) { return ::PrepareModeStore(mode, name); }
-std::string UnitLink::TrimModeName() { return TrimModeNameBuffer(); }
-std::string UnitLink::ModeName() const { return ModeNameText(); }
-int UnitLink::UnconfirmedValuesOfLastFileJob() const { return ::UnconfirmedValuesOfLastFileJob(); }
+bool UnitLink::Start(LinkListener* listener) { return StartLink(*m_state, listener); }
+bool UnitLink::StartOnOpenUnit(LinkListener* listener) { return StartLinkOnOpenUnit(*m_state, listener); }
+void UnitLink::Stop() { StopLink(*m_state); }
+bool UnitLink::WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) { return ::WriteBeforeStop(*m_state, id, value, timeout); }
+bool UnitLink::IsRunning() const { return m_state->status.IsRunning(); }
+bool UnitLink::IsUp() const { return m_state->status.IsUp(); }
+bool UnitLink::IsEnding() const { return m_state->status.IsEnding(); }
+bool UnitLink::WaitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done) { return WaitWhileLinkRuns(*m_state, timeout, done); }
+void UnitLink::WakeWaits() { WakeLinkWaits(*m_state); }
 
-void UnitLink::SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize) { ::SetUpgradeJob(target, path, pageSize); }
-bool UnitLink::UpgradeBusy() const { return ::UpgradeBusy(); }
-bool UnitLink::UpgradeTransferring() const { return (g_linkRequests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) != 0; }
-void UnitLink::CancelUpgrade() { ::CancelUpgrade(); }
+ParamRecord& UnitLink::Edited(ParamId id) { return m_state->edit[static_cast<std::size_t>(id)]; }
+ParamRecord& UnitLink::Device(ParamId id) { return m_state->device[static_cast<std::size_t>(id)]; }
+void UnitLink::SetParam(ParamId id, std::int32_t value) { ::SetParam(*m_state, id, value); }
+std::int32_t UnitLink::GetParam(ParamId id) const { return ::GetParam(*m_state, id); }
+void UnitLink::RequestParamRead(ParamId id) { ::RequestParamRead(*m_state, id); }
 
-OnDemandOpen UnitLink::OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) { return ::OpenOnDemand(appearBy, answerWithin); }
-std::vector<ParamId> UnitLink::ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) { return ::ReadParams(ids, deadline); }
-std::vector<WriteOutcome> UnitLink::WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) { return ::WriteParams(writes, deadline); }
-bool UnitLink::FetchModeName(int mode, LinkDeadline deadline) { return ::FetchModeName(mode, deadline); }
-bool UnitLink::SendModeRecall(int mode) { return ::SendModeRecall(mode); }
-bool UnitLink::SendModeStore() { return ::SendModeStore(); }
+void UnitLink::QueueJob(std::uint32_t job) { m_state->status.QueueJob(job); }
+void UnitLink::QueuePresetSave(const std::string& path) { ::QueuePresetSave(*m_state, path); }
+void UnitLink::QueuePresetLoad(const std::string& path) { ::QueuePresetLoad(*m_state, path); }
+void UnitLink::QueueModeRecall(int mode) { ::QueueModeRecall(*m_state, mode); }
+ModeNameCheck UnitLink::PrepareModeStore(int mode, const std::string& name) { return ::PrepareModeStore(*m_state, mode, name); }
+std::string UnitLink::TrimModeName() { return TrimModeNameBuffer(*m_state); }
+std::string UnitLink::ModeName() const { return ModeNameText(m_state->modeName); }
+int UnitLink::UnconfirmedValuesOfLastFileJob() const { return ::UnconfirmedValuesOfLastFileJob(*m_state); }
+
+void UnitLink::SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize) { ::SetUpgradeJob(*m_state, target, path, pageSize); }
+bool UnitLink::UpgradeBusy() const { return ::UpgradeBusy(*m_state); }
+bool UnitLink::UpgradeTransferring() const { return (m_state->status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) != 0; }
+void UnitLink::CancelUpgrade() { ::CancelUpgrade(*m_state); }
+
+OnDemandOpen UnitLink::OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) { return ::OpenOnDemand(*m_state, appearBy, answerWithin); }
+std::vector<ParamId> UnitLink::ReadParams(std::span<const ParamId> ids, LinkDeadline deadline) { return ::ReadParams(*m_state, ids, deadline); }
+std::vector<WriteOutcome> UnitLink::WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline) { return ::WriteParams(*m_state, writes, deadline); }
+bool UnitLink::FetchModeName(int mode, LinkDeadline deadline) { return ::FetchModeName(*m_state, mode, deadline); }
+bool UnitLink::SendModeRecall(int mode) { return ::SendModeRecall(*m_state, mode); }
+bool UnitLink::SendModeStore() { return ::SendModeStore(*m_state); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,12 +13,16 @@
 #include "link/ParamTable.h"
 #include "link/ports/HidPort.h"
 
+struct UnitLinkState;
+
 // The link to one unit: its two parameter tables, its worker and reader, its queued jobs and the
 // lock on the unit. The editor, the command-line tool, the tests and the benchmarks create one and
 // pass it to what needs it.
 class UnitLink {
  public:
-  UnitLink() = default;
+  UnitLink();
+  // Stops the link if it runs.
+  ~UnitLink();
   UnitLink(const UnitLink&) = delete;
   UnitLink& operator=(const UnitLink&) = delete;
 
@@ -32,6 +37,12 @@ class UnitLink {
   bool IsRunning() const;
   // A unit is connected and passed the identity check.
   bool IsUp() const;
+  // WriteBeforeStop was called: no link thread waits for its listener any more.
+  bool IsEnding() const;
+  // A wait that ends once done() holds or the link stops (link/LinkWait.h), for a listener's call
+  // that a link thread waits for; WakeWaits makes such waits look at their condition again.
+  bool WaitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
+  void WakeWaits();
 
   // The two tables: what the editor wants the unit to hold, and what the unit last confirmed.
   ParamRecord& Edited(ParamId id);
@@ -66,4 +77,10 @@ class UnitLink {
   // The mode commands, sent until acknowledged (link/BulkOperations.h).
   bool SendModeRecall(int mode);
   bool SendModeStore();
+
+  // The link's own state, for what drives the link's parts directly (tests, benchmarks).
+  UnitLinkState& State() { return *m_state; }
+
+ private:
+  std::unique_ptr<UnitLinkState> m_state;
 };

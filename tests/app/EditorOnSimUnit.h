@@ -24,17 +24,16 @@ class EditorOnSimUnit : public testing::Test {
     using namespace std::chrono_literals;
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
     window.Start();
     window.SelectPage(page);
     window.show();
     ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
-    ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+    ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
     RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
   void TearDown() override {
-    StopLink();
-    ForgetQueuedJobs();
+    link.Stop();
   }
 
   TempFolder runtime;

@@ -22,15 +22,15 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   LanguageIndex = LANG_SIMPLIFIED;
-  g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   UnitLink link;
+  link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   CZeltraDlg window{link};
   window.Start();
   window.show();
   EXPECT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 0; }, std::chrono::seconds(20)));
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接成功");
   EXPECT_EQ(window.grab().size(), QSize(1024, 720));
-  StopLink();
+  link.Stop();
 }
 
 }  // namespace

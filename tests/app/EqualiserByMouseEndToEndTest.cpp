@@ -33,7 +33,7 @@ class EqualiserByMouseEndToEnd : public EditorOnSimUnit {
     ASSERT_TRUE(unit->ChangeValue(param::FRONT_LEFT.Band(BAND, field), value));
     ASSERT_TRUE(RunEventsUntil(shown, 5s));
   }
-  void Settle() { ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s)); }
+  void Settle() { ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s)); }
 };
 
 // A band the unit reports on the shown page changes its cell, not where the keyboard is.

@@ -72,13 +72,13 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
   QTest::mouseRelease(&graph, Qt::LeftButton, {}, end);
   const double gain = Front().Cell(3).GetValue(0);
   EXPECT_GT(gain, 3) << "the cell follows the point";
-  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
   const int gainId = FRONT_EQUALISER + 4 * 3 + 2;
   EXPECT_EQ(unit->Memory().current[gainId], BandGainCode(gain));
   EXPECT_EQ(unit->Memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
 
   unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
   Front().Cell(3).SetValue(0, 0);
   unit->PlugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
@@ -93,15 +93,15 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
 
-  SetParam(param::FRONT.leftDelay, 123);
-  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
-  RequestParamRead(param::FRONT.leftDelay);
+  link.SetParam(param::FRONT.leftDelay, 123);
+  ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
+  link.RequestParamRead(param::FRONT.leftDelay);
   ASSERT_TRUE(RunEventsUntil([this] { return Front().ControlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
   EXPECT_EQ(QApplication::focusWidget(), focused);
 
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(QApplication::focusWidget(), key);
   QApplication::processEvents();
-  EXPECT_TRUE(NoWritePending()) << "no key reached a control of the hidden page";
+  EXPECT_TRUE(NoWritePending(link)) << "no key reached a control of the hidden page";
 }
 
 TEST_F(FrontPageEndToEnd, DecoderSwitchedOnTheUnitIsShownWithoutWritingBack) {
@@ -140,11 +140,11 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   CEA_Vor2& music = Shown().Knob(0);
   music.SetValue(573);
   emit music.moved(music.GetValue());
-  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
   EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
 
   unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
   music.SetValue(500);
   unit->PlugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
@@ -184,7 +184,7 @@ TEST_P(InputPagesEndToEnd, ShowTheUnitAndTheirKnobsReachIt) {
   CEA_Vor2& knob = page.Knob(c.knob);
   knob.SetValue(c.position);
   emit knob.moved(knob.GetValue());
-  ASSERT_TRUE(RunEventsUntil(NoWritePending, 10s));
+  ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
   for (const int id : c.written) EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(id)], c.code) << "parameter " << id;
 }
 
@@ -231,7 +231,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
     PresetFileWriter writer(files.Path() / "room.vor");
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
-    QueuePresetLoad((files.Path() / "room.vor").string());
+    link.QueuePresetLoad((files.Path() / "room.vor").string());
   } else {
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // disconnect
     QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew
@@ -239,8 +239,8 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
   ASSERT_TRUE(RunEventsUntil([this] { return !window.Progress().IsHidden(); }, 20s)) << "the job is under way";
   QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
 
-  StopLink();
-  EXPECT_FALSE(IsHidReaderRunning());
+  link.Stop();
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
   const auto received = unit->Counters().reportsReceived;
   RunEventsUntil([] { return false; }, 300ms);
   EXPECT_EQ(unit->Counters().reportsReceived, received) << "the worker ended with StopLink";

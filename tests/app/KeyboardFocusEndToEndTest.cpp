@@ -33,7 +33,7 @@ class KeyboardFocusEndToEnd : public EditorOnSimUnit {
 
   CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
   CEA_Vor2& MusicMax() { return System().Knob(CWin_System::MUSIC_MAX); }
-  bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(); }
+  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
   std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
   // A click on the caption line takes the focus without moving the fader.
   void ClickCaption(CEA_Vor2& fader) { Click(&fader, QPoint(fader.width() / 2, 2)); }

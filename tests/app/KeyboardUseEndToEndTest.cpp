@@ -49,7 +49,7 @@ class KeyboardUse : public EditorOnSimUnit {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
-  bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(); }
+  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
   void Settle() {
     QCoreApplication::processEvents();  // the posted clicks
     ASSERT_TRUE(RunEventsUntil([this] { return Settled(); }, 10s));

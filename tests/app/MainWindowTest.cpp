@@ -45,16 +45,16 @@ class MainWindowTest : public testing::Test {
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     LanguageIndex = LANG_SIMPLIFIED;
-    g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+    link.SetPort(std::make_unique<AbsentPort>());
     window.Start();
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   // The unit reports a value: the device table holds it and the worker posts its id.
   void Report(int id, std::int32_t value) {
-    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    link.Device(static_cast<std::size_t>(id)).StoreValue(value);
     window.LinkBridge().SendNotice({LN_PARAM, id, {}});
   }
 
@@ -69,19 +69,19 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
   music.SetValue(80);
   emit music.moved(music.GetValue());
   EXPECT_EQ(music.GetTotal(), 60);
-  EXPECT_EQ(GetParam(23), 560);
-  EXPECT_EQ(GetParam(24), 560);
-  EXPECT_TRUE(g_editTable[23].IsFlagSet());
+  EXPECT_EQ(link.GetParam(23), 560);
+  EXPECT_EQ(link.GetParam(24), 560);
+  EXPECT_TRUE(link.Edited(23).IsFlagSet());
   EXPECT_EQ(music.Text().toStdString(), "音乐: 60%");
 }
 
 TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBack) {
-  ClearParamTables();
+  ClearParamTables(link.State());
   Report(23, 573);
   Report(29, 45);
   EXPECT_EQ(window.Knob(0).GetTotal(), 73);
   EXPECT_EQ(window.Knob(2).GetTotal(), 45);
-  EXPECT_FALSE(g_editTable[23].IsFlagSet());
+  EXPECT_FALSE(link.Edited(23).IsFlagSet());
 }
 
 TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
@@ -103,15 +103,15 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
 }
 
 TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
-  ClearParamTables();
+  ClearParamTables(link.State());
   QComboBox& input = window.InputSource();
   input.setCurrentIndex(2);
   emit input.activated(2);
-  EXPECT_EQ(GetParam(1305), 2);
-  EXPECT_TRUE(g_editTable[1307].IsFlagSet());
+  EXPECT_EQ(link.GetParam(1305), 2);
+  EXPECT_TRUE(link.Edited(1307).IsFlagSet());
   QComboBox& channels = window.ChannelConfiguration();
   emit channels.activated(1);
-  EXPECT_EQ(GetParam(1320), 0xA400);
+  EXPECT_EQ(link.GetParam(1320), 0xA400);
 }
 
 TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {
   CLinkBridge& link = window.LinkBridge();
   link.SendNotice({LN_PROGRESS_RANGE, 1329, {}});
-  link.SendNotice({LN_PROGRESS_SHOW, 0, std::string(UiTextOf(155))});
+  link.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
   link.SendNotice({LN_PROGRESS_POS, 1329, {}});
   EXPECT_FALSE(window.Progress().IsHidden());
   EXPECT_EQ(window.Progress().BarWidth(), 516);
@@ -160,11 +160,11 @@ TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawab
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_EQ(link.State().status.running.load(), 0);
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "断开连接");
   QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(g_linkRunning.load(), 1);
+  EXPECT_EQ(link.State().status.running.load(), 1);
   EXPECT_TRUE(RunEventsUntil([this] { return window.LinkStateButton().Text().toStdString() == "连接失败"; }, std::chrono::seconds(5)))
       << "searching for the unit again";
 }
@@ -182,25 +182,24 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
   AnswerExitQuestion(false);
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(g_linkRunning.load(), 1);
+  EXPECT_EQ(link.State().status.running.load(), 1);
 
   AnswerExitQuestion(true);
   EXPECT_TRUE(window.close());
-  EXPECT_EQ(g_linkRunning.load(), 0);
+  EXPECT_EQ(link.State().status.running.load(), 0);
 }
 
 // While the UI thread waits for a write the unit must confirm before the link stops, a link thread
 // that waits for the UI thread (a progress notice, a message box) is let go at once.
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
-  CLinkBridge bridge;
-  g_linkRunning = 1;
-  g_linkUp = 1;  // and no worker: nothing confirms the write
+  UnitLink link;
+  CLinkBridge bridge{link};
+  link.State().status.up = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
-  EXPECT_FALSE(WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
+  EXPECT_FALSE(link.WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
-  StopLink();
-  ClearParamTables();
+  link.Stop();
 }
 
 // The bridge's signals as the window sees them, with whether each came on the UI thread.
@@ -221,7 +220,8 @@ struct BridgeRecord {
 };
 
 TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
-  CLinkBridge bridge;
+  UnitLink unitLink;
+  CLinkBridge bridge{unitLink};
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
     bridge.PostNotice({LN_PARAM, param::MUSIC_LEVEL_A, {}});
@@ -240,19 +240,19 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
 
 TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTheLinkGoesOn) {
   using namespace std::chrono_literals;
-  CLinkBridge bridge;
+  UnitLink link;
+  CLinkBridge bridge{link};
   BridgeRecord record(bridge);
-  g_linkRunning = 1;
   std::atomic<bool> returned{false};
-  auto link = std::async(std::launch::async, [&] {
-    bridge.SendNotice({LN_PROGRESS_SHOW, 0, "Reading %d"});
+  auto sender = std::async(std::launch::async, [&] {
+    bridge.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
     returned = true;
   });
   EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
-  link.get();
-  EXPECT_EQ(record.received, std::vector<std::string>{"progress Reading %d"});
+  sender.get();
+  EXPECT_EQ(record.received, std::vector<std::string>{"progress " + std::string(UiTextOf(TEXT_READING_DEVICE))});
   EXPECT_TRUE(record.onUiThread);
-  StopLink();
+  link.Stop();
 }
 
 }  // namespace

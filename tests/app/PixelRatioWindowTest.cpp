@@ -37,13 +37,13 @@ class PixelRatioWindowTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(qApp->devicePixelRatio(), RATIO) << "run with QT_SCALE_FACTOR=2";
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+    link.SetPort(std::make_unique<AbsentPort>());
     window.Start();
     window.resize(PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);  // the background 1:1
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   TempFolder runtime;
   UnitLink link;

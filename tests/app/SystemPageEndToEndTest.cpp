@@ -50,7 +50,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 
   CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
   void Press(int id) { emit ButtonIn(System(), id).clicked(); }
-  bool Settled() { return g_linkRequests.load() == 0 && NoWritePending(); }
+  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
   std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
 
   // What the unit answers to a read of the id, on a connection of its own.
@@ -72,7 +72,7 @@ TEST_F(SystemPageEndToEnd, APresetSavedAndSentBackLeavesTheUnitAsItWas) {
   ASSERT_TRUE(RunEventsUntil([this] { return System().PresetFiles().Files().count() == 1; }, 20s)) << "the list shows the saved file";
   EXPECT_TRUE(std::filesystem::is_regular_file("room.vor"));
 
-  SetParam(param::SEND_SUB, 33);
+  link.SetParam(param::SEND_SUB, 33);
   ASSERT_TRUE(RunEventsUntil([this] { return Settled() && UnitValue(param::SEND_SUB) == 33; }, 10s));
   Press(1072);
   EXPECT_TRUE(RunEventsUntil([&] { return unit->Memory().current == before.current; }, 30s)) << "the file brought the unit back";
@@ -144,7 +144,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (g_linkRunning.load() == 0) {
+    if (link.State().status.running.load() == 0) {
       const int loads = window.SettingsLoads();
       ClickOn(window.LinkStateButton());
       ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 20s)) << "connected again";
@@ -154,7 +154,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
     unit->SetFaults(longTest);
     SpeakerTestGroup& test = System().SpeakerTest();
     ClickOn(test.Button(c.button));
-    ASSERT_TRUE(RunEventsUntil([] { return (g_deviceTable[param::SPEAKER_TEST].Value() & 0x01) != 0; }, 5s)) << "the unit reports the test running";
+    ASSERT_TRUE(RunEventsUntil([this] { return (link.Device(param::SPEAKER_TEST).Value() & 0x01) != 0; }, 5s)) << "the unit reports the test running";
     ASSERT_TRUE(test.IsRunning());
     unit->SetSilent(c.unitSilent);
 
@@ -174,7 +174,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
     } else {
       ClickOn(window.LinkStateButton());
     }
-    EXPECT_EQ(g_linkRunning.load(), 0) << "the link stopped";
+    EXPECT_EQ(link.State().status.running.load(), 0) << "the link stopped";
     EXPECT_FALSE(test.IsRunning());
     unit->SetSilent(false);
     const std::optional<int> register1316 = UnitReads(param::SPEAKER_TEST);
@@ -222,7 +222,7 @@ TEST_F(SystemPageEndToEnd, APresetNamedWithVorInsideIsSavedListedAndSent) {
   ASSERT_EQ(listed->text(), QStringLiteral("my.vorlage.vor"));
 
   const UnitMemory saved = unit->Memory();
-  SetParam(param::SEND_SUB, 33);
+  link.SetParam(param::SEND_SUB, 33);
   ASSERT_TRUE(RunEventsUntil([this] { return Settled() && UnitValue(param::SEND_SUB) == 33; }, 10s));
   TypeInto(files.FileName(), QStringLiteral("something else"));
   ClickOn(*files.Files().viewport(), files.Files().visualItemRect(listed).center());

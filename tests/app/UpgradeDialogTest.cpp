@@ -45,12 +45,12 @@ class UpgradeDialog : public testing::Test {
  protected:
   UpgradeDialog() {
     LanguageIndex = LANG_ENGLISH;
-    g_linkUp = 1;
-    g_linkRequests = 0;
+    link.State().status.up = 1;
+    link.State().status.requests = 0;
   }
   ~UpgradeDialog() override {
-    g_linkUp = 0;
-    g_linkRequests = 0;
+    link.State().status.up = 0;
+    link.State().status.requests = 0;
   }
   UnitLink link;
   ScriptedUpDown dialog{nullptr, link};
@@ -65,7 +65,7 @@ TEST_F(UpgradeDialog, QueuesTheTickedTargetsWithTheirPackagesAndPageSizes) {
   dialog.Path(UPGRADE_COMM).setText(QStringLiteral("comm.SP3"));
   dialog.Start();
   EXPECT_TRUE(dialog.told.empty());
-  EXPECT_EQ(g_linkRequests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
+  EXPECT_EQ(link.State().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
 }
 
 TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
@@ -74,26 +74,26 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"busy", [] { g_linkRequests = LINK_REQ_UPGRADING; }, "升级中..."},
-      {"queued", [] { g_linkRequests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
-      {"no unit", [] { g_linkUp = 0; }, "没连接设备!"},
+      {"busy", [this] { link.State().status.requests = LINK_REQ_UPGRADING; }, "升级中..."},
+      {"queued", [this] { link.State().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
+      {"no unit", [this] { link.State().status.up = 0; }, "没连接设备!"},
       {"page size 100", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size not a number", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size 0", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_linkUp = 1;
-    g_linkRequests = 0;
+    link.State().status.up = 1;
+    link.State().status.requests = 0;
     dialog.told.clear();
     dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4096"));
     dialog.Ticked(UPGRADE_DSP).setChecked(true);
     dialog.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
     c.arrange();
-    const std::uint32_t before = g_linkRequests.load();
+    const std::uint32_t before = link.State().status.requests.load();
     dialog.Start();
     EXPECT_EQ(dialog.told, std::vector<std::string>{c.message});
-    EXPECT_EQ(g_linkRequests.load(), before) << "nothing queued";
+    EXPECT_EQ(link.State().status.requests.load(), before) << "nothing queued";
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
   });
   plain.Start();
   EXPECT_EQ(shown.toStdString(), "页大小须为 256 的整数倍(256 至 65536)");
-  EXPECT_EQ(g_linkRequests.load(), 0u);
+  EXPECT_EQ(link.State().status.requests.load(), 0u);
 
   SetMessageBoxesHeadless(true);
   testing::internal::CaptureStderr();
@@ -124,17 +124,17 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
 }
 
 TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
-  g_linkRequests = LINK_REQ_UPGRADING;
+  link.State().status.requests = LINK_REQ_UPGRADING;
   dialog.show();
   dialog.reject();
   EXPECT_TRUE(dialog.isVisible()) << "no closing during a transfer";
   EXPECT_EQ(dialog.told, std::vector<std::string>{"升级中..."});
   dialog.confirmCancel = false;
   dialog.CancelTransfer();
-  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_UPGRADING);
+  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_UPGRADING);
   dialog.confirmCancel = true;
   dialog.CancelTransfer();
-  EXPECT_EQ(g_linkRequests.load(), 0u);
+  EXPECT_EQ(link.State().status.requests.load(), 0u);
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
 }
@@ -186,11 +186,11 @@ TEST_F(UpgradeFromTheEditor, TheUnitReceivesThePackagesImage) {
   dialog.Ticked(UPGRADE_PANEL).setChecked(true);
   dialog.Path(UPGRADE_PANEL).setText(QString::fromStdString(path.string()));
   dialog.Start();
-  ASSERT_TRUE(RunEventsUntil([] { return !UpgradeBusy(); }, 60s));
+  ASSERT_TRUE(RunEventsUntil([this] { return !link.UpgradeBusy(); }, 60s));
   const std::vector<std::uint8_t> received = unit->UpgradeImage(UPGRADE_PANEL);
   ASSERT_GE(received.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
-  EXPECT_TRUE(RunEventsUntil([this] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ class WindowLayout : public testing::Test {
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
-    g_hidCmd.Io().SetPort(std::make_unique<AbsentPort>());
+    link.SetPort(std::make_unique<AbsentPort>());
     window.Start();
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   void Resize(QSize size) {
     window.resize(size);

@@ -46,7 +46,7 @@ class ConfirmedJobs : public LinkOnSimUnit {
   void StartLoaded(const SimFaults& faults = {}) {
     Start(faults);
     ASSERT_TRUE(WaitForLoads(1, 60s));
-    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
   PresetValues UnitValues() const {
@@ -67,11 +67,11 @@ TEST_F(ConfirmedJobs, EditsAtRandomMomentsAllReachTheUnit) {
   for (int edit = 0; edit < 60; ++edit) {
     const ParamId id = static_cast<ParamId>(random() % 1200);
     const std::int32_t value = static_cast<std::int32_t>(random() % 1000);
-    SetParam(id, value);
+    link.SetParam(id, value);
     edits[id] = value;
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
   }
-  ASSERT_TRUE(Eventually(NoWritePending, 30s));
+  ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   const UnitMemory memory = unit->Memory();
   for (const auto& [id, value] : edits) EXPECT_EQ(memory.current[static_cast<std::size_t>(id)], value) << id;
 }
@@ -92,10 +92,10 @@ TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
   std::ofstream(files.Path() / "v.vor.part", std::ios::binary) << "another file of the user's";
   const auto before = ReadBytes(path);
   unit->SetFaults(GetParam().faults);
-  QueuePresetSave(path.string());
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
-  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 0);
+  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 0);
   EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ReadBytes(files.Path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
@@ -113,7 +113,7 @@ TEST_F(ConfirmedJobs, CompleteSaveReplacesTheFileWithTheUnitsValuesButNoPassword
   }
   const fs::path path = files.Path() / "v.vor";
   std::ofstream(path, std::ios::binary) << "old";
-  QueuePresetSave(path.string());
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(WaitForJob(60s));
   ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
   const PresetReadResult saved = ReadPresetFile(path);
@@ -137,14 +137,14 @@ TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
   }
   const fs::path path = files.Path() / "rights.vor";
   WritePreset(path, preset);
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(60s));
   ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
   const PresetValues unitAfter = UnitValues();
   EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
   for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
     EXPECT_EQ(unitAfter[static_cast<std::size_t>(id)], unitBefore[static_cast<std::size_t>(id)]) << id;
-    EXPECT_EQ(g_editTable[id].Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
+    EXPECT_EQ(link.Edited(id).Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
   }
 }
 
@@ -158,10 +158,10 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   WritePreset(path, preset);
   const int loadsBefore = listener.NoticeCount(LN_SETTINGS_LOADED);
   unit->SetFaults({.unplugAfterReports = 60});
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
-  EXPECT_GT(UnconfirmedValuesOfLastFileJob(), 500);
+  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 500);
   EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
   EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), loadsBefore);
 }
@@ -176,9 +176,9 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
   WritePreset(theirsPath, theirs);
   const auto theirsBytes = ReadBytes(theirsPath);
   const PresetValues unitBefore = UnitValues();
-  QueuePresetSave(mine.string());
-  QueuePresetSave((files.Path() / "second.vor").string());
-  QueuePresetLoad(theirsPath.string());
+  link.QueuePresetSave(mine.string());
+  link.QueuePresetSave((files.Path() / "second.vor").string());
+  link.QueuePresetLoad(theirsPath.string());
   ASSERT_TRUE(WaitForJobs(3, 180s));
   EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
   EXPECT_EQ(ReadBytes(theirsPath), theirsBytes) << "the file sent is not overwritten";
@@ -191,8 +191,8 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
 // not change which mode is recalled.
 TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
   StartLoaded({.delayMs = 20});
-  QueueModeRecall(5);
-  SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
+  link.QueueModeRecall(5);
+  link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
   ASSERT_TRUE(WaitForJob(30s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
@@ -212,9 +212,9 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
   const UnitMemory memory = unit->Memory();
   for (int mode = 1; mode <= 4; ++mode) {
     const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
-    SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
+    link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
     ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
-    std::string name = ModeNameText();
+    std::string name = link.ModeName();
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;
   }
@@ -227,15 +227,15 @@ TEST_F(ConfirmedJobs, CancelOfAQueuedUpgradeRemovesIt) {
   const fs::path package = files.Path() / "dsp.SP1";
   const auto bytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
   std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
-  QueuePresetSave((files.Path() / "first.vor").string());
-  QueueLinkJob(LINK_REQ_UPGRADE_DSP);
-  CancelUpgrade();
+  link.SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
+  link.QueuePresetSave((files.Path() / "first.vor").string());
+  link.QueueJob(LINK_REQ_UPGRADE_DSP);
+  link.CancelUpgrade();
   ASSERT_TRUE(WaitForJob(60s));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
-  EXPECT_FALSE(UpgradeBusy());
+  EXPECT_FALSE(link.UpgradeBusy());
 }
 
 }  // namespace

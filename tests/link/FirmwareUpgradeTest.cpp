@@ -12,6 +12,7 @@
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "tests/link/LinkOnSimUnit.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class FirmwareUpgrade : public LinkOnSimUnit {
  protected:
   void SetUp() override {
     LinkOnSimUnit::SetUp();
-    g_linkRequests = 0;
+    link.State().status.requests = 0;
   }
 
   // The unit behind a port that records what the PC sends, connected and loaded.
@@ -73,10 +74,10 @@ class FirmwareUpgrade : public LinkOnSimUnit {
     unit = std::make_shared<SimUnit>(faults);
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     recorder = port.get();
-    g_hidCmd.Io().SetPort(std::move(port));
-    ASSERT_TRUE(StartLink(&listener));
+    link.SetPort(std::move(port));
+    ASSERT_TRUE(link.Start(&listener));
     ASSERT_TRUE(WaitForLoads(1));
-    ASSERT_TRUE(Eventually(NoWritePending, 30s));
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
   std::string WritePackage(const std::string& name, const Bytes& bytes) {
@@ -90,8 +91,8 @@ class FirmwareUpgrade : public LinkOnSimUnit {
   // Runs the target's job to its end; returns what the PC sent from the first upgrade message to the last.
   std::vector<SentMessage> Upgrade(int target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
     recorder->TakeMessages();
-    SetUpgradeJob(target, path, pageSize);
-    QueueLinkJob(UpgradeJobBit(target));
+    link.SetUpgradeJob(target, path, pageSize);
+    link.QueueJob(UpgradeJobBit(target));
     EXPECT_TRUE(WaitForJob(timeout));
     return UpgradeStretch(recorder->TakeMessages());
   }
@@ -118,15 +119,15 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   EXPECT_FALSE(unit->InUpgradeMode());
   EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
-  EXPECT_FALSE(UpgradeBusy());
+  EXPECT_FALSE(link.UpgradeBusy());
 
   std::vector<std::pair<int, std::int64_t>> progress;
   for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.code, notice.value);
   const std::vector<std::pair<int, std::int64_t>> expected{
       {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, LINK_REQ_UPGRADE_DSP}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
-  EXPECT_EQ(UpgradeProgress(8192).at(2).caption, UiTextOf(160));
-  EXPECT_TRUE(Eventually([] { return g_linkUp.load() == 1 && NoWritePending(); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_EQ(ProgressCaption(UpgradeProgress(8192).at(2).stage), UiTextOf(160));
+  EXPECT_TRUE(Eventually([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
@@ -223,7 +224,7 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_EQ(messages.back(), c.message);
     EXPECT_EQ(listener.NoticeCount(LN_PROGRESS_SHOW), showsBefore) << "no progress shown";
-    EXPECT_FALSE(UpgradeBusy());
+    EXPECT_FALSE(link.UpgradeBusy());
   }
   const auto commands = unit->Counters().commandsReceived;
   EXPECT_EQ(commands[DSP_CMD_UPGRADE_BEGIN] + commands[DSP_CMD_UPGRADE_DATA] + commands[DSP_CMD_UPGRADE_END], 0u);
@@ -233,10 +234,10 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
 TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSucceedOnce) {
   const std::vector<Bytes> images{RandomImage(1000, 4), RandomImage(700, 5), RandomImage(300, 6)};
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    SetUpgradeJob(target, WritePackage("package" + std::to_string(target), target, images[target - 1]), 512);
+    link.SetUpgradeJob(target, WritePackage("package" + std::to_string(target), target, images[target - 1]), 512);
   }
   // Queued before the worker can take any of them.
-  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) QueueLinkJob(UpgradeJobBit(target));
+  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) link.QueueJob(UpgradeJobBit(target));
   StartRecorded();
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 3; }, 60s));
 
@@ -259,8 +260,8 @@ TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSuccee
 
 TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgradeMode) {
   // Cancelled as the second page starts: that page still goes out whole.
-  listener.onSentNotice = [](const LinkNotice& notice) {
-    if (notice.code == LN_PROGRESS_POS && notice.value >= 1024) CancelUpgrade();
+  listener.onSentNotice = [this](const LinkNotice& notice) {
+    if (notice.code == LN_PROGRESS_POS && notice.value >= 1024) link.CancelUpgrade();
   };
   StartRecorded();
   const Bytes image = RandomImage(4096, 7);
@@ -274,7 +275,7 @@ TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgrade
   EXPECT_EQ(UpgradeProgress(4096).back().code, LN_PROGRESS_HIDE);
   EXPECT_TRUE(unit->InUpgradeMode());
   EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
-  EXPECT_FALSE(UpgradeBusy());
+  EXPECT_FALSE(link.UpgradeBusy());
 }
 
 TEST_F(FirmwareUpgrade, LostBlockRepliesAreMadeUpBySendingTheBlockAgain) {
@@ -331,11 +332,11 @@ TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   slow.delayMs = 2;
   StartRecorded(slow);
   const Bytes image = RandomImage(64 * 1024, 11);
-  SetUpgradeJob(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
-  QueueLinkJob(LINK_REQ_UPGRADE_DSP);
+  link.SetUpgradeJob(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
+  link.QueueJob(LINK_REQ_UPGRADE_DSP);
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PROGRESS_POS, 4096) >= 1; }, 60s));
 
-  StopLink();
+  link.Stop();
   const auto received = unit->Counters().reportsReceived;
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(unit->Counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";
@@ -343,7 +344,7 @@ TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   const std::vector<SentMessage> sent = recorder->TakeMessages();
   EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_END; }));
   EXPECT_TRUE(listener.Messages().empty()) << "a stopped link shows nothing";
-  EXPECT_FALSE(UpgradeBusy());
+  EXPECT_FALSE(link.UpgradeBusy());
 }
 
 }  // namespace

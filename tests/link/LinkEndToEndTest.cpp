@@ -30,9 +30,9 @@ using namespace std::chrono_literals;
 
 class LinkEndToEnd : public LinkOnSimUnit {
  protected:
-  static bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually(NoWritePending, timeout); }
+  bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually([&] { return NoWritePending(link); }, timeout); }
 
-  std::vector<int> DeviceTableMismatches() const { return ::DeviceTableMismatches(unit->Memory().current); }
+  std::vector<int> DeviceTableMismatches() { return ::DeviceTableMismatches(link, unit->Memory().current); }
 
   std::vector<std::int64_t> LinkStates() { return LinkStatesOf(listener); }
 };
@@ -44,9 +44,9 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const UnitMemory memory = unit->Memory();
   EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
   // The worker hands the values to the edit table right after it has told the window.
-  const auto editTableMismatch = [&memory] {
+  const auto editTableMismatch = [&memory, this] {
     for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (id != PARAM_MODE_COMMAND && g_editTable[id].Value() != memory.current[static_cast<std::size_t>(id)]) return id;
+      if (id != PARAM_MODE_COMMAND && link.Edited(id).Value() != memory.current[static_cast<std::size_t>(id)]) return id;
     }
     return -1;
   };
@@ -67,37 +67,37 @@ TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
 
   const auto writesReceived = [this] { return unit->Counters().commandsReceived[DSP_CMD_WRITE]; };
   const auto before = writesReceived();
-  SetParam(200, 111);
+  link.SetParam(200, 111);
   ASSERT_TRUE(Eventually([&] { return writesReceived() > before; }, 5s));
-  SetParam(200, 222);  // the echo of 111 is still on its way
+  link.SetParam(200, 222);  // the echo of 111 is still on its way
   ASSERT_TRUE(AllWritesSettled());
   EXPECT_EQ(unit->Memory().current[200], 222);
-  EXPECT_EQ(g_deviceTable[200].Value(), 222);
+  EXPECT_EQ(link.Device(200).Value(), 222);
 }
 
 TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
-  SetParam(300, 4321);
+  link.SetParam(300, 4321);
   ASSERT_TRUE(AllWritesSettled());
 
   unit->Unplug();
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 5s));
   ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
-  EXPECT_EQ(g_editTable[300].Value(), 4321) << "the tables keep their contents while the link is down";
+  EXPECT_EQ(link.Edited(300).Value(), 4321) << "the tables keep their contents while the link is down";
 
   unit->PlugIn();
   ASSERT_TRUE(WaitForLoads(2));
   EXPECT_EQ(LinkStates().back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(g_deviceTable[300].Value(), 4321);
+  EXPECT_EQ(link.Device(300).Value(), 4321);
 }
 
 TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   unit->SetSilent(true);
-  for (ParamId id = 0; id < 400; ++id) SetParam(id, 7);
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 30s));
+  for (ParamId id = 0; id < 400; ++id) link.SetParam(id, 7);
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 30s));
   EXPECT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
 }
 
@@ -128,7 +128,7 @@ TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
     ASSERT_TRUE(writer.Commit(preset));
   }
   const std::uint16_t passwordBefore = unit->Memory().current[PARAM_SYSTEM_PASSWORD_A];
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
   ASSERT_TRUE(AllWritesSettled(60s));
@@ -165,10 +165,10 @@ TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
   const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
   ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_DECODER) >= 2; }, 5s));
-  EXPECT_EQ(g_deviceTable[PARAM_DECODER].Value(), 3);
+  EXPECT_EQ(link.Device(PARAM_DECODER).Value(), 3);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
-  EXPECT_FALSE(g_editTable[PARAM_DECODER].IsFlagSet());
+  EXPECT_FALSE(link.Edited(PARAM_DECODER).IsFlagSet());
 }
 
 TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
@@ -176,11 +176,11 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
   const auto path = files.Path() / "order.vor";
-  ASSERT_EQ(PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
+  ASSERT_EQ(link.PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
-  for (auto& c : g_modeNameBuffer) c.store(u'X');
-  QueueLinkJob(LINK_REQ_STORE_MODE);
-  QueuePresetSave(path.string());
+  for (auto& c : link.State().modeName) c.store(u'X');
+  link.QueueJob(LINK_REQ_STORE_MODE);
+  link.QueuePresetSave(path.string());
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
 
   const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
@@ -198,11 +198,11 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
   ASSERT_TRUE(AllWritesSettled());
-  QueueModeRecall(5);
+  link.QueueModeRecall(5);
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
-  EXPECT_EQ(g_deviceTable[PARAM_CURRENT_MODE].Value(), 5);
+  EXPECT_EQ(link.Device(PARAM_CURRENT_MODE).Value(), 5);
   EXPECT_TRUE(DeviceTableMismatches().empty());
 }
 
@@ -216,7 +216,7 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
     file << std::string(100, 'x');
   }
   const UnitMemory before = unit->Memory();
-  QueuePresetLoad(path.string());
+  link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob());
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
   EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
@@ -231,8 +231,8 @@ class ForbiddenPort : public HidPort {
 };
 
 TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
-  g_hidCmd.Io().SetPort(std::make_unique<ForbiddenPort>());
-  ASSERT_TRUE(StartLink(&listener));
+  link.SetPort(std::make_unique<ForbiddenPort>());
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(1s);  // the supervisor keeps trying every 100 ms
   const auto messages = listener.Messages();
@@ -252,13 +252,13 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
   ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
   other.Release();
   EXPECT_TRUE(WaitForLoads(1));
-  StopLink();
+  link.Stop();
   EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
 }
 
@@ -266,8 +266,8 @@ TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
 // slips in between; it goes only when the link stops.
 TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
   unit->Unplug();
@@ -277,7 +277,7 @@ TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit->PlugIn();
   ASSERT_TRUE(WaitForLoads(2));
   EXPECT_EQ(listener.MessageCount(), 0) << "the link never had to wait for its own lock";
-  StopLink();
+  link.Stop();
   EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken);
 }
 
@@ -285,8 +285,8 @@ TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
   const std::filesystem::path folder = locks.Path() / "not-yet";
   setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
   unit = std::make_shared<SimUnit>();
-  g_hidCmd.Io().SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(StartLink(&listener));
+  link.SetPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(2500ms);  // past the next attempt, 2 s on
   const auto messages = listener.Messages();
@@ -309,11 +309,11 @@ TEST_F(LinkEndToEnd, UnitOfThisProcessTakesNoLock) {
 
 TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   Start();
-  StopLink();
+  link.Stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
-  EXPECT_EQ(g_linkRunning.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning());
-  ASSERT_TRUE(StartLink(&listener));
+  EXPECT_EQ(link.State().status.running.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
+  ASSERT_TRUE(link.Start(&listener));
   EXPECT_TRUE(WaitForLoads(1));
 }
 
@@ -321,15 +321,18 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
 // editor's window while its UI thread is busy in StopLink.
 class BusyListener : public RecordingListener {
  public:
+  explicit BusyListener(UnitLink& link) : m_link(link) {}
+
   std::function<bool(const LinkNotice&)> busyFrom = [](const LinkNotice&) { return false; };
 
   void SendNotice(const LinkNotice& notice) override {
     RecordingListener::SendNotice(notice);
     if (!m_busy) m_busy = busyFrom(notice);
-    if (m_busy) WaitWhileLinkRuns(std::chrono::milliseconds(-1), [] { return false; });
+    if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
 
  private:
+  UnitLink& m_link;
   bool m_busy = false;  // link thread only
 };
 
@@ -348,13 +351,13 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     SimFaults slow;
     slow.delayMs = 2;
     unit = std::make_shared<SimUnit>(slow);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
     if (!GetParam().duringPresetLoad) {
       if (GetParam().listenerBusy) busy.busyFrom = Underway;
-      ASSERT_TRUE(StartLink(&busy));
+      ASSERT_TRUE(link.Start(&busy));
       return;
     }
-    ASSERT_TRUE(StartLink(&busy));
+    ASSERT_TRUE(link.Start(&busy));
     ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 30s));
     ASSERT_TRUE(AllWritesSettled());
     PresetValues preset{};
@@ -364,10 +367,10 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Commit(preset));
     if (GetParam().listenerBusy) busy.busyFrom = Underway;
-    QueuePresetLoad(path.string());
+    link.QueuePresetLoad(path.string());
   }
 
-  BusyListener busy;
+  BusyListener busy{link};
 };
 
 TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
@@ -380,8 +383,8 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
     return false;
   }, 60s));
 
-  StopLink();
-  EXPECT_FALSE(IsHidReaderRunning());
+  link.Stop();
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
   const auto sent = unit->Counters().reportsReceived;
   const std::size_t notices = busy.Notices().size();
   std::this_thread::sleep_for(300ms);
@@ -394,7 +397,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
     EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
   }
 
-  ASSERT_TRUE(StartLink(&listener));
+  ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(listener.NoticeCount(LN_LINK_STATE, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
@@ -409,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,
 TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   Start();
   ASSERT_TRUE(WaitForLoads(1));
-  StopLink();
-  EXPECT_EQ(g_linkUp.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning());
+  link.Stop();
+  EXPECT_EQ(link.State().status.up.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.State()));
 }
 
 }  // namespace

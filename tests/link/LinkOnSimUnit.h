@@ -22,14 +22,13 @@ class LinkOnSimUnit : public testing::Test {
   }
 
   void TearDown() override {
-    StopLink();
-    ForgetQueuedJobs();
+    link.Stop();
   }
 
   void Start(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
-    g_hidCmd.Io().SetPort(std::make_unique<SimHidPort>(unit));
-    ASSERT_TRUE(StartLink(&listener));
+    link.SetPort(std::make_unique<SimHidPort>(unit));
+    ASSERT_TRUE(link.Start(&listener));
   }
 
   bool WaitForLoads(int loads, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
@@ -44,6 +43,7 @@ class LinkOnSimUnit : public testing::Test {
     return listener.WaitFor([before, count](const RecordingListener& l) { return l.JobCount() >= before + count; }, timeout);
   }
 
+  UnitLink link;
   TempFolder locks;
   TempFolder files;
   RecordingListener listener;

@@ -85,11 +85,13 @@ struct Pass {
 // worker sends, so they depend on no other thread.
 class PassRecorder {
  public:
+  explicit PassRecorder(UnitLink& link) : m_link(link) {}
+
   // Called on the link worker at the end of the load: the next pass is pass 1.
   void Start() {
     std::lock_guard lock(m_mutex);
     if (std::exchange(m_started, true)) return;
-    RequestParamRead(FIRST_MARK);
+    m_link.RequestParamRead(FIRST_MARK);
   }
 
   // Called on the link worker when a job has run: the pass under way becomes pass 1.
@@ -104,9 +106,9 @@ class PassRecorder {
     if (!m_started) return;
     if (message == ReadOf(FIRST_MARK)) {
       m_passes.push_back({at, {}});
-      RequestParamRead(SECOND_MARK);
+      m_link.RequestParamRead(SECOND_MARK);
     } else if (message == ReadOf(SECOND_MARK)) {
-      RequestParamRead(FIRST_MARK);
+      m_link.RequestParamRead(FIRST_MARK);
     }
     if (!m_passes.empty()) m_passes.back().traffic.push_back(Describe(message));
   }
@@ -123,6 +125,7 @@ class PassRecorder {
   }
 
  private:
+  UnitLink& m_link;
   mutable std::mutex m_mutex;
   bool m_started = false;
   std::vector<Pass> m_passes;
@@ -208,28 +211,26 @@ Clock::duration Median(std::vector<Clock::duration> lengths) {
 class LinkPacing : public testing::TestWithParam<RestartCase> {
  protected:
   void SetUp() override {
-    g_hidCmd.Io().SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
-    ASSERT_TRUE(StartLink(&listener));
+    link.SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
+    ASSERT_TRUE(link.Start(&listener));
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 60s));
   }
 
-  void TearDown() override {
-    StopLink();
-    SetLinkListener(nullptr);
-  }
+  void TearDown() override { link.Stop(); }
 
   // Stores a mode once the load's schedule is well under way, so that a job that did not restart it
   // would show.
   void RunStoreJob() {
     ASSERT_TRUE(Eventually([this] { return recorder.PassCount() >= 20; }, 60s));
-    ASSERT_TRUE(Eventually(NoWritePending, 30s));
-    ASSERT_EQ(PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
-    QueueLinkJob(LINK_REQ_STORE_MODE);
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
+    ASSERT_EQ(link.PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
+    link.QueueJob(LINK_REQ_STORE_MODE);
     ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 1; }, 30s));
     ASSERT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
   }
 
-  PassRecorder recorder;
+  UnitLink link;
+  PassRecorder recorder{link};
   RestartListener listener{recorder};
 };
 
@@ -240,7 +241,7 @@ TEST_P(LinkPacing, HeartbeatsAndSleepsFollowTheSchedule) {
   }
   // A pass's length shows when the next one begins.
   ASSERT_TRUE(Eventually([this] { return recorder.PassCount() > LAST_PASS; }, 120s)) << recorder.PassCount() << " passes recorded";
-  StopLink();
+  link.Stop();
   const std::vector<Pass> passes = recorder.Passes();
 
   std::vector<int> heartbeats;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/JobInputs.h"
+#include "wording/LinkReportText.h"
 #include "link/LinkState.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
@@ -84,11 +85,11 @@ void PrintTo(const SentMessage& message, std::ostream* out) {
   *out << std::dec << (message.payload.size() > SHOWN_BYTES ? " ...}" : "}");
 }
 
-RecordingPort& InstallRecordingPort() {
+RecordingPort& InstallRecordingPort(UnitLink& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
-  g_hidCmd.Io().SetPort(std::move(port));
-  g_hidCmd.Io().OpenDevice(0x4084, 0x4357);
+  link.SetPort(std::move(port));
+  link.State().hid.Io().OpenDevice(0x4084, 0x4357);
   return recording;
 }
 
@@ -104,14 +105,12 @@ void RecordingListener::SendNotice(const LinkNotice& notice) {
   if (onSentNotice) onSentNotice(notice);
 }
 
-int RecordingListener::ShowMessageBox(const std::string& text, const std::string& caption, int) {
+void RecordingListener::Report(const LinkReport& report) {
+  const WordedReport worded = WordLinkReport(report);
   std::lock_guard lock(m_mutex);
-  m_messages.push_back(caption.empty() ? text : caption + "|" + text);
+  m_messages.push_back(worded.caption.empty() ? worded.text : worded.caption + "|" + worded.text);
   m_changed.notify_all();
-  return MB_RESULT_OK;
 }
-
-void RecordingListener::ShowStandardMessage(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }
 
 void RecordingListener::JobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);
@@ -172,15 +171,15 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
-void ForgetQueuedJobs() {
-  while (TakePresetSave() || TakePresetLoad() || TakeModeRecall()) {
+void ForgetQueuedJobs(UnitLink& link) {
+  while (TakePresetSave(link.State()) || TakePresetLoad(link.State()) || TakeModeRecall(link.State())) {
   }
-  g_linkRequests = 0;
+  link.State().status.requests = 0;
 }
 
-bool NoWritePending() {
+bool NoWritePending(UnitLink& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_editTable[id].IsFlagSet()) return false;
+    if (link.Edited(id).IsFlagSet()) return false;
   }
   return true;
 }
@@ -202,10 +201,10 @@ std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
   return states;
 }
 
-std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
+std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
   std::vector<int> wrong;
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (g_deviceTable[id].Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
+    if (link.Device(id).Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
   }
   return wrong;
 }

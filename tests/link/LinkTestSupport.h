@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "link/LinkNotify.h"
+#include "link/UnitLink.h"
+#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
@@ -39,16 +41,15 @@ class RecordingPort : public HidPort {
   std::shared_ptr<Connection> m_connection;
 };
 
-// Opens a RecordingPort on the process-wide HID command object; returns it for inspection.
-RecordingPort& InstallRecordingPort();
+// Opens a RecordingPort on the link; returns it for inspection.
+RecordingPort& InstallRecordingPort(UnitLink& link);
 
-// Records every notification; message boxes are answered with OK.
+// Records every notification, and every report as the editor words it ("caption|text" where it has a caption).
 class RecordingListener : public LinkListener {
  public:
   void PostNotice(const LinkNotice& notice) override;
   void SendNotice(const LinkNotice& notice) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, int kind) override;
-  void ShowStandardMessage(const std::string& text) override;
+  void Report(const LinkReport& report) override;
   void JobFinished(std::uint32_t job, bool ok) override;
 
   std::vector<LinkNotice> Notices();
@@ -92,11 +93,10 @@ class TempFolder {
 };
 
 // True when no write to the unit is pending (every dirty flag clear).
-bool NoWritePending();
+bool NoWritePending(UnitLink& link);
 
-// Forgets every queued job and its input: a test that stops the link with jobs still queued leaves
-// none to the next.
-void ForgetQueuedJobs();
+// Forgets every queued job and its input, between the cases of one test on one link.
+void ForgetQueuedJobs(UnitLink& link);
 
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
@@ -105,4 +105,4 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener);
 
 // Ids whose device-table value differs from the unit's.
-std::vector<int> DeviceTableMismatches(std::span<const std::uint16_t, PARAM_COUNT> unitValues);
+std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues);

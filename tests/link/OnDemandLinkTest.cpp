@@ -38,19 +38,20 @@ std::vector<ParamId> Range(ParamId first, int count) {
 
 class OnDemandLink : public testing::Test {
  protected:
-  void TearDown() override { StopLink(); }
+  void TearDown() override { link.Stop(); }
 
   // The simulated unit behind a port that records what the link sends.
   RecordingPort& Plug(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     RecordingPort& recorder = *port;
-    g_hidCmd.Io().SetPort(std::move(port));
+    link.SetPort(std::move(port));
     return recorder;
   }
 
-  static OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return OpenOnDemand(Clock::now(), answerWithin); }
+  OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return link.OpenOnDemand(Clock::now(), answerWithin); }
 
+  UnitLink link;
   std::shared_ptr<SimUnit> unit;
 };
 
@@ -60,17 +61,17 @@ TEST_F(OnDemandLink, OpensWithTheIdentityAndHeartbeatThenReadsTenIdsARequest) {
   EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read({PARAM_IDENTITY}), Write(PARAM_HEARTBEAT, 1)}));
 
   const std::vector<ParamId> ids = Range(100, 25);
-  EXPECT_TRUE(ReadParams(ids, Clock::now() + 5s).empty());
+  EXPECT_TRUE(link.ReadParams(ids, Clock::now() + 5s).empty());
   EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read(Range(100, 10)), Read(Range(110, 10)), Read(Range(120, 5))}));
   const UnitMemory memory = unit->Memory();
-  for (const ParamId id : ids) EXPECT_EQ(g_deviceTable[id].Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+  for (const ParamId id : ids) EXPECT_EQ(link.Device(id).Value(), memory.current[static_cast<std::size_t>(id)]) << id;
 }
 
 TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {
   Plug();
   ASSERT_EQ(Open().failure, OpenFailure::None);
   const std::vector<ParamPair> writes{{832, 620}, {85, 730}};
-  EXPECT_EQ(WriteParams(writes, Clock::now() + 5s), (std::vector<WriteOutcome>{WriteOutcome::Confirmed, WriteOutcome::Confirmed}));
+  EXPECT_EQ(link.WriteParams(writes, Clock::now() + 5s), (std::vector<WriteOutcome>{WriteOutcome::Confirmed, WriteOutcome::Confirmed}));
   EXPECT_EQ(unit->Memory().current[832], 620);
   EXPECT_EQ(unit->Memory().current[85], 730);
 
@@ -78,8 +79,8 @@ TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {
   deaf.ignoreWrites = true;
   unit->SetFaults(deaf);
   const std::vector<ParamPair> ignored{{832, 300}};
-  EXPECT_EQ(WriteParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
-  EXPECT_EQ(WriteParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
+  EXPECT_EQ(link.WriteParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
+  EXPECT_EQ(link.WriteParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
   EXPECT_EQ(unit->Memory().current[832], 620);
 }
 
@@ -88,11 +89,11 @@ TEST_F(OnDemandLink, TellsWhyAUnitCannotBeUsed) {
   const OnDemandOpen wrong = Open();
   EXPECT_EQ(wrong.failure, OpenFailure::WrongIdentity);
   EXPECT_EQ(wrong.identity, 5);
-  StopLink();
+  link.Stop();
 
   Plug({.silent = true});
   EXPECT_EQ(Open(600ms).failure, OpenFailure::NoAnswer);
-  StopLink();
+  link.Stop();
 
   Plug();
   unit->Unplug();

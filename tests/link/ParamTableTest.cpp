@@ -27,29 +27,23 @@ std::vector<int> Range(int first, int last) {
 class ParamTableTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetLinkListener(&listener);
-    ClearParamTables();
-    // Run both scanners to the end so that the next batches start at id 0.
-    FlushDirtyParams(10);
-    for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].RaiseFlag();
-    RequestUnreadParams(10);
-    ClearParamTables();
+    SetLinkListener(link.State(), &listener);
     port.TakeMessages();
   }
-  void TearDown() override { SetLinkListener(nullptr); }
 
   void Echo(ParamId id, std::int32_t value) {
     const ParamPair pair{id, value};
-    OnWriteEcho(&pair, 1);
+    OnWriteEcho(link.State(), &pair, 1);
   }
 
+  UnitLink link;
   RecordingListener listener;
-  RecordingPort& port = InstallRecordingPort();
+  RecordingPort& port = InstallRecordingPort(link);
 };
 
 TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) {
-  for (ParamId id = 100; id < 115; ++id) SetParam(id, id * 2);
-  FlushDirtyParams(10);
+  for (ParamId id = 100; id < 115; ++id) link.SetParam(id, id * 2);
+  FlushDirtyParams(link.State(), 10);
   auto sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].code, 3);
@@ -57,14 +51,14 @@ TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) 
   EXPECT_EQ(sent[0].payload[39], (109 * 2) & 0xFF);
 
   // Id 109 leads the next batch unless its echo has arrived by then.
-  FlushDirtyParams(10);
+  FlushDirtyParams(link.State(), 10);
   sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), Range(109, 114));
 
   for (ParamId id = 100; id < 115; ++id) Echo(id, id * 2);
-  SetParam(120, 1);
-  FlushDirtyParams(10);
+  link.SetParam(120, 1);
+  FlushDirtyParams(link.State(), 10);
   sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), std::vector<int>{120});
@@ -72,11 +66,11 @@ TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) 
 
 TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
   for (ParamId id = 0; id < 40; ++id) {
-    SetParam(id, 1);
-    g_deviceTable[id].ClearFlag();
+    link.SetParam(id, 1);
+    link.Device(id).ClearFlag();
   }
-  FlushDirtyParams(40);
-  RequestUnreadParams(40);
+  FlushDirtyParams(link.State(), 40);
+  RequestUnreadParams(link.State(), 40);
   const auto sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(PairIds(sent[0]).size(), 13u);
@@ -84,46 +78,46 @@ TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
 }
 
 TEST_F(ParamTableTest, EchoAcknowledgesOnlyTheValueTheEditorStillHolds) {
-  SetParam(5, 10);
+  link.SetParam(5, 10);
   Echo(5, 9);  // the user moved the control meanwhile
-  EXPECT_TRUE(g_editTable[5].IsFlagSet());
-  EXPECT_EQ(g_deviceTable[5].Value(), 0);
+  EXPECT_TRUE(link.Edited(5).IsFlagSet());
+  EXPECT_EQ(link.Device(5).Value(), 0);
 
   Echo(5, 10);
-  EXPECT_FALSE(g_editTable[5].IsFlagSet());
-  EXPECT_EQ(g_deviceTable[5].Value(), 10);
-  EXPECT_EQ(g_editTable[5].counter.load(), 0);
-  EXPECT_FALSE(g_deviceTable[5].IsFlagSet()) << "an echo is not a fresh value";
+  EXPECT_FALSE(link.Edited(5).IsFlagSet());
+  EXPECT_EQ(link.Device(5).Value(), 10);
+  EXPECT_EQ(link.Edited(5).counter.load(), 0);
+  EXPECT_FALSE(link.Device(5).IsFlagSet()) << "an echo is not a fresh value";
 }
 
 TEST_F(ParamTableTest, RepliesOutsideTheTablesAreIgnored) {
-  g_editTable[PARAM_IDENTITY].StoreValue(17);
+  link.Edited(PARAM_IDENTITY).StoreValue(17);
   Echo(PARAM_IDENTITY, 17);
   Echo(60000, 1);
-  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 0);
+  EXPECT_EQ(link.Device(PARAM_IDENTITY).Value(), 0);
 
   const ParamPair replies[] = {{PARAM_IDENTITY, 17}, {1330, 5}, {65535, 5}};
-  OnReadReply(replies, 3);
-  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), 17);
-  EXPECT_TRUE(g_deviceTable[PARAM_IDENTITY].IsFlagSet());
+  OnReadReply(link.State(), replies, 3);
+  EXPECT_EQ(link.Device(PARAM_IDENTITY).Value(), 17);
+  EXPECT_TRUE(link.Device(PARAM_IDENTITY).IsFlagSet());
 }
 
 TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
-  SetParam(1300, 7);
-  SetParam(PARAM_MODE_COMMAND, 0x503);
-  FlushDirtyParams(10);
+  link.SetParam(1300, 7);
+  link.SetParam(PARAM_MODE_COMMAND, 0x503);
+  FlushDirtyParams(link.State(), 10);
   auto sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (SentMessage{4, {0x03}}));
-  EXPECT_TRUE(g_editTable[1300].IsFlagSet()) << "pairs collected before the query wait for a later batch";
+  EXPECT_TRUE(link.Edited(1300).IsFlagSet()) << "pairs collected before the query wait for a later batch";
 
   // Until the unit names the mode, the query is asked again.
-  FlushDirtyParams(10);
+  FlushDirtyParams(link.State(), 10);
   EXPECT_EQ(port.TakeMessages(), (std::vector<SentMessage>{{4, {0x03}}}));
 
-  g_editTable[PARAM_MODE_COMMAND].ClearFlag();
-  FlushDirtyParams(10);
-  FlushDirtyParams(10);
+  link.Edited(PARAM_MODE_COMMAND).ClearFlag();
+  FlushDirtyParams(link.State(), 10);
+  FlushDirtyParams(link.State(), 10);
   sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), std::vector<int>{1300});
@@ -131,8 +125,8 @@ TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
 
 TEST_F(ParamTableTest, RecallAndStoreCommandsTravelAsOrdinaryPairs) {
   for (const int command : {0x603, 0x703}) {
-    SetParam(PARAM_MODE_COMMAND, command);
-    FlushDirtyParams(10);
+    link.SetParam(PARAM_MODE_COMMAND, command);
+    FlushDirtyParams(link.State(), 10);
     const auto sent = port.TakeMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (SentMessage{3, {0x05, 0x22, static_cast<std::uint8_t>(command >> 8), 0x03}}));
@@ -141,17 +135,17 @@ TEST_F(ParamTableTest, RecallAndStoreCommandsTravelAsOrdinaryPairs) {
 }
 
 TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
-  SetParam(7, 1);
+  link.SetParam(7, 1);
   int sends = 0;
   for (int pass = 0; pass < 25; ++pass) {
-    FlushDirtyParams(10);
+    FlushDirtyParams(link.State(), 10);
     sends += static_cast<int>(port.TakeMessages().size());
   }
   EXPECT_EQ(sends, 20);
-  EXPECT_FALSE(g_editTable[7].IsFlagSet());
+  EXPECT_FALSE(link.Edited(7).IsFlagSet());
 
-  SetParam(7, 2);
-  FlushDirtyParams(10);
+  link.SetParam(7, 2);
+  FlushDirtyParams(link.State(), 10);
   EXPECT_EQ(port.TakeMessages().size(), 1u) << "a later change is sent again";
 }
 
@@ -159,20 +153,20 @@ TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
 // twenty times; the abandoned mark falls with the new edit and with an echo.
 TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
   for (const int idlePasses : {0, 5, 19, 20, 40}) {
-    ClearParamTables();
-    for (int pass = 0; pass < idlePasses; ++pass) FlushDirtyParams(10);  // passes over a clean record count too
-    SetParam(7, idlePasses + 1);
+    ClearParamTables(link.State());
+    for (int pass = 0; pass < idlePasses; ++pass) FlushDirtyParams(link.State(), 10);  // passes over a clean record count too
+    link.SetParam(7, idlePasses + 1);
     int sends = 0;
     for (int pass = 0; pass < 25; ++pass) {
-      FlushDirtyParams(10);
+      FlushDirtyParams(link.State(), 10);
       sends += static_cast<int>(port.TakeMessages().size());
     }
     EXPECT_EQ(sends, 20) << idlePasses << " idle passes before the edit";
-    EXPECT_TRUE(g_editTable[7].WasAbandoned()) << idlePasses;
-    SetParam(7, 100);
-    EXPECT_FALSE(g_editTable[7].WasAbandoned()) << idlePasses;
+    EXPECT_TRUE(link.Edited(7).WasAbandoned()) << idlePasses;
+    link.SetParam(7, 100);
+    EXPECT_FALSE(link.Edited(7).WasAbandoned()) << idlePasses;
     Echo(7, 100);
-    EXPECT_FALSE(g_editTable[7].IsFlagSet()) << idlePasses;
+    EXPECT_FALSE(link.Edited(7).IsFlagSet()) << idlePasses;
     port.TakeMessages();
   }
 }
@@ -180,46 +174,46 @@ TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
 // The echo of an old value, or the give-up of an old write, that lands after a new edit was made
 // leaves the new edit pending, even when it was made with the same value.
 TEST_F(ParamTableTest, EchoOrGiveUpNeverClearsANewerEdit) {
-  SetParam(7, 5);
-  const std::int8_t seen = g_editTable[7].FlagState();
-  SetParam(7, 5);  // the user sets the same value again before the echo is handled
-  EXPECT_FALSE(g_editTable[7].ClearFlagIf(seen));
-  EXPECT_TRUE(g_editTable[7].IsFlagSet());
+  link.SetParam(7, 5);
+  const std::int8_t seen = link.Edited(7).FlagState();
+  link.SetParam(7, 5);  // the user sets the same value again before the echo is handled
+  EXPECT_FALSE(link.Edited(7).ClearFlagIf(seen));
+  EXPECT_TRUE(link.Edited(7).IsFlagSet());
 
-  g_editTable[7].counter = 20;
-  FlushDirtyParams(10);  // this pass gives up the write ...
-  EXPECT_FALSE(g_editTable[7].IsFlagSet());
-  SetParam(7, 6);  // ... and the next edit is not affected by it
-  FlushDirtyParams(10);
+  link.Edited(7).counter = 20;
+  FlushDirtyParams(link.State(), 10);  // this pass gives up the write ...
+  EXPECT_FALSE(link.Edited(7).IsFlagSet());
+  link.SetParam(7, 6);  // ... and the next edit is not affected by it
+  FlushDirtyParams(link.State(), 10);
   EXPECT_EQ(port.TakeMessages().back(), (SentMessage{3, {0x00, 0x07, 0x00, 0x06}}));
 }
 
 TEST_F(ParamTableTest, ImmediateSendsBypassTheDirtyFlag) {
-  SendParamNow(PARAM_HEARTBEAT, 1);
-  SendParamNow(PARAM_MODE_COMMAND, 0x50C);
-  RequestParamNow(PARAM_IDENTITY);
+  SendParamNow(link.State(), PARAM_HEARTBEAT, 1);
+  SendParamNow(link.State(), PARAM_MODE_COMMAND, 0x50C);
+  RequestParamNow(link.State(), PARAM_IDENTITY);
   EXPECT_EQ(port.TakeMessages(), (std::vector<SentMessage>{{3, {0x05, 0x23, 0x00, 0x01}}, {4, {0x0C}}, {6, {0x05, 0x31}}}));
-  EXPECT_FALSE(g_editTable[PARAM_HEARTBEAT].IsFlagSet());
+  EXPECT_FALSE(link.Edited(PARAM_HEARTBEAT).IsFlagSet());
 }
 
 TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
   const ParamPair replies[] = {{900, 1}, {3, 2}, {PARAM_IDENTITY, 17}, {1328, 4}};
-  OnReadReply(replies, 4);
-  NotifyFreshParams();
-  NotifyFreshParams();
+  OnReadReply(link.State(), replies, 4);
+  NotifyFreshParams(link.State());
+  NotifyFreshParams(link.State());
   std::vector<std::int64_t> ids;
   for (const LinkNotice& notice : listener.Notices()) {
     if (notice.code == LN_PARAM) ids.push_back(notice.value);
   }
   EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 900, 1328}));
-  EXPECT_EQ(CountFreshParams(), 0);
-  EXPECT_TRUE(g_deviceTable[PARAM_IDENTITY].IsFlagSet()) << "the identity is not a page parameter";
+  EXPECT_EQ(CountFreshParams(link.State()), 0);
+  EXPECT_TRUE(link.Device(PARAM_IDENTITY).IsFlagSet()) << "the identity is not a page parameter";
 }
 
 TEST_F(ParamTableTest, ReadScannerAsksOnlyForValuesNotYetArrived) {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) g_deviceTable[id].RaiseFlag();
-  for (const ParamId id : {4, 800, 1328}) g_deviceTable[id].ClearFlag();
-  RequestUnreadParams(10);
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.Device(id).RaiseFlag();
+  for (const ParamId id : {4, 800, 1328}) link.Device(id).ClearFlag();
+  RequestUnreadParams(link.State(), 10);
   const auto sent = port.TakeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].code, 6);

@@ -166,35 +166,38 @@ TEST(PresetFile, CommitOntoAFolderFailsAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "taken.vor.part"));
 }
 
-std::u16string ModeNameChars() {
+std::u16string ModeNameChars(UnitLink& link) {
   std::u16string chars;
-  for (const auto& c : g_modeNameBuffer) chars.push_back(c.load());
+  for (const auto& c : link.State().modeName) chars.push_back(c.load());
   return chars;
 }
 
 TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
-  ASSERT_EQ(PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
-  EXPECT_EQ(ModeNameChars(), u"Party Night" + std::u16string(14, u' '));
-  EXPECT_FALSE(g_editTable[PARAM_MODE_COMMAND].IsFlagSet()) << "nothing is written to the unit before the store job";
-  const auto store = PreparedModeStore();
+  UnitLink link;
+  ASSERT_EQ(link.PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
+  EXPECT_EQ(ModeNameChars(link), u"Party Night" + std::u16string(14, u' '));
+  EXPECT_FALSE(link.Edited(PARAM_MODE_COMMAND).IsFlagSet()) << "nothing is written to the unit before the store job";
+  const auto store = PreparedModeStore(link.State());
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";
 }
 
 TEST(ModeName, RefusedNames) {
-  ASSERT_EQ(PrepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
+  UnitLink link;
+  ASSERT_EQ(link.PrepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
   for (const std::string name : {"卡拉OK", "Tab\there", "abcdefghijklmnopqrstuvwxy", "\xFF\xFE"}) {
-    EXPECT_EQ(PrepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
+    EXPECT_EQ(link.PrepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
   }
-  EXPECT_EQ(PreparedModeStore()[0], 5) << "a refused name leaves the prepared store as it was";
-  EXPECT_EQ(PrepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
+  EXPECT_EQ(PreparedModeStore(link.State())[0], 5) << "a refused name leaves the prepared store as it was";
+  EXPECT_EQ(link.PrepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
 }
 
 TEST(ModeName, ShownNameLosesTrailingBlanksButKeepsItsFirstCharacter) {
-  PrepareModeStore(1, "Pop");
-  EXPECT_EQ(TrimModeNameBuffer(), "Pop");
-  PrepareModeStore(1, " ");
-  EXPECT_EQ(TrimModeNameBuffer(), " ");
+  UnitLink link;
+  link.PrepareModeStore(1, "Pop");
+  EXPECT_EQ(link.TrimModeName(), "Pop");
+  link.PrepareModeStore(1, " ");
+  EXPECT_EQ(link.TrimModeName(), " ");
 }
 
 }  // namespace

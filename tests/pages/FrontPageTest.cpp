@@ -24,7 +24,6 @@ class FrontPageTest : public testing::Test {
  protected:
   void SetUp() override {
     LanguageIndex = LANG_ENGLISH;
-    ClearParamTables();
     root.resize(1024, 720);
     background.CreateBlank(0, 0, 1024, 720);
     page.setGeometry(0, 136, 1024, 584);

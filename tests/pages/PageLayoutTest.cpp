@@ -47,7 +47,6 @@ class PageAtSize {
  public:
   template <typename... Args>
   explicit PageAtSize(QSize size, Args&&... args) : scale(PageScale::Of(size.width(), size.height())) {
-    ClearParamTables();
     root.resize(size);
     background.CreateBlank(0, 0, size.width(), size.height());
     page = std::make_unique<Page>(&root, link, std::forward<Args>(args)...);
@@ -206,9 +205,9 @@ TEST(SpeakerTestLayout, StartButtonsTextFitsWhileTestingInEveryLanguage) {
       EXPECT_EQ(start.Text(), QString::fromUtf8(UiTextOf(TEXT_TESTING).data(), static_cast<qsizetype>(UiTextOf(TEXT_TESTING).size())));
       EXPECT_LE(QFontMetrics(start.TextFont()).horizontalAdvance(start.Text()), start.width());
       EXPECT_GE(start.TextFont().pixelSize(), system.scale.Size(8)) << "still readable";
-      g_deviceTable[param::SPEAKER_TEST].StoreValue(param::SPEAKER_TEST_ALL);
+      system.link.Device(param::SPEAKER_TEST).StoreValue(param::SPEAKER_TEST_ALL);
       emit start.clicked();  // stops it
-      g_deviceTable[param::SPEAKER_TEST].StoreValue(0);
+      system.link.Device(param::SPEAKER_TEST).StoreValue(0);
     }
   }
 }

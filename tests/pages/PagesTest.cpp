@@ -52,7 +52,6 @@ class PageHost {
  public:
   explicit PageHost(Kind kind) {
     LanguageIndex = LANG_ENGLISH;
-    ClearParamTables();
     root.resize(1024, 720);
     background.CreateBlank(0, 0, 1024, 720);
     switch (kind) {

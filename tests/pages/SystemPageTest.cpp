@@ -43,9 +43,7 @@ class SystemPage : public testing::Test {
  protected:
   SystemPage() {
     LanguageIndex = LANG_ENGLISH;
-    ClearParamTables();
-    g_linkUp = 1;
-    ForgetQueuedJobs();
+    link.State().status.up = 1;
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     dialogs = {[this](const QString& text) { told.push_back(text.toStdString()); },
@@ -64,15 +62,13 @@ class SystemPage : public testing::Test {
   ~SystemPage() override {
     page.reset();
     std::filesystem::current_path(previousFolder);
-    g_linkUp = 0;
-    ForgetQueuedJobs();
   }
 
   // A button of the page reporting a click.
   void Press(int id) { emit ButtonIn(*page, id).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
   void Report(int id, std::int32_t value) {
-    g_deviceTable[static_cast<std::size_t>(id)].StoreValue(value);
+    link.Device(static_cast<std::size_t>(id)).StoreValue(value);
     int channel = 0;
     int field = 0;
     if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
@@ -82,9 +78,9 @@ class SystemPage : public testing::Test {
     knob.SetValue(value);
     emit knob.moved(knob.GetValue());
   }
-  static bool Dirty(int id) { return g_editTable[static_cast<std::size_t>(id)].IsFlagSet(); }
-  static std::int32_t Edited(int id) { return g_editTable[static_cast<std::size_t>(id)].Value(); }
-  static std::int32_t Confirmed(int id) { return g_deviceTable[static_cast<std::size_t>(id)].Value(); }
+  bool Dirty(int id) { return link.Edited(static_cast<std::size_t>(id)).IsFlagSet(); }
+  std::int32_t Edited(int id) { return link.Edited(static_cast<std::size_t>(id)).Value(); }
+  std::int32_t Confirmed(int id) { return link.Device(static_cast<std::size_t>(id)).Value(); }
   std::vector<std::string> TakeTold() { return std::exchange(told, {}); }
 
   void ClickButton(int id) { ClickOn(ButtonIn(*page, id)); }
@@ -133,7 +129,7 @@ TEST(UserRights, UsersStoreOnlyUserModesFromAUserMode) {
 
 TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
   KeyboardPasswordGroup& keyboard = page->KeyboardPassword();
-  g_deviceTable[param::KEYBOARD_PASSWORD].StoreValue(0x1234);
+  link.Device(param::KEYBOARD_PASSWORD).StoreValue(0x1234);
   EXPECT_EQ(keyboard.Password().echoMode(), QLineEdit::Password);
   EXPECT_FALSE(keyboard.NewPassword().isEnabled());
 
@@ -156,12 +152,12 @@ TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
   keyboard.NewPassword().setText(QStringLiteral("43"));
   Press(KEY_CHANGE);
   EXPECT_EQ(TakeTold(), std::vector<std::string>{"New_T(Password only for four figures!"});
-  g_linkUp = 0;
+  link.State().status.up = 0;
   keyboard.NewPassword().setText(QStringLiteral("4321"));
   Press(KEY_CHANGE);
   EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
   EXPECT_FALSE(Dirty(param::KEYBOARD_PASSWORD)) << "nothing is changed without a unit";
-  g_linkUp = 1;
+  link.State().status.up = 1;
   Press(KEY_CHANGE);
   EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
   EXPECT_EQ(Edited(param::KEYBOARD_PASSWORD), 0x4321);
@@ -170,7 +166,7 @@ TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
 }
 
 TEST_F(SystemPage, PasswordChecksNeedAUnit) {
-  g_linkUp = 0;
+  link.State().status.up = 0;
   page->KeyboardPassword().Password().setText(QStringLiteral("1234"));
   Press(KEY_OK);
   page->SystemPassword().Password().setText(QStringLiteral("123456"));
@@ -181,8 +177,8 @@ TEST_F(SystemPage, PasswordChecksNeedAUnit) {
 }
 
 TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
+  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
   SystemPasswordGroup& system = page->SystemPassword();
   PasswordChangeGroup& change = page->PasswordChange();
   EXPECT_TRUE(system.User().isChecked());
@@ -229,11 +225,11 @@ TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
   change.OldPassword().setText(QStringLiteral("123456"));
   change.NewPassword().setText(QStringLiteral("654321"));
   change.Confirmation().setText(QStringLiteral("654321"));
-  g_linkUp = 0;
+  link.State().status.up = 0;
   Press(CHANGE_OK);
   EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
   EXPECT_FALSE(Dirty(PARAM_SYSTEM_PASSWORD_A) || Dirty(PARAM_SYSTEM_PASSWORD_B)) << "not reported as changed without a unit";
-  g_linkUp = 1;
+  link.State().status.up = 1;
   Press(CHANGE_OK);
   EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
   for (const auto& [id, value] : {std::pair{PARAM_SYSTEM_PASSWORD_A, 0x65}, std::pair{PARAM_SYSTEM_PASSWORD_B, 0x4321}}) {
@@ -262,7 +258,7 @@ TEST_F(SystemPage, CurrentModeIsShownWithItsName) {
   EXPECT_TRUE(Dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
 
   const std::u16string reply = u"Movie Night  \t";
-  for (std::size_t i = 0; i < g_modeNameBuffer.size(); ++i) g_modeNameBuffer[i] = i < reply.size() ? reply[i] : u'\0';
+  for (std::size_t i = 0; i < link.State().modeName.size(); ++i) link.State().modeName[i] = i < reply.size() ? reply[i] : u'\0';
   Report(PARAM_MODE_COMMAND, 0x50C);
   EXPECT_EQ(page->Modes().Name().text(), QStringLiteral("Movie Night"));
 
@@ -273,36 +269,36 @@ TEST_F(SystemPage, CurrentModeIsShownWithItsName) {
 TEST_F(SystemPage, RecallQueuesTheChosenModeWithTheJob) {
   page->Modes().Modes().setCurrentIndex(4);
   Press(RECALL);
-  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_RECALL_MODE);
+  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_RECALL_MODE);
   page->Modes().Modes().setCurrentIndex(0);
-  EXPECT_EQ(TakeModeRecall(), 5) << "choosing another mode after the click changes nothing";
-  EXPECT_EQ(TakeModeRecall(), std::nullopt);
+  EXPECT_EQ(TakeModeRecall(link.State()), 5) << "choosing another mode after the click changes nothing";
+  EXPECT_EQ(TakeModeRecall(link.State()), std::nullopt);
 }
 
 TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(2);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(2);
   ModeGroup& modes = page->Modes();
   modes.Modes().setCurrentIndex(2);
   modes.Name().setText(QStringLiteral("Late Night1"));
   Press(STORE);
   EXPECT_TRUE(TakeTold().empty());
-  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_STORE_MODE);
-  const auto store = PreparedModeStore();
+  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_STORE_MODE);
+  const auto store = PreparedModeStore(link.State());
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
-  g_linkRequests = 0;
+  link.State().status.requests = 0;
   modes.Modes().setCurrentIndex(11);
   Press(STORE);
   modes.Modes().setCurrentIndex(2);
   modes.Name().setText(QStringLiteral("卡拉OK"));
   Press(STORE);
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
-  EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued";
+  EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued";
 }
 
 TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
+  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
   ModeGroup& modes = page->Modes();
   modes.Modes().setCurrentIndex(2);
   const struct {
@@ -321,18 +317,18 @@ TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameI
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    ForgetQueuedJobs();
+    ForgetQueuedJobs(link);
     TypeInto(modes.Name(), QString::fromUtf8(c.typed));
     EXPECT_EQ(modes.Name().text(), QString::fromUtf8(c.shown));
     ClickButton(STORE);
     if (c.stored == nullptr) {
       EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message});
-      EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued";
+      EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued";
       continue;
     }
     EXPECT_TRUE(TakeTold().empty());
-    EXPECT_EQ(g_linkRequests.load(), LINK_REQ_STORE_MODE);
-    const auto store = PreparedModeStore();
+    EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_STORE_MODE);
+    const auto store = PreparedModeStore(link.State());
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
 }
@@ -351,15 +347,15 @@ TEST_F(SystemPage, TheEmptyNameMessageIsInTheCurrentLanguage) {
 }
 
 TEST_F(SystemPage, UserLevelFollowsWhatTheUnitReports) {
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_A].StoreValue(0x12);
-  g_deviceTable[PARAM_SYSTEM_PASSWORD_B].StoreValue(0x3456);
+  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
+  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
   SystemPasswordGroup& system = page->SystemPassword();
   TypeInto(system.Password(), QStringLiteral("123456"));
   ClickButton(SYSTEM_OK);
   ClickOn(system.Admin());
   ASSERT_TRUE(system.Admin().isChecked()) << "raised with the mouse";
   EXPECT_EQ(Edited(param::USER_LEVEL), 1);
-  ClearParamFlags(param::USER_LEVEL, param::USER_LEVEL);
+  ClearParamFlags(link.State(), param::USER_LEVEL, param::USER_LEVEL);
 
   const struct {
     const char* name;
@@ -415,33 +411,33 @@ TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   files.FileName().setText(QStringLiteral("room"));
   Press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(TakePresetSave(), "room.vor");
-  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_SAVE_FILE);
+  EXPECT_EQ(TakePresetSave(link.State()), "room.vor");
+  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_SAVE_FILE);
 
   std::ofstream("room.vor") << "x";
-  g_linkRequests = 0;
+  link.State().status.requests = 0;
   answer = false;
   files.FileName().setText(QStringLiteral("./room"));
   Press(SAVE_FILE);
   EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
-  EXPECT_EQ(g_linkRequests.load(), 0u);
+  EXPECT_EQ(link.State().status.requests.load(), 0u);
 
   files.FileName().setText(QStringLiteral("night.vor.bak"));
   Press(SAVE_FILE);
-  EXPECT_EQ(TakePresetSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
+  EXPECT_EQ(TakePresetSave(link.State()), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
-  g_linkRequests = 0;
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(10);
+  link.State().status.requests = 0;
+  link.Device(PARAM_CURRENT_MODE).StoreValue(10);
   Press(SAVE_FILE);
-  g_deviceTable[PARAM_CURRENT_MODE].StoreValue(1);
-  g_linkUp = 0;
+  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
+  link.State().status.up = 0;
   Press(SAVE_FILE);
   files.FileName().clear();
-  g_linkUp = 1;
+  link.State().status.up = 1;
   Press(SAVE_FILE);
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
-  EXPECT_EQ(g_linkRequests.load(), 0u);
-  EXPECT_EQ(TakePresetSave(), std::nullopt);
+  EXPECT_EQ(link.State().status.requests.load(), 0u);
+  EXPECT_EQ(TakePresetSave(link.State()), std::nullopt);
 }
 
 // Whatever the name holds, the file is saved, listed, sent and deleted under one name: the typed one
@@ -457,10 +453,10 @@ TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    ForgetQueuedJobs();
+    ForgetQueuedJobs(link);
     TypeInto(files.FileName(), QString::fromUtf8(c.typed));
     ClickButton(SAVE_FILE);
-    ASSERT_EQ(TakePresetSave(), c.file);
+    ASSERT_EQ(TakePresetSave(link.State()), c.file);
     std::ofstream(c.file) << "x";  // what the save job writes
     page->JobFinished(LINK_REQ_SAVE_FILE);
     const QList<QListWidgetItem*> listed = files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
@@ -470,7 +466,7 @@ TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
     ClickOn(*files.Files().viewport(), files.Files().visualItemRect(listed[0]).center());
     EXPECT_EQ(files.FileName().text(), QString::fromUtf8(c.file)) << "chosen from the list";
     ClickButton(SEND_FILE);
-    EXPECT_EQ(TakePresetLoad(), c.file);
+    EXPECT_EQ(TakePresetLoad(link.State()), c.file);
     ClickButton(DELETE_FILE);
     EXPECT_FALSE(std::filesystem::exists(c.file)) << "deleted";
     EXPECT_TRUE(files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly).isEmpty());
@@ -481,7 +477,7 @@ TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
 TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   std::ofstream("old.vor") << "x";
   std::filesystem::create_directory("folder.vor");
-  QueuePresetLoad("queued.vor");
+  link.QueuePresetLoad("queued.vor");
   page->PresetFiles().Refill();
   EXPECT_EQ(page->PresetFiles().Files().count(), 1) << "folders are not listed";
 
@@ -492,7 +488,7 @@ TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   Press(DELETE_FILE);
   EXPECT_FALSE(std::filesystem::exists("old.vor"));
   EXPECT_EQ(asked.back(), "Whether delete files!\nold.vor");
-  EXPECT_EQ(TakePresetLoad(), "queued.vor") << "a queued job's file stays as it was";
+  EXPECT_EQ(TakePresetLoad(link.State()), "queued.vor") << "a queued job's file stays as it was";
   EXPECT_EQ(page->PresetFiles().Files().count(), 0);
 
   page->PresetFiles().FileName().clear();
@@ -501,8 +497,8 @@ TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
   EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
   page->PresetFiles().FileName().setText(QStringLiteral("room"));
   Press(SEND_FILE);
-  EXPECT_EQ(TakePresetLoad(), "room.vor");
-  EXPECT_EQ(g_linkRequests.load(), LINK_REQ_LOAD_FILE);
+  EXPECT_EQ(TakePresetLoad(link.State()), "room.vor");
+  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_LOAD_FILE);
 }
 
 // A preset file of zero values with some records set to any 32-bit word.
@@ -529,14 +525,14 @@ TEST_F(SystemPage, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideTheir
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.answer ? ", yes" : ", no"));
-    ForgetQueuedJobs();
+    ForgetQueuedJobs(link);
     asked.clear();
     answer = c.answer;
     page->PresetFiles().FileName().setText(QString::fromLatin1(c.file));
     Press(SEND_FILE);
     EXPECT_EQ(asked.size(), c.questions);
-    EXPECT_EQ(g_linkRequests.load(), c.queued);
-    EXPECT_EQ(TakePresetLoad(), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    EXPECT_EQ(link.State().status.requests.load(), c.queued);
+    EXPECT_EQ(TakePresetLoad(link.State()), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
     if (std::string(c.file) == "wide") {
       EXPECT_EQ(TakeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
     } else {
@@ -570,14 +566,14 @@ TEST_F(SystemPage, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
   }
-  EXPECT_EQ(g_linkRequests.load(), 0u) << "nothing queued without a yes";
+  EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.
 class SpeakerTest : public SystemPage {
  protected:
   SpeakerTestGroup& Test() { return page->SpeakerTest(); }
-  void UnitReports(std::int32_t value) { g_deviceTable[param::SPEAKER_TEST].StoreValue(value); }
+  void UnitReports(std::int32_t value) { link.Device(param::SPEAKER_TEST).StoreValue(value); }
   int State(int button) { return Test().Button(button).GetState(); }
 };
 

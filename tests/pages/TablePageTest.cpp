@@ -62,7 +62,6 @@ class TablePageTest : public testing::Test {
  protected:
   void SetUp() override {
     LanguageIndex = LANG_ENGLISH;
-    ClearParamTables();
     root.resize(1800, 720);
     background.CreateBlank(0, 0, 1800, 720);
     page.setGeometry(0, 136, 1800, 584);

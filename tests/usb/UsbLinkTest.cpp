@@ -42,16 +42,14 @@ class UsbLinkThroughUhid : public testing::Test {
     }
   }
 
-  void TearDown() override {
-    StopLink();
-    SetLinkListener(nullptr);
-  }
+  void TearDown() override { link.Stop(); }
 
   bool WaitForLoads(int loads) {
     return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, 60s);
   }
 
   TempFolder locks;
+  UnitLink link;
   RecordingListener listener;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   SimUhidBridge bridge{unit};
@@ -60,30 +58,30 @@ class UsbLinkThroughUhid : public testing::Test {
 // One test for the whole story: two virtual units with the same ids at once, from tests run in
 // parallel, could each be opened by the other's link.
 TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
-  g_hidCmd.Io().SetPort(std::make_unique<UsbHidPort>());
-  ASSERT_TRUE(StartLink(&listener));
+  link.SetPort(std::make_unique<UsbHidPort>());
+  ASSERT_TRUE(link.Start(&listener));
 
   ASSERT_TRUE(WaitForLoads(1)) << bridge.Problem();
   EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(g_deviceTable[PARAM_IDENTITY].Value(), UNIT_IDENTITY);
-  EXPECT_EQ(DeviceTableMismatches(unit->Memory().current), std::vector<ParamId>{});
+  EXPECT_EQ(link.Device(PARAM_IDENTITY).Value(), UNIT_IDENTITY);
+  EXPECT_EQ(DeviceTableMismatches(link, unit->Memory().current), std::vector<ParamId>{});
 
-  ASSERT_TRUE(Eventually(NoWritePending, 30s)) << "the current mode's name query is answered";
-  SetParam(300, 4321);
-  ASSERT_TRUE(Eventually(NoWritePending, 30s)) << "the write is echoed";
+  ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s)) << "the current mode's name query is answered";
+  link.SetParam(300, 4321);
+  ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s)) << "the write is echoed";
   EXPECT_EQ(unit->Memory().current[300], 4321);
-  EXPECT_EQ(g_deviceTable[300].Value(), 4321);
+  EXPECT_EQ(link.Device(300).Value(), 4321);
 
   bridge.Unplug();
-  ASSERT_TRUE(Eventually([] { return g_linkUp.load() == 0; }, 10s));
+  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 10s));
   EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LINK_STATE_FAILED; }, 10s));
 
   std::string error;
   ASSERT_TRUE(bridge.PlugIn(error)) << error;
   ASSERT_TRUE(WaitForLoads(2)) << bridge.Problem();
   EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(g_deviceTable[300].Value(), 4321) << "the unit kept what it was sent";
-  EXPECT_EQ(DeviceTableMismatches(unit->Memory().current), std::vector<ParamId>{});
+  EXPECT_EQ(link.Device(300).Value(), 4321) << "the unit kept what it was sent";
+  EXPECT_EQ(DeviceTableMismatches(link, unit->Memory().current), std::vector<ParamId>{});
 }
 
 }  // namespace
