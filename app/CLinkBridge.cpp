@@ -42,15 +42,15 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
 
 void CLinkBridge::Emit(const LinkNotice& notice) {
   const int value = static_cast<int>(notice.value);
-  switch (notice.code) {
-    case LN_PARAM: emit paramReported(value); break;
-    case LN_SETTINGS_LOADED: emit settingsLoaded(); break;
-    case LN_LINK_STATE: emit linkStateChanged(value); break;
-    case LN_PROGRESS_RANGE: emit progressRangeSet(value); break;
-    case LN_PROGRESS_SHOW: emit progressShown(ProgressCaption(notice.stage)); break;
-    case LN_PROGRESS_POS: emit progressMoved(value); break;
-    case LN_PROGRESS_HIDE: emit progressHidden(); break;
-    case LN_JOB_FINISHED: emit jobFinished(static_cast<std::uint32_t>(notice.value)); break;
+  switch (notice.kind) {
+    case LinkNoticeKind::Param: emit paramReported(value); break;
+    case LinkNoticeKind::SettingsLoaded: emit settingsLoaded(); break;
+    case LinkNoticeKind::LinkState: emit linkStateChanged(value); break;
+    case LinkNoticeKind::ProgressRange: emit progressRangeSet(value); break;
+    case LinkNoticeKind::ProgressShow: emit progressShown(ProgressCaption(notice.stage)); break;
+    case LinkNoticeKind::ProgressPosition: emit progressMoved(value); break;
+    case LinkNoticeKind::ProgressHide: emit progressHidden(); break;
+    case LinkNoticeKind::JobFinished: emit jobFinished(static_cast<std::uint32_t>(notice.value)); break;
     default: break;
   }
 }
@@ -73,4 +73,4 @@ void CLinkBridge::Report(const LinkReport& report) {
   });
 }
 
-void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostNotice({LN_JOB_FINISHED, job, {}}); }
+void CLinkBridge::JobFinished(std::uint32_t job, bool) { PostNotice({LinkNoticeKind::JobFinished, job, {}}); }

@@ -9,7 +9,6 @@
 #include "app/dialogs/MessageBox.h"
 #include "texts/UiText.h"
 #include "link/FirmwareUpgrade.h"
-#include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/UnitLink.h"
 

@@ -9,7 +9,6 @@
 #include "app/WindowPlacement.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/CPNG_Button.h"
-#include "link/LinkNotify.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/framework/PageScale.h"
 #include "platform/Skin.h"

@@ -5,7 +5,6 @@
 #include "app/dialogs/MessageBox.h"
 #include "controls/CVor_Scope.h"
 #include "controls/UiQText.h"
-#include "link/LinkNotify.h"
 #include "pages/framework/CPage.h"
 #include "pages/input/CWin_Effect.h"
 #include "pages/input/CWin_MIC.h"

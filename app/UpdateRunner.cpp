@@ -13,7 +13,6 @@
 #include "app/dialogs/MessageBox.h"
 #include "texts/TextFormat.h"
 #include "texts/UiText.h"
-#include "link/LinkNotify.h"
 #include "update/UpdateCheck.h"
 #include "update/settings/SettingsFile.h"
 

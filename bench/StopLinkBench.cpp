@@ -28,7 +28,7 @@ class ProgressListener : public LinkListener {
   ProgressListener(UnitLink& link, bool busy) : m_link(link), m_busy(busy) {}
   void PostNotice(const LinkNotice&) override {}
   void SendNotice(const LinkNotice& notice) override {
-    if (notice.code != LN_PROGRESS_POS || notice.value < UNDERWAY_POSITION) return;
+    if (notice.kind != LinkNoticeKind::ProgressPosition || notice.value < UNDERWAY_POSITION) return;
     underway = true;
     if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }

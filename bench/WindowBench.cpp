@@ -122,7 +122,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
     for (int id = 0; id < PARAM_COUNT; ++id) link.Device(id).StoreValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
-    for (int id = 0; id < PARAM_COUNT; ++id) window.LinkBridge().SendNotice({LN_PARAM, id, {}});
+    for (int id = 0; id < PARAM_COUNT; ++id) window.LinkBridge().SendNotice({LinkNoticeKind::Param, id, {}});
     QApplication::processEvents();
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {

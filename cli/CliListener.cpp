@@ -28,15 +28,15 @@ CliListener::CliListener() : m_progress(ProgressBar::For(stderr)), m_paramNotice
 
 void CliListener::PostNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
-  switch (notice.code) {
-    case LN_PARAM:
+  switch (notice.kind) {
+    case LinkNoticeKind::Param:
       if (notice.value >= 0 && notice.value < PARAM_RECORDS) ++m_paramNotices[static_cast<std::size_t>(notice.value)];
       break;
-    case LN_SETTINGS_LOADED:
+    case LinkNoticeKind::SettingsLoaded:
       if (!m_settingsLoaded) m_modeNoticesAtLoad = m_paramNotices[PARAM_MODE_COMMAND];
       m_settingsLoaded = true;
       break;
-    case LN_PROGRESS_HIDE:
+    case LinkNoticeKind::ProgressHide:
       m_progress.Hide();
       break;
     default:
@@ -47,14 +47,14 @@ void CliListener::PostNotice(const LinkNotice& notice) {
 
 void CliListener::SendNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
-  switch (notice.code) {
-    case LN_PROGRESS_RANGE:
+  switch (notice.kind) {
+    case LinkNoticeKind::ProgressRange:
       m_progress.SetRange(notice.value);
       break;
-    case LN_PROGRESS_SHOW:
+    case LinkNoticeKind::ProgressShow:
       m_progress.Show(JobName(notice.value));
       break;
-    case LN_PROGRESS_POS:
+    case LinkNoticeKind::ProgressPosition:
       m_progress.SetPosition(notice.value);
       break;
     default:

@@ -120,7 +120,7 @@ void ReadAllAndRefresh(UnitLinkState& link) {
     NotifyIfFresh(link, id);
     if (id % 26 == 1) ProgressPos(link, id);
   }
-  PostLinkNotify(link, LN_SETTINGS_LOADED);
+  PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
   SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].Value());
   SleepMs(link, 100);
   ProgressHide(link);
@@ -235,7 +235,7 @@ bool RecallMode(UnitLinkState& link) {
   SleepMs(link, 50);
   ReadAllAndRefresh(link);
   if (!link.status.IsRunning()) return false;
-  PostLinkNotify(link, LN_SETTINGS_LOADED);
+  PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
   ProgressHide(link);
   return true;
 }

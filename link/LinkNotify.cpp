@@ -4,12 +4,12 @@
 
 void SetLinkListener(UnitLinkState& link, LinkListener* listener) { link.listener.store(listener, std::memory_order_release); }
 
-void PostLinkNotify(UnitLinkState& link, int code, std::int64_t value) {
-  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->PostNotice({code, value, {}});
+void PostLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value) {
+  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->PostNotice({kind, value, {}});
 }
 
-void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, ProgressStage stage) {
-  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->SendNotice({code, value, stage});
+void SendLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value, ProgressStage stage) {
+  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->SendNotice({kind, value, stage});
 }
 
 void ReportToUser(UnitLinkState& link, const LinkReport& report) {
@@ -22,19 +22,19 @@ void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok) {
 }
 
 void ProgressRange(UnitLinkState& link, int total) {
-  if (link.status.IsRunning()) SendLinkNotify(link, LN_PROGRESS_RANGE, total);
+  if (link.status.IsRunning()) SendLinkNotify(link, LinkNoticeKind::ProgressRange, total);
 }
 
 void SetProgressJob(UnitLinkState& link, std::uint32_t job) { link.progressJob.store(job, std::memory_order_relaxed); }
 
 void ProgressShow(UnitLinkState& link, ProgressStage stage) {
-  if (link.status.IsRunning()) SendLinkNotify(link, LN_PROGRESS_SHOW, link.progressJob.load(std::memory_order_relaxed), stage);
+  if (link.status.IsRunning()) SendLinkNotify(link, LinkNoticeKind::ProgressShow, link.progressJob.load(std::memory_order_relaxed), stage);
 }
 
 void ProgressPos(UnitLinkState& link, int position) {
-  if (link.status.IsRunning()) SendLinkNotify(link, LN_PROGRESS_POS, position);
+  if (link.status.IsRunning()) SendLinkNotify(link, LinkNoticeKind::ProgressPosition, position);
 }
 
 void ProgressHide(UnitLinkState& link) {
-  if (link.status.IsRunning()) PostLinkNotify(link, LN_PROGRESS_HIDE);
+  if (link.status.IsRunning()) PostLinkNotify(link, LinkNoticeKind::ProgressHide);
 }

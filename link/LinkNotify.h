@@ -4,42 +4,30 @@
 
 #include "link/LinkReport.h"
 
-// Notice codes: what the link worker tells the main window.
-inline constexpr int LN_PARAM = 0;
-inline constexpr int LN_SETTINGS_LOADED = 1;
-inline constexpr int LN_LINK_STATE = 4;
-inline constexpr int LN_PROGRESS_RANGE = 5;
-inline constexpr int LN_PROGRESS_SHOW = 6;
-inline constexpr int LN_PROGRESS_POS = 7;
-inline constexpr int LN_PROGRESS_HIDE = 8;
-inline constexpr int LN_JOB_FINISHED = 9;  // the main window's own notice of a finished job: the job's bit
+// What the link worker tells the main window.
+enum class LinkNoticeKind {
+  Param,
+  SettingsLoaded,
+  LinkState,
+  ProgressRange,
+  ProgressShow,
+  ProgressPosition,
+  ProgressHide,
+  JobFinished,  // the main window's own notice of a finished job: the job's bit
+};
 
-// Link states carried by LN_LINK_STATE; the caption is UiText 104 + state.
+// Link states carried by a LinkState notice; the caption is UiText 104 + state.
 inline constexpr int LINK_STATE_CONNECTED = 0;
 inline constexpr int LINK_STATE_FAILED = 1;
 inline constexpr int LINK_STATE_DISCONNECTED = 2;
 inline constexpr int LINK_STATE_READY = 3;
 
-// Message box kinds and results.
-inline constexpr int MB_KIND_OK = 0;
-inline constexpr int MB_KIND_OK_CANCEL = 1;
-inline constexpr int MB_KIND_YES = 3;
-inline constexpr int MB_KIND_YES_NO = 4;
-inline constexpr int MB_RESULT_OK = 1;
-inline constexpr int MB_RESULT_CANCEL = 2;
-inline constexpr int MB_RESULT_YES = 6;
-inline constexpr int MB_RESULT_NO = 7;
-// The result of a box closed without a button, or never shown: the second button of a two-button box.
-constexpr int DismissedResult(int kind) {
-  return kind == MB_KIND_OK_CANCEL ? MB_RESULT_CANCEL : kind == MB_KIND_YES_NO ? MB_RESULT_NO : kind == MB_KIND_YES ? MB_RESULT_YES : MB_RESULT_OK;
-}
-
 struct LinkNotice {
-  int code = LN_PARAM;
-  // LN_PROGRESS_SHOW: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
+  LinkNoticeKind kind = LinkNoticeKind::Param;
+  // ProgressShow: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
   // connecting.
   std::int64_t value = 0;
-  ProgressStage stage = ProgressStage::ReadingUnit;  // LN_PROGRESS_SHOW: what the progress is of
+  ProgressStage stage = ProgressStage::ReadingUnit;  // ProgressShow: what the progress is of
 };
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
@@ -62,8 +50,8 @@ class LinkListener {
 struct UnitLinkState;
 
 void SetLinkListener(UnitLinkState& link, LinkListener* listener);
-void PostLinkNotify(UnitLinkState& link, int code, std::int64_t value = 0);
-void SendLinkNotify(UnitLinkState& link, int code, std::int64_t value, ProgressStage stage = {});
+void PostLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value = 0);
+void SendLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value, ProgressStage stage = {});
 // Tells the user, unless the link is stopping.
 void ReportToUser(UnitLinkState& link, const LinkReport& report);
 void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok);

@@ -25,7 +25,7 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 
-void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, LN_LINK_STATE, state); }
+void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, LinkNoticeKind::LinkState, state); }
 
 void AcquireDeviceLock(UnitLinkState& link) {
   bool openProblemShown = false;
@@ -108,7 +108,7 @@ bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
     SetProgressJob(link, job.bit);
     const bool ok = job.run(link);
     SetProgressJob(link, 0);
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.IsRunning()) PostLinkNotify(link, LN_SETTINGS_LOADED);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.IsRunning()) PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
     NotifyJobFinished(link, job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;

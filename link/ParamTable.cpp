@@ -153,7 +153,7 @@ void RequestUnreadParams(UnitLinkState& link, int maxIds) {
 }
 
 void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].TakeFlag()) PostLinkNotify(link, LN_PARAM, id);
+  if (link.device[id].TakeFlag()) PostLinkNotify(link, LinkNoticeKind::Param, id);
 }
 
 void NotifyFreshParams(UnitLinkState& link) {

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "texts/UiText.h"
-#include "link/LinkNotify.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 

@@ -6,10 +6,24 @@
 
 #include "app/dialogs/MessageBoxLayout.h"
 
+// Message box kinds and results.
+inline constexpr int MB_KIND_OK = 0;
+inline constexpr int MB_KIND_OK_CANCEL = 1;
+inline constexpr int MB_KIND_YES = 3;
+inline constexpr int MB_KIND_YES_NO = 4;
+inline constexpr int MB_RESULT_OK = 1;
+inline constexpr int MB_RESULT_CANCEL = 2;
+inline constexpr int MB_RESULT_YES = 6;
+inline constexpr int MB_RESULT_NO = 7;
+// The result of a box closed without a button, or never shown: the second button of a two-button box.
+constexpr int DismissedResult(int kind) {
+  return kind == MB_KIND_OK_CANCEL ? MB_RESULT_CANCEL : kind == MB_KIND_YES_NO ? MB_RESULT_NO : kind == MB_KIND_YES ? MB_RESULT_YES : MB_RESULT_OK;
+}
+
 class QPushButton;
 
 // The program's own message box: sized to its text, with OK, OK/Cancel, Yes or Yes/No buttons in
-// the box's language. Kinds and results are the MB_KIND_ and MB_RESULT_ values of link/LinkNotify.h;
+// the box's language. Kinds and results are the MB_KIND_ and MB_RESULT_ values below;
 // a kind other than OK/Cancel, Yes and Yes/No shows OK.
 class CMessageBox : public QDialog {
  public:

@@ -55,7 +55,7 @@ class MainWindowTest : public testing::Test {
   // The unit reports a value: the device table holds it and the worker posts its id.
   void Report(int id, std::int32_t value) {
     link.Device(static_cast<std::size_t>(id)).StoreValue(value);
-    window.LinkBridge().SendNotice({LN_PARAM, id, {}});
+    window.LinkBridge().SendNotice({LinkNoticeKind::Param, id, {}});
   }
 
   TempFolder runtime;
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
 }
 
 TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
-  window.LinkBridge().SendNotice({LN_LINK_STATE, LINK_STATE_FAILED, {}});
+  window.LinkBridge().SendNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}});
   EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接失败");
   LanguageIndex = LANG_ENGLISH;
   window.RefreshTexts();
@@ -137,12 +137,12 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {
   CLinkBridge& link = window.LinkBridge();
-  link.SendNotice({LN_PROGRESS_RANGE, 1329, {}});
-  link.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
-  link.SendNotice({LN_PROGRESS_POS, 1329, {}});
+  link.SendNotice({LinkNoticeKind::ProgressRange, 1329, {}});
+  link.SendNotice({LinkNoticeKind::ProgressShow, 0, ProgressStage::ReadingUnit});
+  link.SendNotice({LinkNoticeKind::ProgressPosition, 1329, {}});
   EXPECT_FALSE(window.Progress().IsHidden());
   EXPECT_EQ(window.Progress().BarWidth(), 516);
-  link.SendNotice({LN_PROGRESS_HIDE, 0, {}});
+  link.SendNotice({LinkNoticeKind::ProgressHide, 0, {}});
   EXPECT_TRUE(window.Progress().IsHidden());
 }
 
@@ -196,7 +196,7 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
   UnitLink link;
   CLinkBridge bridge{link};
   link.State().status.up = 1;  // and no worker: nothing confirms the write
-  auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LN_PROGRESS_RANGE, 1329, {}}); });
+  auto progress = std::async(std::launch::async, [&bridge] { bridge.SendNotice({LinkNoticeKind::ProgressRange, 1329, {}}); });
   EXPECT_FALSE(link.WriteBeforeStop(param::SPEAKER_TEST, 0, 200ms));
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";
   link.Stop();
@@ -224,13 +224,13 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
   CLinkBridge bridge{unitLink};
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
-    bridge.PostNotice({LN_PARAM, param::MUSIC_LEVEL_A, {}});
-    bridge.PostNotice({LN_LINK_STATE, LINK_STATE_READY, {}});
-    bridge.PostNotice({LN_SETTINGS_LOADED, 0, {}});
+    bridge.PostNotice({LinkNoticeKind::Param, param::MUSIC_LEVEL_A, {}});
+    bridge.PostNotice({LinkNoticeKind::LinkState, LINK_STATE_READY, {}});
+    bridge.PostNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
     bridge.JobFinished(LINK_REQ_SAVE_FILE, true);
   });
   link.join();
-  bridge.PostNotice({LN_PARAM, param::MIC_LEVEL_A, {}});  // posted on the UI thread: queued all the same
+  bridge.PostNotice({LinkNoticeKind::Param, param::MIC_LEVEL_A, {}});  // posted on the UI thread: queued all the same
   EXPECT_TRUE(record.received.empty());
   QApplication::processEvents();
   EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A), "state 3", "loaded",
@@ -245,7 +245,7 @@ TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTh
   BridgeRecord record(bridge);
   std::atomic<bool> returned{false};
   auto sender = std::async(std::launch::async, [&] {
-    bridge.SendNotice({LN_PROGRESS_SHOW, 0, ProgressStage::ReadingUnit});
+    bridge.SendNotice({LinkNoticeKind::ProgressShow, 0, ProgressStage::ReadingUnit});
     returned = true;
   });
   EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));

@@ -13,7 +13,6 @@
 
 #include "app/dialogs/MessageBox.h"
 #include "texts/UiText.h"
-#include "link/LinkNotify.h"
 
 namespace {
 

@@ -156,14 +156,14 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id % 97);
   const fs::path path = files.Path() / "big.vor";
   WritePreset(path, preset);
-  const int loadsBefore = listener.NoticeCount(LN_SETTINGS_LOADED);
+  const int loadsBefore = listener.NoticeCount(LinkNoticeKind::SettingsLoaded);
   unit->SetFaults({.unplugAfterReports = 60});
   link.QueuePresetLoad(path.string());
   ASSERT_TRUE(WaitForJob(120s));
   EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
   EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 500);
   EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
-  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), loadsBefore);
+  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore);
 }
 
 // A save and a send queued while the worker is busy each work on their own file.
@@ -211,9 +211,9 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
   unit->SetFaults({.delayMs = 400});
   const UnitMemory memory = unit->Memory();
   for (int mode = 1; mode <= 4; ++mode) {
-    const int seen = listener.NoticeCount(LN_PARAM, PARAM_MODE_COMMAND);
+    const int seen = listener.NoticeCount(LinkNoticeKind::Param, PARAM_MODE_COMMAND);
     link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
-    ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
+    ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::Param, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
     std::string name = link.ModeName();
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;

@@ -100,9 +100,9 @@ class FirmwareUpgrade : public LinkOnSimUnit {
   // The progress notices from the upgrade's range on.
   std::vector<LinkNotice> UpgradeProgress(std::int64_t imageSize) {
     const std::vector<LinkNotice> notices = listener.Notices();
-    const auto range = std::find_if(notices.begin(), notices.end(), [&](const LinkNotice& n) { return n.code == LN_PROGRESS_RANGE && n.value == imageSize; });
+    const auto range = std::find_if(notices.begin(), notices.end(), [&](const LinkNotice& n) { return n.kind == LinkNoticeKind::ProgressRange && n.value == imageSize; });
     std::vector<LinkNotice> progress;
-    std::copy_if(range, notices.end(), std::back_inserter(progress), [](const LinkNotice& n) { return n.code >= LN_PROGRESS_RANGE && n.code <= LN_PROGRESS_HIDE; });
+    std::copy_if(range, notices.end(), std::back_inserter(progress), [](const LinkNotice& n) { return n.kind >= LinkNoticeKind::ProgressRange && n.kind <= LinkNoticeKind::ProgressHide; });
     return progress;
   }
 
@@ -121,10 +121,10 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
   EXPECT_FALSE(link.UpgradeBusy());
 
-  std::vector<std::pair<int, std::int64_t>> progress;
-  for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.code, notice.value);
-  const std::vector<std::pair<int, std::int64_t>> expected{
-      {LN_PROGRESS_RANGE, 8192}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_SHOW, LINK_REQ_UPGRADE_DSP}, {LN_PROGRESS_POS, 0}, {LN_PROGRESS_POS, 4096}, {LN_PROGRESS_HIDE, 0}};
+  std::vector<std::pair<LinkNoticeKind, std::int64_t>> progress;
+  for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.kind, notice.value);
+  const std::vector<std::pair<LinkNoticeKind, std::int64_t>> expected{
+      {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, LINK_REQ_UPGRADE_DSP}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
   EXPECT_EQ(ProgressCaption(UpgradeProgress(8192).at(2).stage), UiTextOf(160));
   EXPECT_TRUE(Eventually([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
@@ -170,7 +170,7 @@ TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
 
     std::vector<std::int64_t> positions;
     for (const LinkNotice& notice : UpgradeProgress(static_cast<std::int64_t>(c.imageSize))) {
-      if (notice.code == LN_PROGRESS_POS) positions.push_back(notice.value);
+      if (notice.kind == LinkNoticeKind::ProgressPosition) positions.push_back(notice.value);
     }
     std::vector<std::int64_t> expectedPositions{0};  // the start, before the first page
     expectedPositions.insert(expectedPositions.end(), c.pagePositions.begin(), c.pagePositions.end());
@@ -217,13 +217,13 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t messagesBefore = listener.Messages().size();
-    const int showsBefore = listener.NoticeCount(LN_PROGRESS_SHOW);
+    const int showsBefore = listener.NoticeCount(LinkNoticeKind::ProgressShow);
     EXPECT_TRUE(Upgrade(c.target, c.path, c.pageSize).empty()) << "nothing of an upgrade sent";
     EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(UpgradeJobBit(c.target), false));
     const std::vector<std::string> messages = listener.Messages();
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_EQ(messages.back(), c.message);
-    EXPECT_EQ(listener.NoticeCount(LN_PROGRESS_SHOW), showsBefore) << "no progress shown";
+    EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::ProgressShow), showsBefore) << "no progress shown";
     EXPECT_FALSE(link.UpgradeBusy());
   }
   const auto commands = unit->Counters().commandsReceived;
@@ -261,7 +261,7 @@ TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSuccee
 TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgradeMode) {
   // Cancelled as the second page starts: that page still goes out whole.
   listener.onSentNotice = [this](const LinkNotice& notice) {
-    if (notice.code == LN_PROGRESS_POS && notice.value >= 1024) link.CancelUpgrade();
+    if (notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 1024) link.CancelUpgrade();
   };
   StartRecorded();
   const Bytes image = RandomImage(4096, 7);
@@ -272,7 +272,7 @@ TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgrade
   EXPECT_EQ(sent, expected) << "two pages and no end command";
   EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Interrupt to upgrade!"});
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
-  EXPECT_EQ(UpgradeProgress(4096).back().code, LN_PROGRESS_HIDE);
+  EXPECT_EQ(UpgradeProgress(4096).back().kind, LinkNoticeKind::ProgressHide);
   EXPECT_TRUE(unit->InUpgradeMode());
   EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
   EXPECT_FALSE(link.UpgradeBusy());
@@ -323,7 +323,7 @@ TEST_F(FirmwareUpgrade, UnitThatDoesNotEnterUpgradeModeFailsAfterTwelveBegins) {
   EXPECT_EQ(sent, std::vector<SentMessage>(12, Begin(UPGRADE_DSP)));
   EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade failed!"});
   EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
-  EXPECT_EQ(UpgradeProgress(1024).back().code, LN_PROGRESS_HIDE);
+  EXPECT_EQ(UpgradeProgress(1024).back().kind, LinkNoticeKind::ProgressHide);
   EXPECT_TRUE(unit->UpgradeImage(UPGRADE_DSP).empty());
 }
 
@@ -334,7 +334,7 @@ TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   const Bytes image = RandomImage(64 * 1024, 11);
   link.SetUpgradeJob(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
   link.QueueJob(LINK_REQ_UPGRADE_DSP);
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PROGRESS_POS, 4096) >= 1; }, 60s));
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::ProgressPosition, 4096) >= 1; }, 60s));
 
   link.Stop();
   const auto received = unit->Counters().reportsReceived;

@@ -55,7 +55,7 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const auto states = LinkStates();
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
-  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.NoticeCount(LN_PARAM, id), 1) << id;
+  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::Param, id), 1) << id;
 }
 
 TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
@@ -107,7 +107,7 @@ TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
   Start(wrong);
   ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 10s));
   EXPECT_EQ(listener.Messages()[0], UiTextOf(187));
-  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), 0);
+  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), 0);
 }
 
 TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
@@ -164,7 +164,7 @@ TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
   ASSERT_TRUE(AllWritesSettled());
   const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
   ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_PARAM, PARAM_DECODER) >= 2; }, 5s));
+  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::Param, PARAM_DECODER) >= 2; }, 5s));
   EXPECT_EQ(link.Device(PARAM_DECODER).Value(), 3);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
@@ -345,7 +345,7 @@ struct StopCase {
 class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<StopCase> {
  protected:
   // Progress past its first steps: the job is well under way.
-  static bool Underway(const LinkNotice& notice) { return notice.code == LN_PROGRESS_POS && notice.value >= 300; }
+  static bool Underway(const LinkNotice& notice) { return notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 300; }
 
   void StartTheJob() {
     SimFaults slow;
@@ -358,7 +358,7 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
       return;
     }
     ASSERT_TRUE(link.Start(&busy));
-    ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 30s));
+    ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 30s));
     ASSERT_TRUE(AllWritesSettled());
     PresetValues preset{};
     for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id * 7 % 4000);
@@ -375,7 +375,7 @@ class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<S
 
 TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   StartTheJob();
-  const int loadsBefore = busy.NoticeCount(LN_SETTINGS_LOADED);
+  const int loadsBefore = busy.NoticeCount(LinkNoticeKind::SettingsLoaded);
   ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) {
     for (const LinkNotice& notice : l.NoticesLocked()) {
       if (Underway(notice)) return true;
@@ -390,7 +390,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->Counters().reportsReceived, sent) << "nothing reaches the unit once StopLink has returned";
   EXPECT_EQ(busy.Notices().size(), notices) << "nothing reaches the listener either";
-  EXPECT_EQ(busy.NoticeCount(LN_SETTINGS_LOADED), loadsBefore) << "the job did not run on to its end";
+  EXPECT_EQ(busy.NoticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore) << "the job did not run on to its end";
   if (GetParam().duringPresetLoad) {
     // The listener is cleared by StopLink; if the job's end still reached it, it was no success.
     const auto finished = busy.FinishedJobs();
@@ -400,8 +400,8 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   ASSERT_TRUE(link.Start(&listener));
   ASSERT_TRUE(WaitForLoads(1));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(listener.NoticeCount(LN_LINK_STATE, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
-  EXPECT_EQ(listener.NoticeCount(LN_SETTINGS_LOADED), 1);
+  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::LinkState, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
+  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,

@@ -32,7 +32,7 @@ class LinkOnSimUnit : public testing::Test {
   }
 
   bool WaitForLoads(int loads, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, timeout);
+    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, timeout);
   }
 
   bool WaitForJob(std::chrono::milliseconds timeout = std::chrono::seconds(60)) { return WaitForJobs(1, timeout); }

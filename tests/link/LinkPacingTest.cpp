@@ -181,7 +181,7 @@ class RestartListener : public RecordingListener {
 
   void PostNotice(const LinkNotice& notice) override {
     RecordingListener::PostNotice(notice);
-    if (notice.code == LN_SETTINGS_LOADED) m_recorder.Start();
+    if (notice.kind == LinkNoticeKind::SettingsLoaded) m_recorder.Start();
   }
 
   void JobFinished(std::uint32_t job, bool ok) override {
@@ -213,7 +213,7 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
   void SetUp() override {
     link.SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
     ASSERT_TRUE(link.Start(&listener));
-    ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 60s));
+    ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
   }
 
   void TearDown() override { link.Stop(); }

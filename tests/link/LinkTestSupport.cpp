@@ -138,25 +138,25 @@ bool RecordingListener::WaitFor(const std::function<bool(const RecordingListener
   return m_changed.wait_for(lock, timeout, [&] { return done(*this); });
 }
 
-int RecordingListener::NoticeCount(int code, std::int64_t value) {
+int RecordingListener::NoticeCount(LinkNoticeKind kind, std::int64_t value) {
   std::lock_guard lock(m_mutex);
-  return CountNotices(code, value);
+  return CountNotices(kind, value);
 }
 
-int RecordingListener::NoticeCount(int code) {
+int RecordingListener::NoticeCount(LinkNoticeKind kind) {
   std::lock_guard lock(m_mutex);
-  return CountNotices(code);
+  return CountNotices(kind);
 }
 
-int RecordingListener::CountNotices(int code, std::int64_t value) const {
+int RecordingListener::CountNotices(LinkNoticeKind kind, std::int64_t value) const {
   int count = 0;
-  for (const LinkNotice& notice : m_notices) count += notice.code == code && notice.value == value ? 1 : 0;
+  for (const LinkNotice& notice : m_notices) count += notice.kind == kind && notice.value == value ? 1 : 0;
   return count;
 }
 
-int RecordingListener::CountNotices(int code) const {
+int RecordingListener::CountNotices(LinkNoticeKind kind) const {
   int count = 0;
-  for (const LinkNotice& notice : m_notices) count += notice.code == code ? 1 : 0;
+  for (const LinkNotice& notice : m_notices) count += notice.kind == kind ? 1 : 0;
   return count;
 }
 
@@ -196,7 +196,7 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
   std::vector<std::int64_t> states;
   for (const LinkNotice& notice : listener.Notices()) {
-    if (notice.code == LN_LINK_STATE) states.push_back(notice.value);
+    if (notice.kind == LinkNoticeKind::LinkState) states.push_back(notice.value);
   }
   return states;
 }

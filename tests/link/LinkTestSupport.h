@@ -58,15 +58,15 @@ class RecordingListener : public LinkListener {
   // Waits until the predicate over the recorded notices holds.
   bool WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
 
-  int NoticeCount(int code, std::int64_t value);
-  int NoticeCount(int code);
+  int NoticeCount(LinkNoticeKind kind, std::int64_t value);
+  int NoticeCount(LinkNoticeKind kind);
 
   // Called on the link thread with each synchronous notice once it is recorded; set before the link starts.
   std::function<void(const LinkNotice&)> onSentNotice;
 
   // Accessors for predicates (called with the lock held by WaitFor).
-  int CountNotices(int code, std::int64_t value) const;
-  int CountNotices(int code) const;
+  int CountNotices(LinkNoticeKind kind, std::int64_t value) const;
+  int CountNotices(LinkNoticeKind kind) const;
   std::size_t MessageCount() const { return m_messages.size(); }
   const std::vector<LinkNotice>& NoticesLocked() const { return m_notices; }
   std::size_t JobCount() const { return m_jobs.size(); }

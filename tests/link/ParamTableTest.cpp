@@ -203,7 +203,7 @@ TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
   NotifyFreshParams(link.State());
   std::vector<std::int64_t> ids;
   for (const LinkNotice& notice : listener.Notices()) {
-    if (notice.code == LN_PARAM) ids.push_back(notice.value);
+    if (notice.kind == LinkNoticeKind::Param) ids.push_back(notice.value);
   }
   EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 900, 1328}));
   EXPECT_EQ(CountFreshParams(link.State()), 0);

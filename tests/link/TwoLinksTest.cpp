@@ -33,7 +33,7 @@ class TwoLinks : public testing::Test {
       ASSERT_TRUE(side.link.Start(&side.listener));
     }
     for (LinkOnUnit& side : sides) {
-      ASSERT_TRUE(side.listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= 1; }, 60s));
+      ASSERT_TRUE(side.listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
       ASSERT_TRUE(Eventually([&side] { return NoWritePending(side.link); }, 30s));
     }
   }

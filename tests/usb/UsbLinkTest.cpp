@@ -45,7 +45,7 @@ class UsbLinkThroughUhid : public testing::Test {
   void TearDown() override { link.Stop(); }
 
   bool WaitForLoads(int loads) {
-    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LN_SETTINGS_LOADED) >= loads; }, 60s);
+    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, 60s);
   }
 
   TempFolder locks;
