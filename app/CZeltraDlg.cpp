@@ -165,6 +165,7 @@ void CZeltraDlg::Start() {
     connect(page, &CPage::languageChanged, this, &CZeltraDlg::RefreshTexts);
     connect(page, &CPage::levelLimitsChanged, this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
   }
+  m_readBack = ReadBackMap(m_pages);
   m_progress = new CJinDuTiao(this);
   CreateControls();
   setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
@@ -470,13 +471,7 @@ void CZeltraDlg::ShowParam(int id, std::int32_t value) {
   if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
 }
 
-void CZeltraDlg::RouteToPage(int id, std::int32_t value) {
-  for (CPage* page : m_pages) {
-    int channel = 0;
-    int field = 0;
-    if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
-  }
-}
+void CZeltraDlg::RouteToPage(int id, std::int32_t value) { m_readBack.Show(id, value); }
 
 void CZeltraDlg::OnKnobMoved(int k) {
   CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];

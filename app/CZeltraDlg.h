@@ -7,6 +7,7 @@
 #include "app/CLinkBridge.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
+#include "pages/framework/ReadBackMap.h"
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
 
@@ -97,6 +98,7 @@ class CZeltraDlg : public QWidget {
   Cvor_CStatic* m_rowLeft = nullptr;
   Cvor_CStatic* m_rowRight = nullptr;
   std::array<CPage*, PAGE_COUNT> m_pages{};  // by page index (page-button order)
+  ReadBackMap m_readBack;  // the page control of every reported id
   std::array<CEA_Vor2*, 3> m_knobs{};
   Cvor_CStatic* m_inputCaption = nullptr;
   QComboBox* m_inputSource = nullptr;

@@ -80,7 +80,7 @@ class CTablePage : public CPage {
   void SendParam(int channel, int field) override;
   void ApplyParam(int channel, int field, std::int32_t code) override;
   void UpdateCaption(int item, bool useGiven, double given) override;
-  bool ReadBack(int id, int& channel, int& field) const override;
+  std::vector<ReadBackBinding> ReadBackBindings() const override;
   void SetAnimation(int mode) override;
   void LayOut() override;
 

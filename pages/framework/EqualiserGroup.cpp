@@ -156,12 +156,8 @@ void EqualiserGroup::SendBand(int band, int field, std::int32_t value, const std
   for (const int base : m_spec.writtenBases) write(base + 4 * band + field, value);
 }
 
-bool EqualiserGroup::ReadBack(int id, int& channel, int& field) const {
-  const int offset = id - m_spec.readBackBase;
-  if (offset < 0 || offset >= 4 * m_spec.bandCount) return false;
-  channel = m_spec.firstChannel + offset / 4;
-  field = offset % 4;
-  return true;
+void EqualiserGroup::AddReadBackBindings(std::vector<CPage::ReadBackBinding>& bindings) const {
+  for (int offset = 0; offset < 4 * m_spec.bandCount; ++offset) bindings.push_back({m_spec.readBackBase + offset, m_spec.firstChannel + offset / 4, offset % 4});
 }
 
 void EqualiserGroup::ResetBands() {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "pages/framework/CPage.h"
+
 class CEQ_Vor0;
 class Cvor_CStatic;
 class CVor_Scope;
@@ -64,8 +66,8 @@ class EqualiserGroup {
   std::int32_t ControlValue(int channel, int field) const;
   void ApplyParam(int channel, int field, std::int32_t code);
   void SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
-  // The channel and field a read-back id stands for, if it is one of the group's.
-  bool ReadBack(int id, int& channel, int& field) const;
+  // The group's read-back ids with the channel and field each stands for.
+  void AddReadBackBindings(std::vector<CPage::ReadBackBinding>& bindings) const;
 
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
   // frequencies are written as they are, also where the cells and graph show their nearest step.
