@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "texts/UiText.h"
+#include "cli/EqCommand.h"
 #include "cli/FileAccess.h"
 #include "cli/ParamArgs.h"
 #include "cli/PresetReport.h"
@@ -112,6 +113,7 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
     UpgradeArgs upgrade;
     return ParseUpgradeArgs(args, upgrade);
   }
+  if (EqCommand::handles(command)) return EqCommand::checkUsage(args);
   return "unknown command: " + command;
 }
 
@@ -123,6 +125,7 @@ int CliCommands::CheckInput(const std::string& command, const std::vector<std::s
     }
   }
   if (command == "load") return CheckPresetToLoad(LoadedFile(args), args.size() == 2);
+  if (EqCommand::handles(command)) return EqCommand(args).checkInput();
   if (command == "upgrade") {
     UpgradeArgs upgrade;
     ParseUpgradeArgs(args, upgrade);
@@ -141,18 +144,10 @@ int CliCommands::CheckInput(const std::string& command, const std::vector<std::s
 // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
 // no control gives.
 int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
-  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
-    Fail(std::string(UiTextOf(TEXT_NO_FILES)), unreadable);
-    return EXIT_FAILED;
-  }
-  const PresetReadResult file = ReadPresetFile(path);
-  if (file.error != PresetReadError::None) {
-    TellNotAPreset(path, file);
-    return EXIT_FAILED;
-  }
-  const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
-  if (!force && !outside.empty()) {
-    TellOutOfRange(path, outside);
+  const CheckedPreset file = CheckPresetFile(path);
+  if (!file.values) return EXIT_FAILED;
+  if (!force && !file.outside.empty()) {
+    TellOutOfRange(path, file.outside);
     Fail("Nothing was sent; load it with --force to send these values all the same.");
     return EXIT_USAGE;
   }
@@ -170,6 +165,7 @@ int CliCommands::Run(const std::string& command, const std::vector<std::string>&
   if (command == "load") return LoadFile(LoadedFile(args));
   if (command == "modes") return Modes();
   if (command == "upgrade") return Upgrade(args);
+  if (EqCommand::handles(command)) return equaliser(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
   if (command == "recall") return Recall(number);
   return Store(number, args[1]);
@@ -290,6 +286,13 @@ int CliCommands::Store(int mode, const std::string& name) {
   const bool stored = m_link.SendModeStore();
   Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
   return stored ? EXIT_OK : EXIT_FAILED;
+}
+
+// The filter file is read again: it was checked before the unit was opened.
+int CliCommands::equaliser(const std::vector<std::string>& args) {
+  EqCommand command(args);
+  if (const int status = command.checkInput(); status != EXIT_OK) return status;
+  return command.runOnUnit(m_link, m_timeout);
 }
 
 // The jobs are queued together: they run DSP, panel, communication, and the unit's success is told

@@ -40,6 +40,7 @@ class CliCommands {
   int Recall(int mode);
   int Store(int mode, const std::string& name);
   int Upgrade(const std::vector<std::string>& args);
+  int equaliser(const std::vector<std::string>& args);
 
   // Waits for the end of a queued job; past the timeout only while running(), when given, holds.
   int AwaitJob(std::uint32_t job, const std::function<bool()>& running = {});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/FileAccess.h"
 #include "link/protocol/ParamNames.h"
 #include "texts/UiText.h"
 
@@ -24,4 +25,17 @@ void TellOutOfRange(const std::string& path, const std::vector<OutOfRangeValue>&
   const OutOfRangeValue& first = outside.front();
   std::fprintf(stderr, "%s: %zu value%s outside %s range%s, the first: %s\n", path.c_str(), outside.size(), outside.size() == 1 ? " lies" : "s lie",
                outside.size() == 1 ? "its" : "their", outside.size() == 1 ? "" : "s", OutsideText(first.id, first.value).c_str());
+}
+
+CheckedPreset CheckPresetFile(const std::string& path) {
+  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
+    std::fprintf(stderr, "%s\n%s\n", std::string(UiTextOf(TEXT_NO_FILES)).c_str(), unreadable.c_str());
+    return {};
+  }
+  const PresetReadResult file = ReadPresetFile(path);
+  if (file.error != PresetReadError::None) {
+    TellNotAPreset(path, file);
+    return {};
+  }
+  return {file.values, PresetValuesOutOfRange(file.values)};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,11 @@ std::string OutsideText(int id, std::int64_t value);
 void TellNotAPreset(const std::string& path, const PresetReadResult& read);
 // "PATH: N values lie outside their ranges, the first: …".
 void TellOutOfRange(const std::string& path, const std::vector<OutOfRangeValue>& outside);
+
+// A preset file to send or change, checked as load checks it: one that cannot be read or is no preset
+// file is told and gives no values; the values a load would send outside their ranges are listed.
+struct CheckedPreset {
+  std::optional<PresetValues> values;
+  std::vector<OutOfRangeValue> outside;
+};
+CheckedPreset CheckPresetFile(const std::string& path);

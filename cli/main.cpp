@@ -8,6 +8,7 @@
 #include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
+#include "cli/EqCommand.h"
 #include "cli/OpenFailureText.h"
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
@@ -48,7 +49,17 @@ constexpr const char* USAGE =
     "                       (exit 0 equal, 1 different, 2 not a preset file); no unit needed\n"
     "  show FILE.vor        every parameter of a preset file, named, with its value, values outside\n"
     "                       their ranges marked; no unit needed\n"
-    "  update [--config FILE] [--download DIR]\n"
+    "  eq import CHANNEL FILE [--dry-run] [--clip] [--preset FILE.vor]\n"
+    "                       set a channel's equaliser from filter text (Filter N: ON PK Fc F Hz Gain G dB\n"
+    "                       Q Q; PK, LS, HS), each value on the nearest step, and print what each band\n"
+    "                       becomes and the largest difference from the filters as written; only the\n"
+    "                       values that change are written. --dry-run writes nothing, --clip takes a\n"
+    "                       value out of range at its limit instead of refusing the file (exit 2).\n"
+    "                       CHANNEL: front, side, rear, centre, sub, music, mic, echo or reverb\n"
+    "  eq export CHANNEL [FILE] [--preset FILE.vor]\n"
+    "                       write a channel's equaliser as filter text to FILE or stdout\n"
+    "                       With --preset both work on a preset file instead of the unit\n"
+  "  update [--config FILE] [--download DIR]\n"
     "                       look for a newer editor in the update mailbox, without the unit; with\n"
     "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
 
@@ -199,6 +210,7 @@ int main(int argc, char** argv) {
   if (options.command == "update") return UpdateCommand::Run(options.args);
   const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
   if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args, *report);
+  if (EqCommand::handles(options.command) && EqCommand::onPresetFile(options.args)) return EqCommand(options.args).runOnPresetFile();
   if (const int status = CliCommands::CheckInput(options.command, options.args); status != EXIT_OK) return status;
 
   std::string error;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/BandValues.h"
+#include "equaliser/BandValues.h"
 
 BandModel::BandModel(const std::array<double, 4>& values) : m_values(values) {}
 

@@ -10,7 +10,8 @@
 #include <limits>
 
 #include "controls/BandModel.h"
-#include "controls/BandValues.h"
+#include "controls/BandTexts.h"
+#include "equaliser/BandValues.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"

@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "controls/BandModel.h"
-#include "controls/BandValues.h"
-#include "controls/FreqScale.h"
+#include "controls/BandTexts.h"
+#include "equaliser/BandValues.h"
+#include "equaliser/FreqScale.h"
 #include "controls/ScopePictures.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controls/ScopeCurve.h"
-#include "controls/ScopeResponse.h"
+#include "equaliser/ScopeResponse.h"
 #include "platform/MemDc.h"
 #include "platform/SkinnedControl.h"
 

@@ -4,7 +4,7 @@
 #include <QRgb>
 #include <QSize>
 
-#include "controls/ScopeResponse.h"
+#include "equaliser/ScopeResponse.h"
 #include "platform/MemDc.h"
 
 // The pictures the response graph draws from, each for a device of the given pixel ratio: sizes and

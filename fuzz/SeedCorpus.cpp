@@ -1,5 +1,5 @@
-// Writes the seed corpus of the fuzz targets into FOLDER/receive, FOLDER/preset, FOLDER/firmware and
-// FOLDER/update_mail.
+// Writes the seed corpus of the fuzz targets into FOLDER/receive, FOLDER/preset, FOLDER/firmware,
+// FOLDER/update_mail and FOLDER/filter_text.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +114,18 @@ std::vector<std::pair<std::string, Bytes>> UpdateMailSeeds() {
   return {{"attachment", BytesOf(head + attachment)}, {"text_part_first", BytesOf(head + textPart + attachment)}};
 }
 
+// A leading byte chooses clipping (odd) or not.
+std::vector<std::pair<std::string, Bytes>> FilterTextSeeds() {
+  const std::string measured =
+      "\xEF\xBB\xBF" "Filter Settings file\r\n\r\nNotes:\r\n"
+      "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.000\r\n"
+      "Filter  2: None\r\n"
+      "Filter  3: ON  LS       Fc  120.0 Hz  Gain  -4.0 dB\r\n"
+      "Preamp: -6.2 dB\r\n";
+  const std::string outOfRange = "Filter 1: ON HSC Fc 30000 Hz Gain 6 dB Q 200\n";
+  return {{"measured", BytesOf(std::string(1, '\0') + measured)}, {"clipped", BytesOf(std::string(1, '\1') + outOfRange)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +135,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   for (const auto& [kind, seeds] : {std::pair{"receive", ReceiveSeeds()}, std::pair{"preset", PresetSeeds()}, std::pair{"firmware", FirmwareSeeds()},
-                                     std::pair{"update_mail", UpdateMailSeeds()}}) {
+                                     std::pair{"update_mail", UpdateMailSeeds()}, std::pair{"filter_text", FilterTextSeeds()}}) {
     std::filesystem::create_directories(folder / kind);
     for (const auto& [name, bytes] : seeds) Write(folder / kind / name, bytes);
   }

@@ -11,7 +11,7 @@ build=${ZELTRA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DZELTRA_BUILD_FUZZ=ON -DZELTRA_BUILD_TESTS=OFF -DZELTRA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all" >/dev/null
-cmake --build "$build" -j2 --target fuzz_receive_path fuzz_preset_loader fuzz_firmware_package fuzz_update_mail seed_corpus
+cmake --build "$build" -j2 --target fuzz_receive_path fuzz_preset_loader fuzz_firmware_package fuzz_update_mail fuzz_filter_text seed_corpus
 
 out=$build/fuzz
 rm -rf "$out/seeds"
@@ -24,6 +24,7 @@ targets=(
   "fuzz_preset_loader preset 6000"
   "fuzz_firmware_package firmware 4096"
   "fuzz_update_mail update_mail 8192"
+  "fuzz_filter_text filter_text 4096"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}

@@ -1,13 +1,7 @@
 #include "link/PresetFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 
-#include "link/TemporaryFiles.h"
 #include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 
@@ -72,70 +66,4 @@ std::vector<OutOfRangeValue> PresetValuesOutOfRange(const PresetValues& values) 
   return outside;
 }
 
-namespace {
-
-// The permission bits the user's umask leaves of 0666; read without changing the umask, which
-// other threads may depend on.
-mode_t NewFileMode() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 0644;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
-
-PresetFileWriter::PresetFileWriter(std::filesystem::path path) : m_path(std::move(path)) {}
-
-PresetFileWriter::~PresetFileWriter() { Discard(); }
-
-bool PresetFileWriter::Open() {
-  Discard();
-  const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + m_path.filename().string() + ".XXXXXX")).string();
-  m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (m_fd < 0) return false;
-  m_temporary = pattern;
-  m_signalSlot = RememberTemporaryFile(m_temporary);
-  struct stat existing {};
-  const mode_t mode = ::stat(m_path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-  ::fchmod(m_fd, mode);
-  return true;
-}
-
-bool PresetFileWriter::Commit(const PresetValues& values) {
-  if (m_fd < 0) return false;
-  const bool written = WriteAll(m_fd, EncodePreset(values)) && ::fsync(m_fd) == 0;
-  const bool closed = ::close(m_fd) == 0;
-  m_fd = -1;
-  if (!written || !closed || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-    Discard();
-    return false;
-  }
-  ForgetTemporaryFile(m_signalSlot);
-  m_signalSlot = -1;
-  m_temporary.clear();
-  return true;
-}
-
-void PresetFileWriter::Discard() {
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
-  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
-  ForgetTemporaryFile(m_signalSlot);
-  m_signalSlot = -1;
-  m_temporary.clear();
-}
+bool PresetFileWriter::Commit(const PresetValues& values) { return m_file.Commit(EncodePreset(values)); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/FileReplacement.h"
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -45,28 +46,17 @@ struct OutOfRangeValue {
 // The values a load sends (PresetLoadSends) that lie outside their parameters' ranges, by id.
 std::vector<OutOfRangeValue> PresetValuesOutOfRange(const PresetValues& values);
 
-// Writes a preset into a temporary file of a unique name beside the target and renames it over the
-// target once complete and on disk, so that a failure at any point leaves the old file as it was and
-// no file of the user's is ever truncated. The temporary file goes when the writer does, or when a
-// signal ends the program (link/TemporaryFiles.h). A new file gets the permissions the user's umask
-// gives; a replaced one keeps its own.
+// Writes a preset through a FileReplacement (link/FileReplacement.h): the user's file is replaced only
+// by a complete new one.
 class PresetFileWriter {
  public:
-  explicit PresetFileWriter(std::filesystem::path path);
-  ~PresetFileWriter();
-  PresetFileWriter(const PresetFileWriter&) = delete;
-  PresetFileWriter& operator=(const PresetFileWriter&) = delete;
+  explicit PresetFileWriter(std::filesystem::path path) : m_file(std::move(path)) {}
 
   // Creates the temporary file: false when the folder cannot be written.
-  bool Open();
+  bool Open() { return m_file.Open(); }
   // Writes the values and puts the file in place.
   bool Commit(const PresetValues& values);
 
  private:
-  void Discard();
-
-  std::filesystem::path m_path;
-  std::string m_temporary;
-  int m_fd = -1;
-  int m_signalSlot = -1;
+  FileReplacement m_file;
 };

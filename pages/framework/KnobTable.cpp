@@ -5,7 +5,7 @@
 
 #include "controls/UiQText.h"
 #include "controls/CEA_Vor2.h"
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 #include "pages/framework/ValueScales.h"
 
 namespace {

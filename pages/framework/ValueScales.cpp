@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 
 namespace {
 

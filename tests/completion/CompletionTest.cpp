@@ -94,6 +94,12 @@ TEST_F(Completion, OffersWhatEachPlaceOfTheCommandLineTakes) {
       {"zeltra-cli update --download ", {"presets"}, false},
       {"zeltra-cli update --config n", {"notes.txt"}, false},
       {"zeltra-cli modes ", {}, false},
+      {"zeltra-cli eq ", {"import", "export"}, false},
+      {"zeltra-cli eq import ", {"front", "side", "rear", "centre", "sub", "music", "mic", "echo", "reverb"}, false},
+      {"zeltra-cli eq import front n", {"notes.txt"}, false},
+      {"zeltra-cli eq import front notes.txt --", {"--dry-run", "--clip", "--preset", "--device", "--lang", "--timeout", "--wait", "--help", "--version"}, false},
+      {"zeltra-cli eq export --preset ", presets, false},
+      {"zeltra-cli eq export --preset a.vor s", {"side", "sub"}, false},
   };
   for (const auto& c : cases) {
     const Offer offer = Complete(c.line);
@@ -104,7 +110,7 @@ TEST_F(Completion, OffersWhatEachPlaceOfTheCommandLineTakes) {
 
 TEST_F(Completion, OffersEveryCommandAndOptionTheHelpNames) {
   const Offer commands = Complete("zeltra-cli ");
-  for (const char* command : {"info", "get", "set", "save", "load", "modes", "recall", "store", "upgrade", "diff", "show", "update"}) {
+  for (const char* command : {"info", "get", "set", "save", "load", "modes", "recall", "store", "upgrade", "diff", "show", "update", "eq"}) {
     EXPECT_TRUE(commands.words.contains(command)) << command << " not in " << Describe(commands.words);
   }
   for (const std::string& word : commands.words) EXPECT_FALSE(word.starts_with("-")) << word;

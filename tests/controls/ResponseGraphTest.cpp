@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
-#include "controls/FreqScale.h"
-#include "controls/ScopeResponse.h"
+#include "equaliser/FreqScale.h"
+#include "equaliser/ScopeResponse.h"
 
 namespace {
 

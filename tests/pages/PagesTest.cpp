@@ -15,7 +15,7 @@
 #include "controls/CEA_Vor2.h"
 #include "controls/CPNG_Button.h"
 #include "controls/CVor_Scope.h"
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 #include "controls/Cvor_CStatic.h"
 #include "link/UnitLink.h"
 #include "link/ParamTable.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 #include "pages/framework/ValueScales.h"
 
 namespace {

@@ -1,7 +1,8 @@
-#include "controls/ScopeResponse.h"
+#include "equaliser/ScopeResponse.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -75,6 +76,14 @@ Section BandSection(int bandType, double w0, double gainTenthsDb, double q) {
     default:
       return {PeakingSection(w0, a, q)};
   }
+}
+
+double sectionGainDb(const Section& section, double frequency) {
+  const Biquad& h = section.biquad;
+  const double w = AngleOf(frequency);
+  const std::complex<double> z = std::polar(1.0, -w);
+  const std::complex<double> response = (h.b0 + h.b1 * z + h.b2 * z * z) / (1.0 + h.a1 * z + h.a2 * z * z);
+  return section.multiplier * std::log10(std::abs(response));
 }
 
 std::optional<Section> FilterSection(int filterType, double w0, double userQ) {

@@ -1,15 +1,16 @@
-#include "controls/BandValues.h"
+#include "equaliser/BandValues.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
+#include "equaliser/NumberText.h"
 
 namespace {
 
 constexpr int GAIN_DECIMALS = 1;
-constexpr int FREQUENCY_CHARACTERS = 5;
-constexpr int Q_CHARACTERS = 4;
+constexpr std::size_t FREQUENCY_CHARACTERS = 5;
+constexpr std::size_t Q_CHARACTERS = 4;
 
 // The band scale is FreqTable with a lower first entry.
 int BandFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable.front() ? 0 : std::max(1, FrequencyIndex(frequency)); }
@@ -17,10 +18,10 @@ int BandFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable
 std::size_t ClampedIndex(int index, int count) { return static_cast<std::size_t>(std::clamp(index, 0, count - 1)); }
 
 // Keeps the number to its first characters; a number cut just after its point loses the point.
-QString CutTo(QString text, int characters) {
+std::string CutTo(std::string text, std::size_t characters) {
   if (text.size() < characters) return text;
-  text.truncate(characters);
-  if (text.endsWith(u'.')) text.chop(1);
+  text.resize(characters);
+  if (text.ends_with('.')) text.pop_back();
   return text;
 }
 
@@ -41,8 +42,21 @@ double SnapBandFrequency(double frequency, int steps) { return BandCellFreqTable
 
 double SnapBandQ(double q, int steps) { return QTable[ClampedIndex(QIndex(q) + steps, Q_COUNT)]; }
 
-QString BandGainText(double gain) { return QString::asprintf("%0.*f", GAIN_DECIMALS, gain); }
+double nearestBandFrequency(double frequency) {
+  // The band scale is FreqTable with a lower first entry: below the second entry, the nearer of the two.
+  const double second = BandCellFreqTable[1];
+  const int index = frequency < second ? (frequency / BandCellFreqTable.front() < second / frequency ? 0 : 1) : nearestFrequencyIndex(frequency);
+  return BandCellFreqTable[static_cast<std::size_t>(index)];
+}
 
-QString BandFrequencyText(double frequency) { return CutTo(QString::asprintf(frequency < 100 ? "%0.1f" : "%0.0f", frequency), FREQUENCY_CHARACTERS); }
+double nearestBandQ(double q) { return QTable[static_cast<std::size_t>(nearestQIndex(q))]; }
 
-QString BandQText(double q) { return CutTo(QString::asprintf("%f", q), Q_CHARACTERS); }
+double nearestBandGain(double gain, int bandType) {
+  return QuantizeBandGain(static_cast<double>(std::lround(gain / BAND_GAIN_STEP_DB)) * BAND_GAIN_STEP_DB, bandType);
+}
+
+std::string bandGainString(double gain) { return fixedNumber(gain, GAIN_DECIMALS); }
+
+std::string bandFrequencyString(double frequency) { return CutTo(fixedNumber(frequency, frequency < 100 ? 1 : 0), FREQUENCY_CHARACTERS); }
+
+std::string bandQString(double q) { return CutTo(fixedNumber(q, 6), Q_CHARACTERS); }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 
 namespace {
 

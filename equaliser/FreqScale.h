@@ -13,6 +13,10 @@ unsigned FreqCode(int index);
 
 int FrequencyIndex(double frequency);
 int QIndex(double q);
+// The index of the entry nearest the value, the ends for values beyond them: on FreqTable by ratio
+// (the nearest on a logarithmic axis), on QTable by difference.
+int nearestFrequencyIndex(double frequency);
+int nearestQIndex(double q);
 double SnapFrequency(double frequency);
 double SnapQ(double q);
 int HpfPositionFromFrequency(double frequency);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <string>
 
 // The values an equaliser band takes and the way they read. The band cell and the response graph
 // both hold a band by these rules, so that both show the same gain, frequency and Q.
@@ -17,9 +17,15 @@ double QuantizeBandGain(double gain, int bandType);
 // value rounds up to, moved by steps and held at the ends of the scale.
 double SnapBandFrequency(double frequency, int steps = 0);
 double SnapBandQ(double q, int steps = 0);
+// The entry of the same scales nearest the value (by ratio for the frequency), the ends for values
+// beyond them.
+double nearestBandFrequency(double frequency);
+double nearestBandQ(double q);
+// The gain on the nearest step (not truncated toward zero), within the limits of the band's type.
+double nearestBandGain(double gain, int bandType);
 
 // Gain with one decimal; frequency and Q in at most 5 and 4 characters (10.5, 1000, 20600; 0.40,
 // 12.0, 128).
-QString BandGainText(double gain);
-QString BandFrequencyText(double frequency);
-QString BandQText(double q);
+std::string bandGainString(double gain);
+std::string bandFrequencyString(double frequency);
+std::string bandQString(double q);

@@ -35,6 +35,8 @@ Biquad LowPassSection(double w0, double q);
 inline constexpr int BAND_HIGH_SHELF = 5;
 inline constexpr int BAND_LOW_SHELF = 6;
 Section BandSection(int bandType, double w0, double gainTenthsDb, double q);
+// multiplier x log10 |H| of the section at the frequency, in double precision.
+double sectionGainDb(const Section& section, double frequency);
 
 // The high-pass (even) and low-pass (odd) filter types: Butterworth, Bessel and Link Riley at 12,
 // 24 and 48 dB per octave, 8 .. 13, 20 .. 31, and the user types 32, 33 (12 dB) and 36, 37

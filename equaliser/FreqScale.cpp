@@ -1,4 +1,4 @@
-#include "controls/FreqScale.h"
+#include "equaliser/FreqScale.h"
 
 #include <algorithm>
 
@@ -17,6 +17,15 @@ int ClampedIndex(const std::array<double, N>& table, double value) {
   return std::min(FirstNotBelow(table, value), static_cast<int>(N) - 1);
 }
 
+// Of the entries either side of the value, the nearer by the distance given.
+template <std::size_t N, typename Distance>
+int NearestIndex(const std::array<double, N>& table, double value, Distance distance) {
+  const int above = ClampedIndex(table, value);
+  if (above == 0) return 0;
+  const int below = above - 1;
+  return distance(value, table[static_cast<std::size_t>(below)]) < distance(table[static_cast<std::size_t>(above)], value) ? below : above;
+}
+
 int PositionIndex(double position) { return static_cast<int>(position + 0.5); }
 
 // A frequency, or a device code standing for one.
@@ -32,6 +41,14 @@ unsigned FreqCode(int index) {
 int FrequencyIndex(double frequency) { return ClampedIndex(FreqTable, frequency); }
 
 int QIndex(double q) { return ClampedIndex(QTable, q); }
+
+int nearestFrequencyIndex(double frequency) {
+  return NearestIndex(FreqTable, frequency, [](double high, double low) { return high / low; });
+}
+
+int nearestQIndex(double q) {
+  return NearestIndex(QTable, q, [](double high, double low) { return high - low; });
+}
 
 double SnapFrequency(double frequency) { return FreqTable[static_cast<std::size_t>(FrequencyIndex(frequency))]; }
 

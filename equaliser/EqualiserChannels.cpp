@@ -1,0 +1,62 @@
+#include "equaliser/EqualiserChannels.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "link/protocol/ParamCodes.h"
+
+namespace {
+
+using namespace param;
+
+const std::vector<EqualiserChannel> CHANNELS = {
+    {"front", OUTPUT_BANDS, {FRONT_LEFT, FRONT_RIGHT}}, {"side", OUTPUT_BANDS, {SIDE_LEFT, SIDE_RIGHT}},
+    {"rear", OUTPUT_BANDS, {REAR_LEFT, REAR_RIGHT}},    {"centre", OUTPUT_BANDS, {CENTRE}},
+    {"sub", OUTPUT_BANDS, {SUB}},                        {"music", MUSIC_BANDS, {MUSIC_A, MUSIC_B}},
+    {"mic", MIC_BANDS, {MIC_A, MIC_B}},                  {"echo", EFFECT_BANDS, {ECHO}},
+    {"reverb", EFFECT_BANDS, {REVERB}},
+};
+
+constexpr int BAND_FIELDS = 4;
+
+}  // namespace
+
+std::vector<int> EqualiserChannel::bandIds(int band, int field) const {
+  std::vector<int> ids;
+  for (const ChannelBlock& block : blocks) ids.push_back(block.Band(band, field));
+  return ids;
+}
+
+std::vector<int> EqualiserChannel::readBackIds() const {
+  std::vector<int> ids;
+  for (int band = 0; band < bandCount; ++band) {
+    for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(blocks.front().Band(band, field));
+  }
+  return ids;
+}
+
+std::vector<int> EqualiserChannel::allBandIds() const {
+  std::vector<int> ids;
+  for (const ChannelBlock& block : blocks) {
+    for (int band = 0; band < bandCount; ++band) {
+      for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(block.Band(band, field));
+    }
+  }
+  return ids;
+}
+
+std::span<const EqualiserChannel> equaliserChannels() { return CHANNELS; }
+
+const EqualiserChannel* equaliserChannelNamed(std::string_view name) {
+  const auto same = [&](const EqualiserChannel& channel) {
+    return std::ranges::equal(channel.name, name, [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  };
+  const auto found = std::ranges::find_if(CHANNELS, same);
+  return found == CHANNELS.end() ? nullptr : &*found;
+}
+
+std::string equaliserChannelNames() {
+  std::string names;
+  for (const EqualiserChannel& channel : CHANNELS) names += (names.empty() ? "" : ", ") + std::string(channel.name);
+  return names;
+}

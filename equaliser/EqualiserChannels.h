@@ -1,0 +1,29 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/protocol/UnitParams.h"
+
+// The equalisers as the pages show them: one per page group, named as `show` names their
+// parameters, each writing its bands to every block it covers (the front page both front outputs;
+// the music and microphone pages both copies of their input). The first block is the one read back.
+struct EqualiserChannel {
+  std::string_view name;
+  int bandCount;
+  std::vector<ChannelBlock> blocks;
+
+  // The id of a band's field (BandField) in each block, the read-back block first.
+  std::vector<int> bandIds(int band, int field) const;
+  // Every band's four ids in the read-back block, band by band in device order.
+  std::vector<int> readBackIds() const;
+  // Every band id of every block.
+  std::vector<int> allBandIds() const;
+};
+
+std::span<const EqualiserChannel> equaliserChannels();
+// The channel of a name (letter case does not matter); null for none.
+const EqualiserChannel* equaliserChannelNamed(std::string_view name);
+// "front, side, rear, centre, sub, music, mic, echo, reverb".
+std::string equaliserChannelNames();
