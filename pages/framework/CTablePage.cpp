@@ -10,6 +10,7 @@
 #include "controls/Cvor_CStatic.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
+#include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
 
@@ -19,11 +20,10 @@ constexpr int FADER_LAYOUT = 0;
 constexpr int KNOB_WIDTH = 170;
 constexpr int KNOB_HEIGHT = 33;
 constexpr unsigned CAPTION_FILL = 0x80DCDCDC;
-constexpr unsigned BUTTON_FORMAT = 0x50000025;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 constexpr int BUTTON_TEXT_MARGIN = 6;
-constexpr unsigned DISTANCE_FORMAT = 0x40000120;
-constexpr unsigned SLOPE_CAPTION_FORMAT = 0x40000128;
+constexpr unsigned DISTANCE_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_LEFT | DT_SINGLELINE;
+constexpr unsigned SLOPE_CAPTION_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_LEFT | DT_BOTTOM | DT_SINGLELINE;
 // A slope list's height when closed; the next caption follows 3 pixels below it.
 constexpr double LIST_HEIGHT = 23;
 // Where a reset puts the filter corners: the high-pass at its lowest, the low-pass at its highest.
@@ -283,7 +283,7 @@ CPNG_Button* CTablePage::PlaceButton(int index, const QRect& rect, double s) {
   const char* fixedCaption = m_tables.buttons[static_cast<std::size_t>(index)].fixedCaption;
   if (fixedCaption != nullptr) button->SetText(QString::fromUtf8(fixedCaption));
   button->setGeometry(rect);
-  button->SetTextStyle(PageScale::Trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, BUTTON_FORMAT, BUTTON_ACTIVE_COLOUR);
+  button->SetTextStyle(PageScale::Trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

@@ -11,6 +11,7 @@
 #include "controls/UiQText.h"
 #include "pages/framework/PageScale.h"
 #include "pages/framework/ValueScales.h"
+#include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
 
@@ -21,11 +22,11 @@ constexpr int CELL_WIDTH = 52;
 constexpr int CELL_HEIGHT = 189;
 constexpr int ROW_LABEL_WIDTH = 30;
 constexpr int ROW_LABEL_HEIGHT = 12;
-constexpr unsigned ROW_LABEL_FORMAT = 0x4000010A;
+constexpr unsigned ROW_LABEL_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_BOTTOM;
 constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
 constexpr double RESET_Q = 1.0;
 constexpr double RESET_GAIN = 0.0;
-constexpr unsigned TITLE_FORMAT = 0x40000024;  // left, vertically centred, one line
+constexpr unsigned TITLE_FORMAT = WINDOW_CHILD | DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 const QString TITLE_FACE = QStringLiteral("宋体");
 constexpr unsigned TITLE_COLOUR = 0xE8E8E8;
 constexpr double TITLE_WIDTH = 160;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPainter>
 
+#include "platform/DrawText.h"
 #include "texts/LanguageFile.h"
 #include "texts/UiText.h"
 #include "controls/CEA_Vor2.h"
@@ -190,7 +191,7 @@ void CWin_System::LayOutControls(const PageScale& scale) {
     m_languageLabel->show();
   }
   m_languageLabel->setGeometry(language.x(), language.y(), scale.Size(120), scale.Size(20));
-  m_languageLabel->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xDCDCDC, 0x40000000);
+  m_languageLabel->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xDCDCDC, WINDOW_CHILD | DT_LEFT);
   m_language->setGeometry(PageScale::Trunc(language.x() + 123 * s), language.y(), scale.Size(120), scale.Size(20));
   m_language->setFont(MakeFont(scale.Size(12)));
 

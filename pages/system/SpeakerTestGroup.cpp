@@ -1,5 +1,6 @@
 #include "pages/system/SpeakerTestGroup.h"
 
+#include "platform/DrawText.h"
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int ID_FIRST = 4024;
 constexpr double CAPTION_HEIGHT = 16;
-constexpr unsigned CAPTION_FORMAT = 0x50000025;
 constexpr std::int64_t CAPTION_ACTIVE_COLOUR = 0x01FFFFFF;
 constexpr int MASK_BITS = param::SPEAKER_TEST_ALL;
 constexpr int RUNNING_BIT = 0x1;
@@ -55,7 +55,7 @@ void SpeakerTestGroup::PlaceControls() {
     PlaceButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
                 [this, index] { Press(index); });
     // Light captions: the loudspeaker faces are dark.
-    button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
+    button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, BUTTON_CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
     if (created) continue;
     if (!start) {
       button->SetText(QString::fromLatin1(speaker.caption));

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QWidget>
 
+#include "platform/DrawText.h"
 #include "texts/UiText.h"
 #include "controls/CPNG_Button.h"
 #include "controls/Cvor_CStatic.h"
@@ -19,8 +20,7 @@ constexpr double TEXT_HEIGHT = 12;
 constexpr double RADIO_MARK = 13;
 constexpr double RADIO_SPACING = 4;
 constexpr unsigned LABEL_COLOUR = 0xDCDCDC;
-constexpr unsigned LABEL_FORMAT = 0x40000000;
-constexpr unsigned BUTTON_FORMAT = 0x50000025;
+constexpr unsigned LABEL_FORMAT = WINDOW_CHILD | DT_LEFT;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 }  // namespace
 
@@ -108,7 +108,7 @@ CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect design
     m_composed.push_back(button);
   }
   button->setGeometry(Place(designRect));
-  button->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_FORMAT, BUTTON_ACTIVE_COLOUR);
+  button->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ControlTestSupport.h"
+#include "platform/DrawText.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST_F(LabelTest, FormatPlacesTheText) {
   };
   const Case cases[] = {
       {0, true, false, false},
-      {0x40000126, false, false, true},  // window-style bits with right, vertically centred, single line
-      {0x40000125, false, true, false},
+      {WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_VCENTER | DT_SINGLELINE, false, false, true},  // the window-style bit is ignored
+      {WINDOW_CHILD | DT_NOCLIP | DT_CENTER | DT_VCENTER | DT_SINGLELINE, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "format 0x" << std::hex << c.format);
