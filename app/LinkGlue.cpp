@@ -1,6 +1,5 @@
 #include "app/LinkGlue.h"
 
-#include "app/PageParamRouting.h"
 #include "app/dialogs/JinDuTiao.h"
 #include "controls/CPNG_Button.h"
 #include "controls/UiQText.h"
@@ -70,11 +69,15 @@ void LinkGlue::OnLinkState(int state) {
 void LinkGlue::OnParam(int id) {
   if (id < 0 || id >= PARAM_COUNT) return;
   const std::int32_t value = m_link.Device(id).Value();
-  RouteParamToPages(m_pages, id, value);
+  m_readBack.Show(id, value);
   emit paramReported(id, value);
 }
 
-void LinkGlue::StartLink() { m_link.Start(&m_bridge); }
+void LinkGlue::StartLink() {
+  // The pages exist by now: the ids they show are mapped once, before any is reported.
+  m_readBack = ReadBackMap(m_pages);
+  m_link.Start(&m_bridge);
+}
 
 void LinkGlue::ToggleLink() {
   if (m_link.IsRunning()) {

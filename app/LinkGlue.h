@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/CLinkBridge.h"
+#include "pages/framework/ReadBackMap.h"
 
 class CJinDuTiao;
 class CMemDcClass;
@@ -55,6 +56,7 @@ class LinkGlue : public QObject {
 
   UnitLink& m_link;
   std::span<CPage* const> m_pages;
+  ReadBackMap m_readBack;  // the page control of every reported id
   CLinkBridge m_bridge{m_link};
   CPNG_Button* m_linkState = nullptr;
   CJinDuTiao* m_progress = nullptr;

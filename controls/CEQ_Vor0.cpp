@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/BandModel.h"
 #include "controls/BandTexts.h"
 #include "equaliser/BandValues.h"
 #include "platform/DrawText.h"
@@ -119,6 +120,12 @@ void CEQ_Vor0::SetValue(int field, double value) {
   }
   // The keyboard stays where the user put it: a value set from outside never takes the focus.
   MarkStale();
+}
+
+void CEQ_Vor0::Show(const BandModel& band) {
+  connect(&band, &BandModel::changed, this, [this, &band](BandField field, const QObject* from) {
+    if (from != this) SetValue(FieldOf(field), band.Value(field));
+  });
 }
 
 double CEQ_Vor0::GetValue(int field) const {

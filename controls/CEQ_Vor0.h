@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "link/protocol/ControlScales.h"
+#include "link/protocol/ParamCodes.h"
 #include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
@@ -15,6 +17,8 @@
 // frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
 // field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
 // move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
+class BandModel;
+
 class CEQ_Vor0 : public CSkinnedControl {
   Q_OBJECT
 
@@ -24,6 +28,11 @@ class CEQ_Vor0 : public CSkinnedControl {
   static constexpr int FIELD_FREQUENCY = 1;
   static constexpr int FIELD_Q = 2;
   static constexpr int FIELD_TYPE = 3;
+  // The unit's band field that each field stands for, and back.
+  static constexpr std::array<BandField, 4> BAND_FIELDS = {BAND_GAIN, BAND_FREQUENCY, BAND_Q, BAND_TYPE};
+  static constexpr int FieldOf(BandField field) {
+    return static_cast<int>(std::find(BAND_FIELDS.begin(), BAND_FIELDS.end(), field) - BAND_FIELDS.begin());
+  }
   // Band types.
   static constexpr int TYPE_HIGH_SHELF = BAND_TYPE_HIGH_SHELF;
   static constexpr int TYPE_LOW_SHELF = BAND_TYPE_LOW_SHELF;
@@ -37,6 +46,8 @@ class CEQ_Vor0 : public CSkinnedControl {
   // stays at 0 dB or below. Neither takes the focus nor sends anything. A value that is not a finite
   // number is refused.
   void SetValue(int field, double value);
+  // Follows the band: shows every change that did not come from this cell, as SetValue does.
+  void Show(const BandModel& band);
   // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
   // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
   double GetValue(int field) const;

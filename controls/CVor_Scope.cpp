@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/BandModel.h"
 #include "controls/BandTexts.h"
 #include "equaliser/BandValues.h"
 #include "equaliser/FreqScale.h"
@@ -181,6 +182,19 @@ void CVor_Scope::SetBandType(int band, int type) {
   m_bandType[static_cast<std::size_t>(point)] = type;
   SetGain(point, m_gain[static_cast<std::size_t>(point)]);  // a shelf is not boosted
   Select(point);
+}
+
+void CVor_Scope::ShowBand(int band, const BandModel& model) {
+  connect(&model, &BandModel::changed, this, [this, band, &model](BandField field, const QObject* from) {
+    if (from == this) return;
+    const double value = model.Value(field);
+    switch (field) {
+      case BAND_TYPE: SetBandType(band, static_cast<int>(value)); break;
+      case BAND_FREQUENCY: SetBandFrequency(band, value); break;
+      case BAND_GAIN: SetBandGain(band, value); break;
+      case BAND_Q: SetBandQ(band, value); break;
+    }
+  });
 }
 
 // The filter the unit has, also outside the range the point can be dragged in.

@@ -23,6 +23,8 @@
 // selected point's own; two arrows beside a selected band point change its Q. Every change made
 // with the mouse emits highPassDragged(), lowPassDragged() or bandDragged(band). The page reads the
 // new values back with the getters.
+class BandModel;
+
 class CVor_Scope : public CSkinnedControl {
   Q_OBJECT
 
@@ -61,6 +63,8 @@ class CVor_Scope : public CSkinnedControl {
   void SetBandGain(int band, double gainDb);
   // 5 high shelf, 6 low shelf, anything else peaking.
   void SetBandType(int band, int type);
+  // Follows the model of a band: shows every change that did not come from this graph.
+  void ShowBand(int band, const BandModel& model);
   // filter 0 high-pass, 1 low-pass; the frequency is kept on the axis, not snapped. The limits hold
   // only for dragging: a corner set beyond them is shown where it is.
   void SetFilterFrequency(int filter, double frequency);

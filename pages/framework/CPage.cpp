@@ -34,7 +34,7 @@ void CPage::UpdateCaption(int, bool, double) {}
 
 double CPage::LevelLimit(MasterLevel) const { return FULL_LEVEL; }
 
-bool CPage::ReadBack(int, int&, int&) const { return false; }
+std::vector<CPage::ReadBackBinding> CPage::ReadBackBindings() const { return {}; }
 
 void CPage::SetAnimation(int) {}
 

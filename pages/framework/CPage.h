@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <QWidget>
 
@@ -32,8 +33,14 @@ class CPage : public QWidget {
   virtual void UpdateCaption(int item, bool useGiven, double given);
   // The highest a master level control may go (percent); the system page holds the limits.
   virtual double LevelLimit(MasterLevel master) const;
-  // The channel and field that a parameter reported by the unit stands for on this page, if any.
-  virtual bool ReadBack(int id, int& channel, int& field) const;
+  // A parameter the unit reports and the channel and field of this page that show it.
+  struct ReadBackBinding {
+    int id;
+    int channel;
+    int field;
+  };
+  // Every parameter the unit reports that this page shows; an id listed twice shows on its first channel.
+  virtual std::vector<ReadBackBinding> ReadBackBindings() const;
   // A job queued with the link has ended (its LINK_REQ_ bit).
   virtual void JobFinished(std::uint32_t /*job*/) {}
   // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).

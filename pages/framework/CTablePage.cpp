@@ -47,14 +47,6 @@ std::size_t CaptionCount(const PageTables& tables) {
 }
 }  // namespace
 
-PageTables::Button PageTables::ResetButton(int equaliser, int id) {
-  return {SKIN_BUTTON, SKIN_BUTTON_BLUE, ButtonAction::ResetEqualiser, equaliser, NO_TEXT, "REST", id};
-}
-
-PageTables::Button PageTables::BypassButton(int equaliser, int id, bool startsOff) {
-  return {SKIN_BUTTON, SKIN_BUTTON_RED, ButtonAction::BypassEqualiser, equaliser, NO_TEXT, "EQ PASS", id, startsOff ? CPNG_Button::STATE_OFF : NO_STATE};
-}
-
 CTablePage::CTablePage(QWidget* parent, UnitLink& link, PageTables tables)
     : CPage(parent),
       m_link(link),
@@ -121,17 +113,13 @@ void CTablePage::SendValue(int channel, int field, std::int32_t value) {
 
 void CTablePage::WriteParam(int id, std::int32_t value) { m_link.SetParam(id, value); }
 
-bool CTablePage::ReadBack(int id, int& channel, int& field) const {
-  for (const EqualiserGroup& group : m_equalisers) {
-    if (group.ReadBack(id, channel, field)) return true;
-  }
+std::vector<CPage::ReadBackBinding> CTablePage::ReadBackBindings() const {
+  std::vector<ReadBackBinding> bindings;
+  for (const EqualiserGroup& group : m_equalisers) group.AddReadBackBindings(bindings);
   for (const PageTables::Binding& binding : m_tables.bindings) {
-    if (std::find(binding.readBack.begin(), binding.readBack.end(), id) == binding.readBack.end()) continue;
-    channel = binding.channel;
-    field = 0;
-    return true;
+    for (const int id : binding.readBack) bindings.push_back({id, binding.channel, 0});
   }
-  return false;
+  return bindings;
 }
 
 void CTablePage::ApplyParam(int channel, int field, std::int32_t code) {

@@ -7,66 +7,13 @@
 
 #include "texts/UiText.h"
 #include "pages/framework/CPage.h"
-#include "pages/framework/EqualiserGroup.h"
-#include "pages/framework/KnobTable.h"
 #include "pages/framework/PageScale.h"
-#include "pages/framework/ValueScales.h"
+#include "pages/framework/PageTables.h"
 
 class Cvor_CStatic;
 class CEA_Vor2;
 class CPNG_Button;
 class UnitLink;
-
-// What a page is made of, as tables: its equalisers, knobs, image buttons and lists, and which
-// parameters each of its other channels writes and reads back.
-struct PageTables {
-  static constexpr int NO_STATE = -1;
-  // The parameters a channel writes, in order, and those whose values the unit reports back to it.
-  struct Binding {
-    int channel;
-    std::vector<int> written;
-    std::vector<int> readBack;
-  };
-  enum class ButtonAction { Mute, ResetEqualiser, BypassEqualiser };
-  struct Button {
-    int normalImage;
-    int activeImage;
-    ButtonAction action;
-    int target;                        // Mute: the channel; the others: the equaliser
-    int captionText = NO_TEXT;         // a text of the table, refreshed with the language
-    const char* fixedCaption = nullptr;  // or a caption that never changes
-    int id = 0;                        // 0: the page's first button id + the button's index
-    int initialState = NO_STATE;       // a CPNG_Button state given at creation
-  };
-
-  // A drop-down list: its channel, items and filter side (a list of plain values takes its codes as
-  // high-pass codes), the equaliser whose graph's slope it drives (-1: none), and the caption label
-  // (by index) that names it.
-  struct List {
-    int channel;
-    std::span<const SlopeItem> items;
-    FilterSide side;
-    int equaliser;
-    int captionLabel;
-    int captionText;
-  };
-
-  // An equaliser's "REST" and "EQ PASS" buttons (id 0: the page's first button id + the index); the
-  // bypass button either starts in its off state or keeps the state the control is created with.
-  static Button ResetButton(int equaliser, int id = 0);
-  static Button BypassButton(int equaliser, int id = 0, bool startsOff = true);
-
-  std::vector<EqualiserSpec> equalisers;
-  std::vector<KnobSpec> knobs;  // by knob index
-  std::vector<Button> buttons;  // by button index
-  std::vector<List> lists;
-  std::vector<Binding> bindings;
-  int staticTextItem;  // the UpdateCaption item that sets the static texts
-  int rowLabelFirstText = TEXT_ROW_GAIN;
-  int knobIdFirst = 3024;
-  int captionIdFirst = 3124;
-  int buttonIdFirst = 4024;
-};
 
 // A page declared by its tables: the controls they name are created by the layout, and their
 // reactions, values, read-backs and captions follow from the tables. A page adds its layout and,
@@ -80,7 +27,7 @@ class CTablePage : public CPage {
   void SendParam(int channel, int field) override;
   void ApplyParam(int channel, int field, std::int32_t code) override;
   void UpdateCaption(int item, bool useGiven, double given) override;
-  bool ReadBack(int id, int& channel, int& field) const override;
+  std::vector<ReadBackBinding> ReadBackBindings() const override;
   void SetAnimation(int mode) override;
   void LayOut() override;
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "controls/BandModel.h"
 #include "controls/CEQ_Vor0.h"
 #include "controls/CVor_Scope.h"
 #include "controls/ScopePictures.h"
@@ -34,10 +35,6 @@ constexpr double TITLE_WIDTH = 160;
 const char* const ROW_LABEL_TEXTS[] = {"增益:", "类型:", "频率:", "Q值:"};
 constexpr double ROW_LABEL_TOPS[] = {5, 93, 146, 169};
 
-// The band field that each cell field stands for, and back.
-constexpr int BAND_FIELD_OF_CELL_FIELD[] = {BAND_GAIN, BAND_FREQUENCY, BAND_Q, BAND_TYPE};
-constexpr int CELL_FIELD_OF_BAND_FIELD[] = {CEQ_Vor0::FIELD_TYPE, CEQ_Vor0::FIELD_FREQUENCY, CEQ_Vor0::FIELD_GAIN, CEQ_Vor0::FIELD_Q};
-
 bool IsBandField(int field) { return field >= BAND_TYPE && field <= BAND_Q; }
 
 // The row whose label names each box, and the one that names the cell (its fader and type buttons).
@@ -48,6 +45,9 @@ constexpr Row ROW_OF_CELL_FIELD[] = {ROW_GAIN, ROW_FREQUENCY, ROW_Q};
 
 EqualiserGroup::EqualiserGroup(EqualiserSpec spec, Page page)
     : m_spec(std::move(spec)), m_page(std::move(page)), m_cells(static_cast<std::size_t>(m_spec.bandCount), nullptr), m_rowLabels(std::size(ROW_LABEL_TEXTS), nullptr) {}
+
+EqualiserGroup::EqualiserGroup(EqualiserGroup&&) noexcept = default;
+EqualiserGroup::~EqualiserGroup() = default;
 
 int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom) {
   const int labelRight = PageScale::Trunc(ROW_LABEL_WIDTH * s + x);
@@ -74,6 +74,10 @@ int EqualiserGroup::LayOutCells(QWidget* parent, CMemDcClass* background, int x,
       cell = new CEQ_Vor0(parent, m_spec.cellIdFirst + band);
       cell->setGeometry(left, y, right - left, bottom - y);
       cell->SetSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
+      std::array<double, 4> values{};
+      for (const BandField field : CEQ_Vor0::BAND_FIELDS) values[field] = cell->GetValue(CEQ_Vor0::FieldOf(field));
+      m_bands.push_back(std::make_unique<BandModel>(values));
+      cell->Show(*m_bands.back());
       QObject::connect(cell, &CEQ_Vor0::fieldChanged, cell, [this, band](int field, double value) { OnCellChanged(band, field, value); });
       cell->show();
     } else {
@@ -97,6 +101,7 @@ void EqualiserGroup::PlaceGraph(QWidget* parent, CMemDcClass* background, const 
     if (m_spec.highPassMax > 0) m_graph->m_maxFreq[CVor_Scope::HPF_POINT] = m_spec.highPassMax;
     if (!m_spec.lowPassPoint) m_graph->SetPointEnabled(CVor_Scope::LPF_POINT, false);
     m_graph->SetAnimation(m_spec.initialAnimation);
+    for (int band = 0; band < m_spec.bandCount; ++band) m_graph->ShowBand(band, Band(band));
     QObject::connect(m_graph, &CVor_Scope::highPassDragged, m_graph, [this] { m_page.filterDragged(0); });
     QObject::connect(m_graph, &CVor_Scope::lowPassDragged, m_graph, [this] { m_page.filterDragged(1); });
     QObject::connect(m_graph, &CVor_Scope::bandDragged, m_graph, [this](int band) { OnBandDragged(band); });
@@ -124,7 +129,7 @@ std::int32_t EqualiserGroup::ControlValue(int channel, int field) const {
   if (!IsBuilt()) return 0;
   if (channel == m_spec.eqOnChannel) return Graph().IsEqOn() ? 1 : 0;
   if (!Owns(channel) || !IsBandField(field)) return 0;
-  return static_cast<std::int32_t>(BandCode(field, Cell(channel - m_spec.firstChannel).GetValue(CELL_FIELD_OF_BAND_FIELD[field])));
+  return static_cast<std::int32_t>(BandCode(field, Band(channel - m_spec.firstChannel).Value(static_cast<BandField>(field))));
 }
 
 void EqualiserGroup::ApplyParam(int channel, int field, std::int32_t code) {
@@ -134,22 +139,7 @@ void EqualiserGroup::ApplyParam(int channel, int field, std::int32_t code) {
     return;
   }
   if (!Owns(channel) || !IsBandField(field)) return;
-  const int band = channel - m_spec.firstChannel;
-  const double value = BandValue(field, static_cast<unsigned>(code));
-  switch (field) {
-    case BAND_TYPE:
-      Graph().SetBandType(band, code);
-      break;
-    case BAND_FREQUENCY:
-      Graph().SetBandFrequency(band, value);
-      break;
-    case BAND_GAIN:
-      Graph().SetBandGain(band, value);
-      break;
-    default:
-      Graph().SetBandQ(band, value);
-  }
-  Cell(band).SetValue(CELL_FIELD_OF_BAND_FIELD[field], field == BAND_TYPE ? code : value);
+  Band(channel - m_spec.firstChannel).Set(static_cast<BandField>(field), field == BAND_TYPE ? code : BandValue(field, static_cast<unsigned>(code)));
 }
 
 void EqualiserGroup::SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const {
@@ -157,24 +147,17 @@ void EqualiserGroup::SendBand(int band, int field, std::int32_t value, const std
   for (const int base : m_spec.writtenBases) write(base + 4 * band + field, value);
 }
 
-bool EqualiserGroup::ReadBack(int id, int& channel, int& field) const {
-  const int offset = id - m_spec.readBackBase;
-  if (offset < 0 || offset >= 4 * m_spec.bandCount) return false;
-  channel = m_spec.firstChannel + offset / 4;
-  field = offset % 4;
-  return true;
+void EqualiserGroup::AddReadBackBindings(std::vector<CPage::ReadBackBinding>& bindings) const {
+  for (int offset = 0; offset < 4 * m_spec.bandCount; ++offset) bindings.push_back({m_spec.readBackBase + offset, m_spec.firstChannel + offset / 4, offset % 4});
 }
 
 void EqualiserGroup::ResetBands() {
   for (int band = 0; band < m_spec.bandCount; ++band) {
     const double frequency = m_spec.resetFrequencies[static_cast<std::size_t>(band)];
-    CEQ_Vor0& cell = Cell(band);
-    cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, frequency);
-    cell.SetValue(CEQ_Vor0::FIELD_Q, RESET_Q);
-    cell.SetValue(CEQ_Vor0::FIELD_GAIN, RESET_GAIN);
-    Graph().SetBandGain(band, RESET_GAIN);
-    Graph().SetBandFrequency(band, frequency);
-    Graph().SetBandQ(band, RESET_Q);
+    BandModel& model = Band(band);
+    model.Set(BAND_FREQUENCY, frequency);
+    model.Set(BAND_Q, RESET_Q);
+    model.Set(BAND_GAIN, RESET_GAIN);
     const int channel = m_spec.firstChannel + band;
     m_page.sendValue(channel, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
     m_page.sendValue(channel, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
@@ -226,27 +209,17 @@ void EqualiserGroup::PaintCells(QPainter& painter) const {
 
 void EqualiserGroup::OnCellChanged(int band, int cellField, double value) {
   if (cellField < 0 || cellField > CEQ_Vor0::FIELD_TYPE) return;
-  switch (cellField) {
-    case CEQ_Vor0::FIELD_GAIN:
-      Graph().SetBandGain(band, value);
-      break;
-    case CEQ_Vor0::FIELD_FREQUENCY:
-      Graph().SetBandFrequency(band, value);
-      break;
-    case CEQ_Vor0::FIELD_Q:
-      Graph().SetBandQ(band, value);
-      break;
-    default:
-      Graph().SetBandType(band, static_cast<int>(value));
-  }
-  m_page.sendParam(m_spec.firstChannel + band, BAND_FIELD_OF_CELL_FIELD[cellField]);
+  const BandField field = CEQ_Vor0::BAND_FIELDS[static_cast<std::size_t>(cellField)];
+  Band(band).Set(field, value, &Cell(band));
+  m_page.sendParam(m_spec.firstChannel + band, field);
 }
 
 void EqualiserGroup::OnBandDragged(int band) {
   if (band < 0 || band >= m_spec.bandCount) return;
-  CEQ_Vor0& cell = Cell(band);
-  cell.SetValue(CEQ_Vor0::FIELD_FREQUENCY, Graph().GetBandFrequency(band));
-  cell.SetValue(CEQ_Vor0::FIELD_Q, Graph().GetBandQ(band));
-  cell.SetValue(CEQ_Vor0::FIELD_GAIN, Graph().GetBandGain(band));
+  BandModel& model = Band(band);
+  const CVor_Scope& graph = Graph();
+  model.Set(BAND_FREQUENCY, graph.GetBandFrequency(band), &graph);
+  model.Set(BAND_Q, graph.GetBandQ(band), &graph);
+  model.Set(BAND_GAIN, graph.GetBandGain(band), &graph);
   for (const int field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) m_page.sendParam(m_spec.firstChannel + band, field);
 }

@@ -2,9 +2,13 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "pages/framework/CPage.h"
+
+class BandModel;
 class CEQ_Vor0;
 class Cvor_CStatic;
 class CVor_Scope;
@@ -51,6 +55,8 @@ class EqualiserGroup {
   };
 
   EqualiserGroup(EqualiserSpec spec, Page page);
+  EqualiserGroup(EqualiserGroup&&) noexcept;
+  ~EqualiserGroup();
 
   const EqualiserSpec& Spec() const { return m_spec; }
   bool Owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
@@ -64,8 +70,8 @@ class EqualiserGroup {
   std::int32_t ControlValue(int channel, int field) const;
   void ApplyParam(int channel, int field, std::int32_t code);
   void SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
-  // The channel and field a read-back id stands for, if it is one of the group's.
-  bool ReadBack(int id, int& channel, int& field) const;
+  // The group's read-back ids with the channel and field each stands for.
+  void AddReadBackBindings(std::vector<CPage::ReadBackBinding>& bindings) const;
 
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
   // frequencies are written as they are, also where the cells and graph show their nearest step.
@@ -75,6 +81,9 @@ class EqualiserGroup {
   // and the graph are named after them.
   void SetLabelTexts(int firstRowText);
 
+  // The band that its cell and the graph show.
+  BandModel& Band(int band) { return *m_bands[static_cast<std::size_t>(band)]; }
+  const BandModel& Band(int band) const { return *m_bands[static_cast<std::size_t>(band)]; }
   CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
   const CEQ_Vor0& Cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
   CVor_Scope& Graph() { return *m_graph; }
@@ -92,6 +101,7 @@ class EqualiserGroup {
 
   EqualiserSpec m_spec;
   Page m_page;
+  std::vector<std::unique_ptr<BandModel>> m_bands;  // created with the cells, which they start from
   std::vector<CEQ_Vor0*> m_cells;
   std::vector<Cvor_CStatic*> m_rowLabels;
   Cvor_CStatic* m_title = nullptr;

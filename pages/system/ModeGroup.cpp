@@ -39,21 +39,13 @@ ModeGroup::ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs
 }
 
 // The list and the name 45 apart, each after its label, the two buttons under them.
-void ModeGroup::PlaceControls() {
-  PlaceLabel(m_modeLabel, ID_MODE_LABEL, {0, 0, 70, 20}, m_modes);
-  PlaceWidget(*m_modes, {80, 0, 160, 20});
-  PlaceLabel(m_nameLabel, ID_NAME_LABEL, {0, 45, 70, 20}, m_name);
-  PlaceWidget(*m_name, {80, 45, 160, 20});
-  PlaceButton(m_recall, ID_RECALL, {15, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Recall(); });
-  PlaceButton(m_store, ID_STORE, {150, 90, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Store(); });
-}
-
-void ModeGroup::SetTexts() {
-  if (m_recall == nullptr) return;
-  m_modeLabel->SetText(UiQText(TEXT_MODE_NUMBER));
-  m_nameLabel->SetText(UiQText(TEXT_MODE_NAME));
-  m_recall->SetText(UiQText(TEXT_RECALL));
-  m_store->SetText(UiQText(TEXT_STORE));
+std::vector<SystemGroup::Placement> ModeGroup::Placements() {
+  return {{.rect = {0, 0, 70, 20}, .text = TEXT_MODE_NUMBER, .id = ID_MODE_LABEL, .label = &m_modeLabel, .named = m_modes},
+          {.rect = {80, 0, 160, 20}, .widget = m_modes},
+          {.rect = {0, 45, 70, 20}, .text = TEXT_MODE_NAME, .id = ID_NAME_LABEL, .label = &m_nameLabel, .named = m_name},
+          {.rect = {80, 45, 160, 20}, .widget = m_name},
+          {.rect = {15, 90, 80, 20}, .text = TEXT_RECALL, .id = ID_RECALL, .button = &m_recall, .clicked = [this] { Recall(); }},
+          {.rect = {150, 90, 80, 20}, .text = TEXT_STORE, .id = ID_STORE, .button = &m_store, .clicked = [this] { Store(); }}};
 }
 
 int ModeGroup::ChosenMode() const { return m_modes->currentIndex() + 1; }

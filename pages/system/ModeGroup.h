@@ -13,7 +13,6 @@ class ModeGroup : public SystemGroup {
  public:
   ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
-  void SetTexts() override;
 
   // The chosen mode number, 0 when none is chosen.
   int ChosenMode() const;
@@ -26,7 +25,7 @@ class ModeGroup : public SystemGroup {
   QLineEdit& Name() { return *m_name; }
 
  protected:
-  void PlaceControls() override;
+  std::vector<Placement> Placements() override;
 
  private:
   void RequestName();

@@ -76,25 +76,15 @@ KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, cons
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
-void KeyboardPasswordGroup::PlaceControls() {
-  PlaceLabel(m_passwordLabel, ID_KEY_LABEL, {0, 0, 80, 20}, m_password);
-  PlaceWidget(*m_password, {90, 0, 160, 20});
-  PlaceButton(m_ok, ID_KEY_OK, {260, 0, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Check(); });
-  PlaceWidget(*m_lockOn, {330, 0, 60, 20});
-  PlaceLabel(m_newLabel, ID_NEW_KEY_LABEL, {0, 40, 80, 20}, m_newPassword)->setEnabled(m_proven);
-  PlaceWidget(*m_newPassword, {90, 40, 160, 20});
-  PlaceButton(m_change, ID_KEY_CHANGE, {260, 40, 60, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Change(); })->setEnabled(m_proven);
-  PlaceWidget(*m_lockOff, {330, 40, 60, 20});
-}
-
-void KeyboardPasswordGroup::SetTexts() {
-  if (m_ok == nullptr) return;
-  m_passwordLabel->SetText(UiQText(TEXT_KEY_PASSWORD));
-  m_newLabel->SetText(UiQText(TEXT_NEW_KEY_PASSWORD));
-  m_ok->SetText(UiQText(TEXT_KEY_OK));
-  m_change->SetText(UiQText(TEXT_KEY_CHANGE));
-  m_lockOn->setText(UiQText(TEXT_LOCK_ENABLE));
-  m_lockOff->setText(UiQText(TEXT_LOCK_DISABLE));
+std::vector<SystemGroup::Placement> KeyboardPasswordGroup::Placements() {
+  return {{.rect = {0, 0, 80, 20}, .text = TEXT_KEY_PASSWORD, .id = ID_KEY_LABEL, .label = &m_passwordLabel, .named = m_password},
+          {.rect = {90, 0, 160, 20}, .widget = m_password},
+          {.rect = {260, 0, 60, 20}, .text = TEXT_KEY_OK, .id = ID_KEY_OK, .button = &m_ok, .clicked = [this] { Check(); }},
+          {.rect = {330, 0, 60, 20}, .text = TEXT_LOCK_ENABLE, .widget = m_lockOn},
+          {.rect = {0, 40, 80, 20}, .text = TEXT_NEW_KEY_PASSWORD, .id = ID_NEW_KEY_LABEL, .label = &m_newLabel, .named = m_newPassword, .enabledBy = &m_proven},
+          {.rect = {90, 40, 160, 20}, .widget = m_newPassword},
+          {.rect = {260, 40, 60, 20}, .text = TEXT_KEY_CHANGE, .id = ID_KEY_CHANGE, .button = &m_change, .clicked = [this] { Change(); }, .enabledBy = &m_proven},
+          {.rect = {330, 40, 60, 20}, .text = TEXT_LOCK_DISABLE, .widget = m_lockOff}};
 }
 
 void KeyboardPasswordGroup::ShowLock(std::int32_t value) {
@@ -140,20 +130,12 @@ SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitLink& link, const Sy
 }
 
 // The label and box, and 45 below the two user levels and the button, 10 apart.
-void SystemPasswordGroup::PlaceControls() {
-  PlaceLabel(m_label, ID_SYSTEM_LABEL, {0, 0, 100, 20}, m_password);
-  PlaceWidget(*m_password, {110, 0, 140, 20});
-  PlaceWidget(*m_user, {0, 45, 80, 20});
-  PlaceWidget(*m_admin, {90, 45, 80, 20});
-  PlaceButton(m_ok, ID_SYSTEM_OK, {180, 45, 70, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Check(); });
-}
-
-void SystemPasswordGroup::SetTexts() {
-  if (m_ok == nullptr) return;
-  m_label->SetText(UiQText(TEXT_SYSTEM_PASSWORD));
-  m_ok->SetText(UiQText(TEXT_SYSTEM_OK));
-  m_user->setText(UiQText(TEXT_USER));
-  m_admin->setText(UiQText(TEXT_ADMIN));
+std::vector<SystemGroup::Placement> SystemPasswordGroup::Placements() {
+  return {{.rect = {0, 0, 100, 20}, .text = TEXT_SYSTEM_PASSWORD, .id = ID_SYSTEM_LABEL, .label = &m_label, .named = m_password},
+          {.rect = {110, 0, 140, 20}, .widget = m_password},
+          {.rect = {0, 45, 80, 20}, .text = TEXT_USER, .widget = m_user},
+          {.rect = {90, 45, 80, 20}, .text = TEXT_ADMIN, .widget = m_admin},
+          {.rect = {180, 45, 70, 20}, .text = TEXT_SYSTEM_OK, .id = ID_SYSTEM_OK, .button = &m_ok, .clicked = [this] { Check(); }}};
 }
 
 bool SystemPasswordGroup::IsAdministrator() const { return m_admin->isChecked(); }
@@ -187,24 +169,15 @@ PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitLink& link, const Sy
 }
 
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
-void PasswordChangeGroup::PlaceControls() {
-  PlaceLabel(m_oldLabel, ID_OLD_LABEL, {0, 0, 90, 20}, m_old)->setEnabled(m_enabled);
-  PlaceWidget(*m_old, {100, 0, 160, 20});
-  PlaceLabel(m_newLabel, ID_NEW_LABEL, {0, 45, 90, 20}, m_new)->setEnabled(m_enabled);
-  PlaceWidget(*m_new, {100, 45, 160, 20});
-  PlaceLabel(m_confirmationLabel, ID_CONFIRM_LABEL, {0, 90, 90, 20}, m_confirmation)->setEnabled(m_enabled);
-  PlaceWidget(*m_confirmation, {100, 90, 160, 20});
-  PlaceButton(m_reset, ID_CHANGE_RESET, {20, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Clear(); })->setEnabled(m_enabled);
-  PlaceButton(m_ok, ID_CHANGE_OK, {160, 135, 80, 20}, SKIN_BUTTON, SKIN_BUTTON_BLUE, [this] { Change(); })->setEnabled(m_enabled);
-}
-
-void PasswordChangeGroup::SetTexts() {
-  if (m_ok == nullptr) return;
-  m_oldLabel->SetText(UiQText(TEXT_OLD_PASSWORD));
-  m_newLabel->SetText(UiQText(TEXT_NEW_SYSTEM_PASSWORD));
-  m_confirmationLabel->SetText(UiQText(TEXT_CONFIRM_PASSWORD));
-  m_reset->SetText(UiQText(TEXT_PASSWORD_RESET));
-  m_ok->SetText(UiQText(TEXT_PASSWORD_OK));
+std::vector<SystemGroup::Placement> PasswordChangeGroup::Placements() {
+  return {{.rect = {0, 0, 90, 20}, .text = TEXT_OLD_PASSWORD, .id = ID_OLD_LABEL, .label = &m_oldLabel, .named = m_old, .enabledBy = &m_enabled},
+          {.rect = {100, 0, 160, 20}, .widget = m_old},
+          {.rect = {0, 45, 90, 20}, .text = TEXT_NEW_SYSTEM_PASSWORD, .id = ID_NEW_LABEL, .label = &m_newLabel, .named = m_new, .enabledBy = &m_enabled},
+          {.rect = {100, 45, 160, 20}, .widget = m_new},
+          {.rect = {0, 90, 90, 20}, .text = TEXT_CONFIRM_PASSWORD, .id = ID_CONFIRM_LABEL, .label = &m_confirmationLabel, .named = m_confirmation, .enabledBy = &m_enabled},
+          {.rect = {100, 90, 160, 20}, .widget = m_confirmation},
+          {.rect = {20, 135, 80, 20}, .text = TEXT_PASSWORD_RESET, .id = ID_CHANGE_RESET, .button = &m_reset, .clicked = [this] { Clear(); }, .enabledBy = &m_enabled},
+          {.rect = {160, 135, 80, 20}, .text = TEXT_PASSWORD_OK, .id = ID_CHANGE_OK, .button = &m_ok, .clicked = [this] { Change(); }, .enabledBy = &m_enabled}};
 }
 
 void PasswordChangeGroup::Enable() {

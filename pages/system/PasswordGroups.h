@@ -12,7 +12,6 @@ class KeyboardPasswordGroup : public SystemGroup {
  public:
   KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
-  void SetTexts() override;
   // The unit reported its keyboard lock.
   void ShowLock(std::int32_t value);
 
@@ -22,7 +21,7 @@ class KeyboardPasswordGroup : public SystemGroup {
   QRadioButton& LockOff() { return *m_lockOff; }
 
  protected:
-  void PlaceControls() override;
+  std::vector<Placement> Placements() override;
 
  private:
   void Check();
@@ -45,7 +44,6 @@ class SystemPasswordGroup : public SystemGroup {
  public:
   SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven);
 
-  void SetTexts() override;
   bool IsAdministrator() const;
   // The unit reported its user level: the choice follows it, whoever changed it.
   void ShowUserLevel(std::int32_t level);
@@ -55,7 +53,7 @@ class SystemPasswordGroup : public SystemGroup {
   QRadioButton& Admin() { return *m_admin; }
 
  protected:
-  void PlaceControls() override;
+  std::vector<Placement> Placements() override;
 
  private:
   void Check();
@@ -74,7 +72,6 @@ class PasswordChangeGroup : public SystemGroup {
  public:
   PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
-  void SetTexts() override;
   void Enable();
 
   QLineEdit& OldPassword() { return *m_old; }
@@ -82,7 +79,7 @@ class PasswordChangeGroup : public SystemGroup {
   QLineEdit& Confirmation() { return *m_confirmation; }
 
  protected:
-  void PlaceControls() override;
+  std::vector<Placement> Placements() override;
 
  private:
   void Change();

@@ -67,22 +67,14 @@ PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDial
 }
 
 // The label and three buttons on the left; the name box over the file list on the right.
-void PresetFileGroup::PlaceControls() {
-  PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20}, m_fileName);
-  PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Save(); });
-  PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Delete(); });
-  PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Send(); });
-  PlaceWidget(*m_fileName, {170, 0, 320, static_cast<int>(NAME_HEIGHT)});
-  PlaceWidget(*m_files, {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)});
-}
-
-void PresetFileGroup::SetTexts() {
-  if (m_save == nullptr) return;
-  m_label->SetText(UiQText(TEXT_LOCAL_MODE_NAME));
-  m_files->setAccessibleName(UiQText(TEXT_LOCAL));
-  m_save->SetText(UiQText(TEXT_SAVE_LOCAL));
-  m_delete->SetText(UiQText(TEXT_DELETE_LOCAL));
-  m_send->SetText(UiQText(TEXT_SEND_TO_UNIT));
+std::vector<SystemGroup::Placement> PresetFileGroup::Placements() {
+  const auto fileButton = [](int top) { return QRect(0, top, 150, 25); };
+  return {{.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
+          {.rect = fileButton(46), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { Save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+          {.rect = fileButton(97), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { Delete(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+          {.rect = fileButton(148), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { Send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+          {.rect = {170, 0, 320, static_cast<int>(NAME_HEIGHT)}, .widget = m_fileName},
+          {.rect = {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)}, .text = TEXT_LOCAL, .widget = m_files}};
 }
 
 void PresetFileGroup::Refill() {

@@ -15,7 +15,6 @@ class PresetFileGroup : public SystemGroup {
  public:
   PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
-  void SetTexts() override;
   // Lists the preset files of the working folder.
   void Refill();
 
@@ -23,7 +22,7 @@ class PresetFileGroup : public SystemGroup {
   QListWidget& Files() { return *m_files; }
 
  protected:
-  void PlaceControls() override;
+  std::vector<Placement> Placements() override;
 
  private:
   // The typed name as a path in the working folder, ".vor" added unless the name ends in it (in any

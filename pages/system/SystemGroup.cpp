@@ -1,5 +1,6 @@
 #include "pages/system/SystemGroup.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -33,6 +34,37 @@ void SystemGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale
 void SystemGroup::PaintComposed(QPainter& painter) const {
   for (CSkinnedControl* control : m_composed) {
     if (!control->isHidden()) control->PaintInto(painter, true);
+  }
+}
+
+void SystemGroup::PlaceControls() {
+  for (const Placement& placement : Placements()) {
+    QWidget* placed = placement.widget;
+    if (placement.label != nullptr) {
+      placed = PlaceLabel(*placement.label, placement.id, placement.rect, placement.named);
+    } else if (placement.button != nullptr) {
+      placed = PlaceButton(*placement.button, placement.id, placement.rect, placement.normalImage, placement.activeImage, placement.clicked);
+    } else {
+      PlaceWidget(*placed, placement.rect);
+    }
+    if (placement.enabledBy != nullptr) placed->setEnabled(*placement.enabledBy);
+  }
+}
+
+void SystemGroup::SetTexts() {
+  if (m_background == nullptr) return;
+  for (const Placement& placement : Placements()) {
+    if (!placement.text) continue;
+    const QString text = UiQText(*placement.text);
+    if (placement.label != nullptr) {
+      (*placement.label)->SetText(text);
+    } else if (placement.button != nullptr) {
+      (*placement.button)->SetText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(placement.widget)) {
+      button->setText(text);
+    } else {
+      placement.widget->setAccessibleName(text);
+    }
   }
 }
 

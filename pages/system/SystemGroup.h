@@ -3,9 +3,11 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pages/framework/PageScale.h"
+#include "platform/Skin.h"
 
 class CMemDcClass;
 class CPNG_Button;
@@ -35,13 +37,32 @@ class SystemGroup {
 
   // Places the group from its origin (page coordinates) at the page's scale.
   void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale);
-  // Sets every text in the current language.
-  virtual void SetTexts() = 0;
+  // Sets every text of the placement table in the current language, once the group is placed.
+  virtual void SetTexts();
   void PaintComposed(QPainter& painter) const;
 
  protected:
-  // Creates or moves the group's controls with the Place functions.
-  virtual void PlaceControls() = 0;
+  // One control of the group at its design rectangle from the origin, with its text (a UiText):
+  // a skinned label naming a widget, a skinned button and what a click on it does, or a Qt widget (a
+  // button's text is its caption, another widget's its name for screen readers). A control given a
+  // flag is enabled as the flag stands whenever it is placed.
+  struct Placement {
+    QRect rect = {};
+    std::optional<int> text = std::nullopt;
+    int id = 0;
+    Cvor_CStatic** label = nullptr;
+    QWidget* named = nullptr;
+    CPNG_Button** button = nullptr;
+    std::function<void()> clicked = nullptr;
+    int normalImage = SKIN_BUTTON;
+    int activeImage = SKIN_BUTTON_BLUE;
+    QWidget* widget = nullptr;
+    const bool* enabledBy = nullptr;
+  };
+  // The group's controls in the order they are created and composed.
+  virtual std::vector<Placement> Placements() { return {}; }
+  // Creates or moves the controls of the placement table.
+  virtual void PlaceControls();
 
   // A label or image button at (origin + offset, size) in design units, created on the first call.
   // The label names the control given with it (for screen readers); a click on the button runs clicked.

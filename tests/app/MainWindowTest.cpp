@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,18 @@ TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBac
   EXPECT_EQ(window.Knob(0).GetTotal(), 73);
   EXPECT_EQ(window.Knob(2).GetTotal(), 45);
   EXPECT_FALSE(link.Edited(23).IsFlagSet());
+}
+
+// A reported value goes to one page control: no two pages show the same parameter.
+TEST_F(MainWindowTest, EachReportedParameterIsShownByOnePage) {
+  std::map<int, int> pageOfId;
+  for (int index = 0; index < PAGE_COUNT; ++index) {
+    for (const CPage::ReadBackBinding& binding : window.Page(index).ReadBackBindings()) {
+      const auto [shownOn, first] = pageOfId.try_emplace(binding.id, index);
+      EXPECT_TRUE(first || shownOn->second == index) << "parameter " << binding.id << " on pages " << shownOn->second << " and " << index;
+    }
+  }
+  EXPECT_GT(pageOfId.size(), 400u) << "every page's bands, knobs and lists";
 }
 
 TEST_F(MainWindowTest, SelectorsFollowTheUnit) {

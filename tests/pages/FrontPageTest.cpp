@@ -12,6 +12,7 @@
 #include "controls/Cvor_CStatic.h"
 #include "link/UnitLink.h"
 #include "link/ParamTable.h"
+#include "pages/framework/ReadBackMap.h"
 #include "pages/output/CWin_Main.h"
 #include "platform/MemDc.h"
 #include "tests/pages/RecordedWrite.h"
@@ -129,14 +130,14 @@ TEST_F(FrontPageTest, StaticTextsFollowTheLanguage) {
 }
 
 TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
-  int channel = -1;
-  int field = -1;
-  EXPECT_TRUE(page.ReadBack(38, channel, field));
-  EXPECT_EQ(channel, 32);
-  EXPECT_TRUE(page.ReadBack(850, channel, field));
-  EXPECT_EQ(channel, 54);
-  EXPECT_FALSE(page.ReadBack(107, channel, field)) << "the right equaliser-on flag is written, never read back";
-  EXPECT_FALSE(page.ReadBack(900, channel, field));
+  CPage* const pages[] = {&page};
+  const ReadBackMap readBack(pages);
+  ASSERT_TRUE(readBack.Find(38));
+  EXPECT_EQ(readBack.Find(38)->channel, 32);
+  ASSERT_TRUE(readBack.Find(850));
+  EXPECT_EQ(readBack.Find(850)->channel, 54);
+  EXPECT_FALSE(readBack.Find(107)) << "the right equaliser-on flag is written, never read back";
+  EXPECT_FALSE(readBack.Find(900));
 }
 
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {

@@ -28,6 +28,7 @@
 #include "pages/output/CWin_BASS.h"
 #include "pages/output/CWin_CEN.h"
 #include "pages/output/CWin_Round.h"
+#include "pages/framework/ReadBackMap.h"
 #include "platform/MemDc.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/pages/RecordedWrite.h"
@@ -101,11 +102,8 @@ class PageHost {
   }
   // A value from the unit, routed as the main window routes it.
   bool Report(int id, std::int32_t value) {
-    int channel = 0;
-    int field = 0;
-    if (!page->ReadBack(id, channel, field)) return false;
-    page->ApplyParam(channel, field, value);
-    return true;
+    CPage* const pages[] = {page.get()};
+    return ReadBackMap(pages).Show(id, value);
   }
   std::vector<Write> TakeWrites() { return std::exchange(writes, {}); }
 

@@ -28,6 +28,7 @@
 #include "pages/system/PasswordGroups.h"
 #include "pages/system/Passwords.h"
 #include "pages/system/PresetFileGroup.h"
+#include "pages/framework/ReadBackMap.h"
 #include "pages/system/SpeakerTestGroup.h"
 #include "platform/MemDc.h"
 #include "tests/link/LinkTestSupport.h"
@@ -69,9 +70,8 @@ class SystemPage : public testing::Test {
   // The unit reports a value and it is routed as the main window routes it.
   void Report(int id, std::int32_t value) {
     link.Device(static_cast<std::size_t>(id)).StoreValue(value);
-    int channel = 0;
-    int field = 0;
-    if (page->ReadBack(id, channel, field)) page->ApplyParam(channel, field, value);
+    CPage* const pages[] = {page.get()};
+    ReadBackMap(pages).Show(id, value);
   }
   void MoveKnob(int index, double value) {
     CEA_Vor2& knob = page->Knob(index);

@@ -16,6 +16,7 @@
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/CTablePage.h"
 #include "pages/framework/KnobTable.h"
+#include "pages/framework/ReadBackMap.h"
 #include "platform/MemDc.h"
 #include "platform/Skin.h"
 #include "tests/pages/RecordedWrite.h"
@@ -92,12 +93,13 @@ TEST_F(TablePageTest, EveryBandWritesBothCopiesAndIsReadBackFromTheFirst) {
     int field;
   } cases[] = {{COPY_A.Band(0), true, 0, 0}, {COPY_A.Band(14, 3), true, 14, 3}, {COPY_A.Band(15), false, 0, 0}, {COPY_B.Band(3, 1), false, 0, 0},
                {100, true, 30, 0},          {101, false, 0, 0}};
+  CPage* const pages[] = {&page};
+  const ReadBackMap readBack(pages);
   for (const auto& c : cases) {
-    int channel = -1;
-    int field = -1;
-    EXPECT_EQ(page.ReadBack(c.id, channel, field), c.mapped) << c.id;
-    if (c.mapped) {
-      EXPECT_EQ(std::pair(channel, field), std::pair(c.channel, c.field)) << c.id;
+    const std::optional<ReadBackMap::Target> target = readBack.Find(c.id);
+    EXPECT_EQ(target.has_value(), c.mapped) << c.id;
+    if (target) {
+      EXPECT_EQ(std::pair(target->channel, target->field), std::pair(c.channel, c.field)) << c.id;
     }
   }
 }
