@@ -404,12 +404,17 @@ void CZeltraDlg::mouseMoveEvent(QMouseEvent* event) {
 void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (event->pos().y() >= DRAG_BAND) return;
   QMenu menu(this);
+  m_presetFiles.addActions(menu);
   menu.addAction(QStringLiteral("关于 Zeltra(&A)..."), this, &CZeltraDlg::ShowAbout);
   menu.exec(event->globalPos());
 }
 
 void CZeltraDlg::closeEvent(QCloseEvent* event) {
   if (m_closing) return;
+  if (!m_presetFiles.mayClose()) {
+    event->ignore();
+    return;
+  }
   if (::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
     event->ignore();
     return;
@@ -533,6 +538,13 @@ void CZeltraDlg::ToggleLink() {
   } else {
     m_link.Start(&m_linkBridge);
   }
+}
+
+void CZeltraDlg::ReopenLink(std::unique_ptr<HidPort> port) {
+  const bool running = m_link.IsRunning();
+  if (running) StopLinkAfterPages();
+  m_link.SetPort(std::move(port));
+  if (running) m_link.Start(&m_linkBridge);
 }
 
 void CZeltraDlg::StopLinkAfterPages() {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/CLinkBridge.h"
+#include "app/PresetFileSession.h"
+#include "link/ports/HidPort.h"
 #include "pages/framework/CPage.h"
 #include "pages/framework/PageScale.h"
 #include "platform/MemDc.h"
@@ -52,6 +54,9 @@ class CZeltraDlg : public QWidget {
   // Brings the master levels back within the system page's limits, writing them.
   void RederiveLevels();
   UnitLink& Link() { return m_link; }
+  PresetFileSession& PresetFiles() { return m_presetFiles; }
+  // Goes on through another port: the link restarts on it if it was running.
+  void ReopenLink(std::unique_ptr<HidPort> port);
 
  protected:
   // Makes the page shown at a page index.
@@ -92,6 +97,7 @@ class CZeltraDlg : public QWidget {
   CMemDcClass m_background;    // the background at the client size and the screen's pixel ratio, lent to pages and controls
   UnitLink& m_link;
   CLinkBridge m_linkBridge;
+  PresetFileSession m_presetFiles{*this};
   std::array<CPNG_Button*, 4> m_titleButtons{};
   std::array<CPNG_Button*, PAGE_COUNT> m_pageButtons{};
   Cvor_CStatic* m_rowLeft = nullptr;
