@@ -165,6 +165,7 @@ void CZeltraDlg::Start() {
     connect(page, &CPage::languageChanged, this, &CZeltraDlg::RefreshTexts);
     connect(page, &CPage::levelLimitsChanged, this, &CZeltraDlg::RederiveLevels, Qt::QueuedConnection);
   }
+  m_presetFiles.offerSendOn(*m_pages[PAGE_SYSTEM]);
   m_progress = new CJinDuTiao(this);
   CreateControls();
   setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
@@ -360,8 +361,8 @@ void CZeltraDlg::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, m_background.Image());
   painter.setFont(MakeFont(m_scale.Size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
   painter.setPen(QColor(80, 80, 80));
-  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(210 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
-  DrawFormattedText(painter, nameRect, QStringLiteral("RM3"), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(900 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
+  DrawFormattedText(painter, nameRect, m_presetFiles.caption(), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CZeltraDlg::resizeEvent(QResizeEvent*) {

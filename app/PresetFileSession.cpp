@@ -16,6 +16,8 @@
 #include "link/LinkNotify.h"
 #include "link/PresetRefusal.h"
 #include "link/UnitLink.h"
+#include "pages/system/CWin_System.h"
+#include "pages/system/PresetFileGroup.h"
 #include "texts/UiText.h"
 
 namespace {
@@ -92,7 +94,10 @@ void PresetFileSession::switchToUnit() {
 }
 
 void PresetFileSession::sendToUnit() {
-  if (!m_document) return;
+  if (!m_document) {
+    tell(std::string(UiTextOf(TEXT_NO_FILES)));
+    return;
+  }
   auto sent = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zeltra-XXXXXX.vor")));
   const std::vector<std::uint8_t> bytes = EncodePreset(m_document->valuesToSave());
   if (!sent->open() || sent->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
@@ -104,6 +109,10 @@ void PresetFileSession::sendToUnit() {
   m_sent = std::move(sent);
   switchToUnit();
   m_window.Link().QueuePresetLoad(m_sent->fileName().toStdString());
+}
+
+void PresetFileSession::offerSendOn(CPage& systemPage) {
+  if (auto* page = dynamic_cast<CWin_System*>(&systemPage)) page->PresetFiles().SetSendEditedFile([this] { sendToUnit(); });
 }
 
 void PresetFileSession::addActions(QMenu& menu) {
@@ -145,6 +154,11 @@ void PresetFileSession::chooseFile() {
   if (!path.isEmpty()) open(path);
 }
 
-void PresetFileSession::showTitle() { m_window.setWindowTitle(m_document ? m_document->title() + QStringLiteral(" - Zeltra") : QStringLiteral("Zeltra")); }
+QString PresetFileSession::caption() const { return m_document ? QStringLiteral("RM3    ") + m_document->title() : QStringLiteral("RM3"); }
+
+void PresetFileSession::showTitle() {
+  m_window.setWindowTitle(m_document ? m_document->title() + QStringLiteral(" - Zeltra") : QStringLiteral("Zeltra"));
+  m_window.update();
+}
 
 void PresetFileSession::tell(const std::string& text) const { ShowMessageBox(text, std::string(), MB_KIND_OK); }

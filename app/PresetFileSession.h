@@ -7,6 +7,7 @@
 
 #include "app/PresetDocument.h"
 
+class CPage;
 class CZeltraDlg;
 class QMenu;
 
@@ -32,9 +33,13 @@ class PresetFileSession : public QObject {
   void connectToUnit();
   // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
   void sendToUnit();
+  // Offers sendToUnit on the system page's preset files.
+  void offerSendOn(CPage& systemPage);
   // Open…, Save and Connect to unit.
   void addActions(QMenu& menu);
 
+  // The name on the window's title bar: the unit's, and the open file's.
+  QString caption() const;
   PresetDocument* document() const { return m_document.get(); }
   // Answers the question about unsaved changes instead of the user.
   void setCloseQuestion(std::function<CloseChoice()> question) { m_closeQuestion = std::move(question); }

@@ -23,6 +23,7 @@ namespace {
 constexpr int ID_SAVE = 1070;
 constexpr int ID_DELETE = 1071;
 constexpr int ID_SEND = 1072;
+constexpr int ID_SEND_EDITED = 1073;
 constexpr int ID_LABEL = 1168;
 constexpr double NAME_HEIGHT = 22;
 const std::string EXTENSION = ".vor";
@@ -30,6 +31,7 @@ const std::string EXTENSION = ".vor";
 // Why a file is no preset (after "File format error!"), and the question before values no control
 // gives are sent, in the three languages.
 constexpr UiText WIDE_RECORD = {"参数 %s 的值 %lld 超出 16 位。", "參數 %s 的值 %lld 超出 16 位。", "Record %s holds %lld, which does not fit 16 bits."};
+constexpr UiText SEND_EDITED = {"发送到设备", "發送到設備", "Send to unit"};
 constexpr UiText ASK_SEND_OUTSIDE = {"文件中有 %d 个值超出范围,第一个:\n%s = %d(范围 %s)\n是否仍然发送到设备?",
                                      "文件中有 %d 個值超出範圍,第一個:\n%s = %d(範圍 %s)\n是否仍然發送到設備?",
                                      "%d values of the file lie outside their ranges, the first:\n%s = %d (range %s)\nSend the file to the unit all the same?"};
@@ -66,12 +68,16 @@ PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDial
   Refill();
 }
 
-// The label and three buttons on the left; the name box over the file list on the right.
+// The label and the buttons on the left; the name box over the file list on the right.
 void PresetFileGroup::PlaceControls() {
   PlaceLabel(m_label, ID_LABEL, {0, 0, 160, 20}, m_fileName);
-  PlaceButton(m_save, ID_SAVE, {0, 46, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Save(); });
-  PlaceButton(m_delete, ID_DELETE, {0, 97, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Delete(); });
-  PlaceButton(m_send, ID_SEND, {0, 148, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Send(); });
+  // Closer together where the editor offers sending the file it has open.
+  const int step = m_sendEditedFile ? 42 : 51;
+  const int top = m_sendEditedFile ? 36 : 46;
+  PlaceButton(m_save, ID_SAVE, {0, top, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Save(); });
+  PlaceButton(m_delete, ID_DELETE, {0, top + step, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Delete(); });
+  PlaceButton(m_send, ID_SEND, {0, top + 2 * step, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { Send(); });
+  if (m_sendEditedFile) PlaceButton(m_sendEdited, ID_SEND_EDITED, {0, top + 3 * step, 150, 25}, SKIN_FILE_BUTTON, SKIN_FILE_BUTTON_ACTIVE, [this] { m_sendEditedFile(); });
   PlaceWidget(*m_fileName, {170, 0, 320, static_cast<int>(NAME_HEIGHT)});
   PlaceWidget(*m_files, {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)});
 }
@@ -83,7 +89,10 @@ void PresetFileGroup::SetTexts() {
   m_save->SetText(UiQText(TEXT_SAVE_LOCAL));
   m_delete->SetText(UiQText(TEXT_DELETE_LOCAL));
   m_send->SetText(UiQText(TEXT_SEND_TO_UNIT));
+  if (m_sendEdited != nullptr) m_sendEdited->SetText(Formatted(SEND_EDITED, {}));
 }
+
+void PresetFileGroup::SetSendEditedFile(std::function<void()> send) { m_sendEditedFile = std::move(send); }
 
 void PresetFileGroup::Refill() {
   m_files->clear();
