@@ -2,6 +2,14 @@
 
 #include "app/CLinkBridge.h"
 #include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+
+namespace {
+constexpr std::chrono::milliseconds WATCH_INTERVAL{200};
+
+// The values the editor changes: what a load takes, but for the heartbeat the link writes itself.
+bool EditorChanges(int id) { return PresetLoadTakes(id) && id != PARAM_HEARTBEAT; }
+}  // namespace
 
 PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, CLinkBridge& bridge)
     : m_path(std::move(path)), m_fileValues(fileValues), m_link(link) {
@@ -9,9 +17,11 @@ PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& f
     m_loaded = true;
     refreshModified();
   });
-  connect(&bridge, &CLinkBridge::paramReported, this, [this] {
+  // A confirmed write is told to nobody: the unit's values are looked at a few times a second.
+  connect(&m_watch, &QTimer::timeout, this, [this] {
     if (m_loaded) refreshModified();
   });
+  m_watch.start(WATCH_INTERVAL);
 }
 
 QString PresetDocument::title() const {
@@ -21,7 +31,7 @@ QString PresetDocument::title() const {
 PresetValues PresetDocument::valuesToSave() const {
   PresetValues values = m_fileValues;
   for (int id = 0; id < PARAM_COUNT; ++id) {
-    if (PresetLoadTakes(id)) values[static_cast<std::size_t>(id)] = m_link.Device(id).Value();
+    if (EditorChanges(id)) values[static_cast<std::size_t>(id)] = m_link.Device(id).Value();
   }
   return values;
 }

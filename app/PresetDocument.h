@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <filesystem>
 
 #include "link/PresetFile.h"
@@ -20,7 +21,7 @@ class PresetDocument : public QObject {
   bool isModified() const { return m_modified; }
   // The file name, with "*" while there are unsaved changes.
   QString title() const;
-  // What the file holds once saved: its own records, those a load takes replaced by the unit's
+  // What the file holds once saved: its own records, those the editor changes replaced by the unit's
   // confirmed values.
   PresetValues valuesToSave() const;
   // Writes the file through a temporary file renamed over it; false, the file as it was, when it
@@ -36,6 +37,7 @@ class PresetDocument : public QObject {
   std::filesystem::path m_path;
   PresetValues m_fileValues;
   UnitLink& m_link;
+  QTimer m_watch;
   bool m_loaded = false;
   bool m_modified = false;
 };
