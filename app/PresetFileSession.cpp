@@ -90,7 +90,8 @@ void PresetFileSession::switchToUnit() {
   m_document.reset();
   showTitle();
   std::string error;
-  m_window.ReopenLink(MakeHidPort("usb", error));
+  std::unique_ptr<HidPort> port = MakeHidPort(m_unitDevice, error);
+  if (port) m_window.ReopenLink(std::move(port));
 }
 
 void PresetFileSession::sendToUnit() {

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/PresetDocument.h"
 
@@ -29,6 +30,8 @@ class PresetFileSession : public QObject {
   // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
   // user answers.
   bool mayClose();
+  // The unit the editor goes back to: the --device it was started with.
+  void setUnitDevice(std::string device) { m_unitDevice = std::move(device); }
   // Closes the file (asking about unsaved changes) and reopens the link on the unit.
   void connectToUnit();
   // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
@@ -58,4 +61,5 @@ class PresetFileSession : public QObject {
   std::unique_ptr<PresetDocument> m_document;
   std::unique_ptr<QTemporaryFile> m_sent;  // the values on their way to the unit, until the next send
   std::function<CloseChoice()> m_closeQuestion;
+  std::string m_unitDevice = "usb";
 };

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   }
 
   CZeltraDlg window(link);
+  window.PresetFiles().setUnitDevice(deviceName);
   if (!presetFile.isEmpty() && !window.PresetFiles().open(presetFile.first()) && headless) return 1;
   window.Start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));

@@ -197,6 +197,29 @@ TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
   }
 }
 
+// The edited values reach a unit as a load puts them there, and the editor goes on with that unit.
+TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
+  ChildProcess unit({ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"});
+  const std::string listening = unit.OutputLine();
+  ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
+  const std::string device = "tcp:" + listening.substr(13);
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  const std::int32_t gain = link.Device(BAND_GAIN).Value();
+  window.PresetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
+  window.PresetFiles().setUnitDevice(device);
+
+  window.PresetFiles().sendToUnit();
+  EXPECT_EQ(window.PresetFiles().document(), nullptr);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra");
+  EXPECT_EQ(Bytes(edited), Bytes(original)) << "the discarded changes went to the unit, not into the file";
+  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 40 && NoWritePending(); }, 30s));
+  StopLink();  // the unit is the editor's while it runs
+  const ProgramResult read = RunProgram({ZELTRA_CLI_PROGRAM, "--device", device, "get", std::to_string(BAND_GAIN), std::to_string(MUSIC_START_LEVEL)});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, std::to_string(BAND_GAIN) + " " + std::to_string(gain) + "\n" + std::to_string(MUSIC_START_LEVEL) + " 40\n");
+}
+
 // A refused file is told as load tells it, and what was open stays open.
 TEST_F(PresetFileEditingTest, FilesThatLoadRefusesAreRefusedWithItsWords) {
   ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
