@@ -412,11 +412,11 @@ void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CZeltraDlg::closeEvent(QCloseEvent* event) {
   if (m_closing) return;
-  if (!m_presetFiles.mayClose()) {
-    event->ignore();
-    return;
-  }
-  if (::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
+  // The question about a preset file's unsaved changes takes the place of the one whether to exit.
+  const bool closes = m_presetFiles.hasUnsavedChanges()
+                          ? m_presetFiles.mayClose()
+                          : ::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) == MB_RESULT_OK;
+  if (!closes) {
     event->ignore();
     return;
   }

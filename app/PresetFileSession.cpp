@@ -73,7 +73,7 @@ bool PresetFileSession::save() {
 }
 
 bool PresetFileSession::mayClose() {
-  if (!m_document || !m_document->isModified()) return true;
+  if (!hasUnsavedChanges()) return true;
   switch (m_closeQuestion ? m_closeQuestion() : askAboutUnsavedChanges()) {
     case CloseChoice::Save: return save();
     case CloseChoice::Discard: return true;

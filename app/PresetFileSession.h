@@ -27,6 +27,7 @@ class PresetFileSession : public QObject {
   // Checks the file as a load checks it; a refused file is told and leaves what is open as it was.
   bool open(const QString& path);
   bool save();
+  bool hasUnsavedChanges() const { return m_document && m_document->isModified(); }
   // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
   // user answers.
   bool mayClose();

@@ -8,6 +8,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
 #include "app/CZeltraDlg.h"
 #include "app/PresetFileSession.h"
 #include "app/dialogs/MessageBox.h"
@@ -145,19 +150,60 @@ TEST_F(PresetFileEditingTest, UnsavedChangesAreAskedAboutBeforeTheFileCloses) {
   EXPECT_FALSE(Document().isModified());
 }
 
-TEST_F(PresetFileEditingTest, ClosingTheWindowWithUnsavedChangesAsksAndCancelKeepsItOpen) {
+// The question about unsaved changes is the only one: discarding them closes the window (the
+// question whether to exit, dismissed in a headless run, would keep it open).
+TEST_F(PresetFileEditingTest, ClosingTheWindowWithUnsavedChangesAsksOnlyAboutThem) {
   ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
   window.show();
   ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
   int asked = 0;
+  CloseChoice answer = CloseChoice::Cancel;
   window.PresetFiles().setCloseQuestion([&] {
     ++asked;
-    return CloseChoice::Cancel;
+    return answer;
   });
   EXPECT_FALSE(window.close());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(link.IsRunning());
+
+  answer = CloseChoice::Discard;
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(link.IsRunning());
+  EXPECT_EQ(Bytes(edited), Bytes(original));
+}
+
+// A file dropped on the window is opened in place of the one open, after the question about its
+// unsaved changes.
+TEST_F(PresetFileEditingTest, AFileDroppedOnTheWindowIsOpened) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  window.show();
+  ASSERT_NO_FATAL_FAILURE(Edit(MUSIC_START_LEVEL, 40));
+  std::vector<char> bytes = Bytes(original);
+  bytes[4 * MUSIC_START_LEVEL] = static_cast<char>(30 ^ 0x10);
+  const fs::path dropped = files.Path() / "party.vor";
+  std::ofstream(dropped, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int asked = 0;
+  window.PresetFiles().setCloseQuestion([&] {
+    ++asked;
+    return CloseChoice::Discard;
+  });
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.string()))});
+  QDragEnterEvent enter(QPoint(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(window.PresetFiles().document(), nullptr);
+  EXPECT_EQ(window.PresetFiles().document()->path(), dropped);
+  EXPECT_EQ(window.windowTitle().toStdString(), "party.vor - Zeltra");
+  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 30; }, 20s));
+  EXPECT_EQ(Bytes(edited), Bytes(original));
 }
 
 // The temporary file beside the target cannot be made: the file stays as it was, the mark stays on.
