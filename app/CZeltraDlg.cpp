@@ -1,6 +1,7 @@
 #include "app/CZeltraDlg.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QShortcut>
 #include <QThread>
@@ -8,6 +9,7 @@
 #include "app/UpdateAndUpgrade.h"
 #include "app/WindowPlacement.h"
 #include "app/dialogs/MessageBox.h"
+#include "link/UnitLink.h"
 #include "controls/CPNG_Button.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/framework/PageScale.h"
@@ -63,6 +65,7 @@ CZeltraDlg::~CZeltraDlg() { m_linkGlue.StopLinkAfterPages(); }
 
 void CZeltraDlg::Start() {
   m_pageHost.CreatePages();
+  m_presetFiles.offerSendOn(m_pageHost.Page(PAGE_SYSTEM));
   m_linkGlue.CreateProgress(*this);
   m_chrome.CreateControls();
   m_linkGlue.CreateLinkStateButton(*this, m_chrome.Background());
@@ -112,7 +115,7 @@ void CZeltraDlg::RefreshTexts() {
 
 void CZeltraDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  m_chrome.Paint(painter);
+  m_chrome.Paint(painter, m_presetFiles.caption());
 }
 
 void CZeltraDlg::resizeEvent(QResizeEvent*) {
@@ -123,11 +126,17 @@ void CZeltraDlg::mousePressEvent(QMouseEvent* event) { m_chrome.MousePress(*even
 
 void CZeltraDlg::mouseMoveEvent(QMouseEvent* event) { m_chrome.MouseMove(*event); }
 
-void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) { m_chrome.ContextMenu(*event); }
+void CZeltraDlg::contextMenuEvent(QContextMenuEvent* event) {
+  m_chrome.ContextMenu(*event, [this](QMenu& menu) { m_presetFiles.addActions(menu); });
+}
 
 void CZeltraDlg::closeEvent(QCloseEvent* event) {
   if (m_closing) return;
-  if (::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) != MB_RESULT_OK) {
+  // The question about a preset file's unsaved changes takes the place of the one whether to exit.
+  const bool closes = m_presetFiles.hasUnsavedChanges()
+                          ? m_presetFiles.mayClose()
+                          : ::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), MB_KIND_OK_CANCEL) == MB_RESULT_OK;
+  if (!closes) {
     event->ignore();
     return;
   }
@@ -145,3 +154,11 @@ void CZeltraDlg::ShutDown() {
 }
 
 void CZeltraDlg::ShowAbout() { m_updates->ShowAbout(); }
+
+void CZeltraDlg::ReopenLink(std::unique_ptr<HidPort> port) {
+  // Before Start the link has not run: Start opens the new port.
+  const bool running = m_started && m_link.IsRunning();
+  if (running) m_linkGlue.StopLinkAfterPages();
+  m_link.SetPort(std::move(port));
+  if (running) m_linkGlue.StartLink();
+}

@@ -6,7 +6,9 @@
 #include "app/LinkGlue.h"
 #include "app/MasterLevelStrip.h"
 #include "app/PageHost.h"
+#include "app/PresetFileSession.h"
 #include "app/WindowChrome.h"
+#include "link/ports/HidPort.h"
 #include "pages/framework/CPage.h"
 
 class CJinDuTiao;
@@ -45,6 +47,9 @@ class CZeltraDlg : public QWidget {
   // Brings the master levels back within the system page's limits, writing them.
   void RederiveLevels() { m_levels.RederiveLevels(); }
   UnitLink& Link() { return m_link; }
+  PresetFileSession& PresetFiles() { return m_presetFiles; }
+  // Goes on through another port: the link restarts on it if it was running.
+  void ReopenLink(std::unique_ptr<HidPort> port);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,6 +74,7 @@ class CZeltraDlg : public QWidget {
   MasterLevelStrip m_levels{*this, m_link};
   LinkGlue m_linkGlue{m_link, m_pageHost.Pages()};
   std::unique_ptr<UpdateAndUpgrade> m_updates;
+  PresetFileSession m_presetFiles{*this};
   bool m_started = false;
   bool m_closing = false;
   bool m_keepsPlacement = false;

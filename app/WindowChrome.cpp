@@ -125,14 +125,14 @@ void WindowChrome::OnTitleButton(int which) {
   }
 }
 
-void WindowChrome::Paint(QPainter& painter) {
+void WindowChrome::Paint(QPainter& painter, const QString& caption) {
   // On a screen of another pixel ratio the pages and controls take the background afresh.
   if (m_background.Image().devicePixelRatio() != m_window.devicePixelRatio()) RenderBackground();
   painter.drawImage(0, 0, m_background.Image());
   painter.setFont(MakeFont(m_scale.Size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
   painter.setPen(QColor(80, 80, 80));
-  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(210 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
-  DrawFormattedText(painter, nameRect, QStringLiteral("RM3"), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(900 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
+  DrawFormattedText(painter, nameRect, caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 Qt::Edges WindowChrome::EdgesAt(const QPoint& point) const {
@@ -168,9 +168,10 @@ void WindowChrome::MouseMove(const QMouseEvent& event) {
   }
 }
 
-void WindowChrome::ContextMenu(const QContextMenuEvent& event) {
+void WindowChrome::ContextMenu(const QContextMenuEvent& event, const std::function<void(QMenu&)>& addOwnActions) {
   if (event.pos().y() >= DRAG_BAND) return;
   QMenu menu(&m_window);
+  addOwnActions(menu);
   menu.addAction(QStringLiteral("关于 Zeltra(&A)..."), this, &WindowChrome::aboutAsked);
   menu.exec(event.globalPos());
 }

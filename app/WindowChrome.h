@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QObject>
 #include <array>
 
@@ -11,6 +12,7 @@ class CPNG_Button;
 class Cvor_CStatic;
 class QContextMenuEvent;
 class QMouseEvent;
+class QMenu;
 class QPainter;
 class QWidget;
 
@@ -37,10 +39,10 @@ class WindowChrome : public QObject {
   CPNG_Button& PageButton(int index) { return *m_pageButtons[static_cast<std::size_t>(index)]; }
 
   // The window's own events.
-  void Paint(QPainter& painter);
+  void Paint(QPainter& painter, const QString& caption);
   void MousePress(const QMouseEvent& event);
   void MouseMove(const QMouseEvent& event);
-  void ContextMenu(const QContextMenuEvent& event);
+  void ContextMenu(const QContextMenuEvent& event, const std::function<void(QMenu&)>& addOwnActions);
 
  signals:
   void pageChosen(int index);

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page shown in the screenshot (0..8)"), QStringLiteral("N"), QStringLiteral("0"));
   const QCommandLineOption homeFolder(QStringLiteral("home-folder"), QStringLiteral("work in ~/Zeltra, created if missing, instead of the current folder"));
   parser.addOptions({device, screenshot, page, homeFolder});
+  parser.addPositionalArgument(QStringLiteral("FILE.vor"), QStringLiteral("edit a preset file, without the unit"), QStringLiteral("[FILE.vor]"));
   // Help and version are answered before the window's application starts, so that they need no
   // display: the parser prints them and ends the program.
   if (AsksForHelpOrVersion(parser, argc, argv)) {
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   // kernel releases the lock when the process ends. A lock file that cannot be opened says nothing
   // of another copy: the device lock still guards the unit.
   NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
-  if (!headless && !unitLock.empty() && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
+  const QStringList presetFile = parser.positionalArguments();
+  if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
     const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
     ShowMessageBox(message, std::string(), 0);
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
   }
 
   CZeltraDlg window(link);
+  window.PresetFiles().setUnitDevice(deviceName);
+  if (!presetFile.isEmpty() && !window.PresetFiles().open(presetFile.first()) && headless) return 1;
   window.Start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
   window.KeepPlacement();

@@ -6,7 +6,7 @@
 
 #include "texts/UiText.h"
 #include "cli/EqCommand.h"
-#include "cli/FileAccess.h"
+#include "link/FileAccess.h"
 #include "cli/ParamArgs.h"
 #include "cli/PresetReport.h"
 #include "cli/TextReport.h"
@@ -145,7 +145,7 @@ int CliCommands::CheckInput(const std::string& command, const std::vector<std::s
 // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
 // no control gives.
 int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
-  const CheckedPreset file = CheckPresetFile(path);
+  const CheckedPreset file = TellPresetCheck(path);
   if (!file.values) return EXIT_FAILED;
   if (!force && !file.outside.empty()) {
     TellOutOfRange(path, file.outside);

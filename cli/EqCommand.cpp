@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cli/CliCommands.h"
-#include "cli/FileAccess.h"
+#include "link/FileAccess.h"
 #include "cli/PresetReport.h"
 #include "equaliser/FilterExport.h"
 #include "equaliser/FilterReport.h"
@@ -200,7 +200,7 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
 
 int EqCommand::runOnPresetFile() {
   if (const int status = checkInput(); status != EXIT_OK) return status;
-  const CheckedPreset preset = CheckPresetFile(m_preset);
+  const CheckedPreset preset = TellPresetCheck(m_preset);
   if (!preset.values) return EXIT_FAILED;
   PresetValues values = *preset.values;
   const auto fileCode = [&values](int id) { return values[static_cast<std::size_t>(id)]; };

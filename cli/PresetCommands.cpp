@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli/FileAccess.h"
+#include "link/FileAccess.h"
 #include "cli/PresetReport.h"
 #include "link/PresetFile.h"
 #include "link/protocol/ParamNames.h"

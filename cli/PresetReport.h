@@ -3,24 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "link/PresetFile.h"
+#include "wording/PresetRefusal.h"
 #include "link/protocol/ParamNames.h"
 
-// How the command-line tool names parameters and tells, on stderr, what is wrong with a preset file.
-
-// "1305 Music input: 16 is outside 0..6".
-std::string OutsideText(int id, std::int64_t value);
-
-// "PATH: File format error!", with the first record too wide for the unit, or the size of a file of
-// the wrong size.
+// How the command-line tool tells, on stderr, what is wrong with a preset file (the words of
+// wording/PresetRefusal.h).
 void TellNotAPreset(const std::string& path, const PresetReadResult& read);
-// "PATH: N values lie outside their ranges, the first: …".
 void TellOutOfRange(const std::string& path, const std::vector<OutOfRangeValue>& outside);
-
-// A preset file to send or change, checked as load checks it: one that cannot be read or is no preset
-// file is told and gives no values; the values a load would send outside their ranges are listed.
-struct CheckedPreset {
-  std::optional<PresetValues> values;
-  std::vector<OutOfRangeValue> outside;
-};
-CheckedPreset CheckPresetFile(const std::string& path);
+// Checks a preset file to send or change as load checks it, telling a refusal.
+CheckedPreset TellPresetCheck(const std::string& path);

@@ -207,6 +207,13 @@ UnitMemory SimUnit::Memory() const {
   return m_commands.Memory();
 }
 
+void SimUnit::SetCurrentValues(const ParamValues& values) {
+  std::lock_guard lock(m_mutex);
+  UnitMemory memory = m_commands.Memory();
+  memory.current = values;
+  m_commands.SetMemory(memory);
+}
+
 std::vector<std::uint8_t> SimUnit::UpgradeImage(int target) const {
   std::lock_guard lock(m_mutex);
   return m_commands.Firmware().Image(target);

@@ -74,6 +74,8 @@ class SimUnit {
   bool SaveState(const std::string& path, std::string& error) const;
 
   UnitMemory Memory() const;
+  // Replaces the current parameters 0..1328, the stored modes kept, without telling the PC.
+  void SetCurrentValues(const ParamValues& values);
   std::vector<std::uint8_t> UpgradeImage(int target) const;
   bool InUpgradeMode() const;
   SimCounters Counters() const;

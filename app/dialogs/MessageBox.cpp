@@ -87,6 +87,7 @@ void WriteToStderr(const std::string& title, const std::string& text) {
 }  // namespace
 
 void SetMessageBoxesHeadless(bool headless) { g_headless = headless; }
+bool MessageBoxesHeadless() { return g_headless; }
 
 int ShowMessageBox(const std::string& text, const std::string& title, int kind) {
   if (g_headless) {

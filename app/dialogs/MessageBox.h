@@ -65,3 +65,4 @@ void ShowStandardMessageBox(const std::string& text);
 // A headless run (a screenshot) has nobody to answer a box: from then on a box writes its text to
 // stderr and counts as dismissed at once.
 void SetMessageBoxesHeadless(bool headless);
+bool MessageBoxesHeadless();

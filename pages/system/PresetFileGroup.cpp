@@ -23,6 +23,7 @@ namespace {
 constexpr int ID_SAVE = 1070;
 constexpr int ID_DELETE = 1071;
 constexpr int ID_SEND = 1072;
+constexpr int ID_SEND_EDITED = 1073;
 constexpr int ID_LABEL = 1168;
 constexpr double NAME_HEIGHT = 22;
 const std::string EXTENSION = ".vor";
@@ -30,6 +31,7 @@ const std::string EXTENSION = ".vor";
 // Why a file is no preset (after "File format error!"), and the question before values no control
 // gives are sent, in the three languages.
 constexpr UiText WIDE_RECORD = {"参数 %s 的值 %lld 超出 16 位。", "參數 %s 的值 %lld 超出 16 位。", "Record %s holds %lld, which does not fit 16 bits."};
+constexpr UiText SEND_EDITED = {"发送到设备", "發送到設備", "Send to unit"};
 constexpr UiText ASK_SEND_OUTSIDE = {"文件中有 %d 个值超出范围,第一个:\n%s = %d(范围 %s)\n是否仍然发送到设备?",
                                      "文件中有 %d 個值超出範圍,第一個:\n%s = %d(範圍 %s)\n是否仍然發送到設備?",
                                      "%d values of the file lie outside their ranges, the first:\n%s = %d (range %s)\nSend the file to the unit all the same?"};
@@ -66,16 +68,31 @@ PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDial
   Refill();
 }
 
-// The label and three buttons on the left; the name box over the file list on the right.
+// The label and the buttons on the left, closer together where the editor offers sending the file
+// it has open; the name box over the file list on the right.
 std::vector<SystemGroup::Placement> PresetFileGroup::Placements() {
-  const auto fileButton = [](int top) { return QRect(0, top, 150, 25); };
-  return {{.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
-          {.rect = fileButton(46), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { Save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-          {.rect = fileButton(97), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { Delete(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-          {.rect = fileButton(148), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { Send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-          {.rect = {170, 0, 320, static_cast<int>(NAME_HEIGHT)}, .widget = m_fileName},
-          {.rect = {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)}, .text = TEXT_LOCAL, .widget = m_files}};
+  const int step = m_sendEditedFile ? 42 : 51;
+  const int top = m_sendEditedFile ? 36 : 46;
+  const auto fileButton = [top, step](int row) { return QRect(0, top + row * step, 150, 25); };
+  std::vector<Placement> placements{
+      {.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
+      {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { Save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { Delete(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { Send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
+  if (m_sendEditedFile) {
+    placements.push_back({.rect = fileButton(3), .id = ID_SEND_EDITED, .button = &m_sendEdited, .clicked = [this] { m_sendEditedFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE});
+  }
+  placements.push_back({.rect = {170, 0, 320, static_cast<int>(NAME_HEIGHT)}, .widget = m_fileName});
+  placements.push_back({.rect = {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)}, .text = TEXT_LOCAL, .widget = m_files});
+  return placements;
 }
+
+void PresetFileGroup::SetTexts() {
+  SystemGroup::SetTexts();
+  if (m_sendEdited != nullptr) m_sendEdited->SetText(Formatted(SEND_EDITED, {}));
+}
+
+void PresetFileGroup::SetSendEditedFile(std::function<void()> send) { m_sendEditedFile = std::move(send); }
 
 void PresetFileGroup::Refill() {
   m_files->clear();

@@ -15,8 +15,13 @@ class PresetFileGroup : public SystemGroup {
  public:
   PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
+  void SetTexts() override;
   // Lists the preset files of the working folder.
   void Refill();
+
+  // Offers "Send to unit" beside "Update To Equip": it puts the preset file the editor has open, as
+  // edited, on the unit.
+  void SetSendEditedFile(std::function<void()> send);
 
   QLineEdit& FileName() { return *m_fileName; }
   QListWidget& Files() { return *m_files; }
@@ -42,6 +47,8 @@ class PresetFileGroup : public SystemGroup {
   CPNG_Button* m_save = nullptr;
   CPNG_Button* m_delete = nullptr;
   CPNG_Button* m_send = nullptr;
+  std::function<void()> m_sendEditedFile;
+  CPNG_Button* m_sendEdited = nullptr;
 };
 
 // The preset files in a folder (names ending in ".vor", in any case), by name.

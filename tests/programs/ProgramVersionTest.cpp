@@ -38,8 +38,8 @@ TEST_F(ProgramOptions, HelpGoesToStandardOutputWithoutADisplay) {
     std::string begins;
     std::string names;
   } cases[] = {
-      {{ZELTRA_PROGRAM, "--help"}, std::string("Usage: ") + ZELTRA_PROGRAM + " [options]\n", "--screenshot <FILE>"},
-      {{ZELTRA_PROGRAM, "--device", "sim", "-h"}, std::string("Usage: ") + ZELTRA_PROGRAM + " [options]\n", "--home-folder"},
+      {{ZELTRA_PROGRAM, "--help"}, std::string("Usage: ") + ZELTRA_PROGRAM + " [options] [FILE.vor]\n", "--screenshot <FILE>"},
+      {{ZELTRA_PROGRAM, "--device", "sim", "-h"}, std::string("Usage: ") + ZELTRA_PROGRAM + " [options] [FILE.vor]\n", "--home-folder"},
       {{ZELTRA_CLI_PROGRAM, "--help"}, "usage: zeltra-cli ", "upgrade TARGET=FILE"},
       {{ZELTRA_CLI_PROGRAM, "-h"}, "usage: zeltra-cli ", "diff A.vor B.vor"},
   };

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-// Why the command-line tool cannot use a file, told with its path and the system's reason:
+// Why a program cannot use a file, told with its path and the system's reason:
 // "cannot read A.vor: no such file or directory". Empty when nothing stands in the way.
 
 // A file to read: it must exist, be readable and not be a folder.

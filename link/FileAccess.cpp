@@ -1,4 +1,4 @@
-#include "cli/FileAccess.h"
+#include "link/FileAccess.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

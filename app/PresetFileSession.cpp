@@ -1,0 +1,165 @@
+#include "app/PresetFileSession.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QShortcut>
+#include <cstdio>
+
+#include "app/CZeltraDlg.h"
+#include "app/dialogs/MessageBox.h"
+#include "devices/PortSelection.h"
+#include "devices/PresetUnit.h"
+#include "link/FileAccess.h"
+#include "link/LinkNotify.h"
+#include "wording/PresetRefusal.h"
+#include "link/UnitLink.h"
+#include "pages/system/CWin_System.h"
+#include "pages/system/PresetFileGroup.h"
+#include "texts/UiText.h"
+
+namespace {
+constexpr UiText OPEN_FILE = {"打开预设文件(&O)...", "打開預設檔案(&O)...", "&Open preset file..."};
+constexpr UiText SAVE_FILE = {"保存预设文件(&S)", "儲存預設檔案(&S)", "&Save preset file"};
+constexpr UiText CONNECT_UNIT = {"连接设备(&C)", "連接設備(&C)", "&Connect to unit"};
+constexpr UiText PRESET_FILTER = {"预设文件 (*.vor)", "預設檔案 (*.vor)", "Preset files (*.vor)"};
+constexpr UiText UNSAVED = {"%s 有未保存的修改。是否保存?", "%s 有未儲存的修改。是否儲存?", "%s has unsaved changes. Save them?"};
+
+QString Text(const UiText& text) {
+  const std::string_view chosen = TextIn(text, LanguageIndex.load());
+  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
+}
+}  // namespace
+
+PresetFileSession::PresetFileSession(CZeltraDlg& window) : m_window(window) {
+  const auto bind = [this](const QKeySequence& key, auto action) {
+    auto* shortcut = new QShortcut(key, &m_window);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  bind(QKeySequence::Open, [this] { chooseFile(); });
+  bind(QKeySequence::Save, [this] { save(); });
+  m_window.setAcceptDrops(true);
+  m_window.installEventFilter(this);
+}
+
+PresetFileSession::~PresetFileSession() = default;
+
+bool PresetFileSession::open(const QString& path) {
+  const std::string file = path.toStdString();
+  const CheckedPreset checked = CheckPresetFile(file);
+  const std::string refusal = checked.values ? OutOfRangeText(file, checked.outside) : checked.refusal;
+  if (!refusal.empty()) {
+    tell(refusal);
+    return false;
+  }
+  if (!mayClose()) return false;
+  m_document = std::make_unique<PresetDocument>(file, *checked.values, m_window.Link(), m_window.LinkBridge());
+  connect(m_document.get(), &PresetDocument::titleChanged, this, &PresetFileSession::showTitle);
+  m_window.ReopenLink(MakePresetUnitPort(*checked.values));
+  showTitle();
+  return true;
+}
+
+bool PresetFileSession::save() {
+  if (!m_document) return false;
+  if (m_document->save()) return true;
+  const std::string path = m_document->path().string();
+  const std::string reason = UnwritableFile(path);
+  tell(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason));
+  return false;
+}
+
+bool PresetFileSession::mayClose() {
+  if (!hasUnsavedChanges()) return true;
+  switch (m_closeQuestion ? m_closeQuestion() : askAboutUnsavedChanges()) {
+    case CloseChoice::Save: return save();
+    case CloseChoice::Discard: return true;
+    case CloseChoice::Cancel: return false;
+  }
+  return false;
+}
+
+void PresetFileSession::connectToUnit() {
+  if (mayClose()) switchToUnit();
+}
+
+void PresetFileSession::switchToUnit() {
+  m_document.reset();
+  showTitle();
+  std::string error;
+  std::unique_ptr<HidPort> port = MakeHidPort(m_unitDevice, error);
+  if (port) m_window.ReopenLink(std::move(port));
+}
+
+void PresetFileSession::sendToUnit() {
+  if (!m_document) {
+    tell(std::string(UiTextOf(TEXT_NO_FILES)));
+    return;
+  }
+  auto sent = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zeltra-XXXXXX.vor")));
+  const std::vector<std::uint8_t> bytes = EncodePreset(m_document->valuesToSave());
+  if (!sent->open() || sent->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+      !sent->flush()) {
+    tell(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + sent->fileName().toStdString());
+    return;
+  }
+  if (!mayClose()) return;
+  m_sent = std::move(sent);
+  switchToUnit();
+  m_window.Link().QueuePresetLoad(m_sent->fileName().toStdString());
+}
+
+void PresetFileSession::offerSendOn(CPage& systemPage) {
+  if (auto* page = dynamic_cast<CWin_System*>(&systemPage)) page->PresetFiles().SetSendEditedFile([this] { sendToUnit(); });
+}
+
+void PresetFileSession::addActions(QMenu& menu) {
+  menu.addAction(Text(OPEN_FILE), QKeySequence::Open, this, &PresetFileSession::chooseFile);
+  menu.addAction(Text(SAVE_FILE), QKeySequence::Save, this, &PresetFileSession::save)->setEnabled(m_document != nullptr);
+  menu.addAction(Text(CONNECT_UNIT), this, &PresetFileSession::connectToUnit)->setEnabled(m_document != nullptr);
+}
+
+bool PresetFileSession::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::DragEnter) {
+    auto* drag = static_cast<QDragEnterEvent*>(event);
+    if (drag->mimeData()->hasUrls() && drag->mimeData()->urls().first().isLocalFile()) drag->acceptProposedAction();
+    return true;
+  }
+  if (event->type() == QEvent::Drop) {
+    const QList<QUrl> urls = static_cast<QDropEvent*>(event)->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) open(urls.first().toLocalFile());
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+PresetFileSession::CloseChoice PresetFileSession::askAboutUnsavedChanges() const {
+  const QString question = Text(UNSAVED).replace(QStringLiteral("%s"), m_document->title().chopped(1));
+  // Nobody can answer in a headless run: the question is told and the file stays open.
+  if (MessageBoxesHeadless()) {
+    std::fprintf(stderr, "%s\n", qPrintable(question));
+    return CloseChoice::Cancel;
+  }
+  switch (QMessageBox::question(&m_window, QStringLiteral("Zeltra"), question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save: return CloseChoice::Save;
+    case QMessageBox::Discard: return CloseChoice::Discard;
+    default: return CloseChoice::Cancel;
+  }
+}
+
+void PresetFileSession::chooseFile() {
+  const QString path = QFileDialog::getOpenFileName(&m_window, Text(OPEN_FILE).remove(QLatin1Char('&')), QStringLiteral("."), Text(PRESET_FILTER));
+  if (!path.isEmpty()) open(path);
+}
+
+QString PresetFileSession::caption() const { return m_document ? QStringLiteral("RM3    ") + m_document->title() : QStringLiteral("RM3"); }
+
+void PresetFileSession::showTitle() {
+  m_window.setWindowTitle(m_document ? m_document->title() + QStringLiteral(" - Zeltra") : QStringLiteral("Zeltra"));
+  m_window.update();
+}
+
+void PresetFileSession::tell(const std::string& text) const { ShowMessageBox(text, std::string(), MB_KIND_OK); }

@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QTemporaryFile>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/PresetDocument.h"
+
+class CPage;
+class CZeltraDlg;
+class QMenu;
+
+// Editing a preset file without the unit: opens a file (Ctrl+O, a file dropped on the window, the
+// command line) on a simulated unit holding its values, saves it (Ctrl+S), asks about unsaved
+// changes before it is closed, and goes back to the unit, with or without the file's values.
+class PresetFileSession : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class CloseChoice { Save, Discard, Cancel };
+
+  explicit PresetFileSession(CZeltraDlg& window);
+  ~PresetFileSession() override;
+
+  // Checks the file as a load checks it; a refused file is told and leaves what is open as it was.
+  bool open(const QString& path);
+  bool save();
+  bool hasUnsavedChanges() const { return m_document && m_document->isModified(); }
+  // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
+  // user answers.
+  bool mayClose();
+  // The unit the editor goes back to: the --device it was started with.
+  void setUnitDevice(std::string device) { m_unitDevice = std::move(device); }
+  // Closes the file (asking about unsaved changes) and reopens the link on the unit.
+  void connectToUnit();
+  // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
+  void sendToUnit();
+  // Offers sendToUnit on the system page's preset files.
+  void offerSendOn(CPage& systemPage);
+  // Open…, Save and Connect to unit.
+  void addActions(QMenu& menu);
+
+  // The name on the window's title bar: the unit's, and the open file's.
+  QString caption() const;
+  PresetDocument* document() const { return m_document.get(); }
+  // Answers the question about unsaved changes instead of the user.
+  void setCloseQuestion(std::function<CloseChoice()> question) { m_closeQuestion = std::move(question); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CloseChoice askAboutUnsavedChanges() const;
+  void chooseFile();
+  void switchToUnit();
+  void showTitle();
+  void tell(const std::string& text) const;
+
+  CZeltraDlg& m_window;
+  std::unique_ptr<PresetDocument> m_document;
+  std::unique_ptr<QTemporaryFile> m_sent;  // the values on their way to the unit, until the next send
+  std::function<CloseChoice()> m_closeQuestion;
+  std::string m_unitDevice = "usb";
+};

@@ -1,0 +1,315 @@
+// Editing a preset file without the unit: the editor on a simulated unit holding the file's values.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/CZeltraDlg.h"
+#include "app/PresetFileSession.h"
+#include "app/dialogs/MessageBox.h"
+#include "link/PresetFile.h"
+#include "link/LinkWorker.h"
+#include "link/UnitLink.h"
+#include "sim/UnitMemory.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
+#include "texts/UiText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using CloseChoice = PresetFileSession::CloseChoice;
+
+constexpr int BAND_GAIN = 832;          // front left, band 4
+constexpr int MUSIC_START_LEVEL = 1301;  // a volume limit of the system page
+
+std::vector<char> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The unit's factory settings as a preset file.
+void WriteFactoryPreset(const fs::path& path) {
+  const ParamValues factory = FactorySettings().current;
+  PresetValues values{};
+  std::copy(factory.begin(), factory.end(), values.begin());
+  PresetFileWriter writer(path);
+  ASSERT_TRUE(writer.Open());
+  ASSERT_TRUE(writer.Commit(values));
+}
+
+class PresetFileEditingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    LanguageIndex = LANG_ENGLISH;
+    SetMessageBoxesHeadless(true);
+    WriteFactoryPreset(original);
+    fs::copy_file(original, edited);
+  }
+  void TearDown() override {
+    link.Stop();
+    SetMessageBoxesHeadless(false);
+  }
+
+  // Opens the file and waits for its values to load and settle.
+  void OpenAndStart(const fs::path& path) {
+    ASSERT_TRUE(window.PresetFiles().open(QString::fromStdString(path.string())));
+    window.Start();
+    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
+    ASSERT_TRUE(RunEventsUntil([this] { return NoWritePending(link); }, 10s));
+    RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
+  }
+  // An edit as the pages make it, confirmed by the unit.
+  void Edit(int id, std::int32_t value) {
+    link.SetParam(id, value);
+    ASSERT_TRUE(RunEventsUntil([&] { return link.Device(id).Value() == value && NoWritePending(link); }, 10s)) << id;
+    RunEventsUntil([] { return false; }, 400ms);  // the document looks at the unit's values
+  }
+  void EditBandAndLimit() {
+    ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, link.Device(BAND_GAIN).Value() + 60));
+    ASSERT_NO_FATAL_FAILURE(Edit(MUSIC_START_LEVEL, 40));
+  }
+  PresetDocument& Document() { return *window.PresetFiles().document(); }
+
+  TempFolder runtime;
+  TempFolder files;
+  const fs::path original = files.Path() / "original.vor";
+  const fs::path edited = files.Path() / "room.vor";
+  UnitLink link;
+  CZeltraDlg window{link};
+};
+
+TEST_F(PresetFileEditingTest, ShowsTheFileAndSavesExactlyTheEditedRecords) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
+  EXPECT_FALSE(Document().isModified()) << "loading the file's values changes nothing";
+
+  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor* - Zeltra");
+  EXPECT_EQ(Bytes(edited), Bytes(original)) << "nothing is written before a save";
+
+  ASSERT_TRUE(window.PresetFiles().save());
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
+  EXPECT_EQ(fs::file_size(edited), PRESET_FILE_BYTES);
+  const ProgramResult diff = RunProgram({ZELTRA_CLI_PROGRAM, "diff", original.string(), edited.string()});
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.out,
+            "832 Front L EQ band 4 gain: +0.0 dB -> +6.0 dB\n"
+            "1301 Music start level: 50 % -> 40 %\n");
+}
+
+TEST_F(PresetFileEditingTest, EditingBackToTheFileClearsTheMark) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  const std::int32_t gain = link.Device(BAND_GAIN).Value();
+  ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, gain + 1));
+  EXPECT_TRUE(Document().isModified());
+  ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, gain));
+  EXPECT_FALSE(Document().isModified());
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
+}
+
+// Whatever the answer, the question comes once, and only a save changes the file.
+TEST_F(PresetFileEditingTest, UnsavedChangesAreAskedAboutBeforeTheFileCloses) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  int asked = 0;
+  CloseChoice answer = CloseChoice::Cancel;
+  window.PresetFiles().setCloseQuestion([&] {
+    ++asked;
+    return answer;
+  });
+  EXPECT_TRUE(window.PresetFiles().mayClose());
+  EXPECT_EQ(asked, 0) << "no question without changes";
+
+  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  struct Case {
+    CloseChoice answer;
+    bool closes;
+    bool fileChanged;
+  };
+  for (const Case& c : {Case{CloseChoice::Cancel, false, false}, Case{CloseChoice::Discard, true, false}, Case{CloseChoice::Save, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    asked = 0;
+    answer = c.answer;
+    EXPECT_EQ(window.PresetFiles().mayClose(), c.closes);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Bytes(edited) != Bytes(original), c.fileChanged);
+  }
+  EXPECT_FALSE(Document().isModified());
+}
+
+// The question about unsaved changes is the only one: discarding them closes the window (the
+// question whether to exit, dismissed in a headless run, would keep it open).
+TEST_F(PresetFileEditingTest, ClosingTheWindowWithUnsavedChangesAsksOnlyAboutThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  window.show();
+  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  int asked = 0;
+  CloseChoice answer = CloseChoice::Cancel;
+  window.PresetFiles().setCloseQuestion([&] {
+    ++asked;
+    return answer;
+  });
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(link.IsRunning());
+
+  answer = CloseChoice::Discard;
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(link.IsRunning());
+  EXPECT_EQ(Bytes(edited), Bytes(original));
+}
+
+// A file dropped on the window is opened in place of the one open, after the question about its
+// unsaved changes.
+TEST_F(PresetFileEditingTest, AFileDroppedOnTheWindowIsOpened) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  window.show();
+  ASSERT_NO_FATAL_FAILURE(Edit(MUSIC_START_LEVEL, 40));
+  std::vector<char> bytes = Bytes(original);
+  bytes[4 * MUSIC_START_LEVEL] = static_cast<char>(30 ^ 0x10);
+  const fs::path dropped = files.Path() / "party.vor";
+  std::ofstream(dropped, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int asked = 0;
+  window.PresetFiles().setCloseQuestion([&] {
+    ++asked;
+    return CloseChoice::Discard;
+  });
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.string()))});
+  QDragEnterEvent enter(QPoint(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(window.PresetFiles().document(), nullptr);
+  EXPECT_EQ(window.PresetFiles().document()->path(), dropped);
+  EXPECT_EQ(window.windowTitle().toStdString(), "party.vor - Zeltra");
+  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 30; }, 20s));
+  EXPECT_EQ(Bytes(edited), Bytes(original));
+}
+
+// The temporary file beside the target cannot be made: the file stays as it was, the mark stays on.
+TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
+  struct Case {
+    std::string what;
+    fs::path folder;
+    std::string name;
+  };
+  std::vector<Case> cases{{"a name leaving no room for the temporary file's", files.Path() / "long", std::string(248, 'n') + ".vor"}};
+  if (geteuid() != 0) cases.push_back({"a folder that cannot be written", files.Path() / "locked", "room.vor"});  // the superuser writes anywhere
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directory(c.folder);
+    const fs::path path = c.folder / c.name;
+    fs::copy_file(original, path);
+    if (c.folder.filename() == "locked") fs::permissions(c.folder, fs::perms::owner_read | fs::perms::owner_exec);
+    link.Stop();
+    UnitLink caseLink;
+    CZeltraDlg caseWindow{caseLink};
+    ASSERT_TRUE(caseWindow.PresetFiles().open(QString::fromStdString(path.string())));
+    caseWindow.Start();
+    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.SettingsLoads() > 0; }, 20s));
+    ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(caseLink); }, 10s));
+    caseLink.SetParam(BAND_GAIN, caseLink.Device(BAND_GAIN).Value() + 12);
+    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.PresetFiles().document()->isModified(); }, 10s));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(caseWindow.PresetFiles().save());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(UiTextOf(TEXT_SAVE_FAILED)), std::string::npos) << told;
+    EXPECT_EQ(Bytes(path), Bytes(original));
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), 1) << "no temporary file left behind";
+    EXPECT_TRUE(caseWindow.PresetFiles().document()->isModified());
+    fs::permissions(c.folder, fs::perms::owner_all);
+    caseLink.Stop();
+  }
+}
+
+// The edited values reach a unit as a load puts them there, and the editor goes on with that unit.
+TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
+  ChildProcess unit({ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"});
+  const std::string listening = unit.OutputLine();
+  ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
+  const std::string device = "tcp:" + listening.substr(13);
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  const std::int32_t gain = link.Device(BAND_GAIN).Value();
+  window.PresetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
+  window.PresetFiles().setUnitDevice(device);
+
+  window.PresetFiles().sendToUnit();
+  EXPECT_EQ(window.PresetFiles().document(), nullptr);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra");
+  EXPECT_EQ(Bytes(edited), Bytes(original)) << "the discarded changes went to the unit, not into the file";
+  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 40 && NoWritePending(link); }, 30s));
+  link.Stop();  // the unit is the editor's while it runs
+  const ProgramResult read = RunProgram({ZELTRA_CLI_PROGRAM, "--device", device, "get", std::to_string(BAND_GAIN), std::to_string(MUSIC_START_LEVEL)});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, std::to_string(BAND_GAIN) + " " + std::to_string(gain) + "\n" + std::to_string(MUSIC_START_LEVEL) + " 40\n");
+}
+
+// A refused file is told as load tells it, and what was open stays open.
+TEST_F(PresetFileEditingTest, FilesThatLoadRefusesAreRefusedWithItsWords) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  std::vector<char> wide = Bytes(original);
+  wide[4 * 10 + 3] = 0x01;  // record 10 no longer fits 16 bits
+  std::vector<char> outside = Bytes(original);
+  outside[4 * 1305] = static_cast<char>(16 ^ 0x10);  // music input 16
+  struct Case {
+    std::string name;
+    std::vector<char> bytes;
+  };
+  for (const Case& c : {Case{"short.vor", std::vector<char>(100, 0)}, Case{"wide.vor", wide}, Case{"outside.vor", outside}, Case{"missing.vor", {}}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = files.Path() / c.name;
+    if (!c.bytes.empty()) std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    const ProgramResult load = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "sim", "load", path.string()});
+    ASSERT_NE(load.status, 0);
+    const std::string refusal = load.err.substr(0, load.err.find('\n', c.name == "missing.vor" ? load.err.find('\n') + 1 : 0));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.PresetFiles().open(QString::fromStdString(path.string())));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal), std::string::npos) << refusal;
+    EXPECT_EQ(Document().path(), edited);
+
+    // The editor reads its language from its working folder: English there, as the command-line tool speaks.
+    std::ofstream(files.Path() / "Language.Lag", std::ios::binary).write("\x02\x00", 2);
+    const ProgramResult headless = RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\" --screenshot shot.png", files.Path().string(), ZELTRA_PROGRAM, path.string()});
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_NE(headless.err.find(refusal), std::string::npos) << headless.err;
+    EXPECT_FALSE(fs::exists(files.Path() / "shot.png"));
+  }
+}
+
+TEST_F(PresetFileEditingTest, AHeadlessRunRendersTheFilesValues) {
+  std::vector<char> bytes = Bytes(original);
+  bytes[4 * BAND_GAIN] = static_cast<char>(bytes[4 * BAND_GAIN] + 12);  // still within its range
+  std::ofstream(edited, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const fs::path shots[] = {files.Path() / "file.png", files.Path() / "factory.png"};
+  EXPECT_EQ(RunProgram({ZELTRA_PROGRAM, edited.string(), "--screenshot", shots[0].string(), "--page", "3"}).status, 0);
+  EXPECT_EQ(RunProgram({ZELTRA_PROGRAM, original.string(), "--screenshot", shots[1].string(), "--page", "3"}).status, 0);
+  const QImage file(QString::fromStdString(shots[0].string()));
+  const QImage factory(QString::fromStdString(shots[1].string()));
+  ASSERT_FALSE(file.isNull());
+  ASSERT_EQ(file.size(), factory.size());
+  EXPECT_NE(file, factory) << "the front page shows the file's band 4 gain";
+}
+
+}  // namespace
