@@ -40,7 +40,7 @@ bool CLinkBridge::CallOnUiThread(std::function<void()> call) {
   return false;
 }
 
-void CLinkBridge::Emit(const LinkNotice& notice) {
+void CLinkBridge::EmitNotice(const LinkNotice& notice) {
   const int value = static_cast<int>(notice.value);
   switch (notice.kind) {
     case LinkNoticeKind::Param: emit paramReported(value); break;
@@ -56,11 +56,11 @@ void CLinkBridge::Emit(const LinkNotice& notice) {
 }
 
 void CLinkBridge::PostNotice(const LinkNotice& notice) {
-  QMetaObject::invokeMethod(this, [this, notice] { Emit(notice); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, notice] { EmitNotice(notice); }, Qt::QueuedConnection);
 }
 
 void CLinkBridge::SendNotice(const LinkNotice& notice) {
-  CallOnUiThread([this, notice] { Emit(notice); });
+  CallOnUiThread([this, notice] { EmitNotice(notice); });
 }
 
 void CLinkBridge::Report(const LinkReport& report) {

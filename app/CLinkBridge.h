@@ -41,7 +41,7 @@ class CLinkBridge : public QObject, public LinkListener {
 
  private:
   // Emits the signal the notice stands for; on the UI thread.
-  void Emit(const LinkNotice& notice);
+  void EmitNotice(const LinkNotice& notice);
   // Runs the call on the UI thread and waits for it unless the link stops first. Returns whether it ran.
   bool CallOnUiThread(std::function<void()> call);
 

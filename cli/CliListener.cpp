@@ -24,7 +24,7 @@ std::string JobName(std::int64_t job) {
 
 }  // namespace
 
-CliListener::CliListener() : m_progress(ProgressBar::For(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
+CliListener::CliListener() : m_progress(ProgressBar::ForStream(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
 
 void CliListener::PostNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);

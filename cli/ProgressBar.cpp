@@ -11,7 +11,7 @@ constexpr std::chrono::milliseconds SHORT_JOB{500};
 
 ProgressBar::ProgressBar(std::FILE* out, bool terminal, Clock::duration delay) : m_out(out), m_terminal(terminal), m_delay(delay) {}
 
-ProgressBar ProgressBar::For(std::FILE* out) { return ProgressBar(out, isatty(fileno(out)) != 0, SHORT_JOB); }
+ProgressBar ProgressBar::ForStream(std::FILE* out) { return ProgressBar(out, isatty(fileno(out)) != 0, SHORT_JOB); }
 
 void ProgressBar::SetRange(long long total) { m_range = std::max(1LL, total); }
 

@@ -12,7 +12,7 @@ class ProgressBar {
 
   ProgressBar(std::FILE* out, bool terminal, Clock::duration delay);
   // On the stream, drawn where it is a terminal, for jobs longer than half a second.
-  static ProgressBar For(std::FILE* out);
+  static ProgressBar ForStream(std::FILE* out);
   void SetRange(long long total);
   void Show(const std::string& job);
   void SetPosition(long long position);

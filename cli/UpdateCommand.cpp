@@ -34,7 +34,7 @@ std::string UpdateCommand::CheckUsage(const std::vector<std::string>& args) {
 int UpdateCommand::Run(const std::vector<std::string>& args) {
   UpdateCheckOptions options;
   ParseArgs(args, options);
-  ProgressBar bar = ProgressBar::For(stderr);
+  ProgressBar bar = ProgressBar::ForStream(stderr);
   UpdateCallbacks callbacks;
   callbacks.progress = [&bar, shown = false](std::uint64_t received, std::uint64_t total) mutable {
     if (total == 0) return true;

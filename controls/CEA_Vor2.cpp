@@ -158,7 +158,7 @@ void CEA_Vor2::DrawContent(QPainter& painter) {
   const int sourceTop = m_bCaption ? 0 : BAND_TOP;
   const auto column = [&](int x, int columnWidth) { return QRectF(x, sourceTop, columnWidth, DESIGN_HEIGHT - sourceTop); };
 
-  const QImage& skin = m_skin.For(painter);
+  const QImage& skin = m_skin.ForPainter(painter);
   const int leftWidth = LEFT_PART_WIDTH * w / DESIGN_WIDTH;
   DrawPicturePart(painter, QRectF(0, 0, leftWidth, h), skin, column(0, LEFT_PART_WIDTH));
   DrawPicturePart(painter, QRectF(leftWidth, 0, RIGHT_PART_WIDTH * w / DESIGN_WIDTH, h), skin,

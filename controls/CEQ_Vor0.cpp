@@ -181,7 +181,7 @@ std::optional<int> CEQ_Vor0::ButtonAt(const QPoint& at) const {
 }
 
 void CEQ_Vor0::DrawContent(QPainter& painter) {
-  const QImage& skin = m_skin.For(painter);
+  const QImage& skin = m_skin.ForPainter(painter);
   DrawPicturePart(painter, QRectF(rect()), skin, QRectF(BACKGROUND_SOURCE));
   DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
   DrawPicturePart(painter, ThumbRect(), skin, QRectF(m_bFocused ? FOCUSED_THUMB : IDLE_THUMB));

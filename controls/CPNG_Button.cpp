@@ -70,7 +70,7 @@ QFont CPNG_Button::TextFont() const {
 
 void CPNG_Button::DrawContent(QPainter& painter) {
   const bool active = ShowsActiveFace();
-  painter.drawImage(rect(), (active ? m_activeImage : m_normalImage).For(painter));
+  painter.drawImage(rect(), (active ? m_activeImage : m_normalImage).ForPainter(painter));
   painter.setFont(TextFont());
   painter.setPen(active ? m_activeTextColour : m_normalTextColour);
   DrawFormattedText(painter, rect(), m_text, TextFormat());

@@ -44,7 +44,7 @@ void Cvor_CStatic::AddBuddy(QWidget* control) {
 
 void Cvor_CStatic::DrawContent(QPainter& painter) {
   if (qAlpha(m_fill) != 0) painter.fillRect(rect(), QColor::fromRgba(m_fill));
-  painter.drawImage(rect(), m_image.For(painter));
+  painter.drawImage(rect(), m_image.ForPainter(painter));
   painter.setFont(m_font);
   painter.setPen(m_textColour);
   DrawFormattedText(painter, rect(), m_text, Format());

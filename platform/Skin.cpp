@@ -42,4 +42,4 @@ const QImage& SkinImage::At(qreal devicePixelRatio) {
   return m_image;
 }
 
-const QImage& SkinImage::For(const QPainter& painter) { return At(painter.device()->devicePixelRatio()); }
+const QImage& SkinImage::ForPainter(const QPainter& painter) { return At(painter.device()->devicePixelRatio()); }

@@ -66,7 +66,7 @@ class SkinImage {
 
   const QImage& At(qreal devicePixelRatio);
   // At the pixel ratio of the painter's device.
-  const QImage& For(const QPainter& painter);
+  const QImage& ForPainter(const QPainter& painter);
 
  private:
   SkinFolder m_folder = SkinFolder::Png;

@@ -77,7 +77,7 @@ std::vector<SystemGroup::Placement> PresetFileGroup::Placements() {
   std::vector<Placement> placements{
       {.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
       {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { Save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { Delete(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { DeleteFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
       {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { Send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
   if (m_sendEditedFile) {
     placements.push_back({.rect = fileButton(3), .id = ID_SEND_EDITED, .button = &m_sendEdited, .clicked = [this] { m_sendEditedFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE});
@@ -122,7 +122,7 @@ void PresetFileGroup::Save() {
   m_link.QueuePresetSave(path);
 }
 
-void PresetFileGroup::Delete() {
+void PresetFileGroup::DeleteFile() {
   const std::string path = TypedPath();
   if (path.empty()) {
     Tell(TEXT_DELETE_FAILED);

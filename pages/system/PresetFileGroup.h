@@ -34,7 +34,7 @@ class PresetFileGroup : public SystemGroup {
   // case); empty when nothing is typed.
   std::string TypedPath() const;
   void Save();
-  void Delete();
+  void DeleteFile();
   void Send();
   // A file no preset (a record wider than 16 bits) is refused; one holding values no control gives
   // is sent only when the user agrees.
