@@ -1,12 +1,12 @@
 #include "app/LinkGlue.h"
 
-#include "app/dialogs/JinDuTiao.h"
-#include "controls/CPNG_Button.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "controls/ImageButton.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "link/UnitLink.h"
-#include "pages/framework/CPage.h"
+#include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
 #include "platform/Skin.h"
@@ -17,80 +17,80 @@ constexpr int ID_LINK_STATE = 13324;
 
 }  // namespace
 
-LinkGlue::LinkGlue(UnitLink& link, std::span<CPage* const> pages) : m_link(link), m_pages(pages) { ConnectBridge(); }
+LinkGlue::LinkGlue(UnitLink& link, std::span<Page* const> pages) : m_link(link), m_pages(pages) { connectBridge(); }
 
-void LinkGlue::CreateProgress(QWidget& window) { m_progress = new CJinDuTiao(&window); }
+void LinkGlue::createProgress(QWidget& window) { m_progress = new ProgressDialog(&window); }
 
-void LinkGlue::CreateLinkStateButton(QWidget& window, CMemDcClass& background) {
-  m_linkState = new CPNG_Button(&window, ID_LINK_STATE);
-  m_linkState->SetImages(&background, SKIN_LINK_STATE, SKIN_LINK_STATE);
-  m_linkState->SetText(QStringLiteral("连接成功!"));
-  connect(m_linkState, &CPNG_Button::clicked, this, &LinkGlue::ToggleLink);
+void LinkGlue::createLinkStateButton(QWidget& window, SkinCanvas& background) {
+  m_linkState = new ImageButton(&window, ID_LINK_STATE);
+  m_linkState->setImages(&background, SKIN_LINK_STATE, SKIN_LINK_STATE);
+  m_linkState->setText(QStringLiteral("连接成功!"));
+  connect(m_linkState, &ImageButton::clicked, this, &LinkGlue::toggleLink);
 }
 
-void LinkGlue::LayOut(const PageScale& scale) {
-  m_linkState->setGeometry(scale.X(905), scale.Y(39), scale.Size(72), scale.Size(26));
-  m_linkState->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_CAPTION_FORMAT, 0xFFFFFF);
+void LinkGlue::layOut(const PageScale& scale) {
+  m_linkState->setGeometry(scale.x(905), scale.y(39), scale.size(72), scale.size(26));
+  m_linkState->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0xE8E8E8, BUTTON_CAPTION_FORMAT, 0xFFFFFF);
 }
 
-void LinkGlue::RefreshTexts() {
+void LinkGlue::refreshTexts() {
   // The link state keeps its meaning in the new language.
-  const QString linkText = m_linkState->Text();
+  const QString linkText = m_linkState->text();
   for (int entry = TEXT_LINK_CONNECTED; entry <= TEXT_LINK_READY; ++entry) {
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
-      if (linkText == UiQText(entry, language)) m_linkState->SetText(UiQText(entry));
+      if (linkText == UiQText(entry, language)) m_linkState->setText(UiQText(entry));
     }
   }
 }
 
-void LinkGlue::ConnectBridge() {
-  connect(&m_bridge, &CLinkBridge::paramReported, this, &LinkGlue::OnParam);
-  connect(&m_bridge, &CLinkBridge::settingsLoaded, this, [this] {
+void LinkGlue::connectBridge() {
+  connect(&m_bridge, &LinkBridge::paramReported, this, &LinkGlue::onParam);
+  connect(&m_bridge, &LinkBridge::settingsLoaded, this, [this] {
     ++m_settingsLoads;
     emit settingsLoaded();
   });
-  connect(&m_bridge, &CLinkBridge::linkStateChanged, this, &LinkGlue::OnLinkState);
-  connect(&m_bridge, &CLinkBridge::progressRangeSet, this, [this](int total) { m_progress->SetRange(total); });
-  connect(&m_bridge, &CLinkBridge::progressShown, this, [this](const std::string& caption) {
-    m_progress->SetProgressText(caption, 0, std::string());
-    m_progress->ShowProgress();
+  connect(&m_bridge, &LinkBridge::linkStateChanged, this, &LinkGlue::onLinkState);
+  connect(&m_bridge, &LinkBridge::progressRangeSet, this, [this](int total) { m_progress->setRange(total); });
+  connect(&m_bridge, &LinkBridge::progressShown, this, [this](const std::string& caption) {
+    m_progress->setProgressText(caption, 0, std::string());
+    m_progress->showProgress();
   });
-  connect(&m_bridge, &CLinkBridge::progressMoved, this, [this](int position) { m_progress->SetProgressPos(position); });
-  connect(&m_bridge, &CLinkBridge::progressHidden, this, [this] { m_progress->HideProgress(); });
-  connect(&m_bridge, &CLinkBridge::jobFinished, this, [this](std::uint32_t job) {
-    for (CPage* page : m_pages) page->JobFinished(job);
+  connect(&m_bridge, &LinkBridge::progressMoved, this, [this](int position) { m_progress->setProgressPos(position); });
+  connect(&m_bridge, &LinkBridge::progressHidden, this, [this] { m_progress->hideProgress(); });
+  connect(&m_bridge, &LinkBridge::jobEnded, this, [this](std::uint32_t job) {
+    for (Page* page : m_pages) page->jobFinished(job);
   });
 }
 
-void LinkGlue::OnLinkState(int state) {
-  if (state >= 0 && state <= LINK_STATE_READY) m_linkState->SetText(UiQText(TEXT_LINK_CONNECTED + state));
+void LinkGlue::onLinkState(int state) {
+  if (state >= 0 && state <= LINK_STATE_READY) m_linkState->setText(UiQText(TEXT_LINK_CONNECTED + state));
 }
 
-void LinkGlue::OnParam(int id) {
+void LinkGlue::onParam(int id) {
   if (id < 0 || id >= PARAM_COUNT) return;
-  const std::int32_t value = m_link.Device(id).Value();
-  m_readBack.Show(id, value);
+  const std::int32_t value = m_link.device(id).value();
+  m_readBack.show(id, value);
   emit paramReported(id, value);
 }
 
-void LinkGlue::StartLink() {
+void LinkGlue::startLink() {
   // The pages exist by now: the ids they show are mapped once, before any is reported.
   m_readBack = ReadBackMap(m_pages);
-  m_link.Start(&m_bridge);
+  m_link.start(&m_bridge);
 }
 
-void LinkGlue::ToggleLink() {
-  if (m_link.IsRunning()) {
-    StopLinkAfterPages();
-    m_linkState->SetText(UiQText(TEXT_LINK_DISCONNECTED));
+void LinkGlue::toggleLink() {
+  if (m_link.isRunning()) {
+    stopLinkAfterPages();
+    m_linkState->setText(UiQText(TEXT_LINK_DISCONNECTED));
   } else {
-    StartLink();
+    startLink();
   }
 }
 
-void LinkGlue::StopLinkAfterPages() {
-  for (CPage* page : m_pages) {
-    if (page != nullptr) page->EndBeforeLinkStops();
+void LinkGlue::stopLinkAfterPages() {
+  for (Page* page : m_pages) {
+    if (page != nullptr) page->endBeforeLinkStops();
   }
-  m_link.Stop();
+  m_link.stop();
 }

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <span>
 
-#include "app/CLinkBridge.h"
+#include "app/LinkBridge.h"
 #include "pages/framework/ReadBackMap.h"
 
-class CJinDuTiao;
-class CMemDcClass;
-class CPNG_Button;
-class CPage;
+class ProgressDialog;
+class SkinCanvas;
+class ImageButton;
+class Page;
 struct PageScale;
 class QWidget;
 class UnitLink;
@@ -23,25 +23,25 @@ class LinkGlue : public QObject {
 
  public:
   // The pages by page index, filled in once the page host has made them.
-  LinkGlue(UnitLink& link, std::span<CPage* const> pages);
+  LinkGlue(UnitLink& link, std::span<Page* const> pages);
 
   // The progress box, owned by the window.
-  void CreateProgress(QWidget& window);
+  void createProgress(QWidget& window);
   // The button that shows the link's state and stops or starts it.
-  void CreateLinkStateButton(QWidget& window, CMemDcClass& background);
-  void LayOut(const PageScale& scale);
+  void createLinkStateButton(QWidget& window, SkinCanvas& background);
+  void layOut(const PageScale& scale);
   // Rewrites the link state in the current language, keeping its meaning.
-  void RefreshTexts();
+  void refreshTexts();
 
-  void StartLink();
+  void startLink();
   // Stops the link once the pages have ended on the unit what must not outlive it.
-  void StopLinkAfterPages();
+  void stopLinkAfterPages();
 
-  CLinkBridge& Bridge() { return m_bridge; }
-  CPNG_Button& LinkStateButton() { return *m_linkState; }
-  CJinDuTiao& Progress() { return *m_progress; }
+  LinkBridge& bridge() { return m_bridge; }
+  ImageButton& linkStateButton() { return *m_linkState; }
+  ProgressDialog& progress() { return *m_progress; }
   // How many times the unit's settings have been loaded into the pages.
-  int SettingsLoads() const { return m_settingsLoads; }
+  int settingsLoads() const { return m_settingsLoads; }
 
  signals:
   // The unit reported a value, after the pages have shown it.
@@ -49,16 +49,16 @@ class LinkGlue : public QObject {
   void settingsLoaded();
 
  private:
-  void ConnectBridge();
-  void OnLinkState(int state);
-  void OnParam(int id);
-  void ToggleLink();
+  void connectBridge();
+  void onLinkState(int state);
+  void onParam(int id);
+  void toggleLink();
 
   UnitLink& m_link;
-  std::span<CPage* const> m_pages;
+  std::span<Page* const> m_pages;
   ReadBackMap m_readBack;  // the page control of every reported id
-  CLinkBridge m_bridge{m_link};
-  CPNG_Button* m_linkState = nullptr;
-  CJinDuTiao* m_progress = nullptr;
+  LinkBridge m_bridge{m_link};
+  ImageButton* m_linkState = nullptr;
+  ProgressDialog* m_progress = nullptr;
   int m_settingsLoads = 0;
 };

@@ -2,13 +2,13 @@
 
 #include <QComboBox>
 
-#include "controls/CEA_Vor2.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/Fader.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/framework/CPage.h"
+#include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
@@ -38,19 +38,19 @@ const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
 
 }  // namespace
 
-void MasterLevelStrip::CreateControls(CMemDcClass& background, const CPage& limitsPage) {
+void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limitsPage) {
   m_limitsPage = &limitsPage;
   for (int k = 0; k < 3; ++k) {
-    auto* knob = new CEA_Vor2(&m_window, ID_KNOB_FIRST + k);
+    auto* knob = new Fader(&m_window, ID_KNOB_FIRST + k);
     knob->m_bCaption = true;
-    knob->SetMaximum(LEVEL_MAX_PERCENT);
-    knob->SetSkin(&background, SKIN_FADER, 0);
-    connect(knob, &CEA_Vor2::moved, this, [this, k] { OnKnobMoved(k); });
+    knob->setMaximum(LEVEL_MAX_PERCENT);
+    knob->setSkin(&background, SKIN_FADER, 0);
+    connect(knob, &Fader::moved, this, [this, k] { onKnobMoved(k); });
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
   const auto makeCaption = [this, &background](int id) {
-    auto* label = new Cvor_CStatic(&m_window, id);
-    label->SetBackground(&background, 0x80DCDCDC, 0);
+    auto* label = new SkinLabel(&m_window, id);
+    label->setBackground(&background, 0x80DCDCDC, 0);
     return label;
   };
   m_inputCaption = makeCaption(ID_INPUT_CAPTION);
@@ -59,57 +59,57 @@ void MasterLevelStrip::CreateControls(CMemDcClass& background, const CPage& limi
   m_inputSource = new QComboBox(&m_window);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
   connect(m_inputSource, &QComboBox::activated, this, [this](int index) {
-    m_link.SetParam(param::INPUT_RESET, 0);
-    m_link.SetParam(param::INPUT_SOURCE, index);
+    m_link.setParam(param::INPUT_RESET, 0);
+    m_link.setParam(param::INPUT_SOURCE, index);
   });
   m_channelConfig = new QComboBox(&m_window);
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
-          [this](int index) { m_link.SetParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+          [this](int index) { m_link.setParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
 
-  m_inputCaption->AddBuddy(m_inputSource);
-  m_channelCaption->AddBuddy(m_channelConfig);
+  m_inputCaption->addBuddy(m_inputSource);
+  m_channelCaption->addBuddy(m_channelConfig);
 
-  m_decoder = new Cvor_CStatic(&m_window, ID_DECODER);
-  m_decoder->SetBackground(&background, 0x80FA7B7B, 0);
-  m_decoder->SetText(QStringLiteral("AC-3"));
+  m_decoder = new SkinLabel(&m_window, ID_DECODER);
+  m_decoder->setBackground(&background, 0x80FA7B7B, 0);
+  m_decoder->setText(QStringLiteral("AC-3"));
 }
 
-void MasterLevelStrip::LayOut(const PageScale& scale) {
+void MasterLevelStrip::layOut(const PageScale& scale) {
   // The three knobs, then the input and channel lists with their captions and the decoder status,
   // each one pixel (or 10 design units) after the previous.
-  const int y0 = scale.Y(102);
-  int x = scale.X(20);
-  for (CEA_Vor2* knob : m_knobs) {
-    knob->setGeometry(x, y0, scale.Size(170), scale.Size(33));
-    x += scale.Size(170) + 1;
+  const int y0 = scale.y(102);
+  int x = scale.x(20);
+  for (Fader* knob : m_knobs) {
+    knob->setGeometry(x, y0, scale.size(170), scale.size(33));
+    x += scale.size(170) + 1;
   }
-  const int rowY = scale.Y(102, 6 * scale.s);
-  const int rowControlHeight = scale.Size(20);
-  m_listFont = MakeFont(scale.Size(12));
-  const auto placeCaption = [&](Cvor_CStatic* label, int left, int labelWidth) {
-    label->setGeometry(left, rowY, scale.Size(labelWidth), rowControlHeight);
-    label->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
-    return left + scale.Size(labelWidth);
+  const int rowY = scale.y(102, 6 * scale.s);
+  const int rowControlHeight = scale.size(20);
+  m_listFont = MakeFont(scale.size(12));
+  const auto placeCaption = [&](SkinLabel* label, int left, int labelWidth) {
+    label->setGeometry(left, rowY, scale.size(labelWidth), rowControlHeight);
+    label->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
+    return left + scale.size(labelWidth);
   };
   const auto placeList = [&](QComboBox* list, int left) {
-    list->setGeometry(left, rowY, scale.Size(70), rowControlHeight);
+    list->setGeometry(left, rowY, scale.size(70), rowControlHeight);
     list->setFont(m_listFont);
-    return left + scale.Size(70);
+    return left + scale.size(70);
   };
   x = placeCaption(m_inputCaption, x, 76);
   x = placeList(m_inputSource, x + 2);
-  x = placeCaption(m_channelCaption, x + scale.Size(10), 82);
+  x = placeCaption(m_channelCaption, x + scale.size(10), 82);
   x = placeList(m_channelConfig, x + 2);
-  m_decoder->setGeometry(x + scale.Size(10), rowY, scale.Size(50), rowControlHeight);
-  m_decoder->SetTextStyle(scale.Size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
+  m_decoder->setGeometry(x + scale.size(10), rowY, scale.size(50), rowControlHeight);
+  m_decoder->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
 }
 
-void MasterLevelStrip::ShowParam(int id, std::int32_t value) {
+void MasterLevelStrip::showParam(int id, std::int32_t value) {
   for (int k = 0; k < 3; ++k) {
     if (id != LEVEL_KNOBS[k].shownParam) continue;
-    m_knobs[static_cast<std::size_t>(k)]->SetValue(value % LEVEL_ON);
-    RefreshKnobCaption(k);
+    m_knobs[static_cast<std::size_t>(k)]->setValue(value % LEVEL_ON);
+    refreshKnobCaption(k);
   }
   if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
   if (id == param::CHANNEL_CONFIG) {
@@ -117,35 +117,35 @@ void MasterLevelStrip::ShowParam(int id, std::int32_t value) {
       if (static_cast<std::int32_t>(ChannelConfigurationList[static_cast<std::size_t>(i)].highPassCode) == value) m_channelConfig->setCurrentIndex(i);
     }
   }
-  if (id == PARAM_DECODER) m_decoder->SetText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
+  if (id == PARAM_DECODER) m_decoder->setText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
 }
 
-void MasterLevelStrip::OnKnobMoved(int k) {
-  CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
-  double total = knob.GetTotal();
-  const double limit = m_limitsPage->LevelLimit(static_cast<MasterLevel>(k));
+void MasterLevelStrip::onKnobMoved(int k) {
+  Fader& knob = *m_knobs[static_cast<std::size_t>(k)];
+  double total = knob.getTotal();
+  const double limit = m_limitsPage->levelLimit(static_cast<MasterLevel>(k));
   if (total > limit) {
-    knob.SetValue(limit);
+    knob.setValue(limit);
     total = limit;
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id >= 0) m_link.SetParam(id, value);
+    if (id >= 0) m_link.setParam(id, value);
   }
-  RefreshKnobCaption(k);
+  refreshKnobCaption(k);
 }
 
-void MasterLevelStrip::RederiveLevels() {
-  for (int k = 0; k < 3; ++k) OnKnobMoved(k);
+void MasterLevelStrip::rederiveLevels() {
+  for (int k = 0; k < 3; ++k) onKnobMoved(k);
 }
 
-void MasterLevelStrip::RefreshKnobCaption(int k) {
-  CEA_Vor2& knob = *m_knobs[static_cast<std::size_t>(k)];
-  knob.SetText(FormatUiQText(LEVEL_KNOBS[k].captionText, {knob.GetTotal()}));
+void MasterLevelStrip::refreshKnobCaption(int k) {
+  Fader& knob = *m_knobs[static_cast<std::size_t>(k)];
+  knob.setText(FormatUiQText(LEVEL_KNOBS[k].captionText, {knob.getTotal()}));
 }
 
-void MasterLevelStrip::RefreshTexts() {
-  m_inputCaption->SetText(UiQText(TEXT_MUSIC_INPUT));
-  m_channelCaption->SetText(UiQText(TEXT_CHANNEL_CONFIG));
-  for (int k = 0; k < 3; ++k) RefreshKnobCaption(k);
+void MasterLevelStrip::refreshTexts() {
+  m_inputCaption->setText(UiQText(TEXT_MUSIC_INPUT));
+  m_channelCaption->setText(UiQText(TEXT_CHANNEL_CONFIG));
+  for (int k = 0; k < 3; ++k) refreshKnobCaption(k);
 }

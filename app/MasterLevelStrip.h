@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-class CEA_Vor2;
-class CMemDcClass;
-class CPage;
-class Cvor_CStatic;
+class Fader;
+class SkinCanvas;
+class Page;
+class SkinLabel;
 class QComboBox;
 class QWidget;
 class UnitLink;
@@ -20,31 +20,31 @@ class MasterLevelStrip : public QObject {
   MasterLevelStrip(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
 
   // The limits page is the one that sets the levels' maxima (the system page).
-  void CreateControls(CMemDcClass& background, const CPage& limitsPage);
-  void LayOut(const PageScale& scale);
+  void createControls(SkinCanvas& background, const Page& limitsPage);
+  void layOut(const PageScale& scale);
   // Shows a value the unit reported, where the strip shows its id.
-  void ShowParam(int id, std::int32_t value);
+  void showParam(int id, std::int32_t value);
   // Brings the levels back within their limits, writing them.
-  void RederiveLevels();
-  void RefreshTexts();
+  void rederiveLevels();
+  void refreshTexts();
 
-  CEA_Vor2& Knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
-  QComboBox& InputSource() { return *m_inputSource; }
-  QComboBox& ChannelConfiguration() { return *m_channelConfig; }
-  Cvor_CStatic& DecoderStatus() { return *m_decoder; }
+  Fader& knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
+  QComboBox& inputSource() { return *m_inputSource; }
+  QComboBox& channelConfiguration() { return *m_channelConfig; }
+  SkinLabel& decoderStatus() { return *m_decoder; }
 
  private:
-  void OnKnobMoved(int k);
-  void RefreshKnobCaption(int k);
+  void onKnobMoved(int k);
+  void refreshKnobCaption(int k);
 
   QWidget& m_window;
   UnitLink& m_link;
-  const CPage* m_limitsPage = nullptr;
-  std::array<CEA_Vor2*, 3> m_knobs{};
-  Cvor_CStatic* m_inputCaption = nullptr;
+  const Page* m_limitsPage = nullptr;
+  std::array<Fader*, 3> m_knobs{};
+  SkinLabel* m_inputCaption = nullptr;
   QComboBox* m_inputSource = nullptr;
-  Cvor_CStatic* m_channelCaption = nullptr;
+  SkinLabel* m_channelCaption = nullptr;
   QComboBox* m_channelConfig = nullptr;
-  Cvor_CStatic* m_decoder = nullptr;
+  SkinLabel* m_decoder = nullptr;
   QFont m_listFont;
 };

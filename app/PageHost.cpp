@@ -3,17 +3,17 @@
 #include <QApplication>
 
 #include "app/dialogs/MessageBox.h"
-#include "controls/CVor_Scope.h"
+#include "controls/ResponseGraph.h"
 #include "controls/UiQText.h"
-#include "pages/framework/CPage.h"
-#include "pages/input/CWin_Effect.h"
-#include "pages/input/CWin_MIC.h"
-#include "pages/input/CWin_Music.h"
-#include "pages/output/CWin_BASS.h"
-#include "pages/output/CWin_CEN.h"
-#include "pages/output/CWin_Main.h"
-#include "pages/output/CWin_Round.h"
-#include "pages/system/CWin_System.h"
+#include "pages/framework/Page.h"
+#include "pages/input/EffectPage.h"
+#include "pages/input/MicrophonePage.h"
+#include "pages/input/MusicPage.h"
+#include "pages/output/CentrePage.h"
+#include "pages/output/FrontPage.h"
+#include "pages/output/SubwooferPage.h"
+#include "pages/output/SurroundPage.h"
+#include "pages/system/SystemPage.h"
 
 namespace {
 
@@ -29,57 +29,57 @@ SystemDialogs SkinnedSystemDialogs() {
 
 }  // namespace
 
-void PageHost::CreatePages() {
+void PageHost::createPages() {
   for (const int index : PAGE_CREATION_ORDER) {
-    CPage* page = CreatePage(index);
+    Page* page = createPage(index);
     page->hide();
     m_pages[static_cast<std::size_t>(index)] = page;
-    connect(page, &CPage::languageChanged, this, &PageHost::languageChanged);
-    connect(page, &CPage::levelLimitsChanged, this, &PageHost::levelLimitsChanged);
+    connect(page, &Page::languageChanged, this, &PageHost::languageChanged);
+    connect(page, &Page::levelLimitsChanged, this, &PageHost::levelLimitsChanged);
   }
 }
 
-CPage* PageHost::CreatePage(int index) {
+Page* PageHost::createPage(int index) {
   QWidget* window = &m_window;
   switch (index) {
-    case PAGE_MUSIC: return new CWin_Music(window, m_link);
-    case PAGE_MIC: return new CWin_MIC(window, m_link);
-    case PAGE_EFFECT: return new CWin_Effect(window, m_link);
-    case PAGE_FRONT: return new CWin_Main(window, m_link);
-    case PAGE_CENTRE: return new CWin_CEN(window, m_link);
-    case PAGE_SUB: return new CWin_BASS(window, m_link);
-    case PAGE_SIDE: return new CWin_Round(window, m_link, CWin_Round::SIDE);
-    case PAGE_REAR: return new CWin_Round(window, m_link, CWin_Round::REAR);
-    default: return new CWin_System(window, m_link, SkinnedSystemDialogs());
+    case PAGE_MUSIC: return new MusicPage(window, m_link);
+    case PAGE_MIC: return new MicrophonePage(window, m_link);
+    case PAGE_EFFECT: return new EffectPage(window, m_link);
+    case PAGE_FRONT: return new FrontPage(window, m_link);
+    case PAGE_CENTRE: return new CentrePage(window, m_link);
+    case PAGE_SUB: return new SubwooferPage(window, m_link);
+    case PAGE_SIDE: return new SurroundPage(window, m_link, SurroundPage::SIDE);
+    case PAGE_REAR: return new SurroundPage(window, m_link, SurroundPage::REAR);
+    default: return new SystemPage(window, m_link, SkinnedSystemDialogs());
   }
 }
 
-bool PageHost::Select(int index) {
+bool PageHost::select(int index) {
   const QWidget* focus = QApplication::focusWidget();
   const bool focusLeaves = index != m_current && focus != nullptr && m_pages[static_cast<std::size_t>(m_current)]->isAncestorOf(focus);
   m_current = index;
   for (int i = 0; i < PAGE_COUNT; ++i) {
     m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
-    m_pages[static_cast<std::size_t>(i)]->SetAnimation(i == index ? CVor_Scope::ANIMATION_FROM_BAND_0 : CVor_Scope::ANIMATION_STILL);
+    m_pages[static_cast<std::size_t>(i)]->setAnimation(i == index ? ResponseGraph::ANIMATION_FROM_BAND_0 : ResponseGraph::ANIMATION_STILL);
   }
   return focusLeaves;
 }
 
-void PageHost::LayOut(int top) {
-  for (CPage* page : m_pages) {
+void PageHost::layOut(int top) {
+  for (Page* page : m_pages) {
     if (page == nullptr) continue;
     page->setGeometry(0, top, m_window.width(), m_window.height() - top);
-    page->LayOut();
+    page->layOut();
   }
 }
 
-void PageHost::SetBackground(CMemDcClass& background) {
-  for (CPage* page : m_pages) page->SetBackground(&background);
+void PageHost::setBackground(SkinCanvas& background) {
+  for (Page* page : m_pages) page->setBackground(&background);
 }
 
-void PageHost::RefreshTexts() {
+void PageHost::refreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pages[static_cast<std::size_t>(i)]->setAccessibleName(UiQText(PAGE_CAPTIONS[i]));
-  for (CPage* page : m_pages) {
-    for (int item = 0; item < 20; ++item) page->UpdateCaption(item, false, 0);
+  for (Page* page : m_pages) {
+    for (int item = 0; item < 20; ++item) page->updateCaption(item, false, 0);
   }
 }

@@ -5,8 +5,8 @@
 
 #include "app/PageIndex.h"
 
-class CMemDcClass;
-class CPage;
+class SkinCanvas;
+class Page;
 class QWidget;
 class UnitLink;
 
@@ -18,18 +18,18 @@ class PageHost : public QObject {
   PageHost(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
 
   // Makes the pages, hidden, in the order the unit's settings expect them.
-  void CreatePages();
+  void createPages();
   // Shows the page and hides the others. Returns whether the keyboard focus was on the page left.
-  bool Select(int index);
-  void LayOut(int top);
-  void SetBackground(CMemDcClass& background);
+  bool select(int index);
+  void layOut(int top);
+  void setBackground(SkinCanvas& background);
   // Renames the pages and rewrites their captions in the current language.
-  void RefreshTexts();
+  void refreshTexts();
 
-  int Current() const { return m_current; }
-  CPage& Page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
+  int current() const { return m_current; }
+  Page& page(int index) { return *m_pages[static_cast<std::size_t>(index)]; }
   // By page index; empty until the pages are made.
-  std::span<CPage* const> Pages() const { return m_pages; }
+  std::span<Page* const> pages() const { return m_pages; }
 
  signals:
   // The system page changed the language.
@@ -38,10 +38,10 @@ class PageHost : public QObject {
   void levelLimitsChanged();
 
  private:
-  CPage* CreatePage(int index);
+  Page* createPage(int index);
 
   QWidget& m_window;
   UnitLink& m_link;
-  std::array<CPage*, PAGE_COUNT> m_pages{};
+  std::array<Page*, PAGE_COUNT> m_pages{};
   int m_current = 0;
 };

@@ -1,6 +1,6 @@
 #include "app/PresetDocument.h"
 
-#include "app/CLinkBridge.h"
+#include "app/LinkBridge.h"
 #include "link/UnitLink.h"
 #include "link/protocol/DspCodes.h"
 
@@ -11,9 +11,9 @@ constexpr std::chrono::milliseconds WATCH_INTERVAL{200};
 bool EditorChanges(int id) { return PresetLoadTakes(id) && id != PARAM_HEARTBEAT; }
 }  // namespace
 
-PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, CLinkBridge& bridge)
+PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, LinkBridge& bridge)
     : m_path(std::move(path)), m_fileValues(fileValues), m_link(link) {
-  connect(&bridge, &CLinkBridge::settingsLoaded, this, [this] {
+  connect(&bridge, &LinkBridge::settingsLoaded, this, [this] {
     m_loaded = true;
     refreshModified();
   });
@@ -31,7 +31,7 @@ QString PresetDocument::title() const {
 PresetValues PresetDocument::valuesToSave() const {
   PresetValues values = m_fileValues;
   for (int id = 0; id < PARAM_COUNT; ++id) {
-    if (EditorChanges(id)) values[static_cast<std::size_t>(id)] = m_link.Device(id).Value();
+    if (EditorChanges(id)) values[static_cast<std::size_t>(id)] = m_link.device(id).value();
   }
   return values;
 }
@@ -40,7 +40,7 @@ bool PresetDocument::save() {
   if (!m_loaded) return false;
   const PresetValues values = valuesToSave();
   PresetFileWriter writer(m_path);
-  if (!writer.Open() || !writer.Commit(values)) return false;
+  if (!writer.open() || !writer.commit(values)) return false;
   m_fileValues = values;
   refreshModified();
   return true;

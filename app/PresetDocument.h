@@ -6,7 +6,7 @@
 
 #include "link/PresetFile.h"
 
-class CLinkBridge;
+class LinkBridge;
 class UnitLink;
 
 // A preset file open in the editor, its values on the simulated unit the link talks to: the file's
@@ -15,7 +15,7 @@ class PresetDocument : public QObject {
   Q_OBJECT
 
  public:
-  PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, CLinkBridge& bridge);
+  PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, LinkBridge& bridge);
 
   const std::filesystem::path& path() const { return m_path; }
   bool isModified() const { return m_modified; }

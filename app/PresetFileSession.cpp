@@ -8,17 +8,17 @@
 #include <QShortcut>
 #include <cstdio>
 
-#include "app/CZeltraDlg.h"
+#include "app/MainWindow.h"
 #include "app/dialogs/MessageBox.h"
 #include "devices/PortSelection.h"
 #include "devices/PresetUnit.h"
 #include "link/FileAccess.h"
 #include "link/LinkNotify.h"
-#include "wording/PresetRefusal.h"
 #include "link/UnitLink.h"
-#include "pages/system/CWin_System.h"
 #include "pages/system/PresetFileGroup.h"
+#include "pages/system/SystemPage.h"
 #include "texts/UiText.h"
+#include "wording/PresetRefusal.h"
 
 namespace {
 constexpr UiText OPEN_FILE = {"打开预设文件(&O)...", "打開預設檔案(&O)...", "&Open preset file..."};
@@ -33,7 +33,7 @@ QString Text(const UiText& text) {
 }
 }  // namespace
 
-PresetFileSession::PresetFileSession(CZeltraDlg& window) : m_window(window) {
+PresetFileSession::PresetFileSession(MainWindow& window) : m_window(window) {
   const auto bind = [this](const QKeySequence& key, auto action) {
     auto* shortcut = new QShortcut(key, &m_window);
     shortcut->setContext(Qt::WindowShortcut);
@@ -56,9 +56,9 @@ bool PresetFileSession::open(const QString& path) {
     return false;
   }
   if (!mayClose()) return false;
-  m_document = std::make_unique<PresetDocument>(file, *checked.values, m_window.Link(), m_window.LinkBridge());
+  m_document = std::make_unique<PresetDocument>(file, *checked.values, m_window.link(), m_window.linkBridge());
   connect(m_document.get(), &PresetDocument::titleChanged, this, &PresetFileSession::showTitle);
-  m_window.ReopenLink(MakePresetUnitPort(*checked.values));
+  m_window.reopenLink(MakePresetUnitPort(*checked.values));
   showTitle();
   return true;
 }
@@ -91,7 +91,7 @@ void PresetFileSession::switchToUnit() {
   showTitle();
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(m_unitDevice, error);
-  if (port) m_window.ReopenLink(std::move(port));
+  if (port) m_window.reopenLink(std::move(port));
 }
 
 void PresetFileSession::sendToUnit() {
@@ -109,11 +109,11 @@ void PresetFileSession::sendToUnit() {
   if (!mayClose()) return;
   m_sent = std::move(sent);
   switchToUnit();
-  m_window.Link().QueuePresetLoad(m_sent->fileName().toStdString());
+  m_window.link().queuePresetLoad(m_sent->fileName().toStdString());
 }
 
-void PresetFileSession::offerSendOn(CPage& systemPage) {
-  if (auto* page = dynamic_cast<CWin_System*>(&systemPage)) page->PresetFiles().SetSendEditedFile([this] { sendToUnit(); });
+void PresetFileSession::offerSendOn(Page& systemPage) {
+  if (auto* page = dynamic_cast<SystemPage*>(&systemPage)) page->presetFiles().setSendEditedFile([this] { sendToUnit(); });
 }
 
 void PresetFileSession::addActions(QMenu& menu) {

@@ -8,8 +8,8 @@
 
 #include "app/PresetDocument.h"
 
-class CPage;
-class CZeltraDlg;
+class Page;
+class MainWindow;
 class QMenu;
 
 // Editing a preset file without the unit: opens a file (Ctrl+O, a file dropped on the window, the
@@ -21,7 +21,7 @@ class PresetFileSession : public QObject {
  public:
   enum class CloseChoice { Save, Discard, Cancel };
 
-  explicit PresetFileSession(CZeltraDlg& window);
+  explicit PresetFileSession(MainWindow& window);
   ~PresetFileSession() override;
 
   // Checks the file as a load checks it; a refused file is told and leaves what is open as it was.
@@ -38,7 +38,7 @@ class PresetFileSession : public QObject {
   // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
   void sendToUnit();
   // Offers sendToUnit on the system page's preset files.
-  void offerSendOn(CPage& systemPage);
+  void offerSendOn(Page& systemPage);
   // Open…, Save and Connect to unit.
   void addActions(QMenu& menu);
 
@@ -58,7 +58,7 @@ class PresetFileSession : public QObject {
   void showTitle();
   void tell(const std::string& text) const;
 
-  CZeltraDlg& m_window;
+  MainWindow& m_window;
   std::unique_ptr<PresetDocument> m_document;
   std::unique_ptr<QTemporaryFile> m_sent;  // the values on their way to the unit, until the next send
   std::function<CloseChoice()> m_closeQuestion;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
+#include "app/MainWindow.h"
 #include "link/ParamTable.h"
+#include "link/UnitLink.h"
 
 namespace {
 constexpr int LOAD_WAIT_MS = 8000;
@@ -26,14 +26,14 @@ bool RunEventsUntil(const std::function<bool()>& done, int milliseconds) {
 }
 }  // namespace
 
-int RunScreenshot(CZeltraDlg& window, int page, const QString& path) {
-  window.SelectPage(page);
+int RunScreenshot(MainWindow& window, int page, const QString& path) {
+  window.selectPage(page);
   window.show();
   // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
-  const bool loaded = RunEventsUntil([&window] { return window.SettingsLoads() > 0 && !window.Link().Edited(PARAM_MODE_COMMAND).IsFlagSet(); }, LOAD_WAIT_MS);
+  const bool loaded = RunEventsUntil([&window] { return window.settingsLoads() > 0 && !window.link().edited(PARAM_MODE_COMMAND).isFlagSet(); }, LOAD_WAIT_MS);
   RunEventsUntil([] { return false; }, SETTLE_MS);
   const bool saved = window.grab().save(path, "PNG");
-  window.Link().Stop();
+  window.link().stop();
   if (!saved) {
     std::fprintf(stderr, "zeltra: cannot write %s\n", path.toLocal8Bit().constData());
     return 1;

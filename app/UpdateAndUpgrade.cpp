@@ -1,24 +1,24 @@
 #include "app/UpdateAndUpgrade.h"
 
-#include "app/CAboutDlg.h"
-#include "app/CUpDown.h"
+#include "app/AboutDialog.h"
+#include "app/FirmwareUpgradeDialog.h"
 #include "app/UpdateRunner.h"
 
-UpdateAndUpgrade::UpdateAndUpgrade(QWidget& window, UnitLink& link, CJinDuTiao& progress, CloseForUpdater closeForUpdater)
+UpdateAndUpgrade::UpdateAndUpgrade(QWidget& window, UnitLink& link, ProgressDialog& progress, CloseForUpdater closeForUpdater)
     : m_window(window), m_link(link), m_update(std::make_unique<UpdateRunner>(&window, progress, std::move(closeForUpdater))) {}
 
 UpdateAndUpgrade::~UpdateAndUpgrade() = default;
 
-void UpdateAndUpgrade::CheckAtStartUp() { m_update->Start(true); }
+void UpdateAndUpgrade::checkAtStartUp() { m_update->start(true); }
 
-void UpdateAndUpgrade::ShowAbout() {
-  CAboutDlg about(&m_window);
+void UpdateAndUpgrade::showAbout() {
+  AboutDialog about(&m_window);
   switch (about.exec()) {
-    case CAboutDlg::UPDATE_PROGRAM:
-      m_update->Start(false);
+    case AboutDialog::UPDATE_PROGRAM:
+      m_update->start(false);
       break;
-    case CAboutDlg::UPGRADE_UNIT: {
-      CUpDown upgrade(&m_window, m_link);
+    case AboutDialog::UPGRADE_UNIT: {
+      FirmwareUpgradeDialog upgrade(&m_window, m_link);
       upgrade.exec();
       break;
     }

@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 
-class CJinDuTiao;
+class ProgressDialog;
 class QWidget;
 class UnitLink;
 class UpdateRunner;
@@ -14,13 +14,13 @@ class UpdateAndUpgrade {
   // What the window does to let a saved update's updater run: close without asking.
   using CloseForUpdater = std::function<void()>;
 
-  UpdateAndUpgrade(QWidget& window, UnitLink& link, CJinDuTiao& progress, CloseForUpdater closeForUpdater);
+  UpdateAndUpgrade(QWidget& window, UnitLink& link, ProgressDialog& progress, CloseForUpdater closeForUpdater);
   ~UpdateAndUpgrade();
 
   // The quiet check after the start-up delay.
-  void CheckAtStartUp();
+  void checkAtStartUp();
   // Shows the about box and runs what the user chose there.
-  void ShowAbout();
+  void showAbout();
 
  private:
   QWidget& m_window;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <spawn.h>
 
-#include "app/dialogs/JinDuTiao.h"
 #include "app/dialogs/MessageBox.h"
+#include "app/dialogs/ProgressDialog.h"
 #include "texts/TextFormat.h"
 #include "texts/UiText.h"
 #include "update/UpdateCheck.h"
@@ -37,7 +37,7 @@ bool UpdateSwitchedOn() { return ReadSettingsFile(DefaultSettingsPath()).state !
 
 }  // namespace
 
-UpdateRunner::UpdateRunner(QWidget* window, CJinDuTiao& progress, CloseForUpdater closeForUpdater)
+UpdateRunner::UpdateRunner(QWidget* window, ProgressDialog& progress, CloseForUpdater closeForUpdater)
     : QObject(window), m_window(window), m_progress(progress), m_closeForUpdater(std::move(closeForUpdater)) {}
 
 UpdateRunner::~UpdateRunner() {
@@ -46,17 +46,17 @@ UpdateRunner::~UpdateRunner() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void UpdateRunner::Start(bool atStartUp) {
+void UpdateRunner::start(bool atStartUp) {
   if (!UpdateSwitchedOn()) return;
   if (m_running.exchange(true)) {
-    if (!atStartUp) Tell(InLanguage(BUSY));
+    if (!atStartUp) tell(InLanguage(BUSY));
     return;
   }
   if (m_thread.joinable()) m_thread.join();
-  m_thread = std::thread([this, atStartUp] { Run(atStartUp); });
+  m_thread = std::thread([this, atStartUp] { run(atStartUp); });
 }
 
-bool UpdateRunner::CallOnUiThread(const std::function<void()>& call) {
+bool UpdateRunner::callOnUiThread(const std::function<void()>& call) {
   auto done = std::make_shared<bool>(false);
   QMetaObject::invokeMethod(
       this,
@@ -72,7 +72,7 @@ bool UpdateRunner::CallOnUiThread(const std::function<void()>& call) {
   return *done;
 }
 
-void UpdateRunner::Run(bool atStartUp) {
+void UpdateRunner::run(bool atStartUp) {
   if (atStartUp) {
     std::unique_lock lock(m_mutex);
     if (m_answered.wait_for(lock, START_UP_DELAY, [this] { return m_ending.load(); })) {
@@ -83,7 +83,7 @@ void UpdateRunner::Run(bool atStartUp) {
   UpdateCallbacks callbacks;
   callbacks.ask = [this](unsigned) {
     auto answer = std::make_shared<bool>(false);
-    CallOnUiThread([this, answer] { *answer = AskUpdate(); });
+    callOnUiThread([this, answer] { *answer = askUpdate(); });
     return *answer && !m_ending.load();
   };
   callbacks.progress = [this](std::uint64_t received, std::uint64_t total) {
@@ -91,11 +91,11 @@ void UpdateRunner::Run(bool atStartUp) {
         this,
         [this, received, total] {
           if (m_progress.isHidden()) {
-            m_progress.SetRange(static_cast<int>(std::min<std::uint64_t>(total, INT32_MAX)));
-            m_progress.SetProgressText(std::string(UiTextOf(TEXT_ONLINE_UPDATE)), 0, std::string());
-            m_progress.ShowProgress();
+            m_progress.setRange(static_cast<int>(std::min<std::uint64_t>(total, INT32_MAX)));
+            m_progress.setProgressText(std::string(UiTextOf(TEXT_ONLINE_UPDATE)), 0, std::string());
+            m_progress.showProgress();
           }
-          m_progress.SetProgressPos(static_cast<int>(std::min<std::uint64_t>(received, INT32_MAX)));
+          m_progress.setProgressPos(static_cast<int>(std::min<std::uint64_t>(received, INT32_MAX)));
         },
         Qt::QueuedConnection);
     return !m_ending.load();
@@ -103,24 +103,24 @@ void UpdateRunner::Run(bool atStartUp) {
   UpdateCheckOptions options;
   options.downloadFolder = DefaultDownloadFolder();
   options.makeDownloadFolder = true;
-  const UpdateResult result = UpdateCheck(options).Run(callbacks);
-  QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+  const UpdateResult result = UpdateCheck(options).run(callbacks);
+  QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
 }
 
 // On the UI thread. Network failures stay silent as they always did; a refused settings file is
 // named, and so is a server that offers no encrypted login, since only the settings can allow that;
 // a saved update is shown by its name and folder, and offered to the updater if one is configured.
-void UpdateRunner::Finish(const UpdateResult& result) {
+void UpdateRunner::finish(const UpdateResult& result) {
   m_running = false;
-  if (!m_progress.isHidden()) m_progress.HideProgress();
+  if (!m_progress.isHidden()) m_progress.hideProgress();
   switch (result.outcome) {
     case UpdateOutcome::Saved:
-      OfferUpdater(result);
+      offerUpdater(result);
       return;
     case UpdateOutcome::Failed:
       if (result.failure == UpdateFailure::SettingsUnsafe || result.failure == UpdateFailure::SettingsUnreadable ||
           result.failure == UpdateFailure::SettingsMalformed || result.failure == UpdateFailure::NoStartTls) {
-        Tell(result.message);
+        tell(result.message);
       }
       return;
     default:
@@ -128,30 +128,30 @@ void UpdateRunner::Finish(const UpdateResult& result) {
   }
 }
 
-void UpdateRunner::OfferUpdater(const UpdateResult& result) {
+void UpdateRunner::offerUpdater(const UpdateResult& result) {
   const std::string path = result.path.string();
   const std::string name = result.path.filename().string();
   const std::string folder = result.path.parent_path().string();
   const std::string saved = FormatText(InLanguage(SAVED), {std::string_view(name), std::string_view(folder)});
   const SettingsFileRead settings = ReadSettingsFile(DefaultSettingsPath());
   if (settings.state != SettingsFileState::Loaded || settings.settings.updater.empty()) {
-    Tell(saved);
+    tell(saved);
     return;
   }
-  if (!AskRunUpdater(saved + "\n\n" + InLanguage(ASK_RUN_UPDATER))) return;
+  if (!askRunUpdater(saved + "\n\n" + InLanguage(ASK_RUN_UPDATER))) return;
   const std::string updater = settings.settings.updater.string();
   std::array<char*, 3> argv{const_cast<char*>(updater.c_str()), const_cast<char*>(path.c_str()), nullptr};
   pid_t child = 0;
   const int error = posix_spawn(&child, updater.c_str(), nullptr, nullptr, argv.data(), environ);
   if (error != 0) {
-    Tell(FormatText(RUN_FAILED, {static_cast<long long>(error)}));
+    tell(FormatText(RUN_FAILED, {static_cast<long long>(error)}));
     return;
   }
   m_closeForUpdater();
 }
 
-bool UpdateRunner::AskUpdate() { return ShowMessageBox(ASK_UPDATE, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::askUpdate() { return ShowMessageBox(ASK_UPDATE, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
-bool UpdateRunner::AskRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::askRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
-void UpdateRunner::Tell(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }
+void UpdateRunner::tell(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }

@@ -9,7 +9,7 @@
 
 #include "update/UpdateResult.h"
 
-class CJinDuTiao;
+class ProgressDialog;
 
 // Runs the online update check for the editor on a thread of its own. The thread asks, shows
 // progress and reports only through the UI thread (queued calls); it never waits for the UI
@@ -19,29 +19,29 @@ class UpdateRunner : public QObject {
   // What the editor does with a saved update when an updater is configured: close, then run it.
   using CloseForUpdater = std::function<void()>;
 
-  UpdateRunner(QWidget* window, CJinDuTiao& progress, CloseForUpdater closeForUpdater);
+  UpdateRunner(QWidget* window, ProgressDialog& progress, CloseForUpdater closeForUpdater);
   ~UpdateRunner() override;
 
   // A check, after the start-up delay or at once (from the about box); the start-up check stays
   // silent unless it finds an update, and none starts while the update is switched off.
-  void Start(bool atStartUp);
-  bool IsRunning() const { return m_running.load(); }
+  void start(bool atStartUp);
+  bool isRunning() const { return m_running.load(); }
 
  protected:
   // The user's answers and the messages, on the UI thread; the program's boxes unless a test says otherwise.
-  virtual bool AskUpdate();
-  virtual bool AskRunUpdater(const std::string& question);
-  virtual void Tell(const std::string& text);
+  virtual bool askUpdate();
+  virtual bool askRunUpdater(const std::string& question);
+  virtual void tell(const std::string& text);
 
  private:
-  void Run(bool atStartUp);
+  void run(bool atStartUp);
   // Runs a call on the UI thread and waits for it, or until the runner ends.
-  bool CallOnUiThread(const std::function<void()>& call);
-  void Finish(const UpdateResult& result);
-  void OfferUpdater(const UpdateResult& result);
+  bool callOnUiThread(const std::function<void()>& call);
+  void finish(const UpdateResult& result);
+  void offerUpdater(const UpdateResult& result);
 
   QWidget* m_window;
-  CJinDuTiao& m_progress;
+  ProgressDialog& m_progress;
   CloseForUpdater m_closeForUpdater;
   std::atomic<bool> m_ending{false};
   std::atomic<bool> m_running{false};

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <QWindow>
 
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/ImageButton.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
@@ -38,33 +38,33 @@ const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "M
 
 }  // namespace
 
-void WindowChrome::CreateControls() {
+void WindowChrome::createControls() {
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CPNG_Button(&m_window, ID_TITLE_FIRST + i);
-    button->SetImages(&m_background, TITLE_BUTTONS[i].normalImage, TITLE_BUTTONS[i].activeImage);
-    connect(button, &CPNG_Button::clicked, this, [this, i] { OnTitleButton(i); });
+    auto* button = new ImageButton(&m_window, ID_TITLE_FIRST + i);
+    button->setImages(&m_background, TITLE_BUTTONS[i].normalImage, TITLE_BUTTONS[i].activeImage);
+    connect(button, &ImageButton::clicked, this, [this, i] { onTitleButton(i); });
     m_titleButtons[static_cast<std::size_t>(i)] = button;
   }
   // The about button lies above the window, out of sight: the keyboard does not go there either.
   m_titleButtons[TITLE_ABOUT]->setFocusPolicy(Qt::NoFocus);
-  m_rowLeft = new Cvor_CStatic(&m_window, ID_ROW_LEFT);
-  m_rowLeft->SetBackground(&m_background, 0, SKIN_PAGE_ROW_LEFT);
-  m_rowLeft->SetText(QString());
+  m_rowLeft = new SkinLabel(&m_window, ID_ROW_LEFT);
+  m_rowLeft->setBackground(&m_background, 0, SKIN_PAGE_ROW_LEFT);
+  m_rowLeft->setText(QString());
   for (int i = 0; i < PAGE_COUNT; ++i) {
-    auto* button = new CPNG_Button(&m_window, ID_PAGE_FIRST + i);
+    auto* button = new ImageButton(&m_window, ID_PAGE_FIRST + i);
     const int face = i == 0 ? 0 : i == PAGE_COUNT - 1 ? 2 : 1;
-    button->SetImages(&m_background, SKIN_PAGE_BUTTON_LEFT + face, SKIN_PAGE_BUTTON_LEFT_ACTIVE + face);
-    connect(button, &CPNG_Button::clicked, this, [this, i] { emit pageChosen(i); });
+    button->setImages(&m_background, SKIN_PAGE_BUTTON_LEFT + face, SKIN_PAGE_BUTTON_LEFT_ACTIVE + face);
+    connect(button, &ImageButton::clicked, this, [this, i] { emit pageChosen(i); });
     m_pageButtons[static_cast<std::size_t>(i)] = button;
   }
-  m_rowRight = new Cvor_CStatic(&m_window, ID_ROW_RIGHT);
-  m_rowRight->SetBackground(&m_background, 0, SKIN_PAGE_ROW_RIGHT);
-  m_rowRight->SetText(QString());
+  m_rowRight = new SkinLabel(&m_window, ID_ROW_RIGHT);
+  m_rowRight->setBackground(&m_background, 0, SKIN_PAGE_ROW_RIGHT);
+  m_rowRight->setText(QString());
 }
 
-void WindowChrome::LayOut(const PageScale& scale) {
+void WindowChrome::layOut(const PageScale& scale) {
   m_scale = scale;
-  RenderBackground();
+  renderBackground();
 
   const double corner = 8 * scale.s;
   QPainterPath outline;
@@ -72,44 +72,44 @@ void WindowChrome::LayOut(const PageScale& scale) {
   m_window.setMask(QRegion(outline.toFillPolygon().toPolygon()));
 
   for (int i = 0; i < 4; ++i) {
-    const int top = i == TITLE_ABOUT ? -1000 : scale.Y(11);
-    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(scale.X(TITLE_BUTTONS[i].designRight, -12 * scale.s), top, scale.Size(12), scale.Size(13));
+    const int top = i == TITLE_ABOUT ? -1000 : scale.y(11);
+    m_titleButtons[static_cast<std::size_t>(i)]->setGeometry(scale.x(TITLE_BUTTONS[i].designRight, -12 * scale.s), top, scale.size(12), scale.size(13));
   }
 
-  const int rowTop = scale.Y(51, 0.5);
-  const int rowHeight = scale.Size(43);
-  int x = scale.X(26);
-  m_rowLeft->setGeometry(x, rowTop, scale.Size(19), rowHeight);
-  x += scale.Size(19);
-  for (CPNG_Button* button : m_pageButtons) {
-    button->setGeometry(x, rowTop, scale.Size(83), rowHeight);
-    button->SetTextStyle(scale.Size(20), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_CAPTION_FORMAT, 0x1E1E1E);
-    x += scale.Size(83);
+  const int rowTop = scale.y(51, 0.5);
+  const int rowHeight = scale.size(43);
+  int x = scale.x(26);
+  m_rowLeft->setGeometry(x, rowTop, scale.size(19), rowHeight);
+  x += scale.size(19);
+  for (ImageButton* button : m_pageButtons) {
+    button->setGeometry(x, rowTop, scale.size(83), rowHeight);
+    button->setTextStyle(scale.size(20), QStringLiteral("宋体"), 0xFAFAFA, BUTTON_CAPTION_FORMAT, 0x1E1E1E);
+    x += scale.size(83);
   }
-  m_rowRight->setGeometry(x, rowTop, scale.Size(19), rowHeight);
+  m_rowRight->setGeometry(x, rowTop, scale.size(19), rowHeight);
 }
 
-void WindowChrome::RenderBackground() {
+void WindowChrome::renderBackground() {
   const qreal ratio = m_window.devicePixelRatio();
-  const QImage& skin = m_skin.At(ratio);
+  const QImage& skin = m_skin.at(ratio);
   const QSize designSize = skin.deviceIndependentSize().toSize();
-  m_background.CreateBlank(0, 0, m_window.width(), m_window.height(), ratio);
-  if (!skin.isNull()) m_background.StretchFrom(0, 0, m_window.width(), m_window.height(), skin, GdiRect{0, 0, designSize.width(), designSize.height()});
+  m_background.createBlank(0, 0, m_window.width(), m_window.height(), ratio);
+  if (!skin.isNull()) m_background.stretchFrom(0, 0, m_window.width(), m_window.height(), skin, EdgeRect{0, 0, designSize.width(), designSize.height()});
 }
 
-void WindowChrome::MarkPage(int index) {
-  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetState(i == index ? CPNG_Button::STATE_ON : CPNG_Button::STATE_HOVER);
+void WindowChrome::markPage(int index) {
+  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->setState(i == index ? ImageButton::STATE_ON : ImageButton::STATE_HOVER);
 }
 
-void WindowChrome::RefreshTexts() {
-  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->SetText(UiQText(PAGE_CAPTIONS[i]));
+void WindowChrome::refreshTexts() {
+  for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->setText(UiQText(PAGE_CAPTIONS[i]));
   m_titleButtons[TITLE_MINIMISE]->setAccessibleName(UiQText(TEXT_MINIMISE));
   m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(QString::fromUtf8(MAXIMISE_NAMES[LanguageIndex.load() % LANGUAGE_COUNT]));
   m_titleButtons[TITLE_CLOSE]->setAccessibleName(UiQText(TEXT_EXIT));
   m_titleButtons[TITLE_ABOUT]->setAccessibleName(QStringLiteral("关于 Zeltra"));
 }
 
-void WindowChrome::OnTitleButton(int which) {
+void WindowChrome::onTitleButton(int which) {
   switch (which) {
     case TITLE_MINIMISE:
       m_window.showMinimized();
@@ -125,17 +125,17 @@ void WindowChrome::OnTitleButton(int which) {
   }
 }
 
-void WindowChrome::Paint(QPainter& painter, const QString& caption) {
+void WindowChrome::paint(QPainter& painter, const QString& caption) {
   // On a screen of another pixel ratio the pages and controls take the background afresh.
-  if (m_background.Image().devicePixelRatio() != m_window.devicePixelRatio()) RenderBackground();
-  painter.drawImage(0, 0, m_background.Image());
-  painter.setFont(MakeFont(m_scale.Size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  if (m_background.image().devicePixelRatio() != m_window.devicePixelRatio()) renderBackground();
+  painter.drawImage(0, 0, m_background.image());
+  painter.setFont(MakeFont(m_scale.size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
   painter.setPen(QColor(80, 80, 80));
-  const QRect nameRect(PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(4 * m_scale.sy), PageScale::Trunc(900 * m_scale.sx) - PageScale::Trunc(30 * m_scale.sx), PageScale::Trunc(30 * m_scale.sy) - PageScale::Trunc(4 * m_scale.sy));
+  const QRect nameRect(PageScale::trunc(30 * m_scale.sx), PageScale::trunc(4 * m_scale.sy), PageScale::trunc(900 * m_scale.sx) - PageScale::trunc(30 * m_scale.sx), PageScale::trunc(30 * m_scale.sy) - PageScale::trunc(4 * m_scale.sy));
   DrawFormattedText(painter, nameRect, caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-Qt::Edges WindowChrome::EdgesAt(const QPoint& point) const {
+Qt::Edges WindowChrome::edgesAt(const QPoint& point) const {
   Qt::Edges edges;
   if (point.x() < RESIZE_MARGIN) edges |= Qt::LeftEdge;
   if (point.x() >= m_window.width() - RESIZE_MARGIN) edges |= Qt::RightEdge;
@@ -144,18 +144,18 @@ Qt::Edges WindowChrome::EdgesAt(const QPoint& point) const {
   return edges;
 }
 
-void WindowChrome::MousePress(const QMouseEvent& event) {
+void WindowChrome::mousePress(const QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || m_window.isMaximized() || m_window.windowHandle() == nullptr) return;
   const QPoint at = event.position().toPoint();
-  if (const Qt::Edges edges = EdgesAt(at); edges != Qt::Edges()) {
+  if (const Qt::Edges edges = edgesAt(at); edges != Qt::Edges()) {
     m_window.windowHandle()->startSystemResize(edges);
   } else if (at.y() < DRAG_BAND) {
     m_window.windowHandle()->startSystemMove();
   }
 }
 
-void WindowChrome::MouseMove(const QMouseEvent& event) {
-  const Qt::Edges edges = m_window.isMaximized() ? Qt::Edges() : EdgesAt(event.position().toPoint());
+void WindowChrome::mouseMove(const QMouseEvent& event) {
+  const Qt::Edges edges = m_window.isMaximized() ? Qt::Edges() : edgesAt(event.position().toPoint());
   const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
   const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
   const bool falling = (edges & Qt::LeftEdge && edges & Qt::TopEdge) || (edges & Qt::RightEdge && edges & Qt::BottomEdge);
@@ -168,7 +168,7 @@ void WindowChrome::MouseMove(const QMouseEvent& event) {
   }
 }
 
-void WindowChrome::ContextMenu(const QContextMenuEvent& event, const std::function<void(QMenu&)>& addOwnActions) {
+void WindowChrome::contextMenu(const QContextMenuEvent& event, const std::function<void(QMenu&)>& addOwnActions) {
   if (event.pos().y() >= DRAG_BAND) return;
   QMenu menu(&m_window);
   addOwnActions(menu);

@@ -5,17 +5,17 @@
 #include <QLocale>
 #include <cstdio>
 
-#include "app/CZeltraDlg.h"
+#include "app/MainWindow.h"
 #include "app/ScreenshotRun.h"
 #include "app/dialogs/MessageBox.h"
-#include "texts/LanguageFile.h"
-#include "texts/UiText.h"
 #include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
-#include "link/UnitLink.h"
 #include "link/TemporaryFiles.h"
+#include "link/UnitLink.h"
 #include "link/protocol/DspCodes.h"
 #include "platform/Fonts.h"
+#include "texts/LanguageFile.h"
+#include "texts/UiText.h"
 #include "version/Version.h"
 
 namespace {
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
   }
   // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a simulated unit
   // belongs to its program alone (no name).
-  const std::string unitLock = port->LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  const std::string unitLock = port->lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   UnitLink link;
-  link.SetPort(std::move(port));
+  link.setPort(std::move(port));
 
   int pageIndex = 0;
   const bool headless = parser.isSet(screenshot);
@@ -101,19 +101,19 @@ int main(int argc, char** argv) {
   // of another copy: the device lock still guards the unit.
   NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
   const QStringList presetFile = parser.positionalArguments();
-  if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.TryAcquire().status == LockStatus::HeldByOther) {
+  if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.tryAcquire().status == LockStatus::HeldByOther) {
     const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
     ShowMessageBox(message, std::string(), 0);
     return 0;
   }
 
-  CZeltraDlg window(link);
-  window.PresetFiles().setUnitDevice(deviceName);
-  if (!presetFile.isEmpty() && !window.PresetFiles().open(presetFile.first()) && headless) return 1;
-  window.Start();
+  MainWindow window(link);
+  window.presetFiles().setUnitDevice(deviceName);
+  if (!presetFile.isEmpty() && !window.presetFiles().open(presetFile.first()) && headless) return 1;
+  window.start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
-  window.KeepPlacement();
+  window.keepPlacement();
   window.show();
   return QApplication::exec();
 }

@@ -13,9 +13,9 @@ constexpr double FLOOR_MS = 316.0;
 constexpr double LIMIT_RATIO_TO_FLOOR = 1.2;
 
 bool DeviceTableMatches(const SimUnit& unit, UnitLink& link) {
-  const UnitMemory memory = unit.Memory();
+  const UnitMemory memory = unit.memory();
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!link.Device(id).IsFlagSet() || link.Device(id).Value() != memory.current[static_cast<std::size_t>(id)]) return false;
+    if (!link.device(id).isFlagSet() || link.device(id).value() != memory.current[static_cast<std::size_t>(id)]) return false;
   }
   return true;
 }
@@ -26,9 +26,9 @@ void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitLink& link) {
-    ReadAllParams(link.State());
+    ReadAllParams(link.state());
     const bool whole = DeviceTableMatches(unit, link);
-    ClearParamFlags(link.State(), 0, PARAM_COUNT - 1);
+    ClearParamFlags(link.state(), 0, PARAM_COUNT - 1);
     return whole;
   }, "a run left parameters unread or wrong");
 }

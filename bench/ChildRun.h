@@ -10,7 +10,7 @@ class ScratchFolder {
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return m_path; }
+  const std::filesystem::path& path() const { return m_path; }
 
  private:
   std::filesystem::path m_path;

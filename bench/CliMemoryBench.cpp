@@ -13,17 +13,17 @@ constexpr double LIMIT_MB = 16.0;
 
 void BM_CliSavePeakRss(benchmark::State& state) {
   const ScratchFolder folder;
-  if (folder.Path().empty()) {
+  if (folder.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const auto preset = folder.Path() / "unit.vor";
-  const auto log = folder.Path() / "cli.log";
+  const auto preset = folder.path() / "unit.vor";
+  const auto log = folder.path() / "cli.log";
   long peakKb = 0;
   for (auto _ : state) {
     std::error_code ignored;
     std::filesystem::remove(preset, ignored);
-    const ChildRun run = RunChild({ZELTRA_CLI_PATH, "--device", "sim", "save", preset.string()}, folder.Path(), log);
+    const ChildRun run = RunChild({ZELTRA_CLI_PATH, "--device", "sim", "save", preset.string()}, folder.path(), log);
     if (!run.ok || std::filesystem::file_size(preset, ignored) != PRESET_FILE_BYTES) {
       state.SkipWithError(("zeltra-cli save failed: " + ReadText(log)).c_str());
       return;

@@ -38,9 +38,9 @@ double Median(std::vector<double> values) {
 
 // Runs the program once; its run time in milliseconds, or a negative number when it failed.
 double TimedRun(const std::vector<std::string>& args, const ScratchFolder& folder) {
-  const auto log = folder.Path() / "cli.log";
+  const auto log = folder.path() / "cli.log";
   const Clock::time_point start = Clock::now();
-  const ChildRun run = RunChild(args, folder.Path(), log, {"ZELTRA_LOCK_DIR=" + folder.Path().string()});
+  const ChildRun run = RunChild(args, folder.path(), log, {"ZELTRA_LOCK_DIR=" + folder.path().string()});
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return run.ok ? ms : -1.0;
 }
@@ -48,19 +48,19 @@ double TimedRun(const std::vector<std::string>& args, const ScratchFolder& folde
 void RunCommand(benchmark::State& state, const std::vector<std::string>& command, int exchanges, double limitRatio) {
   const ScratchFolder folder;
   const SimServer sim({"--delay", "1"});
-  if (folder.Path().empty() || sim.Device().empty()) {
+  if (folder.path().empty() || sim.device().empty()) {
     state.SkipWithError("no temporary folder or no zeltra-sim");
     return;
   }
   std::vector<double> starts;
   for (int run = 0; run < START_RUNS; ++run) starts.push_back(TimedRun({ZELTRA_CLI_PATH, "--version"}, folder));
-  std::vector<std::string> args{ZELTRA_CLI_PATH, "--device", sim.Device()};
+  std::vector<std::string> args{ZELTRA_CLI_PATH, "--device", sim.device()};
   args.insert(args.end(), command.begin(), command.end());
   std::vector<double> times;
   for (auto _ : state) {
     const double ms = TimedRun(args, folder);
     if (ms < 0) {
-      state.SkipWithError(("zeltra-cli failed: " + ReadText(folder.Path() / "cli.log")).c_str());
+      state.SkipWithError(("zeltra-cli failed: " + ReadText(folder.path() / "cli.log")).c_str());
       return;
     }
     state.SetIterationTime(ms / 1000.0);

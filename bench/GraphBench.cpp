@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/WidgetTiming.h"
-#include "controls/CVor_Scope.h"
+#include "controls/ResponseGraph.h"
 
 namespace {
 
@@ -25,28 +25,28 @@ class BenchGraph {
  public:
   BenchGraph() {
     graph.resize(990, 300);
-    graph.Init(BANDS);
+    graph.init(BANDS);
     graph.show();
     QApplication::processEvents();
-    graph.SetFilterType(20);
-    graph.SetFilterFrequency(0, 40);
-    graph.SetFilterType(21);
-    graph.SetFilterFrequency(1, 16000);
+    graph.setFilterType(20);
+    graph.setFilterFrequency(0, 40);
+    graph.setFilterType(21);
+    graph.setFilterFrequency(1, 16000);
     for (int band = 0; band < BANDS; ++band) {
-      graph.SetBandFrequency(band, 25 * std::pow(1.6, band));
-      graph.SetBandQ(band, 0.5 + band * 0.3);
-      graph.SetBandGain(band, band % 2 == 0 ? 6 : -9);
+      graph.setBandFrequency(band, 25 * std::pow(1.6, band));
+      graph.setBandQ(band, 0.5 + band * 0.3);
+      graph.setBandGain(band, band % 2 == 0 ? 6 : -9);
     }
     graph.repaint();
   }
-  CVor_Scope graph{nullptr, 2254};
+  ResponseGraph graph{nullptr, 2254};
 };
 
 // Each move of the pointer recomputes the point, sums all points and repaints the graph at once.
 void BM_GraphDragBandPoint(benchmark::State& state) {
   BenchGraph bench;
-  CVor_Scope& graph = bench.graph;
-  const QPoint start = graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + DRAGGED_BAND);
+  ResponseGraph& graph = bench.graph;
+  const QPoint start = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + DRAGGED_BAND);
   TimeDrag(state, &graph, start, DRAG_LIMIT_MS);
 }
 BENCHMARK(BM_GraphDragBandPoint)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
@@ -58,7 +58,7 @@ void BM_GraphRecompute(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    bench.graph.Recompute(CVor_Scope::FIRST_BAND_POINT + band);
+    bench.graph.recompute(ResponseGraph::FIRST_BAND_POINT + band);
     samples.push_back(Milliseconds(timer));
     band = (band + 1) % BANDS;
   }

@@ -12,9 +12,9 @@
 #include "sim/SimHidPort.h"
 
 ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_shared<SimUnit>(faults)) {
-  m_link.SetPort(std::make_unique<SimHidPort>(m_unit));
-  UnitLinkState& link = m_link.State();
-  m_opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
+  m_link.setPort(std::make_unique<SimHidPort>(m_unit));
+  UnitLinkState& link = m_link.state();
+  m_opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
   link.lastReplyTick.store(TickMs());
   StartHidReader(link);
@@ -23,7 +23,7 @@ ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_sha
 }
 
 ReaderOnSimUnit::~ReaderOnSimUnit() {
-  UnitLinkState& link = m_link.State();
+  UnitLinkState& link = m_link.state();
   link.status.up.store(0);
   link.status.running.store(0);
   JoinHidReader(link);
@@ -35,13 +35,13 @@ void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double f
   bool complete = true;
   {
     ReaderOnSimUnit reader(faults);
-    if (!reader.Opened()) {
+    if (!reader.opened()) {
       state.SkipWithError("the simulated unit did not open");
       return;
     }
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      const bool whole = run(reader.Unit(), reader.Link());
+      const bool whole = run(reader.unit(), reader.link());
       totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       complete = complete && whole;
     }

@@ -16,9 +16,9 @@ class ReaderOnSimUnit {
   ReaderOnSimUnit(const ReaderOnSimUnit&) = delete;
   ReaderOnSimUnit& operator=(const ReaderOnSimUnit&) = delete;
 
-  bool Opened() const { return m_opened; }
-  SimUnit& Unit() { return *m_unit; }
-  UnitLink& Link() { return m_link; }
+  bool opened() const { return m_opened; }
+  SimUnit& unit() { return *m_unit; }
+  UnitLink& link() { return m_link; }
 
  private:
   UnitLink m_link;

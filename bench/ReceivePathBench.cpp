@@ -49,19 +49,19 @@ void BM_ReceivePath(benchmark::State& state) {
   const ReplyStream stream = MakeReplyStream();
   UnitLink link;
   // Echoes only count when they carry the value the editor asked for.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.SetParam(id, ValueOf(id));
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.setParam(id, ValueOf(id));
 
   HidPacketCollector collector;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      FeedInputReport(collector, link.State().parser, report.data(), report.size());
+      FeedInputReport(collector, link.state().parser, report.data(), report.size());
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.Device(id).Value() != ValueOf(id) || link.Edited(id).IsFlagSet()) {
+    if (link.device(id).value() != ValueOf(id) || link.edited(id).isFlagSet()) {
       state.SkipWithError("a reply did not reach the tables");
       return;
     }

@@ -26,14 +26,14 @@ constexpr int UNDERWAY_POSITION = 300;
 class ProgressListener : public LinkListener {
  public:
   ProgressListener(UnitLink& link, bool busy) : m_link(link), m_busy(busy) {}
-  void PostNotice(const LinkNotice&) override {}
-  void SendNotice(const LinkNotice& notice) override {
+  void postNotice(const LinkNotice&) override {}
+  void sendNotice(const LinkNotice& notice) override {
     if (notice.kind != LinkNoticeKind::ProgressPosition || notice.value < UNDERWAY_POSITION) return;
     underway = true;
-    if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
+    if (m_busy) m_link.waitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
-  void Report(const LinkReport&) override {}
-  void JobFinished(std::uint32_t, bool) override {}
+  void report(const LinkReport&) override {}
+  void jobFinished(std::uint32_t, bool) override {}
 
   std::atomic<bool> underway{false};
 
@@ -53,11 +53,11 @@ void BM_StopLinkDuringBulkRead(benchmark::State& state) {
   for (auto _ : state) {
     UnitLink link;
     ProgressListener listener(link, state.range(0) != 0);
-    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
-    link.Start(&listener);
+    link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
+    link.start(&listener);
     while (!listener.underway) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = std::chrono::steady_clock::now();
-    link.Stop();
+    link.stop();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(ms / 1000);
     totalMs += ms;

@@ -37,7 +37,7 @@ class PackageFile {
     std::error_code ignored;
     std::filesystem::remove(m_path, ignored);
   }
-  std::string Path() const { return m_path.string(); }
+  std::string path() const { return m_path.string(); }
 
  private:
   std::filesystem::path m_path;
@@ -51,10 +51,10 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image, &package](SimUnit& unit, UnitLink& link) {
-    link.SetUpgradeJob(UPGRADE_DSP, package.Path(), 4096);
+    link.setUpgradeJob(UPGRADE_DSP, package.path(), 4096);
     // Taken as the worker takes it: marked as a transfer under way.
-    link.QueueJob(LINK_REQ_UPGRADE_DSP);
-    return link.State().status.TakeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(link.State(), UPGRADE_DSP) && unit.UpgradeImage(UPGRADE_DSP) == image;
+    link.queueJob(LINK_REQ_UPGRADE_DSP);
+    return link.state().status.takeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(link.state(), UPGRADE_DSP) && unit.upgradeImage(UPGRADE_DSP) == image;
   }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

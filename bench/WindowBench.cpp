@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
+#include "app/MainWindow.h"
 #include "bench/ChildRun.h"
 #include "bench/WidgetTiming.h"
-#include "controls/CVor_Scope.h"
-#include "pages/framework/CTablePage.h"
+#include "controls/ResponseGraph.h"
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
+#include "link/UnitLink.h"
 #include "link/UnitLinkState.h"
+#include "pages/framework/TablePage.h"
 #include "platform/Fonts.h"
 #include "platform/SkinnedControl.h"
 #include "sim/SimHidPort.h"
@@ -44,30 +44,30 @@ constexpr double DRAG_LIMIT_MS = 2.0;
 class ShownWindow {
  public:
   explicit ShownWindow(int page) {
-    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
-    window.Start();
-    window.SelectPage(page);
+    link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    window.start();
+    window.selectPage(page);
     window.show();
     QApplication::processEvents();
   }
-  ~ShownWindow() { link.Stop(); }
+  ~ShownWindow() { link.stop(); }
   UnitLink link;
-  CZeltraDlg window{link};
+  MainWindow window{link};
 };
 
 // Everything recomposed, on a page: the background under each control taken again, every
 // control drawn, the whole window copied.
 void BM_FullRepaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
-  std::vector<CSkinnedControl*> controls;
+  std::vector<SkinnedControl*> controls;
   for (QWidget* child : shown.window.findChildren<QWidget*>()) {
-    if (auto* control = dynamic_cast<CSkinnedControl*>(child)) controls.push_back(control);
+    if (auto* control = dynamic_cast<SkinnedControl*>(child)) controls.push_back(control);
   }
   std::vector<double> samples;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    for (CSkinnedControl* control : controls) control->MarkBackgroundStale();
+    for (SkinnedControl* control : controls) control->markBackgroundStale();
     shown.window.repaint();
     samples.push_back(Milliseconds(timer));
   }
@@ -94,56 +94,56 @@ BENCHMARK(BM_UnchangedRepaint)->ArgName("page")->DenseRange(FIRST_PAGE, LAST_PAG
 // the point, sums all points, repaints the graph and updates the band's cell and its writes.
 void BM_MicGraphDrag(benchmark::State& state) {
   ShownWindow shown(MIC_PAGE);
-  CVor_Scope& graph = static_cast<CTablePage&>(shown.window.Page(MIC_PAGE)).Graph();
-  TimeDrag(state, &graph, graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + DRAGGED_BAND), DRAG_LIMIT_MS);
+  ResponseGraph& graph = static_cast<TablePage&>(shown.window.page(MIC_PAGE)).graph();
+  TimeDrag(state, &graph, graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + DRAGGED_BAND), DRAG_LIMIT_MS);
 }
 BENCHMARK(BM_MicGraphDrag)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // A port without a unit: the window's link keeps searching and sends nothing.
 class AbsentPort : public HidPort {
  public:
-  OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
+  OpenResult open(std::uint16_t, std::uint16_t) override { return {}; }
 };
 
 // A whole bulk read's parameter notifications routed through the main window to the pages, every
 // control updated and nothing written back.
 void BM_RouteBulkNotifications(benchmark::State& state) {
   UnitLink link;
-  link.SetPort(std::make_unique<AbsentPort>());
-  CZeltraDlg window{link};
-  window.Start();
-  window.SelectPage(FRONT_PAGE);
+  link.setPort(std::make_unique<AbsentPort>());
+  MainWindow window{link};
+  window.start();
+  window.selectPage(FRONT_PAGE);
   window.show();
   QApplication::processEvents();
   const UnitMemory memory = FactorySettings();
   std::vector<double> samples;
   for (auto _ : state) {
-    ClearParamTables(link.State());
-    for (int id = 0; id < PARAM_COUNT; ++id) link.Device(id).StoreValue(memory.current[static_cast<std::size_t>(id)]);
+    ClearParamTables(link.state());
+    for (int id = 0; id < PARAM_COUNT; ++id) link.device(id).storeValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
-    for (int id = 0; id < PARAM_COUNT; ++id) window.LinkBridge().SendNotice({LinkNoticeKind::Param, id, {}});
+    for (int id = 0; id < PARAM_COUNT; ++id) window.linkBridge().sendNotice({LinkNoticeKind::Param, id, {}});
     QApplication::processEvents();
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {
       // The current mode asks the unit for its name through the mode register: a request, not a write-back.
-      if (id != PARAM_MODE_COMMAND && link.Edited(id).IsFlagSet()) state.SkipWithError("a notification was written back");
+      if (id != PARAM_MODE_COMMAND && link.edited(id).isFlagSet()) state.SkipWithError("a notification was written back");
     }
   }
-  link.Stop();
+  link.stop();
   ReportMedian(state, samples, ROUTING_LIMIT_MS);
 }
 BENCHMARK(BM_RouteBulkNotifications)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A window that notes the end of its first paint.
-class TimedWindow : public CZeltraDlg {
+class TimedWindow : public MainWindow {
  public:
-  using CZeltraDlg::CZeltraDlg;
+  using MainWindow::MainWindow;
   bool painted = false;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    CZeltraDlg::paintEvent(event);
+    MainWindow::paintEvent(event);
     painted = true;
   }
 };
@@ -153,16 +153,16 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     UnitLink link;
-    link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+    link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     QElapsedTimer timer;
     timer.start();
     {
       TimedWindow window(link);
-      window.Start();
+      window.start();
       window.show();
       while (!window.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
       samples.push_back(Milliseconds(timer));
-      link.Stop();
+      link.stop();
     }
   }
   ReportMedian(state, samples, START_UP_LIMIT_MS);
@@ -174,10 +174,10 @@ void BM_EditorRunWallAndPeakMemory(benchmark::State& state) {
   const ScratchFolder folder;
   long peakKb = 0;
   for (auto _ : state) {
-    const ChildRun run = RunChild({ZELTRA_PATH, "--device", "sim", "--screenshot", (folder.Path() / "shot.png").string()}, folder.Path(),
-                                  folder.Path() / "zeltra.log", {"QT_QPA_PLATFORM=offscreen"});
+    const ChildRun run = RunChild({ZELTRA_PATH, "--device", "sim", "--screenshot", (folder.path() / "shot.png").string()}, folder.path(),
+                                  folder.path() / "zeltra.log", {"QT_QPA_PLATFORM=offscreen"});
     if (!run.ok) {
-      state.SkipWithError(("zeltra failed: " + ReadText(folder.Path() / "zeltra.log")).c_str());
+      state.SkipWithError(("zeltra failed: " + ReadText(folder.path() / "zeltra.log")).c_str());
       return;
     }
     peakKb = std::max(peakKb, run.maxRssKb);

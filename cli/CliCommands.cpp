@@ -54,7 +54,7 @@ void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str());
 
 // The mode name exactly as the unit sent it, without the blanks it pads names with.
 std::string UnitModeName(const UnitLink& link) {
-  std::string name = link.ModeName();
+  std::string name = link.modeName();
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
@@ -68,7 +68,7 @@ void Fail(const std::string& text, const std::string& detail) { Fail(detail.empt
 
 // What went wrong while waiting for something of the unit: a unit still there took too long.
 void FailAwaiting(const UnitLink& link, const std::string& awaited) {
-  const bool unitThere = link.IsUp();
+  const bool unitThere = link.isUp();
   Fail((unitThere ? "timed out waiting for " : "lost the unit while waiting for ") + awaited);
 }
 
@@ -82,7 +82,7 @@ std::string Listed(const std::vector<ParamId>& ids) {
 
 CliCommands::CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_link(link), m_listener(listener), m_timeout(timeout), m_report(report) {}
 
-std::string CliCommands::CheckUsage(const std::string& command, const std::vector<std::string>& args) {
+std::string CliCommands::checkUsage(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
   if (command == "info" || command == "modes") return args.empty() ? "" : command + " takes no arguments";
   if (command == "get") {
@@ -118,14 +118,14 @@ std::string CliCommands::CheckUsage(const std::string& command, const std::vecto
   return "unknown command: " + command;
 }
 
-int CliCommands::CheckInput(const std::string& command, const std::vector<std::string>& args) {
+int CliCommands::checkInput(const std::string& command, const std::vector<std::string>& args) {
   if (command == "save") {
     if (const std::string unwritable = UnwritableFile(args[0]); !unwritable.empty()) {
       Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)), unwritable);
       return EXIT_FAILED;
     }
   }
-  if (command == "load") return CheckPresetToLoad(LoadedFile(args), args.size() == 2);
+  if (command == "load") return checkPresetToLoad(LoadedFile(args), args.size() == 2);
   if (EqCommand::handles(command)) return EqCommand(args).checkInput();
   if (command == "upgrade") {
     UpgradeArgs upgrade;
@@ -144,7 +144,7 @@ int CliCommands::CheckInput(const std::string& command, const std::vector<std::s
 
 // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
 // no control gives.
-int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
+int CliCommands::checkPresetToLoad(const std::string& path, bool force) {
   const CheckedPreset file = TellPresetCheck(path);
   if (!file.values) return EXIT_FAILED;
   if (!force && !file.outside.empty()) {
@@ -155,62 +155,62 @@ int CliCommands::CheckPresetToLoad(const std::string& path, bool force) {
   return EXIT_OK;
 }
 
-bool CliCommands::ReadsAllSettings(const std::string& command) { return command == "save" || command == "load" || command == "upgrade"; }
+bool CliCommands::readsAllSettings(const std::string& command) { return command == "save" || command == "load" || command == "upgrade"; }
 
-int CliCommands::Run(const std::string& command, const std::vector<std::string>& args) {
+int CliCommands::run(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
-  if (command == "info") return Info();
-  if (command == "get") return Get(args);
-  if (command == "set") return Set(args);
-  if (command == "save") return SaveFile(args[0]);
-  if (command == "load") return LoadFile(LoadedFile(args));
-  if (command == "modes") return Modes();
-  if (command == "upgrade") return Upgrade(args);
+  if (command == "info") return info();
+  if (command == "get") return get(args);
+  if (command == "set") return set(args);
+  if (command == "save") return saveFile(args[0]);
+  if (command == "load") return loadFile(LoadedFile(args));
+  if (command == "modes") return modes();
+  if (command == "upgrade") return upgrade(args);
   if (EqCommand::handles(command)) return equaliser(args);
   ParseInt(args[0], 1, MODE_COUNT, number);
-  if (command == "recall") return Recall(number);
-  return Store(number, args[1]);
+  if (command == "recall") return recall(number);
+  return store(number, args[1]);
 }
 
-CliListener::Deadline CliCommands::Deadline() const { return std::chrono::steady_clock::now() + m_timeout; }
+CliListener::Deadline CliCommands::deadline() const { return std::chrono::steady_clock::now() + m_timeout; }
 
-int CliCommands::Info() {
+int CliCommands::info() {
   const std::vector<ParamId> state{PARAM_CURRENT_MODE, PARAM_DECODER};
-  if (const std::vector<ParamId> missing = m_link.ReadParams(state, Deadline()); !missing.empty()) {
+  if (const std::vector<ParamId> missing = m_link.readParams(state, deadline()); !missing.empty()) {
     FailAwaiting(m_link, "the unit's current mode and decoder");
     return EXIT_FAILED;
   }
-  const std::int32_t mode = m_link.Device(PARAM_CURRENT_MODE).Value();
-  if (!m_link.FetchModeName(mode, Deadline())) {
+  const std::int32_t mode = m_link.device(PARAM_CURRENT_MODE).value();
+  if (!m_link.fetchModeName(mode, deadline())) {
     FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
     return EXIT_FAILED;
   }
-  m_report.Unit(m_link.Device(PARAM_IDENTITY).Value(), mode, UnitModeName(m_link), DecoderName(m_link.Device(PARAM_DECODER).Value()));
-  m_report.End();
+  m_report.unit(m_link.device(PARAM_IDENTITY).value(), mode, UnitModeName(m_link), DecoderName(m_link.device(PARAM_DECODER).value()));
+  m_report.end();
   return EXIT_OK;
 }
 
-int CliCommands::Get(const std::vector<std::string>& args) {
+int CliCommands::get(const std::vector<std::string>& args) {
   std::vector<ParamId> ids;
   for (const std::string& arg : args) {
     ids.push_back(ParseParamArg(arg, PARAM_COUNT - 1).id);
   }
-  if (const std::vector<ParamId> missing = m_link.ReadParams(ids, Deadline()); !missing.empty()) {
+  if (const std::vector<ParamId> missing = m_link.readParams(ids, deadline()); !missing.empty()) {
     FailAwaiting(m_link, "the value of " + Listed(missing));
     return EXIT_FAILED;
   }
-  for (const ParamId id : ids) m_report.Value(id, m_link.Device(id).Value());
-  m_report.End();
+  for (const ParamId id : ids) m_report.value(id, m_link.device(id).value());
+  m_report.end();
   return EXIT_OK;
 }
 
-int CliCommands::Set(const std::vector<std::string>& args) {
+int CliCommands::set(const std::vector<std::string>& args) {
   std::vector<ParamPair> writes;
   for (const std::string& arg : args) {
     const ParamWrite write = ParseParamWrite(arg);
     writes.push_back({write.id, write.code});
   }
-  const std::vector<WriteOutcome> outcomes = m_link.WriteParams(writes, Deadline());
+  const std::vector<WriteOutcome> outcomes = m_link.writeParams(writes, deadline());
   int status = EXIT_OK;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [id, value] = writes[i];
@@ -218,7 +218,7 @@ int CliCommands::Set(const std::vector<std::string>& args) {
     // A write replaced by a later one of the same id leaves the unit holding the other value.
     if (outcomes[i] == WriteOutcome::TimedOut) {
       FailAwaiting(m_link, "the unit to confirm " + write);
-    } else if (outcomes[i] == WriteOutcome::GivenUp || m_link.Device(id).Value() != value) {
+    } else if (outcomes[i] == WriteOutcome::GivenUp || m_link.device(id).value() != value) {
       Fail("the unit did not confirm " + write);
     } else {
       continue;
@@ -228,8 +228,8 @@ int CliCommands::Set(const std::vector<std::string>& args) {
   return status;
 }
 
-int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& running) {
-  const std::optional<bool> ok = m_listener.WaitForJob(job, Deadline(), running);
+int CliCommands::awaitJob(std::uint32_t job, const std::function<bool()>& running) {
+  const std::optional<bool> ok = m_listener.waitForJob(job, deadline(), running);
   if (!ok) {
     Fail("the unit did not finish in time");
     return EXIT_FAILED;
@@ -237,10 +237,10 @@ int CliCommands::AwaitJob(std::uint32_t job, const std::function<bool()>& runnin
   return *ok ? EXIT_OK : EXIT_FAILED;
 }
 
-int CliCommands::SaveFile(const std::string& path) {
-  m_link.QueuePresetSave(path);
-  const int status = AwaitJob(LINK_REQ_SAVE_FILE);
-  if (const int missing = m_link.UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+int CliCommands::saveFile(const std::string& path) {
+  m_link.queuePresetSave(path);
+  const int status = awaitJob(LINK_REQ_SAVE_FILE);
+  if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
   } else if (const std::string unwritable = UnwritableFile(path); status != EXIT_OK && !unwritable.empty()) {
     Fail(unwritable);
@@ -249,42 +249,42 @@ int CliCommands::SaveFile(const std::string& path) {
 }
 
 // The file was checked before the link started; a file changed since is the load job's to report.
-int CliCommands::LoadFile(const std::string& path) {
-  m_link.QueuePresetLoad(path);
-  const int status = AwaitJob(LINK_REQ_LOAD_FILE);
-  if (const int missing = m_link.UnconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
+int CliCommands::loadFile(const std::string& path) {
+  m_link.queuePresetLoad(path);
+  const int status = awaitJob(LINK_REQ_LOAD_FILE);
+  if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not reach the unit");
   }
   return status;
 }
 
-int CliCommands::Modes() {
+int CliCommands::modes() {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) {
-    if (!m_link.FetchModeName(mode, Deadline())) {
+    if (!m_link.fetchModeName(mode, deadline())) {
       FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
       return EXIT_FAILED;
     }
-    m_report.Mode(mode, UnitModeName(m_link));
+    m_report.mode(mode, UnitModeName(m_link));
   }
-  m_report.End();
+  m_report.end();
   return EXIT_OK;
 }
 
 // The unit's acknowledgement confirms the recall; nothing else is read.
-int CliCommands::Recall(int mode) {
-  if (!m_link.SendModeRecall(mode)) {
+int CliCommands::recall(int mode) {
+  if (!m_link.sendModeRecall(mode)) {
     Fail(std::string(UiTextOf(TEXT_RECALL_FAILED)));
     return EXIT_FAILED;
   }
   return EXIT_OK;
 }
 
-int CliCommands::Store(int mode, const std::string& name) {
-  if (m_link.PrepareModeStore(mode, name) != ModeNameCheck::Accepted) {
+int CliCommands::store(int mode, const std::string& name) {
+  if (m_link.prepareModeStore(mode, name) != ModeNameCheck::Accepted) {
     Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
-  const bool stored = m_link.SendModeStore();
+  const bool stored = m_link.sendModeStore();
   Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
   return stored ? EXIT_OK : EXIT_FAILED;
 }
@@ -299,19 +299,19 @@ int CliCommands::equaliser(const std::vector<std::string>& args) {
 // The jobs are queued together: they run DSP, panel, communication, and the unit's success is told
 // once, after the last. A transfer under way ends by itself, whatever the timeout: cut short, it
 // would leave the unit in upgrade mode.
-int CliCommands::Upgrade(const std::vector<std::string>& args) {
+int CliCommands::upgrade(const std::vector<std::string>& args) {
   UpgradeArgs upgrade;
   ParseUpgradeArgs(args, upgrade);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
     const UpgradeArgs::Target& chosen = upgrade.targets[static_cast<std::size_t>(target - 1)];
-    if (chosen.package) m_link.SetUpgradeJob(target, *chosen.package, chosen.pageSize);
+    if (chosen.package) m_link.setUpgradeJob(target, *chosen.package, chosen.pageSize);
   }
-  const std::uint32_t jobs = upgrade.Jobs();
-  m_link.QueueJob(jobs);
-  const auto transferring = [this] { return m_link.UpgradeTransferring(); };
+  const std::uint32_t jobs = upgrade.jobs();
+  m_link.queueJob(jobs);
+  const auto transferring = [this] { return m_link.upgradeTransferring(); };
   int status = EXIT_OK;
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    if ((jobs & UpgradeJobBit(target)) != 0 && AwaitJob(UpgradeJobBit(target), transferring) != EXIT_OK) status = EXIT_FAILED;
+    if ((jobs & UpgradeJobBit(target)) != 0 && awaitJob(UpgradeJobBit(target), transferring) != EXIT_OK) status = EXIT_FAILED;
   }
   return status;
 }

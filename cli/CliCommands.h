@@ -19,32 +19,32 @@ class CliCommands {
   CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
 
   // Checks the arguments of a command before the link starts; returns an error text, or empty.
-  static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
+  static std::string checkUsage(const std::string& command, const std::vector<std::string>& args);
   // Checks what needs no unit (the files a command reads or writes) before the link starts; tells
   // what is wrong and returns the exit status, or EXIT_OK.
-  static int CheckInput(const std::string& command, const std::vector<std::string>& args);
+  static int checkInput(const std::string& command, const std::vector<std::string>& args);
   // The commands that work on all the unit's settings: the link worker reads them all first. The
   // others ask the unit for just what they need.
-  static bool ReadsAllSettings(const std::string& command);
-  int Run(const std::string& command, const std::vector<std::string>& args);
+  static bool readsAllSettings(const std::string& command);
+  int run(const std::string& command, const std::vector<std::string>& args);
 
  private:
-  int Info();
-  int Get(const std::vector<std::string>& args);
-  int Set(const std::vector<std::string>& args);
-  int SaveFile(const std::string& path);
+  int info();
+  int get(const std::vector<std::string>& args);
+  int set(const std::vector<std::string>& args);
+  int saveFile(const std::string& path);
   // With force, values outside their ranges pass too.
-  static int CheckPresetToLoad(const std::string& path, bool force);
-  int LoadFile(const std::string& path);
-  int Modes();
-  int Recall(int mode);
-  int Store(int mode, const std::string& name);
-  int Upgrade(const std::vector<std::string>& args);
+  static int checkPresetToLoad(const std::string& path, bool force);
+  int loadFile(const std::string& path);
+  int modes();
+  int recall(int mode);
+  int store(int mode, const std::string& name);
+  int upgrade(const std::vector<std::string>& args);
   int equaliser(const std::vector<std::string>& args);
 
   // Waits for the end of a queued job; past the timeout only while running(), when given, holds.
-  int AwaitJob(std::uint32_t job, const std::function<bool()>& running = {});
-  CliListener::Deadline Deadline() const;
+  int awaitJob(std::uint32_t job, const std::function<bool()>& running = {});
+  CliListener::Deadline deadline() const;
 
   UnitLink& m_link;
   CliListener& m_listener;

@@ -24,9 +24,9 @@ std::string JobName(std::int64_t job) {
 
 }  // namespace
 
-CliListener::CliListener() : m_progress(ProgressBar::ForStream(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
+CliListener::CliListener() : m_progress(ProgressBar::forStream(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
 
-void CliListener::PostNotice(const LinkNotice& notice) {
+void CliListener::postNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
   switch (notice.kind) {
     case LinkNoticeKind::Param:
@@ -37,7 +37,7 @@ void CliListener::PostNotice(const LinkNotice& notice) {
       m_settingsLoaded = true;
       break;
     case LinkNoticeKind::ProgressHide:
-      m_progress.Hide();
+      m_progress.hide();
       break;
     default:
       break;
@@ -45,44 +45,44 @@ void CliListener::PostNotice(const LinkNotice& notice) {
   m_changed.notify_all();
 }
 
-void CliListener::SendNotice(const LinkNotice& notice) {
+void CliListener::sendNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
   switch (notice.kind) {
     case LinkNoticeKind::ProgressRange:
-      m_progress.SetRange(notice.value);
+      m_progress.setRange(notice.value);
       break;
     case LinkNoticeKind::ProgressShow:
-      m_progress.Show(JobName(notice.value));
+      m_progress.show(JobName(notice.value));
       break;
     case LinkNoticeKind::ProgressPosition:
-      m_progress.SetPosition(notice.value);
+      m_progress.setPosition(notice.value);
       break;
     default:
       break;
   }
 }
 
-void CliListener::Report(const LinkReport& report) {
+void CliListener::report(const LinkReport& report) {
   const WordedReport worded = WordLinkReport(report);
-  ShowMessage(worded.caption.empty() ? worded.text : worded.caption + " " + worded.text);
+  showMessage(worded.caption.empty() ? worded.text : worded.caption + " " + worded.text);
 }
 
-void CliListener::ShowMessage(const std::string& text) {
+void CliListener::showMessage(const std::string& text) {
   std::lock_guard lock(m_mutex);
-  m_progress.Hide();
+  m_progress.hide();
   std::fprintf(stderr, "%s\n", text.c_str());
   // Before the settings are loaded, any message of the link means the unit cannot be used.
   if (!m_settingsLoaded && !m_connectFailure) m_connectFailure = text;
   m_changed.notify_all();
 }
 
-void CliListener::JobFinished(std::uint32_t job, bool ok) {
+void CliListener::jobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_finishedJobs[job] = ok;
   m_changed.notify_all();
 }
 
-std::optional<std::string> CliListener::WaitUntilReady(Deadline deadline) {
+std::optional<std::string> CliListener::waitUntilReady(Deadline deadline) {
   std::unique_lock lock(m_mutex);
   const auto ready = [this] { return m_settingsLoaded && m_paramNotices[PARAM_MODE_COMMAND] > m_modeNoticesAtLoad; };
   const bool done = m_changed.wait_until(lock, deadline, [&] { return ready() || m_connectFailure; });
@@ -91,7 +91,7 @@ std::optional<std::string> CliListener::WaitUntilReady(Deadline deadline) {
   return std::nullopt;
 }
 
-std::optional<bool> CliListener::WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning) {
+std::optional<bool> CliListener::waitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning) {
   std::unique_lock lock(m_mutex);
   const auto finished = [&] { return m_finishedJobs.contains(job); };
   bool done = m_changed.wait_until(lock, deadline, finished);

@@ -19,23 +19,23 @@ class CliListener : public LinkListener {
  public:
   CliListener();
 
-  void PostNotice(const LinkNotice& notice) override;
-  void SendNotice(const LinkNotice& notice) override;
-  void Report(const LinkReport& report) override;
-  void JobFinished(std::uint32_t job, bool ok) override;
+  void postNotice(const LinkNotice& notice) override;
+  void sendNotice(const LinkNotice& notice) override;
+  void report(const LinkReport& report) override;
+  void jobFinished(std::uint32_t job, bool ok) override;
 
   using Deadline = std::chrono::steady_clock::time_point;
 
   // Waits until the unit is connected, its settings are loaded and the name of its current mode,
   // which the link asks for right after loading, has arrived. Returns the reason when it failed:
   // a message of the link, or an empty text on timeout.
-  std::optional<std::string> WaitUntilReady(Deadline deadline);
+  std::optional<std::string> waitUntilReady(Deadline deadline);
   // Waits for the end of a queued job; returns whether it succeeded. Past the deadline it goes on
   // waiting while stillRunning(), when given, holds.
-  std::optional<bool> WaitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning = {});
+  std::optional<bool> waitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning = {});
 
  private:
-  void ShowMessage(const std::string& text);
+  void showMessage(const std::string& text);
 
   std::mutex m_mutex;
   std::condition_variable m_changed;

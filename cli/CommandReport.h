@@ -10,18 +10,18 @@ class CommandReport {
   virtual ~CommandReport() = default;
 
   // info
-  virtual void Unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) = 0;
+  virtual void unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) = 0;
   // get: a value the unit holds
-  virtual void Value(int id, std::int32_t code) = 0;
+  virtual void value(int id, std::int32_t code) = 0;
   // modes
-  virtual void Mode(int number, const std::string& name) = 0;
+  virtual void mode(int number, const std::string& name) = 0;
   // show and diff: the preset file a command reads, by its role ("file", or "a" and "b")
-  virtual void PresetFile(const std::string& role, const std::string& path) = 0;
+  virtual void presetFile(const std::string& role, const std::string& path) = 0;
   // show: a value of the file, marked where a load would send it outside its range
-  virtual void FileValue(int id, std::int32_t code, bool inRange) = 0;
+  virtual void fileValue(int id, std::int32_t code, bool inRange) = 0;
   // diff: a parameter the files set differently
-  virtual void Difference(int id, std::int32_t a, std::int32_t b) = 0;
-  virtual void End() = 0;
+  virtual void difference(int id, std::int32_t a, std::int32_t b) = 0;
+  virtual void end() = 0;
 };
 
 // The commands that can report in JSON.

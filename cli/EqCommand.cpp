@@ -160,7 +160,7 @@ int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
     return EXIT_OK;
   }
   FileReplacement file(m_file);
-  if (!file.Open() || !file.Commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+  if (!file.open() || !file.commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
     Fail(UnwritableFile(m_file).empty() ? "cannot write " + m_file : UnwritableFile(m_file));
     return EXIT_FAILED;
   }
@@ -171,11 +171,11 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::vector<ParamId> ids;
   for (const int id : m_import ? m_channel->allBandIds() : m_channel->readBackIds()) ids.push_back(static_cast<ParamId>(id));
-  if (!link.ReadParams(ids, deadline).empty()) {
-    Fail((link.IsUp() ? "timed out waiting for the " : "lost the unit while waiting for the ") + std::string(m_channel->name) + " equaliser's bands");
+  if (!link.readParams(ids, deadline).empty()) {
+    Fail((link.isUp() ? "timed out waiting for the " : "lost the unit while waiting for the ") + std::string(m_channel->name) + " equaliser's bands");
     return EXIT_FAILED;
   }
-  const auto unitCode = [&link](int id) { return link.Device(static_cast<ParamId>(id)).Value(); };
+  const auto unitCode = [&link](int id) { return link.device(static_cast<ParamId>(id)).value(); };
   std::vector<BandCodes> bands = BandsOf(*m_channel, 0, unitCode);
   if (!m_import) return exportBands(bands);
   importInto(bands);
@@ -184,13 +184,13 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
     std::printf("%s\n", m_dryRun ? ("dry run: " + Counted(writes.size()) + " would change; nothing was sent").c_str() : "nothing to change");
     return EXIT_OK;
   }
-  const std::vector<WriteOutcome> outcomes = link.WriteParams(writes, std::chrono::steady_clock::now() + timeout);
+  const std::vector<WriteOutcome> outcomes = link.writeParams(writes, std::chrono::steady_clock::now() + timeout);
   int status = EXIT_OK;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [id, value] = writes[i];
-    if (outcomes[i] == WriteOutcome::Confirmed && link.Device(id).Value() == value) continue;
+    if (outcomes[i] == WriteOutcome::Confirmed && link.device(id).value() == value) continue;
     const std::string write = std::to_string(id) + "=" + std::to_string(value);
-    Fail(outcomes[i] == WriteOutcome::TimedOut ? (link.IsUp() ? "timed out waiting for the unit to confirm " : "lost the unit while waiting for it to confirm ") + write
+    Fail(outcomes[i] == WriteOutcome::TimedOut ? (link.isUp() ? "timed out waiting for the unit to confirm " : "lost the unit while waiting for it to confirm ") + write
                                                : "the unit did not confirm " + write);
     status = EXIT_FAILED;
   }
@@ -219,7 +219,7 @@ int EqCommand::runOnPresetFile() {
   }
   for (const auto [id, value] : changes) values[id] = value;
   PresetFileWriter writer(m_preset);
-  if (!writer.Open() || !writer.Commit(values)) {
+  if (!writer.open() || !writer.commit(values)) {
     Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (UnwritableFile(m_preset).empty() ? "cannot write " + m_preset : UnwritableFile(m_preset)));
     return EXIT_FAILED;
   }

@@ -8,16 +8,16 @@ namespace {
 
 JsonObject Parameter(int id) {
   JsonObject parameter;
-  parameter.AddNumber("id", id);
+  parameter.addNumber("id", id);
   if (ParamName(id).empty()) {
-    parameter.AddNull("name").AddNull("slug");
+    parameter.addNull("name").addNull("slug");
   } else {
-    parameter.AddString("name", ParamName(id)).AddString("slug", ParamSlug(id));
+    parameter.addString("name", ParamName(id)).addString("slug", ParamSlug(id));
   }
   return parameter;
 }
 
-JsonObject& AddValue(JsonObject& object, int id, std::int32_t code) { return object.AddNumber("code", code).AddString("value", ParamValueText(id, code)); }
+JsonObject& AddValue(JsonObject& object, int id, std::int32_t code) { return object.addNumber("code", code).addString("value", ParamValueText(id, code)); }
 
 JsonObject ParameterWithValue(int id, std::int32_t code) {
   JsonObject parameter = Parameter(id);
@@ -37,26 +37,26 @@ bool ReportsJson(const std::string& command) { return command == "info" || !List
 
 JsonReport::JsonReport(const std::string& command) : m_listKey(ListKey(command)) {}
 
-void JsonReport::Unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) {
-  m_document.AddNumber("identity", identity).AddObject("mode", JsonObject().AddNumber("number", mode).AddString("name", modeName)).AddString("decoder", decoder);
+void JsonReport::unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) {
+  m_document.addNumber("identity", identity).addObject("mode", JsonObject().addNumber("number", mode).addString("name", modeName)).addString("decoder", decoder);
 }
 
-void JsonReport::Value(int id, std::int32_t code) { m_list.push_back(ParameterWithValue(id, code)); }
+void JsonReport::value(int id, std::int32_t code) { m_list.push_back(ParameterWithValue(id, code)); }
 
-void JsonReport::Mode(int number, const std::string& name) { m_list.push_back(JsonObject().AddNumber("number", number).AddString("name", name)); }
+void JsonReport::mode(int number, const std::string& name) { m_list.push_back(JsonObject().addNumber("number", number).addString("name", name)); }
 
-void JsonReport::PresetFile(const std::string& role, const std::string& path) { m_document.AddString(role, path); }
+void JsonReport::presetFile(const std::string& role, const std::string& path) { m_document.addString(role, path); }
 
-void JsonReport::FileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParameterWithValue(id, code).AddBool("inRange", inRange)); }
+void JsonReport::fileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParameterWithValue(id, code).addBool("inRange", inRange)); }
 
-void JsonReport::Difference(int id, std::int32_t a, std::int32_t b) {
+void JsonReport::difference(int id, std::int32_t a, std::int32_t b) {
   JsonObject first;
   JsonObject second;
-  m_list.push_back(Parameter(id).AddObject("a", AddValue(first, id, a)).AddObject("b", AddValue(second, id, b)));
+  m_list.push_back(Parameter(id).addObject("a", AddValue(first, id, a)).addObject("b", AddValue(second, id, b)));
 }
 
-void JsonReport::End() {
-  if (!m_listKey.empty()) m_document.AddArray(m_listKey, m_list);
-  std::printf("%s\n", m_document.Text().c_str());
+void JsonReport::end() {
+  if (!m_listKey.empty()) m_document.addArray(m_listKey, m_list);
+  std::printf("%s\n", m_document.text().c_str());
   std::fflush(stdout);
 }

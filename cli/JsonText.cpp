@@ -28,7 +28,7 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
+JsonObject& JsonObject::addRaw(std::string_view key, std::string_view json) {
   if (!m_members.empty()) m_members += ',';
   m_members += JsonString(key);
   m_members += ':';
@@ -36,23 +36,23 @@ JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
   return *this;
 }
 
-JsonObject& JsonObject::AddString(std::string_view key, std::string_view text) { return AddRaw(key, JsonString(text)); }
+JsonObject& JsonObject::addString(std::string_view key, std::string_view text) { return addRaw(key, JsonString(text)); }
 
-JsonObject& JsonObject::AddNumber(std::string_view key, std::int64_t number) { return AddRaw(key, std::to_string(number)); }
+JsonObject& JsonObject::addNumber(std::string_view key, std::int64_t number) { return addRaw(key, std::to_string(number)); }
 
-JsonObject& JsonObject::AddBool(std::string_view key, bool flag) { return AddRaw(key, flag ? "true" : "false"); }
+JsonObject& JsonObject::addBool(std::string_view key, bool flag) { return addRaw(key, flag ? "true" : "false"); }
 
-JsonObject& JsonObject::AddNull(std::string_view key) { return AddRaw(key, "null"); }
+JsonObject& JsonObject::addNull(std::string_view key) { return addRaw(key, "null"); }
 
-JsonObject& JsonObject::AddObject(std::string_view key, const JsonObject& object) { return AddRaw(key, object.Text()); }
+JsonObject& JsonObject::addObject(std::string_view key, const JsonObject& object) { return addRaw(key, object.text()); }
 
-JsonObject& JsonObject::AddArray(std::string_view key, const std::vector<JsonObject>& objects) {
+JsonObject& JsonObject::addArray(std::string_view key, const std::vector<JsonObject>& objects) {
   std::string array = "[";
   for (const JsonObject& object : objects) {
     if (array.size() > 1) array += ',';
-    array += object.Text();
+    array += object.text();
   }
-  return AddRaw(key, array + "]");
+  return addRaw(key, array + "]");
 }
 
-std::string JsonObject::Text() const { return "{" + m_members + "}"; }
+std::string JsonObject::text() const { return "{" + m_members + "}"; }

@@ -11,16 +11,16 @@ std::string JsonString(std::string_view text);
 // A JSON object written member by member, in the order given.
 class JsonObject {
  public:
-  JsonObject& AddString(std::string_view key, std::string_view text);
-  JsonObject& AddNumber(std::string_view key, std::int64_t number);
-  JsonObject& AddBool(std::string_view key, bool flag);
-  JsonObject& AddNull(std::string_view key);
-  JsonObject& AddObject(std::string_view key, const JsonObject& object);
-  JsonObject& AddArray(std::string_view key, const std::vector<JsonObject>& objects);
-  std::string Text() const;
+  JsonObject& addString(std::string_view key, std::string_view text);
+  JsonObject& addNumber(std::string_view key, std::int64_t number);
+  JsonObject& addBool(std::string_view key, bool flag);
+  JsonObject& addNull(std::string_view key);
+  JsonObject& addObject(std::string_view key, const JsonObject& object);
+  JsonObject& addArray(std::string_view key, const std::vector<JsonObject>& objects);
+  std::string text() const;
 
  private:
-  JsonObject& AddRaw(std::string_view key, std::string_view json);
+  JsonObject& addRaw(std::string_view key, std::string_view json);
 
   std::string m_members;
 };

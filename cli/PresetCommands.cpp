@@ -29,16 +29,16 @@ int Diff(const std::string& first, const std::string& second, CommandReport& rep
   const std::optional<PresetValues> a = Read(first);
   const std::optional<PresetValues> b = Read(second);
   if (!a || !b) return EXIT_NOT_A_PRESET;
-  report.PresetFile("a", first);
-  report.PresetFile("b", second);
+  report.presetFile("a", first);
+  report.presetFile("b", second);
   bool differ = false;
   for (int id = 0; id < PARAM_COUNT; ++id) {
     const auto index = static_cast<std::size_t>(id);
     if ((*a)[index] == (*b)[index]) continue;
     differ = true;
-    report.Difference(id, (*a)[index], (*b)[index]);
+    report.difference(id, (*a)[index], (*b)[index]);
   }
-  report.End();
+  report.end();
   return differ ? EXIT_DIFFERENT : EXIT_SAME;
 }
 
@@ -47,27 +47,27 @@ int Show(const std::string& path, CommandReport& report) {
   const std::optional<PresetValues> values = Read(path);
   if (!values) return EXIT_NOT_A_PRESET;
   const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(*values);
-  report.PresetFile("file", path);
+  report.presetFile("file", path);
   auto next = outside.begin();
   for (int id = 0; id < PARAM_COUNT; ++id) {
     const bool inRange = next == outside.end() || next->id != id;
     if (!inRange) ++next;
-    report.FileValue(id, (*values)[static_cast<std::size_t>(id)], inRange);
+    report.fileValue(id, (*values)[static_cast<std::size_t>(id)], inRange);
   }
-  report.End();
+  report.end();
   TellOutOfRange(path, outside);
   return EXIT_SAME;
 }
 
 }  // namespace
 
-bool PresetCommands::Handles(const std::string& command) { return command == "diff" || command == "show"; }
+bool PresetCommands::handles(const std::string& command) { return command == "diff" || command == "show"; }
 
-std::string PresetCommands::CheckUsage(const std::string& command, const std::vector<std::string>& args) {
+std::string PresetCommands::checkUsage(const std::string& command, const std::vector<std::string>& args) {
   const std::size_t files = command == "diff" ? 2 : 1;
   return args.size() == files ? std::string() : command + " takes " + (files == 2 ? "two preset files" : "one preset file");
 }
 
-int PresetCommands::Run(const std::string& command, const std::vector<std::string>& args, CommandReport& report) {
+int PresetCommands::run(const std::string& command, const std::vector<std::string>& args, CommandReport& report) {
   return command == "diff" ? Diff(args[0], args[1], report) : Show(args[0], report);
 }

@@ -11,8 +11,8 @@
 // a preset file (also one with a record wider than 16 bits) with "File format error!"; both end 2.
 class PresetCommands {
  public:
-  static bool Handles(const std::string& command);
+  static bool handles(const std::string& command);
   // Checks the arguments; returns an error text, or empty.
-  static std::string CheckUsage(const std::string& command, const std::vector<std::string>& args);
-  static int Run(const std::string& command, const std::vector<std::string>& args, CommandReport& report);
+  static std::string checkUsage(const std::string& command, const std::vector<std::string>& args);
+  static int run(const std::string& command, const std::vector<std::string>& args, CommandReport& report);
 };

@@ -11,30 +11,30 @@ constexpr std::chrono::milliseconds SHORT_JOB{500};
 
 ProgressBar::ProgressBar(std::FILE* out, bool terminal, Clock::duration delay) : m_out(out), m_terminal(terminal), m_delay(delay) {}
 
-ProgressBar ProgressBar::ForStream(std::FILE* out) { return ProgressBar(out, isatty(fileno(out)) != 0, SHORT_JOB); }
+ProgressBar ProgressBar::forStream(std::FILE* out) { return ProgressBar(out, isatty(fileno(out)) != 0, SHORT_JOB); }
 
-void ProgressBar::SetRange(long long total) { m_range = std::max(1LL, total); }
+void ProgressBar::setRange(long long total) { m_range = std::max(1LL, total); }
 
-void ProgressBar::Show(const std::string& job) {
+void ProgressBar::show(const std::string& job) {
   if (!m_visible) m_shownAt = Clock::now();
   m_job = job;
   m_visible = true;
-  Draw();
+  draw();
 }
 
-void ProgressBar::SetPosition(long long position) {
+void ProgressBar::setPosition(long long position) {
   m_position = std::clamp(position, 0LL, m_range);
-  if (m_visible) Draw();
+  if (m_visible) draw();
 }
 
-void ProgressBar::Hide() {
+void ProgressBar::hide() {
   if (m_drawn) std::fprintf(m_out, "\r\033[K");
   std::fflush(m_out);
   m_visible = false;
   m_drawn = false;
 }
 
-void ProgressBar::Draw() {
+void ProgressBar::draw() {
   if (!m_terminal || Clock::now() - m_shownAt < m_delay) return;
   const double percent = 100.0 * static_cast<double>(m_position) / static_cast<double>(m_range);
   const int filled = static_cast<int>(BAR_WIDTH * m_position / m_range);

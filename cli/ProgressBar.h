@@ -12,14 +12,14 @@ class ProgressBar {
 
   ProgressBar(std::FILE* out, bool terminal, Clock::duration delay);
   // On the stream, drawn where it is a terminal, for jobs longer than half a second.
-  static ProgressBar ForStream(std::FILE* out);
-  void SetRange(long long total);
-  void Show(const std::string& job);
-  void SetPosition(long long position);
-  void Hide();
+  static ProgressBar forStream(std::FILE* out);
+  void setRange(long long total);
+  void show(const std::string& job);
+  void setPosition(long long position);
+  void hide();
 
  private:
-  void Draw();
+  void draw();
 
   std::FILE* m_out;
   bool m_terminal;

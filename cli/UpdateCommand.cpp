@@ -26,27 +26,27 @@ std::string ParseArgs(const std::vector<std::string>& args, UpdateCheckOptions& 
 
 }  // namespace
 
-std::string UpdateCommand::CheckUsage(const std::vector<std::string>& args) {
+std::string UpdateCommand::checkUsage(const std::vector<std::string>& args) {
   UpdateCheckOptions options;
   return ParseArgs(args, options);
 }
 
-int UpdateCommand::Run(const std::vector<std::string>& args) {
+int UpdateCommand::run(const std::vector<std::string>& args) {
   UpdateCheckOptions options;
   ParseArgs(args, options);
-  ProgressBar bar = ProgressBar::ForStream(stderr);
+  ProgressBar bar = ProgressBar::forStream(stderr);
   UpdateCallbacks callbacks;
   callbacks.progress = [&bar, shown = false](std::uint64_t received, std::uint64_t total) mutable {
     if (total == 0) return true;
     if (!std::exchange(shown, true)) {
-      bar.SetRange(static_cast<long long>(total));
-      bar.Show("Downloading the update");
+      bar.setRange(static_cast<long long>(total));
+      bar.show("Downloading the update");
     }
-    bar.SetPosition(static_cast<long long>(received));
+    bar.setPosition(static_cast<long long>(received));
     return true;
   };
-  const UpdateResult result = UpdateCheck(options).Run(callbacks);
-  bar.Hide();
+  const UpdateResult result = UpdateCheck(options).run(callbacks);
+  bar.hide();
 
   switch (result.outcome) {
     case UpdateOutcome::NoUpdate:

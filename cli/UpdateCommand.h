@@ -8,6 +8,6 @@
 class UpdateCommand {
  public:
   // Checks the arguments; returns an error text, or empty.
-  static std::string CheckUsage(const std::vector<std::string>& args);
-  static int Run(const std::vector<std::string>& args);
+  static std::string checkUsage(const std::vector<std::string>& args);
+  static int run(const std::vector<std::string>& args);
 };

@@ -163,9 +163,9 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
   if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
-  if (options.command == "update") return UpdateCommand::CheckUsage(options.args);
-  if (PresetCommands::Handles(options.command)) return PresetCommands::CheckUsage(options.command, options.args);
-  return CliCommands::CheckUsage(options.command, options.args);
+  if (options.command == "update") return UpdateCommand::checkUsage(options.args);
+  if (PresetCommands::handles(options.command)) return PresetCommands::checkUsage(options.command, options.args);
+  return CliCommands::checkUsage(options.command, options.args);
 }
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -175,20 +175,20 @@ void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str());
 int RunOnUnit(UnitLink& link, const Options& options, CliListener& listener, CommandReport& report) {
   using Clock = std::chrono::steady_clock;
   const auto timeout = std::chrono::seconds(options.timeoutSeconds);
-  const OnDemandOpen opened = link.OpenOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
+  const OnDemandOpen opened = link.openOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
   if (opened.failure != OpenFailure::None) {
     Fail(OpenFailureText({options.device, options.waitSeconds, options.timeoutSeconds}, opened));
     return EXIT_FAILED;
   }
-  if (CliCommands::ReadsAllSettings(options.command)) {
-    if (!link.StartOnOpenUnit(&listener)) return EXIT_FAILED;
-    if (const auto failure = listener.WaitUntilReady(Clock::now() + timeout)) {
+  if (CliCommands::readsAllSettings(options.command)) {
+    if (!link.startOnOpenUnit(&listener)) return EXIT_FAILED;
+    if (const auto failure = listener.waitUntilReady(Clock::now() + timeout)) {
       // A message of the link has been shown already; a timeout still needs saying.
       if (failure->empty()) Fail("timed out after " + std::to_string(options.timeoutSeconds) + " s reading the unit's settings");
       return EXIT_FAILED;
     }
   }
-  return CliCommands(link, listener, timeout, report).Run(options.command, options.args);
+  return CliCommands(link, listener, timeout, report).run(options.command, options.args);
 }
 
 }  // namespace
@@ -207,20 +207,20 @@ int main(int argc, char** argv) {
   }
   LanguageIndex = static_cast<std::uint8_t>(options.language);
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
-  if (options.command == "update") return UpdateCommand::Run(options.args);
+  if (options.command == "update") return UpdateCommand::run(options.args);
   const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
-  if (PresetCommands::Handles(options.command)) return PresetCommands::Run(options.command, options.args, *report);
+  if (PresetCommands::handles(options.command)) return PresetCommands::run(options.command, options.args, *report);
   if (EqCommand::handles(options.command) && EqCommand::onPresetFile(options.args)) return EqCommand(options.args).runOnPresetFile();
-  if (const int status = CliCommands::CheckInput(options.command, options.args); status != EXIT_OK) return status;
+  if (const int status = CliCommands::checkInput(options.command, options.args); status != EXIT_OK) return status;
 
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);
   if (!port) return UsageError(error);
   UnitLink link;
-  link.SetPort(std::move(port));
+  link.setPort(std::move(port));
 
   CliListener listener;
   const int status = RunOnUnit(link, options, listener, *report);
-  link.Stop();
+  link.stop();
   return status;
 }

@@ -8,7 +8,7 @@
 
 BandModel::BandModel(const std::array<double, 4>& values) : m_values(values) {}
 
-void BandModel::Set(BandField field, double value, const QObject* from) {
+void BandModel::set(BandField field, double value, const QObject* from) {
   if (!std::isfinite(value)) return;
   double& gain = m_values[BAND_GAIN];
   switch (field) {

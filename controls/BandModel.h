@@ -14,10 +14,10 @@ class BandModel : public QObject {
   // Values by BandField.
   explicit BandModel(const std::array<double, 4>& values);
 
-  double Value(BandField field) const { return m_values[field]; }
+  double value(BandField field) const { return m_values[field]; }
   // The type truncated, the frequency and Q on their scales, the gain on its steps within the
   // type's limits; a shelf keeps the gain at 0 dB or below. A value that is not a finite number is refused.
-  void Set(BandField field, double value, const QObject* from = nullptr);
+  void set(BandField field, double value, const QObject* from = nullptr);
 
  signals:
   void changed(BandField field, const QObject* from);

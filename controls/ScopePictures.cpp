@@ -161,7 +161,7 @@ QImage MakePassSign(qreal devicePixelRatio) {
   return sign;
 }
 
-QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
+QImage MakeGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
   QImage grid = Canvas(client, devicePixelRatio, QColor::fromRgba(SCOPE_GROUND));
   QPainter painter(&grid);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -177,7 +177,7 @@ QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, G
     painter.drawLine(from + QPointF(0.5, 0.5), to + QPointF(0.5, 0.5));
   };
 
-  const double step = static_cast<double>(plot.Height()) / GAIN_LINES;
+  const double step = static_cast<double>(plot.height()) / GAIN_LINES;
   double y = plot.top;
   for (int k = 0; k <= GAIN_LINES; ++k, y += step) {
     const int lineY = static_cast<int>(y);
@@ -190,7 +190,7 @@ QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, G
   }
 
   for (const FrequencyLine& f : FREQUENCY_LINES) {
-    const int x = plot.left + axis.Position(f.frequency);
+    const int x = plot.left + axis.position(f.frequency);
     line(f.outer ? outer : inner, QPointF(x, plot.top), QPointF(x, plot.bottom));
     if (f.label == nullptr) continue;
     painter.setPen(label);

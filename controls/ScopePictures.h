@@ -5,7 +5,7 @@
 #include <QSize>
 
 #include "equaliser/ScopeResponse.h"
-#include "platform/MemDc.h"
+#include "platform/SkinCanvas.h"
 
 // The pictures the response graph draws from, each for a device of the given pixel ratio: sizes and
 // coordinates are device independent, the pictures hold devicePixelRatio pixels for each.
@@ -35,4 +35,4 @@ struct GainRange {
 // The static background of a client of the given size: the ground, gain lines every twelfth of
 // the range with every other one labelled, and the frequency lines with their labels, the labels
 // at the text scale (1: their design size), drawn for the screen's device pixel ratio.
-QImage MakeGridImage(QSize client, const GdiRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio);
+QImage MakeGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio);

@@ -23,14 +23,14 @@ constexpr int BAND_FIELDS = 4;
 
 std::vector<int> EqualiserChannel::bandIds(int band, int field) const {
   std::vector<int> ids;
-  for (const ChannelBlock& block : blocks) ids.push_back(block.Band(band, field));
+  for (const ChannelBlock& block : blocks) ids.push_back(block.band(band, field));
   return ids;
 }
 
 std::vector<int> EqualiserChannel::readBackIds() const {
   std::vector<int> ids;
   for (int band = 0; band < bandCount; ++band) {
-    for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(blocks.front().Band(band, field));
+    for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(blocks.front().band(band, field));
   }
   return ids;
 }
@@ -39,7 +39,7 @@ std::vector<int> EqualiserChannel::allBandIds() const {
   std::vector<int> ids;
   for (const ChannelBlock& block : blocks) {
     for (int band = 0; band < bandCount; ++band) {
-      for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(block.Band(band, field));
+      for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) ids.push_back(block.band(band, field));
     }
   }
   return ids;

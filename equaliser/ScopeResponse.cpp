@@ -97,20 +97,20 @@ std::optional<Section> FilterSection(int filterType, double w0, double userQ) {
 
 ScopeAxis::ScopeAxis(double startFreq, double endFreq) : m_startFreq(startFreq), m_endFreq(endFreq), m_decades(std::log10(endFreq / startFreq)) {}
 
-void ScopeAxis::SetWidth(int width) {
+void ScopeAxis::setWidth(int width) {
   m_width = std::max(0, width);
   m_columns.resize(static_cast<std::size_t>(m_width));
   for (int i = 0; i < m_width; ++i) {
-    const double w = AngleOf(Frequency(i));
+    const double w = AngleOf(frequency(i));
     m_columns[static_cast<std::size_t>(i)] = {std::cos(w), std::sin(w), std::cos(2 * w), std::sin(2 * w)};
   }
 }
 
-int ScopeAxis::Position(double frequency) const { return static_cast<int>(std::log10(frequency / m_startFreq) / m_decades * m_width); }
+int ScopeAxis::position(double frequency) const { return static_cast<int>(std::log10(frequency / m_startFreq) / m_decades * m_width); }
 
-double ScopeAxis::Frequency(double x) const { return m_width > 0 ? m_startFreq * std::pow(10.0, x / m_width * m_decades) : m_startFreq; }
+double ScopeAxis::frequency(double x) const { return m_width > 0 ? m_startFreq * std::pow(10.0, x / m_width * m_decades) : m_startFreq; }
 
-void ScopeAxis::Sample(const Section& section, double scale, std::span<double> out) const {
+void ScopeAxis::sample(const Section& section, double scale, std::span<double> out) const {
   const Biquad& h = section.biquad;
   const double factor = section.multiplier * scale;
   const std::size_t count = std::min(out.size(), m_columns.size());

@@ -53,18 +53,18 @@ class ScopeAxis {
  public:
   ScopeAxis(double startFreq, double endFreq);
 
-  void SetWidth(int width);
-  int Width() const { return m_width; }
-  double StartFrequency() const { return m_startFreq; }
-  double EndFrequency() const { return m_endFreq; }
+  void setWidth(int width);
+  int width() const { return m_width; }
+  double startFrequency() const { return m_startFreq; }
+  double endFrequency() const { return m_endFreq; }
 
   // Plot pixels from the left edge, truncated.
-  int Position(double frequency) const;
-  double Frequency(double x) const;
+  int position(double frequency) const;
+  double frequency(double x) const;
 
   // For every column: multiplier x log10 |H| x scale (|H|, its root and logarithm in single
   // precision). out holds Width() values.
-  void Sample(const Section& section, double scale, std::span<double> out) const;
+  void sample(const Section& section, double scale, std::span<double> out) const;
 
  private:
   struct Column {

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int band = 0; band < mic.bandCount; ++band) {
     for (int field = 0; field < 4; ++field) {
       const int id = mic.bandIds(band, field).front();
-      if (!DescriptionOf(id).range.Contains(after[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) std::abort();
+      if (!DescriptionOf(id).range.contains(after[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) std::abort();
     }
   }
   if (FilterReport(import, after).text().empty()) std::abort();

@@ -23,7 +23,7 @@ class PresetPath {
     std::error_code ignored;
     std::filesystem::remove(m_path, ignored);
   }
-  const std::filesystem::path& Path() const { return m_path; }
+  const std::filesystem::path& path() const { return m_path; }
 
  private:
   std::filesystem::path m_path;
@@ -34,9 +34,9 @@ class PresetPath {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const PresetPath file;
   const std::vector<std::uint8_t> bytes(data, data + size);
-  std::ofstream(file.Path(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+  std::ofstream(file.path(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
 
-  const PresetReadResult read = ReadPresetFile(file.Path());
+  const PresetReadResult read = ReadPresetFile(file.path());
   const PresetReadResult decoded = DecodePreset(bytes);
   if (read.error != decoded.error || read.wideId != decoded.wideId || read.values != decoded.values) std::abort();
   if (decoded.error == PresetReadError::WrongSize && size == PRESET_FILE_BYTES) std::abort();

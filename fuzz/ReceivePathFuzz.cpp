@@ -16,10 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   UnitLink link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
-  link.State().waitingForReply.store(1);
+  link.state().waitingForReply.store(1);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    FeedInputReport(collector, link.State().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
+    FeedInputReport(collector, link.state().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
   }
   return 0;
 }

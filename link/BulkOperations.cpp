@@ -24,7 +24,7 @@ void Tell(UnitLinkState& link, LinkReportKind kind) { ReportToUser(link, {kind})
 
 int CountAcknowledged(const UnitLinkState& link, ParamId end) {
   int count = 0;
-  for (ParamId id = 0; id < end; ++id) count += link.edit[id].IsFlagSet() ? 0 : 1;
+  for (ParamId id = 0; id < end; ++id) count += link.edit[id].isFlagSet() ? 0 : 1;
   return count;
 }
 
@@ -32,21 +32,21 @@ int CountAcknowledged(const UnitLinkState& link, ParamId end) {
 int CountUnconfirmed(const UnitLinkState& link, ParamId end) {
   int count = 0;
   for (ParamId id = 0; id < end; ++id) {
-    if (PresetLoadSends(id) && (link.edit[id].WasAbandoned() || link.edit[id].IsFlagSet())) ++count;
+    if (PresetLoadSends(id) && (link.edit[id].wasAbandoned() || link.edit[id].isFlagSet())) ++count;
   }
   return count;
 }
 
 PresetValues DeviceValues(const UnitLinkState& link) {
   PresetValues values{};
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.device[id].Value();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.device[id].value();
   return values;
 }
 
 // Sends a mode command, up to three times, until the unit's reply of that kind arrives: the reply
 // count grows past what it was before the command was sent.
 bool SendModeCommand(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
-  for (int attempt = 0; attempt < MODE_TRIES && link.status.IsRunning(); ++attempt) {
+  for (int attempt = 0; attempt < MODE_TRIES && link.status.isRunning(); ++attempt) {
     const std::uint32_t before = replies.load(std::memory_order_acquire);
     if (ExchangeUntil(link, code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
   }
@@ -59,12 +59,12 @@ void SendLoadedValues(UnitLinkState& link) {
   int count = 0;
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
-      if (!link.status.IsRunning() || !link.status.IsUp()) return;
+      if (!link.status.isRunning() || !link.status.isUp()) return;
       NotifyIfFresh(link, id);
-      if (link.edit[id].IsFlagSet()) {
+      if (link.edit[id].isFlagSet()) {
         ReplyWait wait(link);
         FlushDirtyParams(link, BATCH_SIZE);
-        wait.Wait(50);
+        wait.wait(50);
       }
       ProgressPos(link, CountAcknowledged(link, PARAM_PRESET_ACK_END));
     }
@@ -88,13 +88,13 @@ bool ReadAllParams(UnitLinkState& link) {
   int best = 0;
   int count = 0;
   // A lost unit answers nothing more: the read ends rather than waiting out its passes.
-  const auto going = [&link] { return link.status.IsRunning() && link.status.IsUp(); };
+  const auto going = [&link] { return link.status.isRunning() && link.status.isUp(); };
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
-      if (!link.device[id].IsFlagSet()) {
+      if (!link.device[id].isFlagSet()) {
         ReplyWait wait(link);
         RequestUnreadParams(link, BATCH_SIZE);
-        wait.Wait(50);
+        wait.wait(50);
       }
       count = CountFreshParams(link);
       best = std::max(best, count);
@@ -111,7 +111,7 @@ bool ReadAllParams(UnitLinkState& link) {
 
 void ReadAllAndRefresh(UnitLinkState& link) {
   ReadAllParams(link);
-  if (!link.status.IsRunning()) return;
+  if (!link.status.isRunning()) return;
   ProgressHide(link);
   ProgressPos(link, 0);
   ProgressShow(link, ProgressStage::UpdatingDisplay);
@@ -121,7 +121,7 @@ void ReadAllAndRefresh(UnitLinkState& link) {
     if (id % 26 == 1) ProgressPos(link, id);
   }
   PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
-  SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].Value());
+  SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].value());
   SleepMs(link, 100);
   ProgressHide(link);
 }
@@ -137,18 +137,18 @@ bool SavePresetFile(UnitLinkState& link) {
     return false;
   }
   PresetFileWriter writer(path);
-  if (!writer.Open()) {
+  if (!writer.open()) {
     Tell(link, LinkReportKind::SaveFailed);
     SleepMs(link, 5);
     return false;
   }
   // Every value of the file comes from this read.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device[id].ClearFlag();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device[id].clearFlag();
   const bool complete = ReadAllParams(link);
   link.unconfirmedValues.store(PARAM_COUNT - CountFreshParams(link), std::memory_order_release);
-  const bool written = complete && writer.Commit(PresetToSave(DeviceValues(link)));
-  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].ClearFlag();
-  if (!link.status.IsRunning()) return false;
+  const bool written = complete && writer.commit(PresetToSave(DeviceValues(link)));
+  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].clearFlag();
+  if (!link.status.isRunning()) return false;
   if (!complete) {
     Tell(link, LinkReportKind::LinkFailed);
     SleepMs(link, 5);
@@ -185,14 +185,14 @@ bool LoadPresetFile(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     const std::int32_t value = file.values[static_cast<std::size_t>(id)];
     if (PresetLoadSends(id)) {
-      link.device[id].StoreValue(value);
-      link.edit[id].StartWrite(value);
-      link.device[id].RaiseFlag();
+      link.device[id].storeValue(value);
+      link.edit[id].startWrite(value);
+      link.device[id].raiseFlag();
       continue;
     }
     if (PresetLoadTakes(id)) {
-      link.edit[id].StoreValue(value);
-      link.device[id].StoreValue(value);
+      link.edit[id].storeValue(value);
+      link.device[id].storeValue(value);
     }
     ClearParamFlags(link, id, id);
   }
@@ -202,7 +202,7 @@ bool LoadPresetFile(UnitLinkState& link) {
   SendLoadedValues(link);
   SleepMs(link, 1);
   ProgressHide(link);
-  if (!link.status.IsRunning()) return false;
+  if (!link.status.isRunning()) return false;
   const int unconfirmed = CountUnconfirmed(link, PARAM_PRESET_ACK_END);
   if (unconfirmed > 0) {
     ReportUnconfirmed(link, unconfirmed);
@@ -217,7 +217,7 @@ bool SendModeRecall(UnitLinkState& link, int mode) {
   SetParam(link, PARAM_MODE_COMMAND, command);
   if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.recallReplies, 2000)) return false;
   std::int32_t recalled = command;
-  link.edit[PARAM_MODE_COMMAND].value.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
+  link.edit[PARAM_MODE_COMMAND].held.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
 }
 
@@ -234,7 +234,7 @@ bool RecallMode(UnitLinkState& link) {
   ProgressShow(link, ProgressStage::Recalling);
   SleepMs(link, 50);
   ReadAllAndRefresh(link);
-  if (!link.status.IsRunning()) return false;
+  if (!link.status.isRunning()) return false;
   PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
   ProgressHide(link);
   return true;

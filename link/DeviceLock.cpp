@@ -45,10 +45,10 @@ int OpenLockFile(const std::filesystem::path& path) {
 NamedLock::NamedLock(std::string name, std::filesystem::path folder)
     : m_name(std::move(name)), m_path(std::move(folder) / (m_name + ".lock")) {}
 
-NamedLock::~NamedLock() { Release(); }
+NamedLock::~NamedLock() { release(); }
 
-LockResult NamedLock::TryAcquire() {
-  if (Held()) return {LockStatus::Taken, {}};
+LockResult NamedLock::tryAcquire() {
+  if (held()) return {LockStatus::Taken, {}};
   const int fd = OpenLockFile(m_path);
   if (fd < 0) return {LockStatus::CannotOpen, m_path.string() + ": " + std::strerror(errno)};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -61,8 +61,8 @@ LockResult NamedLock::TryAcquire() {
   return {LockStatus::Taken, {}};
 }
 
-void NamedLock::Release() {
-  if (!Held()) return;
+void NamedLock::release() {
+  if (!held()) return;
   ::flock(m_fd, LOCK_UN);
   ::close(m_fd);
   m_fd = -1;

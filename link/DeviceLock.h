@@ -20,10 +20,10 @@ class NamedLock {
   NamedLock& operator=(const NamedLock&) = delete;
 
   // Taken also when this object already held the lock.
-  LockResult TryAcquire();
-  void Release();
-  bool Held() const { return m_fd >= 0; }
-  const std::string& Name() const { return m_name; }
+  LockResult tryAcquire();
+  void release();
+  bool held() const { return m_fd >= 0; }
+  const std::string& name() const { return m_name; }
 
  private:
   std::string m_name;

@@ -37,10 +37,10 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 FileReplacement::FileReplacement(std::filesystem::path path) : m_path(std::move(path)) {}
 
-FileReplacement::~FileReplacement() { Discard(); }
+FileReplacement::~FileReplacement() { discard(); }
 
-bool FileReplacement::Open() {
-  Discard();
+bool FileReplacement::open() {
+  discard();
   const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + m_path.filename().string() + ".XXXXXX")).string();
   m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -53,13 +53,13 @@ bool FileReplacement::Open() {
   return true;
 }
 
-bool FileReplacement::Commit(std::span<const std::uint8_t> bytes) {
+bool FileReplacement::commit(std::span<const std::uint8_t> bytes) {
   if (m_fd < 0) return false;
   const bool written = WriteAll(m_fd, bytes) && ::fsync(m_fd) == 0;
   const bool closed = ::close(m_fd) == 0;
   m_fd = -1;
   if (!written || !closed || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-    Discard();
+    discard();
     return false;
   }
   ForgetTemporaryFile(m_signalSlot);
@@ -68,7 +68,7 @@ bool FileReplacement::Commit(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-void FileReplacement::Discard() {
+void FileReplacement::discard() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   if (!m_temporary.empty()) ::unlink(m_temporary.c_str());

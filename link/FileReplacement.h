@@ -17,12 +17,12 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Creates the temporary file: false when the folder cannot be written.
-  bool Open();
+  bool open();
   // Writes the bytes and puts the file in place.
-  bool Commit(std::span<const std::uint8_t> bytes);
+  bool commit(std::span<const std::uint8_t> bytes);
 
  private:
-  void Discard();
+  void discard();
 
   std::filesystem::path m_path;
   std::string m_temporary;

@@ -30,7 +30,7 @@ constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
 // preset to `unset`, a value no expected answer takes, before each try.
 bool ExchangeUntilAnswered(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
   const auto answered = [&link, unset] { return link.upgradeReply.load(std::memory_order_acquire) != unset; };
-  for (int attempt = 0; attempt < tries && link.status.IsRunning(); ++attempt) {
+  for (int attempt = 0; attempt < tries && link.status.isRunning(); ++attempt) {
     link.upgradeReply.store(unset, std::memory_order_release);
     if (ExchangeUntil(link, code, payload, timeoutMs, answered) && link.upgradeReply.load(std::memory_order_acquire) == expected) return true;
   }

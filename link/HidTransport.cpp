@@ -14,10 +14,10 @@ constexpr int READ_POLL_MS = 50;
 
 void HidReaderThread(UnitLinkState& link) {
   HidPacketCollector collector;
-  while (link.status.IsRunning() && link.readerRunning.load(std::memory_order_acquire)) {
+  while (link.status.isRunning() && link.readerRunning.load(std::memory_order_acquire)) {
     HidReport report{};
     std::size_t count = 0;
-    const ReadStatus status = link.hid.Io().ReadReport(report.data(), report.size(), count, READ_POLL_MS);
+    const ReadStatus status = link.hid.io().readReport(report.data(), report.size(), count, READ_POLL_MS);
     if (status == ReadStatus::Gone) break;
     if (status == ReadStatus::Report) FeedInputReport(collector, link.parser, report.data(), std::min(count, report.size()));
   }
@@ -29,14 +29,14 @@ void HidReaderThread(UnitLinkState& link) {
 
 void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count) {
   if (count < 2) return;
-  if (auto packet = collector.Feed(std::span<const std::uint8_t>(report + 1, count - 1))) sink.OnPacket(*packet);
+  if (auto packet = collector.feed(std::span<const std::uint8_t>(report + 1, count - 1))) sink.onPacket(*packet);
 }
 
-OpenResult CHidIO::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
+OpenResult HidUnitConnections::openDevice(std::uint16_t vendorId, std::uint16_t productId) {
   m_read.store(nullptr);
   m_write.store(nullptr);
   if (!m_port) return {};
-  OpenResult result = m_port->Open(vendorId, productId);
+  OpenResult result = m_port->open(vendorId, productId);
   if (result.status == OpenStatus::Opened) {
     m_read.store(result.connection);
     m_write.store(result.connection);
@@ -44,43 +44,43 @@ OpenResult CHidIO::OpenDevice(std::uint16_t vendorId, std::uint16_t productId) {
   return result;
 }
 
-ReadStatus CHidIO::ReadReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs) {
+ReadStatus HidUnitConnections::readReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs) {
   count = 0;
   const std::shared_ptr<HidConnection> connection = m_read.load();
   if (!connection) return ReadStatus::Gone;
-  return connection->Read(buffer, size, count, timeoutMs);
+  return connection->read(buffer, size, count, timeoutMs);
 }
 
-bool CHidIO::WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count) {
+bool HidUnitConnections::writeReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count) {
   count = 0;
   const std::shared_ptr<HidConnection> connection = m_write.load();
-  return connection && connection->Write(buffer, size, count);
+  return connection && connection->write(buffer, size, count);
 }
 
-void CHidIO::InterruptRead() {
-  if (const std::shared_ptr<HidConnection> connection = m_read.load()) connection->Interrupt();
+void HidUnitConnections::interruptRead() {
+  if (const std::shared_ptr<HidConnection> connection = m_read.load()) connection->interrupt();
 }
 
-void CHidIO::CloseWrite() { m_write.store(nullptr); }
+void HidUnitConnections::closeWrite() { m_write.store(nullptr); }
 
-void CHidIO::Close() {
+void HidUnitConnections::close() {
   m_read.store(nullptr);
   m_write.store(nullptr);
 }
 
-std::string CHidIO::LockName(std::uint16_t vendorId, std::uint16_t productId) const { return m_port ? m_port->LockName(vendorId, productId) : std::string(); }
+std::string HidUnitConnections::lockName(std::uint16_t vendorId, std::uint16_t productId) const { return m_port ? m_port->lockName(vendorId, productId) : std::string(); }
 
-void CHidIO::SetPort(std::unique_ptr<HidPort> port) {
-  Close();
+void HidUnitConnections::setPort(std::unique_ptr<HidPort> port) {
+  close();
   m_port = std::move(port);
 }
 
-bool CHidCmd::WriteData(std::span<const std::uint8_t> bytes, std::size_t& written) {
+bool HidCommandWriter::writeData(std::span<const std::uint8_t> bytes, std::size_t& written) {
   written = 0;
   bool ok = true;
   for (const HidReport& report : SplitIntoReports(bytes)) {
     std::size_t transferred = 0;
-    ok = m_io.WriteReport(report.data(), report.size(), transferred);
+    ok = m_io.writeReport(report.data(), report.size(), transferred);
     if (!ok) break;
     written += transferred > 0 ? transferred - 1 : 0;
   }
@@ -89,12 +89,12 @@ bool CHidCmd::WriteData(std::span<const std::uint8_t> bytes, std::size_t& writte
 
 void SendHidPacket(UnitLinkState& link, std::span<const std::uint8_t> payload) {
   std::size_t written = 0;
-  link.hid.WriteData(BuildHidPacket(payload), written);
+  link.hid.writeData(BuildHidPacket(payload), written);
 }
 
-void CloseHidDevice(UnitLinkState& link) { link.hid.Io().CloseWrite(); }
+void CloseHidDevice(UnitLinkState& link) { link.hid.io().closeWrite(); }
 
-void CloseHidUnit(UnitLinkState& link) { link.hid.Io().Close(); }
+void CloseHidUnit(UnitLinkState& link) { link.hid.io().close(); }
 
 bool IsHidReaderRunning(const UnitLinkState& link) { return link.readerRunning.load(std::memory_order_acquire); }
 

@@ -10,25 +10,25 @@
 #include "link/ports/HidPort.h"
 
 // The opened unit: a connection for reading and one for writing, opened per attempt.
-class CHidIO {
+class HidUnitConnections {
  public:
-  virtual ~CHidIO() = default;
+  virtual ~HidUnitConnections() = default;
 
   // Opens the unit through the chosen port. Returns the port's result.
-  OpenResult OpenDevice(std::uint16_t vendorId, std::uint16_t productId);
+  OpenResult openDevice(std::uint16_t vendorId, std::uint16_t productId);
   // One report; count includes the report id. Timeout means no report arrived in time.
-  ReadStatus ReadReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs);
-  bool WriteReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count);
+  ReadStatus readReport(std::uint8_t* buffer, std::size_t size, std::size_t& count, int timeoutMs);
+  bool writeReport(const std::uint8_t* buffer, std::size_t size, std::size_t& count);
   // Drops the write connection; the read connection stays until the next open replaces it.
-  void CloseWrite();
+  void closeWrite();
   // Cuts short the read under way, where the connection can: the link is stopping.
-  void InterruptRead();
+  void interruptRead();
   // Drops both connections: the unit is closed once no reader uses it any more.
-  void Close();
+  void close();
 
-  void SetPort(std::unique_ptr<HidPort> port);
+  void setPort(std::unique_ptr<HidPort> port);
   // The lock that guards the unit of the chosen port; empty when it needs none.
-  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const;
+  std::string lockName(std::uint16_t vendorId, std::uint16_t productId) const;
 
  private:
   std::unique_ptr<HidPort> m_port;
@@ -36,15 +36,15 @@ class CHidIO {
   std::atomic<std::shared_ptr<HidConnection>> m_write;
 };
 
-class CHidCmd {
+class HidCommandWriter {
  public:
-  virtual ~CHidCmd() = default;
+  virtual ~HidCommandWriter() = default;
   // Cuts the bytes into reports; returns whether the last report write succeeded.
-  bool WriteData(std::span<const std::uint8_t> bytes, std::size_t& written);
-  CHidIO& Io() { return m_io; }
+  bool writeData(std::span<const std::uint8_t> bytes, std::size_t& written);
+  HidUnitConnections& io() { return m_io; }
 
  private:
-  CHidIO m_io;
+  HidUnitConnections m_io;
 };
 
 struct UnitLinkState;

@@ -15,19 +15,19 @@ class JobQueue {
  public:
   JobQueue(LinkStatus& status, std::uint32_t job) : m_status(status), m_job(job) {}
 
-  void Queue(Input input) {
+  void queue(Input input) {
     std::lock_guard lock(m_mutex);
     m_waiting.push_back(std::move(input));
-    m_status.QueueJob(m_job);
+    m_status.queueJob(m_job);
   }
 
   // The oldest input; queues the bit again while more wait.
-  std::optional<Input> Take() {
+  std::optional<Input> take() {
     std::lock_guard lock(m_mutex);
     if (m_waiting.empty()) return std::nullopt;
     Input input = std::move(m_waiting.front());
     m_waiting.pop_front();
-    if (!m_waiting.empty()) m_status.QueueJob(m_job);
+    if (!m_waiting.empty()) m_status.queueJob(m_job);
     return input;
   }
 

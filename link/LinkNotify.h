@@ -38,13 +38,13 @@ class LinkListener {
  public:
   virtual ~LinkListener() = default;
   // Asynchronous (posted): parameter, settings loaded, link state, progress hide.
-  virtual void PostNotice(const LinkNotice& notice) = 0;
+  virtual void postNotice(const LinkNotice& notice) = 0;
   // Synchronous (sent): progress range, show and position; returns once handled.
-  virtual void SendNotice(const LinkNotice& notice) = 0;
+  virtual void sendNotice(const LinkNotice& notice) = 0;
   // Tells the user; blocks the calling link thread until the user has read it.
-  virtual void Report(const LinkReport& report) = 0;
+  virtual void report(const LinkReport& report) = 0;
   // A queued job (one LINK_REQ_ bit) has ended; ok is false when it reported a failure.
-  virtual void JobFinished(std::uint32_t job, bool ok) = 0;
+  virtual void jobFinished(std::uint32_t job, bool ok) = 0;
 };
 
 struct UnitLinkState;

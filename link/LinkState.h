@@ -18,15 +18,15 @@ struct LinkStatus {
   std::atomic<std::uint32_t> requests{0};  // jobs queued for the worker
   std::atomic<std::uint8_t> ending{0};    // StopLink is coming: no link thread waits for its listener
 
-  bool IsRunning() const { return running.load(std::memory_order_acquire) != 0; }
-  bool IsEnding() const { return ending.load(std::memory_order_acquire) != 0; }
-  bool IsUp() const { return up.load(std::memory_order_acquire) == 1; }
+  bool isRunning() const { return running.load(std::memory_order_acquire) != 0; }
+  bool isEnding() const { return ending.load(std::memory_order_acquire) != 0; }
+  bool isUp() const { return up.load(std::memory_order_acquire) == 1; }
 
   // Queues a job: its inputs must be stored before.
-  void QueueJob(std::uint32_t job) { requests.fetch_or(job, std::memory_order_release); }
+  void queueJob(std::uint32_t job) { requests.fetch_or(job, std::memory_order_release); }
   // Takes a job if it is queued; in the same step raises the bits of `marks` (LINK_REQ_UPGRADING for
   // a transfer), so that nothing can clear them between the take and the start of the job.
-  bool TakeJob(std::uint32_t job, std::uint32_t marks = 0) {
+  bool takeJob(std::uint32_t job, std::uint32_t marks = 0) {
     std::uint32_t queued = requests.load(std::memory_order_relaxed);
     do {
       if ((queued & job) == 0) return false;

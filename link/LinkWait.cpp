@@ -3,7 +3,7 @@
 #include "link/UnitLinkState.h"
 
 bool WaitWhileLinkRuns(UnitLinkState& link, std::chrono::milliseconds timeout, const std::function<bool()>& done) {
-  const auto over = [&] { return done() || !link.status.IsRunning(); };
+  const auto over = [&] { return done() || !link.status.isRunning(); };
   std::unique_lock lock(link.waitMutex);
   if (timeout.count() < 0) {
     link.waitWake.wait(lock, over);

@@ -29,7 +29,7 @@ void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, Link
 
 void AcquireDeviceLock(UnitLinkState& link) {
   bool openProblemShown = false;
-  while (link.status.IsRunning()) {
+  while (link.status.isRunning()) {
     const UnitLockAttempt lock = TakeUnitLock(link);
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
@@ -51,31 +51,31 @@ void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
 bool CheckIdentity(UnitLinkState& link) {
-  while (link.device[PARAM_IDENTITY].Value() != UNIT_IDENTITY) {
+  while (link.device[PARAM_IDENTITY].value() != UNIT_IDENTITY) {
     RequestParamNow(link, PARAM_IDENTITY);
     ReportToUser(link, {LinkReportKind::WrongModel});
     SleepMs(link, 2000);
     if (!IsHidReaderRunning(link) || link.unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
-    if (!link.status.IsUp()) break;
+    if (!link.status.isUp()) break;
   }
   return true;
 }
 
 void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
-  while (writeScan < PARAM_COUNT && !link.edit[writeScan].IsFlagSet()) ++writeScan;
+  while (writeScan < PARAM_COUNT && !link.edit[writeScan].isFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
   ReplyWait wait(link);
   FlushDirtyParams(link, WRITE_BATCH_PAIRS);
   SleepMs(link, 10);
-  if (wait.Wait(200) == WaitResult::TimedOut && !IsHidReaderRunning(link)) {
+  if (wait.wait(200) == WaitResult::TimedOut && !IsHidReaderRunning(link)) {
     ProgressHide(link);
     link.status.up.store(0, std::memory_order_release);
   }
 }
 
 void ReadRequestedParams(UnitLinkState& link) {
-  for (ParamId id = 0; id < PARAM_COUNT && link.status.IsRunning(); ++id) {
+  for (ParamId id = 0; id < PARAM_COUNT && link.status.isRunning(); ++id) {
     if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
     RequestParamNow(link, id);
     link.device[id].request.store(0, std::memory_order_release);
@@ -104,11 +104,11 @@ constexpr QueuedJob QUEUED_JOBS[] = {
 bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
-    if (!link.status.TakeJob(job.bit, job.marks)) continue;
+    if (!link.status.takeJob(job.bit, job.marks)) continue;
     SetProgressJob(link, job.bit);
     const bool ok = job.run(link);
     SetProgressJob(link, 0);
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.IsRunning()) PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.isRunning()) PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
     NotifyJobFinished(link, job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
@@ -135,7 +135,7 @@ void Pace(UnitLinkState& link, int& loopCounter) {
 void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
-  while (link.status.IsUp()) {
+  while (link.status.isUp()) {
     FlushDirtyPass(link, writeScan);
     ReadRequestedParams(link);
     NotifyFreshParams(link);
@@ -147,13 +147,13 @@ void MainLoop(UnitLinkState& link) {
 bool Connect(UnitLinkState& link) {
   for (;;) {
     SleepMs(link, 10);
-    link.parser.Reset();
+    link.parser.reset();
     link.lastReplyTick.store(TickMs(), std::memory_order_release);
     ConnectDevice(link);
-    if (!link.status.IsRunning()) return false;
+    if (!link.status.isRunning()) return false;
     link.status.up.store(1, std::memory_order_release);
-    if (CheckIdentity(link)) return link.status.IsRunning();
-    if (!link.status.IsRunning()) return false;
+    if (CheckIdentity(link)) return link.status.isRunning();
+    if (!link.status.isRunning()) return false;
   }
 }
 
@@ -162,37 +162,37 @@ void LoadEverything(UnitLinkState& link) {
   SleepMs(link, 10);
   ClearParamFlags(link, 0, PARAM_COUNT - 1);
   ReadAllAndRefresh(link);
-  if (!link.status.IsRunning()) return;
+  if (!link.status.isRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     ParamRecord& edit = link.edit[id];
-    std::int32_t shown = edit.Value();
-    if (!edit.IsFlagSet()) edit.value.compare_exchange_strong(shown, link.device[id].Value(), std::memory_order_relaxed);
+    std::int32_t shown = edit.value();
+    if (!edit.isFlagSet()) edit.held.compare_exchange_strong(shown, link.device[id].value(), std::memory_order_relaxed);
   }
 }
 
 }  // namespace
 
 void ConnectDevice(UnitLinkState& link) {
-  if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
+  if (link.status.isRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
   CloseHidDevice(link);
   SleepMs(link, 100);
   link.status.up.store(0, std::memory_order_release);
   AcquireDeviceLock(link);
-  while (!link.status.IsUp() && link.status.IsRunning()) {
-    const OpenResult opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  while (!link.status.isUp() && link.status.isRunning()) {
+    const OpenResult opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(link, opened);
     if (opened.status == OpenStatus::Opened) {
       StartHidReader(link);
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
-      link.device[PARAM_IDENTITY].ClearFlag();
+      link.device[PARAM_IDENTITY].clearFlag();
       {
         ReplyWait wait(link);
         RequestParamNow(link, PARAM_IDENTITY);
-        wait.Wait(500);
+        wait.wait(500);
       }
-      if (link.device[PARAM_IDENTITY].IsFlagSet()) {
+      if (link.device[PARAM_IDENTITY].isFlagSet()) {
         NotifyLinkState(link, LINK_STATE_CONNECTED);
         link.status.up.store(1, std::memory_order_release);
       }
@@ -208,11 +208,11 @@ void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
     ClearParamTables(link);
     link.accessProblemShown = false;
   }
-  for (bool connected = unitOpen; link.status.IsRunning() && (connected || Connect(link)); connected = false) {
+  for (bool connected = unitOpen; link.status.isRunning() && (connected || Connect(link)); connected = false) {
     LoadEverything(link);
-    if (link.status.IsUp()) MainLoop(link);
+    if (link.status.isUp()) MainLoop(link);
     link.status.up.store(0, std::memory_order_release);
-    if (link.status.IsRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
+    if (link.status.isRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
   }
 }
 
@@ -221,7 +221,7 @@ namespace {
 bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
   if (link.worker.joinable()) return true;
   SetLinkListener(link, listener);
-  link.replySemaphore.Reset();
+  link.replySemaphore.reset();
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
   const bool wasRunning = link.status.running.exchange(1, std::memory_order_acq_rel) != 0;
@@ -246,11 +246,11 @@ void StopLink(UnitLinkState& link) {
   link.status.running.store(0, std::memory_order_release);
   WakeLinkWaits(link);
   if (link.worker.joinable()) {
-    link.replySemaphore.Release();
+    link.replySemaphore.release();
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
     link.worker.join();
   }
-  link.hid.Io().InterruptRead();
+  link.hid.io().interruptRead();
   JoinHidReader(link);
   // A stopped link does not use the unit: both connections are closed before the lock lets another
   // program take it.
@@ -261,12 +261,12 @@ void StopLink(UnitLinkState& link) {
 }
 
 bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
-  if (!link.status.IsUp()) return false;
+  if (!link.status.isUp()) return false;
   SetParam(link, id, value);
   link.status.ending.store(1, std::memory_order_release);
   WakeLinkWaits(link);
   const ParamRecord& edit = link.edit[id];
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (edit.IsFlagSet() && link.status.IsUp() && std::chrono::steady_clock::now() < deadline) SleepMs(link, CONFIRM_POLL_MS);
-  return !edit.IsFlagSet() && !edit.WasAbandoned();
+  while (edit.isFlagSet() && link.status.isUp() && std::chrono::steady_clock::now() < deadline) SleepMs(link, CONFIRM_POLL_MS);
+  return !edit.isFlagSet() && !edit.wasAbandoned();
 }

@@ -33,8 +33,8 @@ void SendDspMessage(UnitLinkState& link, std::uint8_t code, std::span<const std:
 }
 
 WaitResult WaitForReply(UnitLinkState& link, int timeoutMs) {
-  if (!IsHidReaderRunning(link) || !link.status.IsRunning()) return WaitResult::Signalled;
-  return link.replySemaphore.TryAcquireFor(std::chrono::milliseconds(timeoutMs)) ? WaitResult::Signalled : WaitResult::TimedOut;
+  if (!IsHidReaderRunning(link) || !link.status.isRunning()) return WaitResult::Signalled;
+  return link.replySemaphore.tryAcquireFor(std::chrono::milliseconds(timeoutMs)) ? WaitResult::Signalled : WaitResult::TimedOut;
 }
 
 ReplyWait::ReplyWait(UnitLinkState& link) : m_link(link) { m_link.waitingForReply.store(1, std::memory_order_release); }
@@ -44,7 +44,7 @@ ReplyWait::~ReplyWait() { m_link.waitingForReply.store(0, std::memory_order_rele
 WaitResult ExchangeDspMessage(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs) {
   ReplyWait wait(link);
   SendDspMessage(link, code, payload);
-  return wait.Wait(timeoutMs);
+  return wait.wait(timeoutMs);
 }
 
 bool ExchangeUntil(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, int timeoutMs, const std::function<bool()>& arrived) {
@@ -58,7 +58,7 @@ bool ExchangeUntil(UnitLinkState& link, const std::function<void()>& send, int t
   for (;;) {
     if (arrived()) return true;
     const std::int64_t left = deadline - TickMs();
-    if (left <= 0 || !link.status.IsRunning() || !IsHidReaderRunning(link)) return false;
-    if (wait.Wait(static_cast<int>(left)) == WaitResult::TimedOut) return arrived();
+    if (left <= 0 || !link.status.isRunning() || !IsHidReaderRunning(link)) return false;
+    if (wait.wait(static_cast<int>(left)) == WaitResult::TimedOut) return arrived();
   }
 }

@@ -26,7 +26,7 @@ class ReplyWait {
   ~ReplyWait();
   ReplyWait(const ReplyWait&) = delete;
   ReplyWait& operator=(const ReplyWait&) = delete;
-  WaitResult Wait(int timeoutMs) { return WaitForReply(m_link, timeoutMs); }
+  WaitResult wait(int timeoutMs) { return WaitForReply(m_link, timeoutMs); }
 
  private:
   UnitLinkState& m_link;

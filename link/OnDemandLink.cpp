@@ -49,7 +49,7 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
       return result;
     }
     if (lock.status == LockStatus::Taken) {
-      opened = link.hid.Io().OpenDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
       if (opened.status == OpenStatus::Opened) return {};
       if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
     }
@@ -66,12 +66,12 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
 // Asks for the identity until it arrives, the unit goes away or answerBy passes.
 OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
   ParamRecord& identity = link.device[PARAM_IDENTITY];
-  identity.ClearFlag();
-  while (!identity.IsFlagSet()) {
+  identity.clearFlag();
+  while (!identity.isFlagSet()) {
     if (!IsHidReaderRunning(link)) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    ExchangeUntil(link, [&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.IsFlagSet(); });
+    ExchangeUntil(link, [&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
   }
   return OpenFailure::None;
 }
@@ -83,14 +83,14 @@ OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chron
   link.status.running.store(1, std::memory_order_release);
   link.status.up.store(0, std::memory_order_release);
   ClearParamTables(link);
-  link.parser.Reset();
-  link.replySemaphore.Reset();
+  link.parser.reset();
+  link.replySemaphore.reset();
   link.lastReplyTick.store(TickMs(), std::memory_order_release);
   OnDemandOpen result = OpenUnit(link, appearBy);
   if (result.failure != OpenFailure::None) return result;
   StartHidReader(link);
   result.failure = ReadIdentity(link, Clock::now() + answerWithin);
-  result.identity = link.device[PARAM_IDENTITY].Value();
+  result.identity = link.device[PARAM_IDENTITY].value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
   link.status.up.store(1, std::memory_order_release);
@@ -104,15 +104,15 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
   for (const ParamId id : ids) {
     if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
   }
-  for (const ParamId id : missing) link.device[id].ClearFlag();
-  const auto arrived = [&](ParamId id) { return link.device[id].IsFlagSet(); };
+  for (const ParamId id : missing) link.device[id].clearFlag();
+  const auto arrived = [&](ParamId id) { return link.device[id].isFlagSet(); };
   std::map<ParamId, Clock::time_point> askedAt;
   const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
     const auto asked = askedAt.find(id);
     return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
   };
   ReplyWait wait(link);
-  while (!missing.empty() && link.status.IsUp()) {
+  while (!missing.empty() && link.status.isUp()) {
     const Clock::time_point now = Clock::now();
     std::vector<ParamId> batch;
     for (const ParamId id : missing) {
@@ -124,7 +124,7 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
       for (const ParamId id : batch) askedAt[id] = now;
     }
     if (Clock::now() >= deadline) break;
-    wait.Wait(MillisecondsLeft(deadline, UNAWAITED_PAUSE_MS));
+    wait.wait(MillisecondsLeft(deadline, UNAWAITED_PAUSE_MS));
     std::erase_if(missing, arrived);
   }
   std::erase_if(missing, arrived);
@@ -133,8 +133,8 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
 
 std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
   for (const auto& [id, value] : writes) SetParam(link, id, value);
-  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].IsFlagSet(); }); };
-  for (auto before = pending(); before > 0 && link.status.IsUp(); before = pending()) {
+  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].isFlagSet(); }); };
+  for (auto before = pending(); before > 0 && link.status.isUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
     ExchangeUntil(link, [&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
@@ -142,7 +142,7 @@ std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const Param
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {
     const ParamRecord& edit = link.edit[write.id];
-    outcomes.push_back(edit.IsFlagSet() ? WriteOutcome::TimedOut : edit.WasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
+    outcomes.push_back(edit.isFlagSet() ? WriteOutcome::TimedOut : edit.wasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
   }
   return outcomes;
 }

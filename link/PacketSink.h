@@ -6,5 +6,5 @@
 class PacketSink {
  public:
   virtual ~PacketSink() = default;
-  virtual void OnPacket(std::span<const std::uint8_t> payload) = 0;
+  virtual void onPacket(std::span<const std::uint8_t> payload) = 0;
 };

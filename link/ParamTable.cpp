@@ -18,10 +18,10 @@ constexpr std::size_t READ_BATCH_BYTES = 25;
 // counter restarts and the flag is dropped (a write abandoned, or a value due to be read again).
 // Returns true when a set flag was dropped.
 bool CountPass(ParamRecord& record) {
-  const std::int8_t seen = record.FlagState();
+  const std::int8_t seen = record.flagState();
   if (record.counter.fetch_add(1, std::memory_order_relaxed) < GIVE_UP_PASSES) return false;
   record.counter.store(0, std::memory_order_relaxed);
-  return seen > 0 && record.ClearFlagIf(seen);
+  return seen > 0 && record.clearFlagIf(seen);
 }
 
 void CountWritePass(ParamRecord& record) {
@@ -45,11 +45,11 @@ class Batch {
  public:
   Batch(int maxEntries, std::size_t maxBytes) : m_left(maxEntries), m_maxBytes(maxBytes) {}
   // Adds an entry of words; false once the batch is full.
-  bool Add(std::initializer_list<int> words) {
+  bool add(std::initializer_list<int> words) {
     for (const int word : words) AppendWord(m_bytes, word);
     return --m_left != 0 && m_bytes.size() <= m_maxBytes;
   }
-  const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+  const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
 
  private:
   int m_left;
@@ -69,15 +69,15 @@ void ScanFromCursor(std::atomic<int>& cursor, Visit visit) {
 
 }  // namespace
 
-void ParamRecord::Clear() {
-  value.store(0, std::memory_order_relaxed);
+void ParamRecord::clear() {
+  held.store(0, std::memory_order_relaxed);
   counter.store(0, std::memory_order_relaxed);
   flag.store(0, std::memory_order_relaxed);
   abandoned.store(0, std::memory_order_relaxed);
   request.store(0, std::memory_order_release);
 }
 
-void ParamRecord::RaiseFlag() {
+void ParamRecord::raiseFlag() {
   std::int8_t seen = flag.load(std::memory_order_relaxed);
   std::int8_t raised = 1;
   do {
@@ -85,18 +85,18 @@ void ParamRecord::RaiseFlag() {
   } while (!flag.compare_exchange_weak(seen, raised, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
-void ParamRecord::StartWrite(std::int32_t v) {
+void ParamRecord::startWrite(std::int32_t v) {
   counter.store(0, std::memory_order_relaxed);
   abandoned.store(0, std::memory_order_relaxed);
-  StoreValue(v);
-  RaiseFlag();
+  storeValue(v);
+  raiseFlag();
 }
 
 // A new edit starts its record's count of passes afresh: however long the record went without an
 // acknowledgement before, the edit gets its full share of retries.
-void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) { link.edit[id].StartWrite(value); }
+void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) { link.edit[id].startWrite(value); }
 
-std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].Value(); }
+std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].value(); }
 
 void RequestParamRead(UnitLinkState& link, ParamId id) { link.device[id].request.store(1, std::memory_order_release); }
 
@@ -126,19 +126,19 @@ void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
   ScanFromCursor(link.writeCursor, [&](ParamId id) {
     ParamRecord& record = link.edit[id];
     CountWritePass(record);
-    if (!record.IsFlagSet()) return true;
-    const std::int32_t value = record.Value();
+    if (!record.isFlagSet()) return true;
+    const std::int32_t value = record.value();
     // The name query travels alone; pairs collected so far stay dirty for a later batch.
     if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
       nameQuery = value;
       return false;
     }
-    return pairs.Add({id, value});
+    return pairs.add({id, value});
   });
   if (nameQuery) {
     SendModeNameQuery(link, *nameQuery);
-  } else if (!pairs.Bytes().empty()) {
-    SendDspMessage(link, DSP_CMD_WRITE, pairs.Bytes());
+  } else if (!pairs.bytes().empty()) {
+    SendDspMessage(link, DSP_CMD_WRITE, pairs.bytes());
   }
 }
 
@@ -147,13 +147,13 @@ void RequestUnreadParams(UnitLinkState& link, int maxIds) {
   ScanFromCursor(link.readCursor, [&](ParamId id) {
     ParamRecord& record = link.device[id];
     CountPass(record);
-    return record.IsFlagSet() || ids.Add({id});
+    return record.isFlagSet() || ids.add({id});
   });
-  if (!ids.Bytes().empty()) SendDspMessage(link, DSP_CMD_READ, ids.Bytes());
+  if (!ids.bytes().empty()) SendDspMessage(link, DSP_CMD_READ, ids.bytes());
 }
 
 void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].TakeFlag()) PostLinkNotify(link, LinkNoticeKind::Param, id);
+  if (link.device[id].takeFlag()) PostLinkNotify(link, LinkNoticeKind::Param, id);
 }
 
 void NotifyFreshParams(UnitLinkState& link) {
@@ -162,21 +162,21 @@ void NotifyFreshParams(UnitLinkState& link) {
 
 void ClearParamTables(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) {
-    link.edit[id].Clear();
-    link.device[id].Clear();
+    link.edit[id].clear();
+    link.device[id].clear();
   }
 }
 
 void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last) {
   for (ParamId id = first; id <= last; ++id) {
-    link.edit[id].ClearFlag();
-    link.device[id].ClearFlag();
+    link.edit[id].clearFlag();
+    link.device[id].clearFlag();
   }
 }
 
 int CountFreshParams(const UnitLinkState& link) {
   int count = 0;
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += link.device[id].IsFlagSet() ? 1 : 0;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += link.device[id].isFlagSet() ? 1 : 0;
   return count;
 }
 
@@ -186,10 +186,10 @@ void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count) {
     if (id < 0 || id >= PARAM_COUNT) continue;
     ParamRecord& edit = link.edit[id];
     // The flag is looked at before the value: an edit made after that is not taken as echoed.
-    const std::int8_t seen = edit.FlagState();
-    if (edit.Value() != value) continue;
-    link.device[id].StoreValue(value);
-    if (!edit.ClearFlagIf(seen)) continue;
+    const std::int8_t seen = edit.flagState();
+    if (edit.value() != value) continue;
+    link.device[id].storeValue(value);
+    if (!edit.clearFlagIf(seen)) continue;
     edit.counter.store(0, std::memory_order_relaxed);
     edit.abandoned.store(0, std::memory_order_release);
   }
@@ -199,7 +199,7 @@ void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count) {
   for (int i = 0; i < count; ++i) {
     const auto [id, value] = pairs[i];
     if (id < 0 || id > PARAM_IDENTITY) continue;
-    link.device[id].StoreValue(value);
-    link.device[id].RaiseFlag();
+    link.device[id].storeValue(value);
+    link.device[id].raiseFlag();
   }
 }

@@ -15,26 +15,26 @@ using ParamId = int;
 // clear it only if nobody raised it again since they looked (ClearFlagIf): a new edit made while its
 // old value is being echoed or given up stays pending.
 struct ParamRecord {
-  std::atomic<std::int32_t> value{0};
+  std::atomic<std::int32_t> held{0};
   std::atomic<std::int32_t> counter{0};    // scanner passes since the last acknowledgement or give-up
   std::atomic<std::int8_t> flag{0};        // edit table: dirty; device table: fresh
   std::atomic<std::int8_t> request{0};     // device table: a page asks for one read
   std::atomic<std::int8_t> abandoned{0};   // edit table: the last write was given up unacknowledged
 
-  bool IsFlagSet() const { return flag.load(std::memory_order_acquire) > 0; }
-  std::int8_t FlagState() const { return flag.load(std::memory_order_acquire); }
-  void RaiseFlag();
-  void ClearFlag() { flag.store(0, std::memory_order_release); }
+  bool isFlagSet() const { return flag.load(std::memory_order_acquire) > 0; }
+  std::int8_t flagState() const { return flag.load(std::memory_order_acquire); }
+  void raiseFlag();
+  void clearFlag() { flag.store(0, std::memory_order_release); }
   // Clears the flag if it still holds `seen`; true when it did.
-  bool ClearFlagIf(std::int8_t seen) { return flag.compare_exchange_strong(seen, 0, std::memory_order_acq_rel); }
+  bool clearFlagIf(std::int8_t seen) { return flag.compare_exchange_strong(seen, 0, std::memory_order_acq_rel); }
   // Clears the flag and tells whether it was set.
-  bool TakeFlag() { return flag.exchange(0, std::memory_order_acq_rel) > 0; }
+  bool takeFlag() { return flag.exchange(0, std::memory_order_acq_rel) > 0; }
   // A new write of the edit table: a full share of retries, then the value, then the dirty flag.
-  void StartWrite(std::int32_t v);
-  bool WasAbandoned() const { return abandoned.load(std::memory_order_acquire) != 0; }
-  std::int32_t Value() const { return value.load(std::memory_order_relaxed); }
-  void StoreValue(std::int32_t v) { value.store(v, std::memory_order_relaxed); }
-  void Clear();
+  void startWrite(std::int32_t v);
+  bool wasAbandoned() const { return abandoned.load(std::memory_order_acquire) != 0; }
+  std::int32_t value() const { return held.load(std::memory_order_relaxed); }
+  void storeValue(std::int32_t v) { held.store(v, std::memory_order_relaxed); }
+  void clear();
 };
 
 using ParamTable = std::array<ParamRecord, PARAM_RECORDS>;

@@ -61,9 +61,9 @@ std::vector<OutOfRangeValue> PresetValuesOutOfRange(const PresetValues& values) 
   std::vector<OutOfRangeValue> outside;
   for (int id = 0; id < PARAM_COUNT; ++id) {
     const std::int32_t value = values[static_cast<std::size_t>(id)];
-    if (PresetLoadSends(id) && !ParamRangeOf(id).Contains(value)) outside.push_back({id, value});
+    if (PresetLoadSends(id) && !ParamRangeOf(id).contains(value)) outside.push_back({id, value});
   }
   return outside;
 }
 
-bool PresetFileWriter::Commit(const PresetValues& values) { return m_file.Commit(EncodePreset(values)); }
+bool PresetFileWriter::commit(const PresetValues& values) { return m_file.commit(EncodePreset(values)); }

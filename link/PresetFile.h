@@ -53,9 +53,9 @@ class PresetFileWriter {
   explicit PresetFileWriter(std::filesystem::path path) : m_file(std::move(path)) {}
 
   // Creates the temporary file: false when the folder cannot be written.
-  bool Open() { return m_file.Open(); }
+  bool open() { return m_file.open(); }
   // Writes the values and puts the file in place.
-  bool Commit(const PresetValues& values);
+  bool commit(const PresetValues& values);
 
  private:
   FileReplacement m_file;

@@ -34,20 +34,20 @@ void StoreModeName(ModeNameBuffer& buffer, std::span<const std::uint8_t> payload
 // recall or store reply must not drop a name query written meanwhile.
 void SettleModeCommand(UnitLinkState& link, int kind) {
   ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
-  const std::int8_t seen = modeCommand.FlagState();
-  if ((modeCommand.Value() & 0xFF00) == kind) modeCommand.ClearFlagIf(seen);
+  const std::int8_t seen = modeCommand.flagState();
+  if ((modeCommand.value() & 0xFF00) == kind) modeCommand.clearFlagIf(seen);
 }
 
 // A name reply counts only for the mode asked for: a late answer to an earlier query must not be
 // taken for the name of the mode asked next.
 void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
   ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
-  std::int32_t asked = modeCommand.Value();
+  std::int32_t asked = modeCommand.value();
   if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
   StoreModeName(link.modeName, payload);
-  const std::int8_t seen = modeCommand.FlagState();
-  if (modeCommand.value.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.ClearFlagIf(seen);
-  link.device[PARAM_MODE_COMMAND].RaiseFlag();
+  const std::int8_t seen = modeCommand.flagState();
+  if (modeCommand.held.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.clearFlagIf(seen);
+  link.device[PARAM_MODE_COMMAND].raiseFlag();
 }
 
 void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
@@ -56,7 +56,7 @@ void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
       SettleModeCommand(link, MODE_CMD_RECALL);
-      link.device[PARAM_MODE_COMMAND].RaiseFlag();
+      link.device[PARAM_MODE_COMMAND].raiseFlag();
       link.recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
@@ -88,12 +88,12 @@ void OnValidFrame(UnitLinkState& link, const DspFrameView& frame) {
   link.unansweredSends.store(0, std::memory_order_relaxed);
   link.lastReplyTick.store(TickMs(), std::memory_order_release);
   Dispatch(link, frame);
-  if (link.waitingForReply.load(std::memory_order_acquire)) link.replySemaphore.Release();
+  if (link.waitingForReply.load(std::memory_order_acquire)) link.replySemaphore.release();
 }
 
 }  // namespace
 
-void ReceiveParser::Parse(const std::uint8_t* bytes, std::size_t count) {
+void ReceiveParser::parse(const std::uint8_t* bytes, std::size_t count) {
   if (m_resetRequested.exchange(false, std::memory_order_acq_rel)) m_fill = 0;
   for (std::size_t i = 0; i < count; ++i) {
     // A full buffer restarts from its beginning.

@@ -20,10 +20,10 @@ struct UnitLinkState;
 class ReceiveParser : public PacketSink {
  public:
   explicit ReceiveParser(UnitLinkState& link) : m_link(link) {}
-  void OnPacket(std::span<const std::uint8_t> payload) override { Parse(payload.data(), payload.size()); }
-  void Parse(const std::uint8_t* bytes, std::size_t count);
+  void onPacket(std::span<const std::uint8_t> payload) override { parse(payload.data(), payload.size()); }
+  void parse(const std::uint8_t* bytes, std::size_t count);
   // Empties the receive buffer (at each connection attempt); any thread, taken up by the next Parse.
-  void Reset() { m_resetRequested.store(true, std::memory_order_release); }
+  void reset() { m_resetRequested.store(true, std::memory_order_release); }
 
  private:
   UnitLinkState& m_link;

@@ -1,6 +1,6 @@
 #include "link/ReplySemaphore.h"
 
-void ReplySemaphore::Release() {
+void ReplySemaphore::release() {
   {
     std::lock_guard lock(m_mutex);
     m_count = true;
@@ -8,14 +8,14 @@ void ReplySemaphore::Release() {
   m_released.notify_one();
 }
 
-bool ReplySemaphore::TryAcquireFor(std::chrono::milliseconds timeout) {
+bool ReplySemaphore::tryAcquireFor(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
   if (!m_released.wait_for(lock, timeout, [this] { return m_count; })) return false;
   m_count = false;
   return true;
 }
 
-void ReplySemaphore::Reset() {
+void ReplySemaphore::reset() {
   std::lock_guard lock(m_mutex);
   m_count = false;
 }

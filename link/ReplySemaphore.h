@@ -6,10 +6,10 @@
 // A semaphore with maximum count 1: a release while the count is already 1 is lost.
 class ReplySemaphore {
  public:
-  void Release();
+  void release();
   // True when acquired within the timeout.
-  bool TryAcquireFor(std::chrono::milliseconds timeout);
-  void Reset();
+  bool tryAcquireFor(std::chrono::milliseconds timeout);
+  void reset();
 
  private:
   std::mutex m_mutex;

@@ -6,14 +6,14 @@
 
 UnitLockAttempt TakeUnitLock(UnitLinkState& link) {
   UnitLockAttempt attempt;
-  attempt.name = link.hid.Io().LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  attempt.name = link.hid.io().lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   if (attempt.name.empty()) {
     link.unitLock.reset();
     attempt.status = LockStatus::Taken;
     return attempt;
   }
-  if (!link.unitLock || link.unitLock->Name() != attempt.name) link.unitLock.emplace(attempt.name, SharedLockFolder());
-  const LockResult lock = link.unitLock->TryAcquire();
+  if (!link.unitLock || link.unitLock->name() != attempt.name) link.unitLock.emplace(attempt.name, SharedLockFolder());
+  const LockResult lock = link.unitLock->tryAcquire();
   attempt.status = lock.status;
   attempt.detail = lock.detail;
   return attempt;

@@ -27,59 +27,59 @@ class UnitLink {
   UnitLink& operator=(const UnitLink&) = delete;
 
   // The port the unit is opened through; none closes it.
-  void SetPort(std::unique_ptr<HidPort> port);
+  void setPort(std::unique_ptr<HidPort> port);
 
   // The worker and its notifications (link/LinkWorker.h).
-  bool Start(LinkListener* listener);
-  bool StartOnOpenUnit(LinkListener* listener);
-  void Stop();
-  bool WriteBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
-  bool IsRunning() const;
+  bool start(LinkListener* listener);
+  bool startOnOpenUnit(LinkListener* listener);
+  void stop();
+  bool writeBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
+  bool isRunning() const;
   // A unit is connected and passed the identity check.
-  bool IsUp() const;
+  bool isUp() const;
   // WriteBeforeStop was called: no link thread waits for its listener any more.
-  bool IsEnding() const;
+  bool isEnding() const;
   // A wait that ends once done() holds or the link stops (link/LinkWait.h), for a listener's call
   // that a link thread waits for; WakeWaits makes such waits look at their condition again.
-  bool WaitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
-  void WakeWaits();
+  bool waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
+  void wakeWaits();
 
   // The two tables: what the editor wants the unit to hold, and what the unit last confirmed.
-  ParamRecord& Edited(ParamId id);
-  ParamRecord& Device(ParamId id);
-  void SetParam(ParamId id, std::int32_t value);
-  std::int32_t GetParam(ParamId id) const;
-  void RequestParamRead(ParamId id);
+  ParamRecord& edited(ParamId id);
+  ParamRecord& device(ParamId id);
+  void setParam(ParamId id, std::int32_t value);
+  std::int32_t getParam(ParamId id) const;
+  void requestParamRead(ParamId id);
 
   // Queued jobs (link/JobInputs.h, link/LinkState.h).
-  void QueueJob(std::uint32_t job);
-  void QueuePresetSave(const std::string& path);
-  void QueuePresetLoad(const std::string& path);
-  void QueueModeRecall(int mode);
-  ModeNameCheck PrepareModeStore(int mode, const std::string& name);
+  void queueJob(std::uint32_t job);
+  void queuePresetSave(const std::string& path);
+  void queuePresetLoad(const std::string& path);
+  void queueModeRecall(int mode);
+  ModeNameCheck prepareModeStore(int mode, const std::string& name);
   // The mode-name buffer, trimmed as shown (link/ModeName.h) or as it is.
-  std::string TrimModeName();
-  std::string ModeName() const;
-  int UnconfirmedValuesOfLastFileJob() const;
+  std::string trimModeName();
+  std::string modeName() const;
+  int unconfirmedValuesOfLastFileJob() const;
 
   // Firmware upgrade (link/FirmwareUpgrade.h).
-  void SetUpgradeJob(int target, const std::string& path, std::int32_t pageSize);
-  bool UpgradeBusy() const;
+  void setUpgradeJob(int target, const std::string& path, std::int32_t pageSize);
+  bool upgradeBusy() const;
   // An upgrade transfer is under way.
-  bool UpgradeTransferring() const;
-  void CancelUpgrade();
+  bool upgradeTransferring() const;
+  void cancelUpgrade();
 
   // The link without its worker (link/OnDemandLink.h).
-  OnDemandOpen OpenOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin);
-  std::vector<ParamId> ReadParams(std::span<const ParamId> ids, LinkDeadline deadline);
-  std::vector<WriteOutcome> WriteParams(std::span<const ParamPair> writes, LinkDeadline deadline);
-  bool FetchModeName(int mode, LinkDeadline deadline);
+  OnDemandOpen openOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin);
+  std::vector<ParamId> readParams(std::span<const ParamId> ids, LinkDeadline deadline);
+  std::vector<WriteOutcome> writeParams(std::span<const ParamPair> writes, LinkDeadline deadline);
+  bool fetchModeName(int mode, LinkDeadline deadline);
   // The mode commands, sent until acknowledged (link/BulkOperations.h).
-  bool SendModeRecall(int mode);
-  bool SendModeStore();
+  bool sendModeRecall(int mode);
+  bool sendModeStore();
 
   // The link's own state, for what drives the link's parts directly (tests, benchmarks).
-  UnitLinkState& State() { return *m_state; }
+  UnitLinkState& state() { return *m_state; }
 
  private:
   std::unique_ptr<UnitLinkState> m_state;

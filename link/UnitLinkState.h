@@ -64,7 +64,7 @@ struct UnitLinkState {
 
   // The unit: its connections, the reader that feeds the parser, and the lock that keeps other
   // programs off it (taken and released by the thread that opens the unit).
-  CHidCmd hid;
+  HidCommandWriter hid;
   ReceiveParser parser;
   std::atomic<bool> readerRunning{false};
   std::thread reader;

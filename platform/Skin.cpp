@@ -33,7 +33,7 @@ void DrawPicturePart(QPainter& painter, const QRectF& target, const QImage& pict
   painter.drawImage(target, picture, QRectF(source.topLeft() * ratio, source.size() * ratio));
 }
 
-const QImage& SkinImage::At(qreal devicePixelRatio) {
+const QImage& SkinImage::at(qreal devicePixelRatio) {
   const int scale = SkinScale(devicePixelRatio);
   if (scale != m_scale) {
     m_image = LoadSkinPicture(m_folder, m_id, devicePixelRatio);
@@ -42,4 +42,4 @@ const QImage& SkinImage::At(qreal devicePixelRatio) {
   return m_image;
 }
 
-const QImage& SkinImage::ForPainter(const QPainter& painter) { return At(painter.device()->devicePixelRatio()); }
+const QImage& SkinImage::forPainter(const QPainter& painter) { return at(painter.device()->devicePixelRatio()); }

@@ -64,9 +64,9 @@ class SkinImage {
   SkinImage() = default;
   SkinImage(SkinFolder folder, int id) : m_folder(folder), m_id(id) {}
 
-  const QImage& At(qreal devicePixelRatio);
+  const QImage& at(qreal devicePixelRatio);
   // At the pixel ratio of the painter's device.
-  const QImage& ForPainter(const QPainter& painter);
+  const QImage& forPainter(const QPainter& painter);
 
  private:
   SkinFolder m_folder = SkinFolder::Png;

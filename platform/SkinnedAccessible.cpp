@@ -8,21 +8,21 @@ namespace {
 
 class SkinnedAccessible : public QAccessibleWidget {
  public:
-  explicit SkinnedAccessible(CSkinnedControl* control) : QAccessibleWidget(control, control->AccessibleRole()), m_control(control) {}
+  explicit SkinnedAccessible(SkinnedControl* control) : QAccessibleWidget(control, control->accessibleRole()), m_control(control) {}
 
   // Captions on two lines ("Gain:\n(db)") are read as one.
   QString text(QAccessible::Text which) const override {
-    if (which == QAccessible::Name) return m_control->AccessibleText().simplified();
+    if (which == QAccessible::Name) return m_control->accessibleText().simplified();
     return QAccessibleWidget::text(which);
   }
 
  private:
-  CSkinnedControl* m_control;
+  SkinnedControl* m_control;
 };
 
 // The skinned controls have no meta-object of their own: they are known by their C++ type.
 QAccessibleInterface* SkinnedFactory(const QString&, QObject* object) {
-  auto* control = dynamic_cast<CSkinnedControl*>(object);
+  auto* control = dynamic_cast<SkinnedControl*>(object);
   return control != nullptr ? new SkinnedAccessible(control) : nullptr;
 }
 

@@ -17,13 +17,13 @@ bool ByKeyboard(Qt::FocusReason reason) {
 }
 }  // namespace
 
-CSkinnedControl::CSkinnedControl(QWidget* parent, int id) : QWidget(parent), m_id(id) {
+SkinnedControl::SkinnedControl(QWidget* parent, int id) : QWidget(parent), m_id(id) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   InstallSkinnedAccessibility();
 }
 
-void CSkinnedControl::AnnounceNameChange() {
+void SkinnedControl::announceNameChange() {
   if (!QAccessible::isActive()) return;
   QAccessibleEvent changed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
@@ -31,46 +31,46 @@ void CSkinnedControl::AnnounceNameChange() {
 
 // A press of a mouse button hides the focus mark, a key brings it back: the mark shows where the
 // keyboard acts, as long as the keyboard is what the user works with.
-bool CSkinnedControl::event(QEvent* event) {
+bool SkinnedControl::event(QEvent* event) {
   const bool keyboard = event->type() == QEvent::KeyPress;
   if ((keyboard || event->type() == QEvent::MouseButtonPress) && m_bKeyboardInUse != keyboard) {
     m_bKeyboardInUse = keyboard;
-    MarkStale();
+    markStale();
   }
   return QWidget::event(event);
 }
 
-void CSkinnedControl::focusInEvent(QFocusEvent* event) {
+void SkinnedControl::focusInEvent(QFocusEvent* event) {
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_bKeyboardInUse = ByKeyboard(event->reason());
-  MarkStale();
+  markStale();
   QWidget::focusInEvent(event);
 }
 
-void CSkinnedControl::focusOutEvent(QFocusEvent* event) {
-  MarkStale();
+void SkinnedControl::focusOutEvent(QFocusEvent* event) {
+  markStale();
   QWidget::focusOutEvent(event);
 }
 
-void CSkinnedControl::SetBackgroundDC(CMemDcClass* background) {
+void SkinnedControl::setBackgroundDc(SkinCanvas* background) {
   m_pBackgroundDC = background;
-  MarkBackgroundStale();
+  markBackgroundStale();
 }
 
-void CSkinnedControl::MarkStale() {
+void SkinnedControl::markStale() {
   m_bCacheValid = false;
   update();
 }
 
-void CSkinnedControl::MarkBackgroundStale() {
+void SkinnedControl::markBackgroundStale() {
   m_bBackgroundTaken = false;
-  MarkStale();
+  markStale();
 }
 
-void CSkinnedControl::resizeEvent(QResizeEvent*) { MarkBackgroundStale(); }
+void SkinnedControl::resizeEvent(QResizeEvent*) { markBackgroundStale(); }
 
-void CSkinnedControl::moveEvent(QMoveEvent*) { MarkBackgroundStale(); }
+void SkinnedControl::moveEvent(QMoveEvent*) { markBackgroundStale(); }
 
-void CSkinnedControl::Compose(qreal devicePixelRatio) {
+void SkinnedControl::compose(qreal devicePixelRatio) {
   // A hidden control gets no move or resize events: compare with where the snapshot was taken.
   const QPoint topLeft = mapTo(window(), QPoint(0, 0));
   const QSize pixels = size() * devicePixelRatio;
@@ -86,10 +86,10 @@ void CSkinnedControl::Compose(qreal devicePixelRatio) {
     m_snapshot = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_snapshot.setDevicePixelRatio(devicePixelRatio);
     m_snapshot.fill(NO_BACKGROUND);
-    if (m_pBackgroundDC != nullptr && m_pBackgroundDC->IsValid()) {
+    if (m_pBackgroundDC != nullptr && m_pBackgroundDC->isValid()) {
       QPainter painter(&m_snapshot);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackgroundDC->Image(), QRectF(topLeft, size()));
+      DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackgroundDC->image(), QRectF(topLeft, size()));
     }
   }
   // Recomposed into the same picture: a new one on every change would leave the heap fragmented.
@@ -101,23 +101,23 @@ void CSkinnedControl::Compose(qreal devicePixelRatio) {
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  DrawContent(painter);
-  if (ShowsFocusMark()) {
+  drawContent(painter);
+  if (showsFocusMark()) {
     painter.setPen(QPen(FOCUS_MARK, FOCUS_MARK_WIDTH));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(FOCUS_MARK_WIDTH / 2, FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2));
   }
 }
 
-void CSkinnedControl::paintEvent(QPaintEvent*) {
-  if (!IsReadyToPaint() || size().isEmpty()) return;
-  Compose(devicePixelRatio());
+void SkinnedControl::paintEvent(QPaintEvent*) {
+  if (!isReadyToPaint() || size().isEmpty()) return;
+  compose(devicePixelRatio());
   QPainter(this).drawImage(0, 0, m_composed);
 }
 
-void CSkinnedControl::PaintInto(QPainter& target, bool rootRelative) {
-  if (!IsReadyToPaint() || size().isEmpty()) return;
-  Compose(target.device()->devicePixelRatio());
+void SkinnedControl::paintInto(QPainter& target, bool rootRelative) {
+  if (!isReadyToPaint() || size().isEmpty()) return;
+  compose(target.device()->devicePixelRatio());
   const QPoint at = rootRelative ? mapTo(window(), QPoint(0, 0)) : pos();
   target.drawImage(at, m_composed);
 }

@@ -3,46 +3,46 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/MemDc.h"
+#include "platform/SkinCanvas.h"
 
 // Base of the skinned controls. A control keeps a snapshot of the page background under it and a
 // composed image (snapshot plus its own drawing), recomposes only when something it shows changed,
 // and paints by copying the composed image once. Both images have the pixel ratio of the device the
 // control is painted on, so that a screen of ratio 2 gets them at twice the resolution.
-class CSkinnedControl : public QWidget {
+class SkinnedControl : public QWidget {
  public:
-  CSkinnedControl(QWidget* parent, int id);
+  SkinnedControl(QWidget* parent, int id);
 
   // The control's number in its window.
-  int Id() const { return m_id; }
+  int id() const { return m_id; }
 
   // The page background, in the client coordinates of the top-level window; null shows light grey.
-  void SetBackgroundDC(CMemDcClass* background);
+  void setBackgroundDc(SkinCanvas* background);
   // Brings the composed image up to date for the target's pixel ratio and copies it into the target at
   // this control's place, relative to the top-level window (rootRelative) or to the parent.
-  void PaintInto(QPainter& target, bool rootRelative);
+  void paintInto(QPainter& target, bool rootRelative);
 
   // The control moved, was resized or got another background: take a new snapshot.
-  void MarkBackgroundStale();
+  void markBackgroundStale();
 
   // What a screen reader says the control is and what it is called (its caption as shown, in the
   // current language); by default the accessible name given to it.
-  virtual QAccessible::Role AccessibleRole() const { return QAccessible::Client; }
-  virtual QString AccessibleText() const { return accessibleName(); }
+  virtual QAccessible::Role accessibleRole() const { return QAccessible::Client; }
+  virtual QString accessibleText() const { return accessibleName(); }
   // The focus mark shows while the control holds the focus and the keyboard is in use.
-  bool ShowsFocusMark() const { return hasFocus() && m_bKeyboardInUse; }
+  bool showsFocusMark() const { return hasFocus() && m_bKeyboardInUse; }
 
  protected:
   // False until the control's skin is set up: it then paints nothing.
-  virtual bool IsReadyToPaint() const { return true; }
+  virtual bool isReadyToPaint() const { return true; }
   // Draws the control's content over the background snapshot, in client coordinates, on a device of
   // the pixel ratio being composed for (painter.device()).
-  virtual void DrawContent(QPainter& painter) = 0;
+  virtual void drawContent(QPainter& painter) = 0;
 
   // What the control shows has changed.
-  void MarkStale();
+  void markStale();
   // The caption changed: a screen reader that listens hears the new name.
-  void AnnounceNameChange();
+  void announceNameChange();
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -51,10 +51,10 @@ class CSkinnedControl : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
-  CMemDcClass* m_pBackgroundDC = nullptr;
+  SkinCanvas* m_pBackgroundDC = nullptr;
 
  private:
-  void Compose(qreal devicePixelRatio);
+  void compose(qreal devicePixelRatio);
 
   QImage m_snapshot;
   QPoint m_snapshotAt;

@@ -12,7 +12,7 @@ PanelControl CurrentMode() {
 }
 
 PanelCycler::PanelCycler(std::shared_ptr<SimUnit> unit, PanelControl control, std::chrono::milliseconds period)
-    : m_unit(std::move(unit)), m_control(std::move(control)), m_period(period), m_thread([this] { Run(); }) {}
+    : m_unit(std::move(unit)), m_control(std::move(control)), m_period(period), m_thread([this] { run(); }) {}
 
 PanelCycler::~PanelCycler() {
   {
@@ -23,16 +23,16 @@ PanelCycler::~PanelCycler() {
   m_thread.join();
 }
 
-void PanelCycler::Run() {
+void PanelCycler::run() {
   std::unique_lock lock(m_mutex);
-  while (!m_stopped.wait_for(lock, m_period, [this] { return m_stopping; })) Step();
+  while (!m_stopped.wait_for(lock, m_period, [this] { return m_stopping; })) step();
 }
 
-void PanelCycler::Step() {
+void PanelCycler::step() {
   const std::vector<std::uint16_t>& values = m_control.values;
   if (values.empty() || !IsDeviceParam(m_control.id)) return;
-  const std::uint16_t held = m_unit->Memory().current[static_cast<std::size_t>(m_control.id)];
+  const std::uint16_t held = m_unit->memory().current[static_cast<std::size_t>(m_control.id)];
   const auto at = std::find(values.begin(), values.end(), held);
   const std::uint16_t next = at == values.end() || at + 1 == values.end() ? values.front() : *(at + 1);
-  m_unit->ChangeValue(m_control.id, next);
+  m_unit->changeValue(m_control.id, next);
 }

@@ -29,8 +29,8 @@ class PanelCycler {
   PanelCycler& operator=(const PanelCycler&) = delete;
 
  private:
-  void Run();
-  void Step();
+  void run();
+  void step();
 
   std::shared_ptr<SimUnit> m_unit;
   PanelControl m_control;

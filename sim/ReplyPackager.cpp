@@ -26,24 +26,24 @@ bool ShowsFalseFrame(std::span<const std::uint8_t> stream, std::span<const std::
   return false;
 }
 
-ReplyPackager::ReplyPackager(const SimFaults& faults) { SetFaults(faults); }
+ReplyPackager::ReplyPackager(const SimFaults& faults) { setFaults(faults); }
 
-void ReplyPackager::SetFaults(const SimFaults& faults) {
+void ReplyPackager::setFaults(const SimFaults& faults) {
   m_faults = faults;
   m_random.seed(faults.seed);
 }
 
-bool ReplyPackager::LoseReply() { return Chance(m_faults.replyLossProbability); }
+bool ReplyPackager::loseReply() { return chance(m_faults.replyLossProbability); }
 
-bool ReplyPackager::Chance(double probability) {
+bool ReplyPackager::chance(double probability) {
   return probability > 0.0 && std::bernoulli_distribution(std::min(probability, 1.0))(m_random);
 }
 
-std::size_t ReplyPackager::Between(std::size_t low, std::size_t high) { return std::uniform_int_distribution<std::size_t>(low, high)(m_random); }
+std::size_t ReplyPackager::between(std::size_t low, std::size_t high) { return std::uniform_int_distribution<std::size_t>(low, high)(m_random); }
 
 // Random bytes without the frame start.
-std::vector<std::uint8_t> ReplyPackager::Filler(std::size_t low, std::size_t high) {
-  std::vector<std::uint8_t> bytes(Between(low, high));
+std::vector<std::uint8_t> ReplyPackager::filler(std::size_t low, std::size_t high) {
+  std::vector<std::uint8_t> bytes(between(low, high));
   std::uniform_int_distribution<int> byteValue(0, 254);
   for (std::uint8_t& byte : bytes) {
     const int value = byteValue(m_random);
@@ -54,62 +54,62 @@ std::vector<std::uint8_t> ReplyPackager::Filler(std::size_t low, std::size_t hig
 
 // A false start here announces a frame that runs on into the real one, so only a PC that steps past a
 // bad CRC byte by byte finds the real frame.
-std::vector<std::uint8_t> ReplyPackager::GarbageBefore() {
-  if (!m_faults.falseFrameStarts) return Filler(1, MAX_GARBAGE_BYTES);
-  std::vector<std::uint8_t> bytes = Filler(0, MAX_FILLER_AROUND_START);
+std::vector<std::uint8_t> ReplyPackager::garbageBefore() {
+  if (!m_faults.falseFrameStarts) return filler(1, MAX_GARBAGE_BYTES);
+  std::vector<std::uint8_t> bytes = filler(0, MAX_FILLER_AROUND_START);
   bytes.push_back(wire::FRAME_START);
-  bytes.push_back(static_cast<std::uint8_t>(Between(FALSE_LENGTH_MIN, FALSE_LENGTH_MAX)));
-  Append(bytes, Filler(0, MAX_FILLER_AROUND_START));
+  bytes.push_back(static_cast<std::uint8_t>(between(FALSE_LENGTH_MIN, FALSE_LENGTH_MAX)));
+  Append(bytes, filler(0, MAX_FILLER_AROUND_START));
   return bytes;
 }
 
 // A false start here is a whole frame with a wrong CRC: the PC keeps it until a later frame comes.
-std::vector<std::uint8_t> ReplyPackager::GarbageAfter() {
-  if (!m_faults.falseFrameStarts) return Filler(1, MAX_GARBAGE_BYTES);
-  std::vector<std::uint8_t> falseFrame{wire::FRAME_START, static_cast<std::uint8_t>(Between(FALSE_LENGTH_MIN, FALSE_LENGTH_MAX))};
-  Append(falseFrame, Filler(falseFrame[1] - 2u, falseFrame[1] - 2u));
+std::vector<std::uint8_t> ReplyPackager::garbageAfter() {
+  if (!m_faults.falseFrameStarts) return filler(1, MAX_GARBAGE_BYTES);
+  std::vector<std::uint8_t> falseFrame{wire::FRAME_START, static_cast<std::uint8_t>(between(FALSE_LENGTH_MIN, FALSE_LENGTH_MAX))};
+  Append(falseFrame, filler(falseFrame[1] - 2u, falseFrame[1] - 2u));
   const std::uint16_t wrongCrc = static_cast<std::uint16_t>(~wire::Crc16(falseFrame));
   falseFrame.push_back(static_cast<std::uint8_t>(wrongCrc >> 8));
   falseFrame.push_back(static_cast<std::uint8_t>(wrongCrc & 0xFF));
-  std::vector<std::uint8_t> bytes = Filler(0, MAX_FILLER_AROUND_START);
+  std::vector<std::uint8_t> bytes = filler(0, MAX_FILLER_AROUND_START);
   Append(bytes, falseFrame);
-  Append(bytes, Filler(0, MAX_FILLER_AROUND_START));
+  Append(bytes, filler(0, MAX_FILLER_AROUND_START));
   return bytes;
 }
 
-std::vector<std::uint8_t> ReplyPackager::Stream(const ReplyFrames& frames, bool garbage, std::vector<std::size_t>& starts) {
-  std::vector<std::uint8_t> stream;
+std::vector<std::uint8_t> ReplyPackager::stream(const ReplyFrames& frames, bool garbage, std::vector<std::size_t>& starts) {
+  std::vector<std::uint8_t> bytes;
   starts.clear();
   for (const std::vector<std::uint8_t>& frame : frames) {
-    if (garbage && Chance(m_faults.garbageProbability)) Append(stream, GarbageBefore());
-    starts.push_back(stream.size());
-    Append(stream, frame);
-    if (garbage && Chance(m_faults.trailingGarbageProbability)) Append(stream, GarbageAfter());
+    if (garbage && chance(m_faults.garbageProbability)) Append(bytes, garbageBefore());
+    starts.push_back(bytes.size());
+    Append(bytes, frame);
+    if (garbage && chance(m_faults.trailingGarbageProbability)) Append(bytes, garbageAfter());
   }
-  return stream;
+  return bytes;
 }
 
-std::vector<wire::Report> ReplyPackager::Package(const ReplyFrames& frames) {
+std::vector<wire::Report> ReplyPackager::package(const ReplyFrames& frames) {
   if (frames.empty()) return {};
   std::size_t framesSize = 0;
   for (const std::vector<std::uint8_t>& frame : frames) framesSize += frame.size();
   std::vector<std::size_t> starts;
-  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> bytes;
   // Garbage that would pass for a frame is drawn again; after a few tries the frames go out clean.
   for (int attempt = 0; attempt <= GARBAGE_ATTEMPTS; ++attempt) {
-    stream = Stream(frames, attempt < GARBAGE_ATTEMPTS, starts);
-    if (stream.size() == framesSize || !ShowsFalseFrame(stream, starts)) break;
+    bytes = stream(frames, attempt < GARBAGE_ATTEMPTS, starts);
+    if (bytes.size() == framesSize || !ShowsFalseFrame(bytes, starts)) break;
   }
 
-  std::size_t cut = stream.size();
+  std::size_t cut = bytes.size();
   if (m_faults.splitFrames) {
-    const std::size_t split = Between(0, frames.size() - 1);
-    cut = Between(starts[split] + 1, starts[split] + frames[split].size() - 1);
+    const std::size_t split = between(0, frames.size() - 1);
+    cut = between(starts[split] + 1, starts[split] + frames[split].size() - 1);
   }
-  const std::span<const std::uint8_t> bytes(stream);
-  std::vector<wire::Report> reports = wire::PacketReports(bytes.first(cut));
-  if (cut < stream.size()) {
-    const std::vector<wire::Report> rest = wire::PacketReports(bytes.subspan(cut));
+  const std::span<const std::uint8_t> whole(bytes);
+  std::vector<wire::Report> reports = wire::PacketReports(whole.first(cut));
+  if (cut < bytes.size()) {
+    const std::vector<wire::Report> rest = wire::PacketReports(whole.subspan(cut));
     reports.insert(reports.end(), rest.begin(), rest.end());
   }
   return reports;

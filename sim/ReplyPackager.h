@@ -22,22 +22,22 @@ class ReplyPackager {
   explicit ReplyPackager(const SimFaults& faults);
 
   // Takes new faults and reseeds the generator with their seed.
-  void SetFaults(const SimFaults& faults);
+  void setFaults(const SimFaults& faults);
 
   // Whether the reply loss fault drops the next reply.
-  bool LoseReply();
+  bool loseReply();
 
   // The reports of one packet carrying these frames in order, or of two when a frame is split.
-  std::vector<wire::Report> Package(const ReplyFrames& frames);
+  std::vector<wire::Report> package(const ReplyFrames& frames);
 
  private:
-  bool Chance(double probability);
-  std::size_t Between(std::size_t low, std::size_t high);
-  std::vector<std::uint8_t> Filler(std::size_t low, std::size_t high);
-  std::vector<std::uint8_t> GarbageBefore();
-  std::vector<std::uint8_t> GarbageAfter();
+  bool chance(double probability);
+  std::size_t between(std::size_t low, std::size_t high);
+  std::vector<std::uint8_t> filler(std::size_t low, std::size_t high);
+  std::vector<std::uint8_t> garbageBefore();
+  std::vector<std::uint8_t> garbageAfter();
   // The packet payload with garbage around the frames, and where each frame starts.
-  std::vector<std::uint8_t> Stream(const ReplyFrames& frames, bool garbage, std::vector<std::size_t>& starts);
+  std::vector<std::uint8_t> stream(const ReplyFrames& frames, bool garbage, std::vector<std::size_t>& starts);
 
   SimFaults m_faults;
   std::mt19937_64 m_random;

@@ -10,7 +10,7 @@
 class SimHidPort : public HidPort {
  public:
   explicit SimHidPort(std::shared_ptr<SimUnit> unit);
-  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
 
  private:
   std::shared_ptr<SimUnit> m_unit;

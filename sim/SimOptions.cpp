@@ -52,106 +52,106 @@ class OptionParser {
   OptionParser(const std::vector<std::string>& args, SimOptions& options, std::string& error)
       : m_args(args), m_options(options), m_error(error) {}
 
-  bool Parse() {
+  bool parse() {
     bool haveListen = false;
     while (m_next < m_args.size()) {
       const std::string& option = m_args[m_next++];
       haveListen = haveListen || option == "--listen";
-      if (!ParseOption(option)) return false;
+      if (!parseOption(option)) return false;
     }
-    if (!haveListen && !m_options.help && !m_options.version) return Fail("--listen HOST:PORT is required");
+    if (!haveListen && !m_options.help && !m_options.version) return fail("--listen HOST:PORT is required");
     return true;
   }
 
  private:
-  bool ParseOption(const std::string& option) {
+  bool parseOption(const std::string& option) {
     SimFaults& faults = m_options.faults;
     if (option == "--help" || option == "-h") {
       m_options.help = true;
       return true;
     }
-    if (option == "--version") return Flag(m_options.version);
-    if (option == "--split") return Flag(faults.splitFrames);
-    if (option == "--false-starts") return Flag(faults.falseFrameStarts);
-    if (option == "--coalesce") return Flag(faults.coalesceReplies);
-    if (option == "--no-upgrade-begin") return Flag(faults.ignoreUpgradeBegin);
-    if (option == "--ignore-writes") return Flag(faults.ignoreWrites);
-    if (option == "--listen") return Listen(option);
-    if (option == "--state") return State(option);
-    if (option == "--seed") return NumberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);
-    if (option == "--loss") return NumberOption(option, 0.0, 1.0, faults.replyLossProbability);
-    if (option == "--garbage") return NumberOption(option, 0.0, 1.0, faults.garbageProbability);
-    if (option == "--trailing-garbage") return NumberOption(option, 0.0, 1.0, faults.trailingGarbageProbability);
-    if (option == "--delay") return NumberOption(option, 0, MAX_DELAY_MS, faults.delayMs);
-    if (option == "--identity") return NumberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
-    if (option == "--block-loss") return NumberOption(option, 0.0, 1.0, faults.blockReplyLossProbability);
-    if (option == "--wrong-addresses") return NumberOption(option, 0, std::numeric_limits<int>::max(), faults.wrongAddressReplies);
-    if (option == "--unplug-after") return UnplugAfter(option);
-    if (option == "--decoder-cycle") return Period(option, m_options.decoderCycle);
-    if (option == "--mode-cycle") return Period(option, m_options.modeCycle);
-    if (option == "--speaker-dwell") return Period(option, faults.speakerDwell);
-    return Fail("unknown option \"" + option + "\"");
+    if (option == "--version") return flag(m_options.version);
+    if (option == "--split") return flag(faults.splitFrames);
+    if (option == "--false-starts") return flag(faults.falseFrameStarts);
+    if (option == "--coalesce") return flag(faults.coalesceReplies);
+    if (option == "--no-upgrade-begin") return flag(faults.ignoreUpgradeBegin);
+    if (option == "--ignore-writes") return flag(faults.ignoreWrites);
+    if (option == "--listen") return listen(option);
+    if (option == "--state") return state(option);
+    if (option == "--seed") return numberOption(option, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), faults.seed);
+    if (option == "--loss") return numberOption(option, 0.0, 1.0, faults.replyLossProbability);
+    if (option == "--garbage") return numberOption(option, 0.0, 1.0, faults.garbageProbability);
+    if (option == "--trailing-garbage") return numberOption(option, 0.0, 1.0, faults.trailingGarbageProbability);
+    if (option == "--delay") return numberOption(option, 0, MAX_DELAY_MS, faults.delayMs);
+    if (option == "--identity") return numberOption(option, std::uint16_t{0}, std::uint16_t{65535}, faults.identity);
+    if (option == "--block-loss") return numberOption(option, 0.0, 1.0, faults.blockReplyLossProbability);
+    if (option == "--wrong-addresses") return numberOption(option, 0, std::numeric_limits<int>::max(), faults.wrongAddressReplies);
+    if (option == "--unplug-after") return unplugAfter(option);
+    if (option == "--decoder-cycle") return period(option, m_options.decoderCycle);
+    if (option == "--mode-cycle") return period(option, m_options.modeCycle);
+    if (option == "--speaker-dwell") return period(option, faults.speakerDwell);
+    return fail("unknown option \"" + option + "\"");
   }
 
-  static bool Flag(bool& flag) {
+  static bool flag(bool& flag) {
     flag = true;
     return true;
   }
 
-  bool Fail(std::string message) {
+  bool fail(std::string message) {
     m_error = std::move(message);
     return false;
   }
 
-  const std::string* Value(const std::string& option) {
+  const std::string* value(const std::string& option) {
     if (m_next >= m_args.size()) {
-      Fail(option + " needs a value");
+      fail(option + " needs a value");
       return nullptr;
     }
     return &m_args[m_next++];
   }
 
-  bool Listen(const std::string& option) {
-    const std::string* text = Value(option);
+  bool listen(const std::string& option) {
+    const std::string* text = value(option);
     if (text == nullptr) return false;
     const auto endpoint = ParseHostPort(*text);
-    if (!endpoint) return Fail(option + ": \"" + *text + "\" is not HOST:PORT");
+    if (!endpoint) return fail(option + ": \"" + *text + "\" is not HOST:PORT");
     m_options.listen = *endpoint;
     return true;
   }
 
-  bool UnplugAfter(const std::string& option) {
+  bool unplugAfter(const std::string& option) {
     std::uint64_t reports = 0;
-    if (!NumberOption(option, std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max(), reports)) return false;
+    if (!numberOption(option, std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max(), reports)) return false;
     m_options.faults.unplugAfterReports = reports;
     return true;
   }
 
-  bool State(const std::string& option) {
-    const std::string* text = Value(option);
+  bool state(const std::string& option) {
+    const std::string* text = value(option);
     if (text == nullptr) return false;
-    if (text->empty()) return Fail(option + " needs a file name");
+    if (text->empty()) return fail(option + " needs a file name");
     m_options.stateFile = *text;
     return true;
   }
 
   // A period of 1 ms to an hour, into std::chrono::milliseconds or an optional one.
   template <typename Milliseconds>
-  bool Period(const std::string& option, Milliseconds& out) {
+  bool period(const std::string& option, Milliseconds& out) {
     int milliseconds = 0;
-    if (!NumberOption(option, 1, MAX_PERIOD_MS, milliseconds)) return false;
+    if (!numberOption(option, 1, MAX_PERIOD_MS, milliseconds)) return false;
     out = std::chrono::milliseconds(milliseconds);
     return true;
   }
 
   template <typename Number>
-  bool NumberOption(const std::string& option, Number low, Number high, Number& out) {
-    const std::string* text = Value(option);
+  bool numberOption(const std::string& option, Number low, Number high, Number& out) {
+    const std::string* text = value(option);
     if (text == nullptr) return false;
     Number value{};
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (text->empty() || error != std::errc() || end != text->data() + text->size() || !(value >= low && value <= high)) {
-      return Fail(option + ": \"" + *text + "\" is not a number from " + ToText(low) + " to " + ToText(high));
+      return fail(option + ": \"" + *text + "\" is not a number from " + ToText(low) + " to " + ToText(high));
     }
     out = value;
     return true;
@@ -166,5 +166,5 @@ class OptionParser {
 }  // namespace
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
-  return OptionParser(args, options, error).Parse();
+  return OptionParser(args, options, error).parse();
 }

@@ -13,66 +13,66 @@ constexpr std::size_t MAX_QUEUED_REPORTS = 1024;
 
 SimUnit::SimUnit(const SimFaults& faults)
     : m_faults(faults), m_commands(FactorySettings(), faults.identity, faults.speakerDwell), m_packager(faults), m_upgradeFaults(faults) {
-  UnplugWhenCountReached();
+  unplugWhenCountReached();
 }
 
-void SimUnit::SetFaults(const SimFaults& faults) {
+void SimUnit::setFaults(const SimFaults& faults) {
   std::lock_guard lock(m_mutex);
   m_faults = faults;
-  m_commands.SetIdentity(faults.identity);
-  m_commands.SetSpeakerDwell(faults.speakerDwell);
-  m_packager.SetFaults(faults);
-  m_upgradeFaults.SetFaults(faults);
+  m_commands.setIdentity(faults.identity);
+  m_commands.setSpeakerDwell(faults.speakerDwell);
+  m_packager.setFaults(faults);
+  m_upgradeFaults.setFaults(faults);
   m_readsSinceFaultsSet = 0;
-  UnplugWhenCountReached();
+  unplugWhenCountReached();
 }
 
-SimFaults SimUnit::Faults() const {
+SimFaults SimUnit::faults() const {
   std::lock_guard lock(m_mutex);
   return m_faults;
 }
 
-void SimUnit::SetSilent(bool silent) {
+void SimUnit::setSilent(bool silent) {
   std::lock_guard lock(m_mutex);
   m_faults.silent = silent;
 }
 
-void SimUnit::Unplug() {
+void SimUnit::unplug() {
   std::lock_guard lock(m_mutex);
-  UnplugLocked();
+  unplugLocked();
 }
 
-void SimUnit::UnplugLocked() {
+void SimUnit::unplugLocked() {
   if (!m_pluggedIn) return;
   m_pluggedIn = false;
   m_output.clear();
   m_waitingReplies.clear();
-  m_collector.Reset();
+  m_collector.reset();
   m_reportQueued.notify_all();
 }
 
-void SimUnit::PlugIn() {
+void SimUnit::plugIn() {
   std::lock_guard lock(m_mutex);
   if (m_pluggedIn) return;
   m_pluggedIn = true;
   ++m_session;
 }
 
-std::optional<SimSession> SimUnit::CurrentSession() const {
+std::optional<SimSession> SimUnit::currentSession() const {
   std::lock_guard lock(m_mutex);
   if (!m_pluggedIn) return std::nullopt;
   return m_session;
 }
 
-void SimUnit::ReceiveReport(const std::uint8_t* report, std::size_t size) {
-  if (const auto session = CurrentSession()) ReceiveReport(*session, report, size);
+void SimUnit::receiveReport(const std::uint8_t* report, std::size_t size) {
+  if (const auto session = currentSession()) receiveReport(*session, report, size);
 }
 
-bool SimUnit::ReceiveReport(SimSession session, const std::uint8_t* report, std::size_t size) {
+bool SimUnit::receiveReport(SimSession session, const std::uint8_t* report, std::size_t size) {
   int delayMs = 0;
   {
     std::lock_guard lock(m_mutex);
-    if (!IsLive(session)) return false;
+    if (!isLive(session)) return false;
     if (report == nullptr || size != wire::REPORT_SIZE || report[0] != 0) {
       ++m_counters.reportsRefused;
       return false;
@@ -81,35 +81,35 @@ bool SimUnit::ReceiveReport(SimSession session, const std::uint8_t* report, std:
   }
   if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   std::lock_guard lock(m_mutex);
-  if (!IsLive(session)) return false;
+  if (!isLive(session)) return false;
   ++m_counters.reportsReceived;
-  if (const auto payload = m_collector.Feed(std::span(report + 1, wire::REPORT_DATA))) HandlePacket(*payload);
+  if (const auto payload = m_collector.feed(std::span(report + 1, wire::REPORT_DATA))) handlePacket(*payload);
   return true;
 }
 
-bool SimUnit::ChangeValue(int id, std::uint16_t value) {
+bool SimUnit::changeValue(int id, std::uint16_t value) {
   if (!IsDeviceParam(id)) return false;
   std::lock_guard lock(m_mutex);
-  auto reply = m_commands.ChangeValue(id, value);
+  auto reply = m_commands.changeValue(id, value);
   if (!reply || !m_pluggedIn || m_faults.silent) return true;
-  QueueReply(std::move(*reply));
-  if (!m_faults.coalesceReplies) SendReplies();
+  queueReply(std::move(*reply));
+  if (!m_faults.coalesceReplies) sendReplies();
   return true;
 }
 
-void SimUnit::HandlePacket(std::span<const std::uint8_t> payload) {
+void SimUnit::handlePacket(std::span<const std::uint8_t> payload) {
   wire::FindCommands(payload, [this](const wire::Command& command) {
     ++m_counters.commandsReceived[command.code];
-    if (m_faults.silent || m_upgradeFaults.Ignores(command) || (m_faults.ignoreWrites && command.code == DSP_CMD_WRITE)) return;
-    auto reply = m_commands.Handle(command);
-    if (reply) reply = m_upgradeFaults.Disturb(command, std::move(*reply));
-    if (reply) QueueReply(std::move(*reply));
+    if (m_faults.silent || m_upgradeFaults.ignores(command) || (m_faults.ignoreWrites && command.code == DSP_CMD_WRITE)) return;
+    auto reply = m_commands.handle(command);
+    if (reply) reply = m_upgradeFaults.disturb(command, std::move(*reply));
+    if (reply) queueReply(std::move(*reply));
   });
-  SendReplies();
+  sendReplies();
 }
 
-void SimUnit::QueueReply(std::vector<std::uint8_t> frame) {
-  if (m_packager.LoseReply()) {
+void SimUnit::queueReply(std::vector<std::uint8_t> frame) {
+  if (m_packager.loseReply()) {
     ++m_counters.repliesLost;
     return;
   }
@@ -117,14 +117,14 @@ void SimUnit::QueueReply(std::vector<std::uint8_t> frame) {
   m_waitingReplies.push_back(std::move(frame));
 }
 
-void SimUnit::SendReplies() {
+void SimUnit::sendReplies() {
   if (m_waitingReplies.empty()) return;
   std::vector<wire::Report> reports;
   if (m_faults.coalesceReplies) {
-    reports = m_packager.Package(m_waitingReplies);
+    reports = m_packager.package(m_waitingReplies);
   } else {
     for (std::vector<std::uint8_t>& frame : m_waitingReplies) {
-      const std::vector<wire::Report> packet = m_packager.Package(ReplyFrames{std::move(frame)});
+      const std::vector<wire::Report> packet = m_packager.package(ReplyFrames{std::move(frame)});
       reports.insert(reports.end(), packet.begin(), packet.end());
     }
   }
@@ -135,31 +135,31 @@ void SimUnit::SendReplies() {
   m_reportQueued.notify_all();
 }
 
-ReadStatus SimUnit::NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
-  const auto session = CurrentSession();
+ReadStatus SimUnit::nextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) {
+  const auto session = currentSession();
   if (!session) return ReadStatus::Gone;
-  return NextReport(*session, report, size, count, timeoutMs);
+  return nextReport(*session, report, size, count, timeoutMs);
 }
 
-void SimUnit::WakeReaders() {
+void SimUnit::wakeReaders() {
   std::lock_guard lock(m_mutex);
   m_reportQueued.notify_all();
 }
 
-ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
+ReadStatus SimUnit::nextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
                                const std::atomic<bool>* interrupted) {
   count = 0;
   const bool unlimited = timeoutMs < 0;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   std::unique_lock lock(m_mutex);
   while (true) {
-    if (!IsLive(session) || (interrupted != nullptr && interrupted->load(std::memory_order_acquire))) return ReadStatus::Gone;
+    if (!isLive(session) || (interrupted != nullptr && interrupted->load(std::memory_order_acquire))) return ReadStatus::Gone;
     const Clock::time_point now = Clock::now();
     if (!m_output.empty() && m_output.front().due <= now) {
       count = std::min(size, wire::REPORT_SIZE);
       std::copy_n(m_output.front().report.begin(), count, report);
       m_output.pop_front();
-      CountReportRead();
+      countReportRead();
       return ReadStatus::Report;
     }
     if (!unlimited && now >= deadline) return ReadStatus::Timeout;
@@ -173,20 +173,20 @@ ReadStatus SimUnit::NextReport(SimSession session, std::uint8_t* report, std::si
   }
 }
 
-void SimUnit::CountReportRead() {
+void SimUnit::countReportRead() {
   ++m_counters.reportsRead;
   ++m_readsSinceFaultsSet;
-  UnplugWhenCountReached();
+  unplugWhenCountReached();
 }
 
-void SimUnit::UnplugWhenCountReached() {
+void SimUnit::unplugWhenCountReached() {
   if (m_faults.unplugAfterReports && m_readsSinceFaultsSet >= *m_faults.unplugAfterReports) {
     m_faults.unplugAfterReports.reset();
-    UnplugLocked();
+    unplugLocked();
   }
 }
 
-bool SimUnit::LoadState(const std::string& path, std::string& error) {
+bool SimUnit::loadState(const std::string& path, std::string& error) {
   UnitMemory memory;
   switch (ReadStateFile(path, memory, error)) {
     case StateLoad::Loaded: break;
@@ -194,37 +194,37 @@ bool SimUnit::LoadState(const std::string& path, std::string& error) {
     case StateLoad::Failed: return false;
   }
   std::lock_guard lock(m_mutex);
-  m_commands.SetMemory(memory);
+  m_commands.setMemory(memory);
   return true;
 }
 
-bool SimUnit::SaveState(const std::string& path, std::string& error) const {
-  return WriteStateFile(path, Memory(), error);
+bool SimUnit::saveState(const std::string& path, std::string& error) const {
+  return WriteStateFile(path, memory(), error);
 }
 
-UnitMemory SimUnit::Memory() const {
+UnitMemory SimUnit::memory() const {
   std::lock_guard lock(m_mutex);
-  return m_commands.Memory();
+  return m_commands.memory();
 }
 
-void SimUnit::SetCurrentValues(const ParamValues& values) {
+void SimUnit::setCurrentValues(const ParamValues& values) {
   std::lock_guard lock(m_mutex);
-  UnitMemory memory = m_commands.Memory();
+  UnitMemory memory = m_commands.memory();
   memory.current = values;
-  m_commands.SetMemory(memory);
+  m_commands.setMemory(memory);
 }
 
-std::vector<std::uint8_t> SimUnit::UpgradeImage(int target) const {
+std::vector<std::uint8_t> SimUnit::upgradeImage(int target) const {
   std::lock_guard lock(m_mutex);
-  return m_commands.Firmware().Image(target);
+  return m_commands.firmware().image(target);
 }
 
-bool SimUnit::InUpgradeMode() const {
+bool SimUnit::inUpgradeMode() const {
   std::lock_guard lock(m_mutex);
-  return m_commands.Firmware().InUpgradeMode();
+  return m_commands.firmware().inUpgradeMode();
 }
 
-SimCounters SimUnit::Counters() const {
+SimCounters SimUnit::counters() const {
   std::lock_guard lock(m_mutex);
   return m_counters;
 }

@@ -40,45 +40,45 @@ class SimUnit {
  public:
   explicit SimUnit(const SimFaults& faults = {});
 
-  void SetFaults(const SimFaults& faults);  // reseeds the fault generator and rearms the unplug count
-  SimFaults Faults() const;
-  void SetSilent(bool silent);
+  void setFaults(const SimFaults& faults);  // reseeds the fault generator and rearms the unplug count
+  SimFaults faults() const;
+  void setSilent(bool silent);
 
-  void Unplug();
-  void PlugIn();
+  void unplug();
+  void plugIn();
   // The session of the unit as it is plugged in now; nothing while it is unplugged.
-  std::optional<SimSession> CurrentSession() const;
+  std::optional<SimSession> currentSession() const;
 
   // One 65-byte output report of report id 0; any other report is refused. Blocks for the report
   // delay; ignored while the unit is unplugged.
-  void ReceiveReport(const std::uint8_t* report, std::size_t size);
+  void receiveReport(const std::uint8_t* report, std::size_t size);
   // The same for a connection of the given session: false once that session has ended or when the
   // report is refused.
-  bool ReceiveReport(SimSession session, const std::uint8_t* report, std::size_t size);
+  bool receiveReport(SimSession session, const std::uint8_t* report, std::size_t size);
 
   // A value changed on the unit's panel: stored, and reported to the PC by an unsolicited reply 6
   // unless the unit is silent or unplugged. False, changing nothing, when the id is not a device
   // parameter 0..1328; a value the unit already holds is not reported again.
-  bool ChangeValue(int id, std::uint16_t value);
+  bool changeValue(int id, std::uint16_t value);
 
   // Waits at most timeoutMs (no limit when negative) for the next input report that is due.
-  ReadStatus NextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
+  ReadStatus nextReport(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs);
   // The same for a connection of the given session: Gone once that session has ended.
   // A reader whose `interrupted` flag is raised gets Gone; raise it, then WakeReaders.
-  ReadStatus NextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
+  ReadStatus nextReport(SimSession session, std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs,
                         const std::atomic<bool>* interrupted = nullptr);
-  void WakeReaders();
+  void wakeReaders();
 
   // A missing file keeps the present memory and succeeds; a bad one keeps it and fails with the reason.
-  bool LoadState(const std::string& path, std::string& error);
-  bool SaveState(const std::string& path, std::string& error) const;
+  bool loadState(const std::string& path, std::string& error);
+  bool saveState(const std::string& path, std::string& error) const;
 
-  UnitMemory Memory() const;
+  UnitMemory memory() const;
   // Replaces the current parameters 0..1328, the stored modes kept, without telling the PC.
-  void SetCurrentValues(const ParamValues& values);
-  std::vector<std::uint8_t> UpgradeImage(int target) const;
-  bool InUpgradeMode() const;
-  SimCounters Counters() const;
+  void setCurrentValues(const ParamValues& values);
+  std::vector<std::uint8_t> upgradeImage(int target) const;
+  bool inUpgradeMode() const;
+  SimCounters counters() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -88,14 +88,14 @@ class SimUnit {
     Clock::time_point due;
   };
 
-  bool IsLive(SimSession session) const { return m_pluggedIn && session == m_session; }
-  void HandlePacket(std::span<const std::uint8_t> payload);
-  void QueueReply(std::vector<std::uint8_t> frame);
+  bool isLive(SimSession session) const { return m_pluggedIn && session == m_session; }
+  void handlePacket(std::span<const std::uint8_t> payload);
+  void queueReply(std::vector<std::uint8_t> frame);
   // Puts the waiting replies on the wire.
-  void SendReplies();
-  void CountReportRead();
-  void UnplugWhenCountReached();
-  void UnplugLocked();
+  void sendReplies();
+  void countReportRead();
+  void unplugWhenCountReached();
+  void unplugLocked();
 
   mutable std::mutex m_mutex;
   std::condition_variable m_reportQueued;

@@ -16,16 +16,16 @@ unsigned SpeakerOfStep(std::uint8_t mask, long long step) {
 
 }  // namespace
 
-SpeakerTest::SpeakerTest(std::chrono::milliseconds dwell) { SetDwell(dwell); }
+SpeakerTest::SpeakerTest(std::chrono::milliseconds dwell) { setDwell(dwell); }
 
-void SpeakerTest::SetDwell(std::chrono::milliseconds dwell) { m_dwell = std::max(dwell, std::chrono::milliseconds(1)); }
+void SpeakerTest::setDwell(std::chrono::milliseconds dwell) { m_dwell = std::max(dwell, std::chrono::milliseconds(1)); }
 
-void SpeakerTest::Start(std::uint16_t mask, Clock::time_point at) {
+void SpeakerTest::start(std::uint16_t mask, Clock::time_point at) {
   m_mask = static_cast<std::uint8_t>(mask & 0xFF);
   m_start = at;
 }
 
-std::uint16_t SpeakerTest::ValueAt(Clock::time_point now) const {
+std::uint16_t SpeakerTest::valueAt(Clock::time_point now) const {
   const Clock::duration elapsed = std::max(now - m_start, Clock::duration::zero());
   const unsigned speaker = SpeakerOfStep(m_mask, elapsed / m_dwell);
   if (speaker == 0) return 0;

@@ -43,22 +43,22 @@ void CloseFd(int& fd) {
 class TcpServer::Client {
  public:
   Client(int fd, std::shared_ptr<HidConnection> connection) : m_fd(fd), m_connection(std::move(connection)) {
-    m_sender = std::thread([this] { SendReports(); });
+    m_sender = std::thread([this] { sendReports(); });
   }
 
   ~Client() {
     m_ending = true;
-    m_connection->Interrupt();
+    m_connection->interrupt();
     m_sender.join();
     close(m_fd);
   }
 
-  int Fd() const { return m_fd; }
+  int fd() const { return m_fd; }
 
   // Reads what the client sent and writes each complete report to the unit, which ignores a report it
   // refuses. False when the client has gone; an unplugged unit ends the client through the sender,
   // whose read finds the unit gone.
-  bool TakeInput() {
+  bool takeInput() {
     std::array<std::uint8_t, 4096> bytes;
     const ssize_t received = recv(m_fd, bytes.data(), bytes.size(), 0);
     if (received < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -68,17 +68,17 @@ class TcpServer::Client {
       if (m_filled < m_partial.size()) continue;
       m_filled = 0;
       std::size_t count = 0;
-      m_connection->Write(m_partial.data(), m_partial.size(), count);
+      m_connection->write(m_partial.data(), m_partial.size(), count);
     }
     return true;
   }
 
  private:
-  void SendReports() {
+  void sendReports() {
     while (!m_ending) {
       wire::Report report{};
       std::size_t count = 0;
-      const ReadStatus status = m_connection->Read(report.data(), report.size(), count, READ_POLL_MS);
+      const ReadStatus status = m_connection->read(report.data(), report.size(), count, READ_POLL_MS);
       const bool sent = status != ReadStatus::Report || SendAll(m_fd, report.data(), report.size());
       if (status == ReadStatus::Gone || !sent) {
         // Wakes the server's thread, which sees the end of input and lets the client go.
@@ -105,7 +105,7 @@ TcpServer::~TcpServer() {
   CloseFd(m_wakeWrite);
 }
 
-bool TcpServer::Listen(const std::string& host, std::uint16_t port, std::string& error) {
+bool TcpServer::listen(const std::string& host, std::uint16_t port, std::string& error) {
   if (m_wakeRead < 0) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -131,7 +131,7 @@ bool TcpServer::Listen(const std::string& host, std::uint16_t port, std::string&
     if (fd < 0) continue;
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(fd, address->ai_addr, address->ai_addrlen) == 0 && listen(fd, LISTEN_BACKLOG) == 0) {
+    if (bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, LISTEN_BACKLOG) == 0) {
       CloseFd(m_listenFd);
       m_listenFd = fd;
       break;
@@ -150,36 +150,36 @@ bool TcpServer::Listen(const std::string& host, std::uint16_t port, std::string&
   return true;
 }
 
-void TcpServer::Run() {
+void TcpServer::run() {
   if (m_listenFd < 0) return;
   while (true) {
-    std::array<pollfd, 3> fds{{{m_wakeRead, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {m_client ? m_client->Fd() : -1, POLLIN, 0}}};
+    std::array<pollfd, 3> fds{{{m_wakeRead, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {m_client ? m_client->fd() : -1, POLLIN, 0}}};
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (fds[0].revents != 0) break;
-    if (fds[2].revents != 0 && !m_client->TakeInput()) m_client.reset();
-    if (fds[1].revents != 0) Accept();
+    if (fds[2].revents != 0 && !m_client->takeInput()) m_client.reset();
+    if (fds[1].revents != 0) accept();
   }
   m_client.reset();
   // Clients still waiting in the backlog see their connection closed rather than hang.
   CloseFd(m_listenFd);
 }
 
-void TcpServer::Stop() {
+void TcpServer::stop() {
   const char wake = 1;
   [[maybe_unused]] const ssize_t written = write(m_wakeWrite, &wake, 1);
 }
 
-void TcpServer::Accept() {
+void TcpServer::accept() {
   const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return;
   if (m_client) {
     close(fd);
     return;
   }
-  OpenResult opened = m_port->Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  OpenResult opened = m_port->open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   if (opened.status != OpenStatus::Opened) {
     close(fd);
     return;

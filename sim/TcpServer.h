@@ -20,19 +20,19 @@ class TcpServer {
   TcpServer& operator=(const TcpServer&) = delete;
 
   // Binds and listens; port 0 picks a free port. False with the reason in error.
-  bool Listen(const std::string& host, std::uint16_t port, std::string& error);
+  bool listen(const std::string& host, std::uint16_t port, std::string& error);
   // The port actually bound.
-  std::uint16_t Port() const { return m_boundPort; }
+  std::uint16_t port() const { return m_boundPort; }
 
   // Serves clients until Stop(), then stops listening. Needs a successful Listen first.
-  void Run();
+  void run();
   // Ends Run(). Safe from any thread and from a signal handler.
-  void Stop();
+  void stop();
 
  private:
   class Client;
 
-  void Accept();
+  void accept();
 
   std::shared_ptr<HidPort> m_port;
   int m_listenFd = -1;

@@ -37,50 +37,50 @@ std::vector<std::uint8_t> OneByteReply(std::uint8_t code, std::uint8_t byte) { r
 UnitCommands::UnitCommands(UnitMemory memory, std::uint16_t identity, std::chrono::milliseconds speakerDwell)
     : m_memory(memory), m_identity(identity), m_speakerTest(speakerDwell) {}
 
-std::optional<std::vector<std::uint8_t>> UnitCommands::Handle(const wire::Command& command) {
+std::optional<std::vector<std::uint8_t>> UnitCommands::handle(const wire::Command& command) {
   switch (command.code) {
-    case DSP_CMD_WRITE: return Write(command.payload);
-    case DSP_CMD_READ: return Read(command.payload);
-    case DSP_CMD_MODE_NAME: return ModeNameOf(command.payload);
-    case DSP_CMD_RECALL_MODE: return Recall(command.payload);
-    case DSP_CMD_STORE_MODE: return Store(command.payload);
-    case DSP_CMD_UPGRADE_BEGIN: return UpgradeBegin(command.payload);
-    case DSP_CMD_UPGRADE_DATA: return UpgradeData(command.payload);
-    case DSP_CMD_UPGRADE_END: return UpgradeEnd(command.payload);
+    case DSP_CMD_WRITE: return write(command.payload);
+    case DSP_CMD_READ: return read(command.payload);
+    case DSP_CMD_MODE_NAME: return modeNameOf(command.payload);
+    case DSP_CMD_RECALL_MODE: return recall(command.payload);
+    case DSP_CMD_STORE_MODE: return store(command.payload);
+    case DSP_CMD_UPGRADE_BEGIN: return upgradeBegin(command.payload);
+    case DSP_CMD_UPGRADE_DATA: return upgradeData(command.payload);
+    case DSP_CMD_UPGRADE_END: return upgradeEnd(command.payload);
     default: return std::nullopt;
   }
 }
 
-UnitCommands::Reply UnitCommands::ChangeValue(int id, std::uint16_t value) {
+UnitCommands::Reply UnitCommands::changeValue(int id, std::uint16_t value) {
   if (!IsDeviceParam(id) || m_memory.current[id] == value) return std::nullopt;
-  SetValue(id, value);
+  setValue(id, value);
   std::vector<std::uint8_t> pair;
   Append16(pair, id);
   Append16(pair, value);
   return wire::ReplyFrame(DSP_CMD_READ, pair);
 }
 
-void UnitCommands::SetValue(int id, std::uint16_t value) {
+void UnitCommands::setValue(int id, std::uint16_t value) {
   m_memory.current[id] = value;
-  if (id == param::SPEAKER_TEST) m_speakerTest.Start(value, SpeakerTest::Clock::now());
+  if (id == param::SPEAKER_TEST) m_speakerTest.start(value, SpeakerTest::Clock::now());
 }
 
-std::uint16_t UnitCommands::ValueOf(int id, SpeakerTest::Clock::time_point now) const {
+std::uint16_t UnitCommands::valueOf(int id, SpeakerTest::Clock::time_point now) const {
   if (id == PARAM_IDENTITY) return m_identity;
-  if (id == param::SPEAKER_TEST) return m_speakerTest.ValueAt(now);
+  if (id == param::SPEAKER_TEST) return m_speakerTest.valueAt(now);
   return m_memory.current[id];
 }
 
-UnitCommands::Reply UnitCommands::Write(std::span<const std::uint8_t> pairs) {
+UnitCommands::Reply UnitCommands::write(std::span<const std::uint8_t> pairs) {
   if (!IsGroups(pairs, PAIR_SIZE)) return std::nullopt;
   for (std::size_t offset = 0; offset < pairs.size(); offset += PAIR_SIZE) {
     const int id = Read16(pairs, offset);
-    if (IsDeviceParam(id)) SetValue(id, static_cast<std::uint16_t>(Read16(pairs, offset + 2)));
+    if (IsDeviceParam(id)) setValue(id, static_cast<std::uint16_t>(Read16(pairs, offset + 2)));
   }
   return wire::ReplyFrame(DSP_CMD_WRITE, pairs);
 }
 
-UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const {
+UnitCommands::Reply UnitCommands::read(std::span<const std::uint8_t> ids) const {
   if (!IsGroups(ids, ID_SIZE)) return std::nullopt;
   const SpeakerTest::Clock::time_point now = SpeakerTest::Clock::now();
   std::vector<std::uint8_t> pairs;
@@ -88,12 +88,12 @@ UnitCommands::Reply UnitCommands::Read(std::span<const std::uint8_t> ids) const 
     const int id = Read16(ids, offset);
     if (id > PARAM_IDENTITY) continue;
     Append16(pairs, id);
-    Append16(pairs, ValueOf(id, now));
+    Append16(pairs, valueOf(id, now));
   }
   return wire::ReplyFrame(DSP_CMD_READ, pairs);
 }
 
-UnitCommands::Reply UnitCommands::ModeNameOf(std::span<const std::uint8_t> payload) const {
+UnitCommands::Reply UnitCommands::modeNameOf(std::span<const std::uint8_t> payload) const {
   if (payload.size() != 1) return std::nullopt;
   const int mode = payload[0];
   const ModeName name = IsMode(mode) ? m_memory.modes[mode - 1].name : MakeModeName("");
@@ -102,7 +102,7 @@ UnitCommands::Reply UnitCommands::ModeNameOf(std::span<const std::uint8_t> paylo
   return wire::ReplyFrame(DSP_CMD_MODE_NAME, reply);
 }
 
-UnitCommands::Reply UnitCommands::Recall(std::span<const std::uint8_t> payload) {
+UnitCommands::Reply UnitCommands::recall(std::span<const std::uint8_t> payload) {
   if (payload.size() != 1 || !IsMode(payload[0])) return std::nullopt;
   const ParamValues& stored = m_memory.modes[payload[0] - 1].values;
   for (int id = 0; id < PARAM_COUNT; ++id) {
@@ -112,7 +112,7 @@ UnitCommands::Reply UnitCommands::Recall(std::span<const std::uint8_t> payload) 
   return OneByteReply(DSP_CMD_RECALL_MODE, payload[0]);
 }
 
-UnitCommands::Reply UnitCommands::Store(std::span<const std::uint8_t> payload) {
+UnitCommands::Reply UnitCommands::store(std::span<const std::uint8_t> payload) {
   if (payload.size() != STORE_PAYLOAD_SIZE || !IsMode(payload[0])) return std::nullopt;
   StoredMode& mode = m_memory.modes[payload[0] - 1];
   std::copy(payload.begin() + 1, payload.end(), mode.name.begin());
@@ -120,20 +120,20 @@ UnitCommands::Reply UnitCommands::Store(std::span<const std::uint8_t> payload) {
   return OneByteReply(DSP_CMD_STORE_MODE, payload[0]);
 }
 
-UnitCommands::Reply UnitCommands::UpgradeBegin(std::span<const std::uint8_t> payload) {
-  const auto answer = m_firmware.Begin(payload);
+UnitCommands::Reply UnitCommands::upgradeBegin(std::span<const std::uint8_t> payload) {
+  const auto answer = m_firmware.begin(payload);
   if (!answer) return std::nullopt;
   return OneByteReply(DSP_CMD_UPGRADE_BEGIN, *answer);
 }
 
-UnitCommands::Reply UnitCommands::UpgradeData(std::span<const std::uint8_t> payload) {
-  const auto address = m_firmware.Data(payload);
+UnitCommands::Reply UnitCommands::upgradeData(std::span<const std::uint8_t> payload) {
+  const auto address = m_firmware.data(payload);
   if (!address) return std::nullopt;
   return wire::ReplyFrame(DSP_CMD_UPGRADE_DATA, *address);
 }
 
-UnitCommands::Reply UnitCommands::UpgradeEnd(std::span<const std::uint8_t> payload) {
-  const auto answer = m_firmware.End(payload);
+UnitCommands::Reply UnitCommands::upgradeEnd(std::span<const std::uint8_t> payload) {
+  const auto answer = m_firmware.end(payload);
   if (!answer) return std::nullopt;
   return OneByteReply(DSP_CMD_UPGRADE_END, *answer);
 }

@@ -25,7 +25,7 @@ ParamValues ModeValues(const ParamValues& factory, int mode) {
   ParamValues values = factory;
   for (const param::Equaliser& equaliser : param::EQUALISERS) {
     for (int band = 0; band < equaliser.bands; ++band) {
-      const int gain = equaliser.block.Band(band, BAND_GAIN);
+      const int gain = equaliser.block.band(band, BAND_GAIN);
       values[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(values[static_cast<std::size_t>(gain)] + 5 * (mode - 1) * (band % 3 - 1));
     }
   }

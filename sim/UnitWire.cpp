@@ -92,7 +92,7 @@ std::vector<Report> PacketReports(std::span<const std::uint8_t> payload) {
   return reports;
 }
 
-std::optional<std::vector<std::uint8_t>> PacketCollector::Feed(std::span<const std::uint8_t> data) {
+std::optional<std::vector<std::uint8_t>> PacketCollector::feed(std::span<const std::uint8_t> data) {
   if (data.size() >= PACKET_HEADER && data[0] == PACKET_MARK_0 && data[1] == PACKET_MARK_1 && data[4] == PACKET_MARK_4) {
     m_expected = static_cast<std::size_t>(data[2]) << 8 | data[3];
     if (m_expected > MAX_PAYLOAD) m_expected = 0;

@@ -51,8 +51,8 @@ class PacketCollector {
   static constexpr std::size_t MAX_PAYLOAD = 1024;
 
   // The payload of the packet this report completes, if any.
-  std::optional<std::vector<std::uint8_t>> Feed(std::span<const std::uint8_t> data);
-  void Reset() { m_expected = 0; }
+  std::optional<std::vector<std::uint8_t>> feed(std::span<const std::uint8_t> data);
+  void reset() { m_expected = 0; }
 
  private:
   std::vector<std::uint8_t> m_payload;

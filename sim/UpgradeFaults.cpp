@@ -11,19 +11,19 @@ constexpr std::uint32_t BLOCK_SIZE = 256;
 constexpr std::uint32_t ADDRESS_MASK = 0xFFFFFF;
 }  // namespace
 
-UpgradeFaults::UpgradeFaults(const SimFaults& faults) { SetFaults(faults); }
+UpgradeFaults::UpgradeFaults(const SimFaults& faults) { setFaults(faults); }
 
-void UpgradeFaults::SetFaults(const SimFaults& faults) {
+void UpgradeFaults::setFaults(const SimFaults& faults) {
   m_faults = faults;
   m_random.seed(faults.seed);
   m_wrongAddressesLeft = faults.wrongAddressReplies;
 }
 
-bool UpgradeFaults::Ignores(const wire::Command& command) const {
+bool UpgradeFaults::ignores(const wire::Command& command) const {
   return command.code == DSP_CMD_UPGRADE_BEGIN && m_faults.ignoreUpgradeBegin;
 }
 
-std::optional<std::vector<std::uint8_t>> UpgradeFaults::Disturb(const wire::Command& command, std::vector<std::uint8_t> reply) {
+std::optional<std::vector<std::uint8_t>> UpgradeFaults::disturb(const wire::Command& command, std::vector<std::uint8_t> reply) {
   if (command.code != DSP_CMD_UPGRADE_DATA || command.payload.size() < ADDRESS_SIZE) return reply;
   const double loss = std::clamp(m_faults.blockReplyLossProbability, 0.0, 1.0);
   if (loss > 0.0 && std::bernoulli_distribution(loss)(m_random)) return std::nullopt;

@@ -14,13 +14,13 @@ class UpgradeFaults {
   explicit UpgradeFaults(const SimFaults& faults);
 
   // Takes new faults: reseeds the generator and rearms the count of wrong addresses.
-  void SetFaults(const SimFaults& faults);
+  void setFaults(const SimFaults& faults);
 
   // Whether the unit leaves the command alone, as if it had never come.
-  bool Ignores(const wire::Command& command) const;
+  bool ignores(const wire::Command& command) const;
   // The answer to the command as the unit sends it: nothing when it is lost, or with the address of
   // the next block in place of the block's own.
-  std::optional<std::vector<std::uint8_t>> Disturb(const wire::Command& command, std::vector<std::uint8_t> reply);
+  std::optional<std::vector<std::uint8_t>> disturb(const wire::Command& command, std::vector<std::uint8_t> reply);
 
  private:
   SimFaults m_faults;

@@ -16,7 +16,7 @@ namespace {
 std::atomic<TcpServer*> g_server = nullptr;
 
 extern "C" void OnStopSignal(int) {
-  if (TcpServer* server = g_server.load()) server->Stop();
+  if (TcpServer* server = g_server.load()) server->stop();
 }
 
 void StopOnSignals() {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   // A state file that cannot be read is left as it is: the unit runs on factory settings and does
   // not save over it.
   std::optional<std::string> stateFile = options.stateFile;
-  if (stateFile && !unit->LoadState(*stateFile, error)) {
+  if (stateFile && !unit->loadState(*stateFile, error)) {
     std::cerr << "zeltra-sim: " << error << "; using factory settings, the file will not be changed\n";
     stateFile.reset();
   }
@@ -57,22 +57,22 @@ int main(int argc, char** argv) {
   TcpServer server(std::make_shared<SimHidPort>(unit));
   g_server = &server;
   StopOnSignals();
-  if (!server.Listen(options.listen.host, options.listen.port, error)) {
+  if (!server.listen(options.listen.host, options.listen.port, error)) {
     g_server = nullptr;
     std::cerr << "zeltra-sim: " << error << "\n";
     return 1;
   }
-  std::cout << "listening on " << FormatHostPort(HostPort{options.listen.host, server.Port()}) << std::endl;
+  std::cout << "listening on " << FormatHostPort(HostPort{options.listen.host, server.port()}) << std::endl;
 
   std::vector<std::unique_ptr<PanelCycler>> cyclers;
   if (options.decoderCycle) cyclers.push_back(std::make_unique<PanelCycler>(unit, DecoderStatus(), *options.decoderCycle));
   if (options.modeCycle) cyclers.push_back(std::make_unique<PanelCycler>(unit, CurrentMode(), *options.modeCycle));
 
-  server.Run();
+  server.run();
   g_server = nullptr;
   cyclers.clear();
 
-  if (stateFile && !unit->SaveState(*stateFile, error)) {
+  if (stateFile && !unit->saveState(*stateFile, error)) {
     std::cerr << "zeltra-sim: " << error << "\n";
     return 1;
   }

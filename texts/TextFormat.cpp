@@ -20,7 +20,7 @@ struct Conversion {
     char type = 0;
     std::size_t end = 0;  // position after the conversion character
 
-    bool Has(char flag) const { return flags.find(flag) != std::string::npos; }
+    bool has(char flag) const { return flags.find(flag) != std::string::npos; }
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -50,7 +50,7 @@ std::optional<Conversion> ParseConversion(std::string_view format, std::size_t s
     Conversion conversion;
     std::size_t pos = start + 1;
     while (pos < format.size() && FLAGS.find(format[pos]) != std::string_view::npos) {
-        if (!conversion.Has(format[pos])) conversion.flags += format[pos];
+        if (!conversion.has(format[pos])) conversion.flags += format[pos];
         ++pos;
     }
     if (pos < format.size() && IsDigit(format[pos])) conversion.width = ReadNumber(format, pos);
@@ -128,7 +128,7 @@ int CountCharacters(std::string_view text) {
 std::string PadText(const Conversion& conversion, std::string_view text) {
     const int padding = std::max(0, conversion.width - CountCharacters(text));
     const std::string spaces(static_cast<std::size_t>(padding), ' ');
-    return conversion.Has('-') ? std::string(text) + spaces : spaces + std::string(text);
+    return conversion.has('-') ? std::string(text) + spaces : spaces + std::string(text);
 }
 
 std::string EncodeUtf8(long long code) {

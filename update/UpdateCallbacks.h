@@ -12,7 +12,7 @@ struct UpdateCallbacks {
   // A line on what the check is doing.
   std::function<void(const std::string& text)> log;
 
-  void Log(const std::string& text) const {
+  void report(const std::string& text) const {
     if (log) log(text);
   }
 };

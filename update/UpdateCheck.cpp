@@ -41,9 +41,9 @@ std::string DownloadFolderFault(const std::filesystem::path& folder, bool make) 
 
 }  // namespace
 
-UpdateResult UpdateCheck::Run(const UpdateCallbacks& callbacks) const {
+UpdateResult UpdateCheck::run(const UpdateCallbacks& callbacks) const {
   const CheckGuard guard;
-  if (!guard.Holds()) return {UpdateOutcome::Busy, UpdateFailure::None, 0, {}, "an update check is running already"};
+  if (!guard.holds()) return {UpdateOutcome::Busy, UpdateFailure::None, 0, {}, "an update check is running already"};
   const SettingsFileRead read = ReadSettingsFile(m_options.settingsFile);
   if (std::optional<UpdateResult> result = WithoutServer(read, m_options.settingsFile)) return *result;
   if (m_options.downloadFolder) {

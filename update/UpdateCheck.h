@@ -23,7 +23,7 @@ class UpdateCheck {
  public:
   explicit UpdateCheck(UpdateCheckOptions options) : m_options(std::move(options)) {}
 
-  UpdateResult Run(const UpdateCallbacks& callbacks) const;
+  UpdateResult run(const UpdateCallbacks& callbacks) const;
 
  private:
   UpdateCheckOptions m_options;

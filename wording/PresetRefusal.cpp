@@ -7,7 +7,7 @@
 #include "link/protocol/ParamNames.h"
 #include "texts/UiText.h"
 
-std::string OutsideText(int id, std::int64_t value) { return ParamLabel(id) + ": " + std::to_string(value) + " is outside " + ParamRangeOf(id).Text(); }
+std::string OutsideText(int id, std::int64_t value) { return ParamLabel(id) + ": " + std::to_string(value) + " is outside " + ParamRangeOf(id).text(); }
 
 std::string NotAPresetText(const std::string& path, const PresetReadResult& read) {
   std::string reason;

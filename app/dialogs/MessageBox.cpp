@@ -30,48 +30,48 @@ QString CaptionIn(const Caption& caption, int language) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QRect ToQRect(const GdiRect& rect) { return {rect.left, rect.top, rect.Width(), rect.Height()}; }
+QRect ToQRect(const EdgeRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
 }  // namespace
 
-CMessageBox::CMessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent)
+MessageBox::MessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent)
     : QDialog(parent),
       m_text(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
       m_kind(kind),
-      m_button1(new QPushButton(CaptionIn(AsksYesNo() ? CAPTION_YES : CAPTION_OK, language), this)),
+      m_button1(new QPushButton(CaptionIn(asksYesNo() ? CAPTION_YES : CAPTION_OK, language), this)),
       m_button2(new QPushButton(CaptionIn(m_kind == MB_KIND_OK_CANCEL ? CAPTION_CANCEL : CAPTION_NO, language), this)) {
   setFont(MakeFont(FONT_PIXELS));
   setWindowTitle(title.isEmpty() ? QStringLiteral("RM3") : title);
 
-  m_layout = LayOutMessageBox(m_text, fontMetrics().height(), HasTwoButtons());
+  m_layout = LayOutMessageBox(m_text, fontMetrics().height(), hasTwoButtons());
   setFixedSize(m_layout.window);
   m_button1->setGeometry(ToQRect(m_layout.button1));
   m_button1->setDefault(true);
   m_button2->setGeometry(ToQRect(m_layout.button2));
-  m_button2->setVisible(HasTwoButtons());
+  m_button2->setVisible(hasTwoButtons());
 
   connect(m_button1, &QPushButton::clicked, this, [this] {
-    m_result = ButtonResult(true);
+    m_result = buttonResult(true);
     accept();
   });
-  connect(m_button2, &QPushButton::clicked, this, &CMessageBox::reject);
+  connect(m_button2, &QPushButton::clicked, this, &MessageBox::reject);
 }
 
-bool CMessageBox::HasTwoButtons() const { return m_kind == MB_KIND_OK_CANCEL || m_kind == MB_KIND_YES_NO; }
+bool MessageBox::hasTwoButtons() const { return m_kind == MB_KIND_OK_CANCEL || m_kind == MB_KIND_YES_NO; }
 
-bool CMessageBox::AsksYesNo() const { return m_kind == MB_KIND_YES || m_kind == MB_KIND_YES_NO; }
+bool MessageBox::asksYesNo() const { return m_kind == MB_KIND_YES || m_kind == MB_KIND_YES_NO; }
 
-int CMessageBox::ButtonResult(bool first) const {
-  if (AsksYesNo()) return first ? MB_RESULT_YES : MB_RESULT_NO;
+int MessageBox::buttonResult(bool first) const {
+  if (asksYesNo()) return first ? MB_RESULT_YES : MB_RESULT_NO;
   return first ? MB_RESULT_OK : MB_RESULT_CANCEL;
 }
 
 // Button 2, Escape and the window's close button.
-void CMessageBox::reject() {
-  m_result = ButtonResult(!HasTwoButtons());
+void MessageBox::reject() {
+  m_result = buttonResult(!hasTwoButtons());
   QDialog::reject();
 }
 
-void CMessageBox::paintEvent(QPaintEvent*) {
+void MessageBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(0, 0, width(), m_layout.textRect.bottom, Qt::white);
   painter.setPen(Qt::black);
@@ -95,9 +95,9 @@ int ShowMessageBox(const std::string& text, const std::string& title, int kind) 
     return DismissedResult(kind);
   }
   const auto run = [&] {
-    CMessageBox box(QString::fromStdString(text), QString::fromStdString(title), kind, LanguageIndex.load(), QApplication::activeWindow());
+    MessageBox box(QString::fromStdString(text), QString::fromStdString(title), kind, LanguageIndex.load(), QApplication::activeWindow());
     box.exec();
-    return box.Result();
+    return box.answer();
   };
   if (QThread::currentThread() == QCoreApplication::instance()->thread()) return run();
   int result = MB_RESULT_OK;

@@ -25,18 +25,18 @@ class QPushButton;
 // The program's own message box: sized to its text, with OK, OK/Cancel, Yes or Yes/No buttons in
 // the box's language. Kinds and results are the MB_KIND_ and MB_RESULT_ values below;
 // a kind other than OK/Cancel, Yes and Yes/No shows OK.
-class CMessageBox : public QDialog {
+class MessageBox : public QDialog {
  public:
   // An empty title keeps the title "RM3". language: 0 simplified, 1 traditional Chinese, 2 English.
-  CMessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent = nullptr);
+  MessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent = nullptr);
 
   // The button pressed; closing the box otherwise counts as button 2 when it has two, else button 1.
-  int Result() const { return m_result; }
+  int answer() const { return m_result; }
 
-  const QString& Text() const { return m_text; }
-  QPushButton* Button1() const { return m_button1; }
-  QPushButton* Button2() const { return m_button2; }
-  const GdiRect& TextRect() const { return m_layout.textRect; }
+  const QString& text() const { return m_text; }
+  QPushButton* button1() const { return m_button1; }
+  QPushButton* button2() const { return m_button2; }
+  const EdgeRect& textRect() const { return m_layout.textRect; }
 
   void reject() override;
 
@@ -44,9 +44,9 @@ class CMessageBox : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool HasTwoButtons() const;
-  bool AsksYesNo() const;
-  int ButtonResult(bool first) const;
+  bool hasTwoButtons() const;
+  bool asksYesNo() const;
+  int buttonResult(bool first) const;
 
   QString m_text;
   int m_kind;

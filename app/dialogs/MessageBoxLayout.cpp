@@ -22,7 +22,7 @@ bool IsFullWidth(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-GdiRect ButtonAt(int left, int top) { return {left, top, left + BUTTON_WIDTH, top + BUTTON_HEIGHT}; }
+EdgeRect ButtonAt(int left, int top) { return {left, top, left + BUTTON_WIDTH, top + BUTTON_HEIGHT}; }
 }  // namespace
 
 int LongestLineCells(QStringView text) {

@@ -2,13 +2,13 @@
 #include <QSize>
 #include <QStringView>
 
-#include "platform/MemDc.h"
+#include "platform/SkinCanvas.h"
 
 // Where the message box puts its text and buttons, sized to the text.
 struct MessageBoxLayout {
-  GdiRect textRect;
-  GdiRect button1;
-  GdiRect button2;  // empty for one-button boxes
+  EdgeRect textRect;
+  EdgeRect button1;
+  EdgeRect button2;  // empty for one-button boxes
   QSize window;
 };
 

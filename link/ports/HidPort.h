@@ -12,12 +12,12 @@ class HidConnection {
   virtual ~HidConnection() = default;
   // Waits at most timeoutMs for one input report; count includes the report id byte.
   // Gone means the unit was unplugged or the connection closed: no report will ever come.
-  virtual ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) = 0;
+  virtual ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) = 0;
   // Writes one output report (byte 0 the report id); false when the unit is gone.
-  virtual bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) = 0;
+  virtual bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) = 0;
   // The link is stopping: a Read under way may end at once with Gone, and so does every later one.
   // A connection that cannot cut a read short leaves it to its timeout.
-  virtual void Interrupt() {}
+  virtual void interrupt() {}
 };
 
 enum class OpenStatus { Opened, NotPresent, NoAccess };
@@ -33,8 +33,8 @@ struct OpenResult {
 class HidPort {
  public:
   virtual ~HidPort() = default;
-  virtual OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  virtual OpenResult open(std::uint16_t vendorId, std::uint16_t productId) = 0;
   // The name of the lock that keeps other programs of this machine off the same unit while one uses
   // it; empty for a unit that belongs to this process alone.
-  virtual std::string LockName(std::uint16_t /*vendorId*/, std::uint16_t /*productId*/) const { return {}; }
+  virtual std::string lockName(std::uint16_t /*vendorId*/, std::uint16_t /*productId*/) const { return {}; }
 };

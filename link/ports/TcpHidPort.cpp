@@ -41,7 +41,7 @@ class TcpHidConnection : public HidConnection {
   TcpHidConnection& operator=(const TcpHidConnection&) = delete;
 
   // A report cut short by the timeout stays collected for the next call.
-  ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+  ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
     count = 0;
     const bool unlimited = timeoutMs < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -69,7 +69,7 @@ class TcpHidConnection : public HidConnection {
   // Sends exactly 65 bytes: a shorter report is padded with zeros, a longer one cut. A stand-in that
   // takes nothing for 100 ms fails the write; one that took part of the report has lost step with
   // the stream, and the connection counts as unplugged.
-  bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+  bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
     count = 0;
     std::array<std::uint8_t, REPORT_SIZE> bytes{};
     std::copy_n(report, std::min(size, REPORT_SIZE), bytes.begin());
@@ -95,7 +95,7 @@ class TcpHidConnection : public HidConnection {
     return true;
   }
 
-  void Interrupt() override {
+  void interrupt() override {
     m_closed.store(true, std::memory_order_release);
     shutdown(m_fd, SHUT_RDWR);
   }
@@ -168,14 +168,14 @@ std::string NumericAddressOf(const std::string& host) {
 
 TcpHidPort::TcpHidPort(std::string host, std::uint16_t port) : m_host(std::move(host)), m_port(port) {}
 
-std::string TcpHidPort::LockName(std::uint16_t, std::uint16_t) const {
+std::string TcpHidPort::lockName(std::uint16_t, std::uint16_t) const {
   const std::string address = NumericAddressOf(m_host);
   std::string name = "TCP_" + (address.empty() ? m_host : address) + "_" + std::to_string(m_port);
   std::replace(name.begin(), name.end(), '/', '_');
   return name;
 }
 
-OpenResult TcpHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
+OpenResult TcpHidPort::open(std::uint16_t vendorId, std::uint16_t productId) {
   OpenResult result;
   const std::string service = std::to_string(m_port);
   const std::string where = "tcp:" + m_host + ":" + service;

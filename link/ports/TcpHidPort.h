@@ -10,10 +10,10 @@
 class TcpHidPort : public HidPort {
  public:
   TcpHidPort(std::string host, std::uint16_t port);
-  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
   // Named after the endpoint's numeric address and port, however the host is spelled: two programs
   // may share one stand-in only one at a time.
-  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const override;
+  std::string lockName(std::uint16_t vendorId, std::uint16_t productId) const override;
 
  private:
   std::string m_host;

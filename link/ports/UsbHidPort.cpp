@@ -27,18 +27,18 @@ class UsbHidConnection : public HidConnection {
   UsbHidConnection(const UsbHidConnection&) = delete;
   UsbHidConnection& operator=(const UsbHidConnection&) = delete;
 
-  ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+  ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
     count = 0;
     if (size < 2) return ReadStatus::Gone;
     int received = 0;
     if (m_writer != nullptr) {
-      received = ReadInto(report, size, timeoutMs);
+      received = readInto(report, size, timeoutMs);
     } else {
       int waited = 0;
       do {
         const int slice = timeoutMs < 0 ? SHARED_READ_SLICE_MS : std::min(SHARED_READ_SLICE_MS, timeoutMs - waited);
         std::lock_guard lock(m_shared);
-        received = ReadInto(report, size, slice);
+        received = readInto(report, size, slice);
         waited += slice;
       } while (received == 0 && (timeoutMs < 0 || waited < timeoutMs));
     }
@@ -49,7 +49,7 @@ class UsbHidConnection : public HidConnection {
     return ReadStatus::Report;
   }
 
-  bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+  bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
     int written = 0;
     if (m_writer != nullptr) {
       written = hid_write(m_writer, report, size);
@@ -64,7 +64,7 @@ class UsbHidConnection : public HidConnection {
  private:
   // The unit uses no numbered reports: hidapi hands over the data bytes only. A wait cut short by a
   // signal is not a unit gone.
-  int ReadInto(std::uint8_t* report, std::size_t size, int timeoutMs) {
+  int readInto(std::uint8_t* report, std::size_t size, int timeoutMs) {
     errno = 0;
     const int received = hid_read_timeout(m_reader, report + 1, size - 1, timeoutMs);
     return received < 0 && errno == EINTR ? 0 : received;
@@ -81,9 +81,9 @@ UsbHidPort::UsbHidPort() { hid_init(); }
 
 UsbHidPort::~UsbHidPort() { hid_exit(); }
 
-std::string UsbHidPort::LockName(std::uint16_t vendorId, std::uint16_t productId) const { return DeviceLockName(vendorId, productId); }
+std::string UsbHidPort::lockName(std::uint16_t vendorId, std::uint16_t productId) const { return DeviceLockName(vendorId, productId); }
 
-OpenResult UsbHidPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
+OpenResult UsbHidPort::open(std::uint16_t vendorId, std::uint16_t productId) {
   hid_device_info* devices = hid_enumerate(vendorId, productId);
   if (devices == nullptr) return {OpenStatus::NotPresent, nullptr, "no unit on USB", {}};
   const std::string path = devices->path;

@@ -6,7 +6,7 @@ class UsbHidPort : public HidPort {
  public:
   UsbHidPort();
   ~UsbHidPort() override;
-  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
   // "HID_VID_4084_PID_4357" for the Zeltra unit.
-  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const override;
+  std::string lockName(std::uint16_t vendorId, std::uint16_t productId) const override;
 };

@@ -33,7 +33,7 @@ std::vector<HidReport> SplitIntoReports(std::span<const std::uint8_t> bytes) {
   return reports;
 }
 
-std::optional<std::span<const std::uint8_t>> HidPacketCollector::Feed(std::span<const std::uint8_t> data) {
+std::optional<std::span<const std::uint8_t>> HidPacketCollector::feed(std::span<const std::uint8_t> data) {
   data = data.first(std::min(data.size(), HID_REPORT_DATA));
   const bool startsPacket = data.size() >= HID_PACKET_HEADER && data[0] == HEADER_0 && data[1] == HEADER_1 && data[4] == HEADER_4;
   if (startsPacket) {

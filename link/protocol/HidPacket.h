@@ -29,7 +29,7 @@ class HidPacketCollector {
   static constexpr std::size_t CAPACITY = 1024;
 
   // Returns the payload of the packet this report completes, if any; valid until the next call.
-  std::optional<std::span<const std::uint8_t>> Feed(std::span<const std::uint8_t> data);
+  std::optional<std::span<const std::uint8_t>> feed(std::span<const std::uint8_t> data);
 
  private:
   std::array<std::uint8_t, CAPACITY> m_buffer{};

@@ -142,145 +142,145 @@ class Descriptions {
  public:
   Descriptions() {
     using namespace param;
-    Block(FRONT_LEFT, "Front L", OUTPUT_BANDS, SlopeList);
-    Block(FRONT_RIGHT, "Front R", OUTPUT_BANDS, SlopeList);
-    Block(SUB, "Sub", OUTPUT_BANDS, SubwooferSlopeList);
-    Set(SUB.LowPassFrequency(), "Sub LPF frequency", Encoding::FilterFrequency, LowPassOnHighPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
-    Set(SUB.HighPassQ(), "Sub HPF Q", Encoding::FilterQ);
-    Set(SUB.LowPassQ(), "Sub LPF Q", Encoding::FilterQ);
-    Block(CENTRE, "Centre", OUTPUT_BANDS, SlopeList);
-    Block(SIDE_LEFT, "Side L", OUTPUT_BANDS, SlopeList);
-    Block(SIDE_RIGHT, "Side R", OUTPUT_BANDS, SlopeList);
-    Block(REAR_LEFT, "Rear L", OUTPUT_BANDS, SlopeList);
-    Block(REAR_RIGHT, "Rear R", OUTPUT_BANDS, SlopeList);
-    Block(MUSIC_A, "Music", MUSIC_BANDS, SlopeList);
-    Block(MUSIC_B, "Music copy", MUSIC_BANDS, SlopeList);
-    Bands(MIC_A, "Mic", MIC_BANDS);
-    Bands(MIC_B, "Mic copy", MIC_BANDS);
-    HighPass(MIC_A, "Mic", SlopeList);
-    HighPass(MIC_B, "Mic copy", SlopeList);
+    block(FRONT_LEFT, "Front L", OUTPUT_BANDS, SlopeList);
+    block(FRONT_RIGHT, "Front R", OUTPUT_BANDS, SlopeList);
+    block(SUB, "Sub", OUTPUT_BANDS, SubwooferSlopeList);
+    set(SUB.lowPassFrequency(), "Sub LPF frequency", Encoding::FilterFrequency, LowPassOnHighPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
+    set(SUB.highPassQ(), "Sub HPF Q", Encoding::FilterQ);
+    set(SUB.lowPassQ(), "Sub LPF Q", Encoding::FilterQ);
+    block(CENTRE, "Centre", OUTPUT_BANDS, SlopeList);
+    block(SIDE_LEFT, "Side L", OUTPUT_BANDS, SlopeList);
+    block(SIDE_RIGHT, "Side R", OUTPUT_BANDS, SlopeList);
+    block(REAR_LEFT, "Rear L", OUTPUT_BANDS, SlopeList);
+    block(REAR_RIGHT, "Rear R", OUTPUT_BANDS, SlopeList);
+    block(MUSIC_A, "Music", MUSIC_BANDS, SlopeList);
+    block(MUSIC_B, "Music copy", MUSIC_BANDS, SlopeList);
+    bands(MIC_A, "Mic", MIC_BANDS);
+    bands(MIC_B, "Mic copy", MIC_BANDS);
+    highPass(MIC_A, "Mic", SlopeList);
+    highPass(MIC_B, "Mic copy", SlopeList);
     for (const auto& [block, name] : {std::pair{ECHO, "Echo"}, std::pair{REVERB, "Reverb"}}) {
-      Bands(block, name, EFFECT_BANDS);
-      Set(block.HighPassFrequency(), std::string(name) + " HPF frequency", Encoding::FilterFrequency, HighPassCodes(EFFECT_HPF_KNOB_MAX), FILTER_OFF_CODE);
-      Set(block.LowPassFrequency(), std::string(name) + " LPF frequency", Encoding::FilterFrequency, LowPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
+      bands(block, name, EFFECT_BANDS);
+      set(block.highPassFrequency(), std::string(name) + " HPF frequency", Encoding::FilterFrequency, HighPassCodes(EFFECT_HPF_KNOB_MAX), FILTER_OFF_CODE);
+      set(block.lowPassFrequency(), std::string(name) + " LPF frequency", Encoding::FilterFrequency, LowPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
     }
-    Pair(FRONT, "Front");
-    Pair(SIDE, "Side");
-    Pair(REAR, "Rear");
-    Single(CENTRE_OUT, "Centre", {MIX_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT});
-    Single(SUB_OUT, "Sub", {SUB_MUSIC_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT});
+    pair(FRONT, "Front");
+    pair(SIDE, "Side");
+    pair(REAR, "Rear");
+    single(CENTRE_OUT, "Centre", {MIX_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT});
+    single(SUB_OUT, "Sub", {SUB_MUSIC_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT});
 
-    Set(MIC_LEVEL_A, "Mic level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(MIC_LEVEL_B, "Mic level copy", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(MUSIC_LEVEL_A, "Music level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(MUSIC_LEVEL_B, "Music level copy", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(EFFECT_LEVEL, "Effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(MUSIC_EQ_ON_A, "Music EQ", Encoding::OnOff);
-    Set(MUSIC_EQ_ON_B, "Music EQ copy", Encoding::OnOff);
-    Set(MIC_EQ_ON_A, "Mic EQ", Encoding::OnOff);
-    Set(MIC_EQ_ON_B, "Mic EQ copy", Encoding::OnOff);
-    Set(ECHO_EQ_ON, "Echo EQ", Encoding::OnOff);
-    Set(REVERB_EQ_ON, "Reverb EQ", Encoding::OnOff);
+    set(MIC_LEVEL_A, "Mic level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(MIC_LEVEL_B, "Mic level copy", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(MUSIC_LEVEL_A, "Music level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(MUSIC_LEVEL_B, "Music level copy", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(EFFECT_LEVEL, "Effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(MUSIC_EQ_ON_A, "Music EQ", Encoding::OnOff);
+    set(MUSIC_EQ_ON_B, "Music EQ copy", Encoding::OnOff);
+    set(MIC_EQ_ON_A, "Mic EQ", Encoding::OnOff);
+    set(MIC_EQ_ON_B, "Mic EQ copy", Encoding::OnOff);
+    set(ECHO_EQ_ON, "Echo EQ", Encoding::OnOff);
+    set(REVERB_EQ_ON, "Reverb EQ", Encoding::OnOff);
     for (const auto& [id, name] : {std::pair{SEND_FRONT_A, "Front"}, std::pair{SEND_FRONT_B, "Front copy"}, std::pair{SEND_SUB, "Sub"}, std::pair{SEND_CENTRE, "Centre"},
                                    std::pair{SEND_SIDE_A, "Side"}, std::pair{SEND_SIDE_B, "Side copy"}, std::pair{SEND_REAR_A, "Rear"}, std::pair{SEND_REAR_B, "Rear copy"}}) {
-      Set(id, std::string("Music send to ") + name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT));
+      set(id, std::string("Music send to ") + name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT));
     }
-    Set(MIC_FEEDBACK_ELIMINATOR, "Mic feedback eliminator", Encoding::FeedbackEliminator);
-    Set(ECHO_EFFECT_LEVEL, "Echo effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(ECHO_DIRECT_LEVEL, "Echo direct level", Encoding::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
-    Set(REVERB_EFFECT_LEVEL, "Reverb effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
-    Set(REVERB_DIRECT_LEVEL, "Reverb direct level", Encoding::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
-    Set(ECHO_PRE_DELAY, "Echo pre-delay", Encoding::Milliseconds, UpTo(MillisecondsCode(ECHO_PRE_DELAY_MAX_MS)));
-    Set(ECHO_DELAY_TIME, "Echo delay time", Encoding::Milliseconds, UpTo(MillisecondsCode(ECHO_DELAY_TIME_MAX_MS)), FACTORY_ECHO_DELAY_TIME);
-    Set(ECHO_REPEAT_RATIO, "Echo repeat ratio", Encoding::Percent, UpTo(ECHO_REPEAT_RATIO_MAX_PERCENT), FACTORY_ECHO_REPEAT_RATIO);
-    Set(ECHO_RIGHT_PRE_DELAY, "Echo right pre-delay", Encoding::Percent, UpTo(ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), 0);
-    Set(ECHO_RIGHT_DELAY, "Echo right delay", Encoding::Raw, UpTo(ECHO_RIGHT_DELAY_MAX), FACTORY_ECHO_RIGHT_DELAY);
-    Set(REVERB_PRE_DELAY, "Reverb pre-delay", Encoding::Milliseconds, UpTo(MillisecondsCode(REVERB_PRE_DELAY_MAX_MS)), FACTORY_REVERB_PRE_DELAY);
-    Set(REVERB_TIME, "Reverb time", Encoding::PlainMs, RangeOf(Encoding::PlainMs), FACTORY_REVERB_TIME);
+    set(MIC_FEEDBACK_ELIMINATOR, "Mic feedback eliminator", Encoding::FeedbackEliminator);
+    set(ECHO_EFFECT_LEVEL, "Echo effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(ECHO_DIRECT_LEVEL, "Echo direct level", Encoding::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
+    set(REVERB_EFFECT_LEVEL, "Reverb effect level", Encoding::Level, LevelCodes(LEVEL_MAX_PERCENT));
+    set(REVERB_DIRECT_LEVEL, "Reverb direct level", Encoding::Level, LevelCodes(MIX_LEVEL_MAX_PERCENT));
+    set(ECHO_PRE_DELAY, "Echo pre-delay", Encoding::Milliseconds, UpTo(MillisecondsCode(ECHO_PRE_DELAY_MAX_MS)));
+    set(ECHO_DELAY_TIME, "Echo delay time", Encoding::Milliseconds, UpTo(MillisecondsCode(ECHO_DELAY_TIME_MAX_MS)), FACTORY_ECHO_DELAY_TIME);
+    set(ECHO_REPEAT_RATIO, "Echo repeat ratio", Encoding::Percent, UpTo(ECHO_REPEAT_RATIO_MAX_PERCENT), FACTORY_ECHO_REPEAT_RATIO);
+    set(ECHO_RIGHT_PRE_DELAY, "Echo right pre-delay", Encoding::Percent, UpTo(ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), 0);
+    set(ECHO_RIGHT_DELAY, "Echo right delay", Encoding::Raw, UpTo(ECHO_RIGHT_DELAY_MAX), FACTORY_ECHO_RIGHT_DELAY);
+    set(REVERB_PRE_DELAY, "Reverb pre-delay", Encoding::Milliseconds, UpTo(MillisecondsCode(REVERB_PRE_DELAY_MAX_MS)), FACTORY_REVERB_PRE_DELAY);
+    set(REVERB_TIME, "Reverb time", Encoding::PlainMs, RangeOf(Encoding::PlainMs), FACTORY_REVERB_TIME);
     for (const auto& [id, name] : {std::pair{MUSIC_MAX_LEVEL, "Music maximum level"}, std::pair{MIC_MAX_LEVEL, "Mic maximum level"},
                                    std::pair{EFFECT_MAX_LEVEL, "Effect maximum level"}}) {
-      Set(id, name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT));
+      set(id, name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT));
     }
     for (const auto& [id, name] : {std::pair{MUSIC_START_LEVEL, "Music start level"}, std::pair{MIC_START_LEVEL, "Mic start level"},
                                    std::pair{EFFECT_START_LEVEL, "Effect start level"}}) {
-      Set(id, name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT), FACTORY_START_LEVEL);
+      set(id, name, Encoding::Percent, UpTo(LEVEL_MAX_PERCENT), FACTORY_START_LEVEL);
     }
-    Set(KEYBOARD_PASSWORD, "Keyboard password", Encoding::Raw, ParamRange::DecimalDigits(KEYBOARD_PASSWORD_DIGITS), FACTORY_KEYBOARD_PASSWORD);
-    Set(KEYBOARD_LOCK, "Keyboard lock", Encoding::OnOff, Switch(), 0);
-    Set(PARAM_SYSTEM_PASSWORD_A, "System password, first digits", Encoding::Raw, ParamRange::DecimalDigits(SYSTEM_PASSWORD_DIGITS - SYSTEM_PASSWORD_B_DIGITS),
+    set(KEYBOARD_PASSWORD, "Keyboard password", Encoding::Raw, ParamRange::decimalDigits(KEYBOARD_PASSWORD_DIGITS), FACTORY_KEYBOARD_PASSWORD);
+    set(KEYBOARD_LOCK, "Keyboard lock", Encoding::OnOff, Switch(), 0);
+    set(PARAM_SYSTEM_PASSWORD_A, "System password, first digits", Encoding::Raw, ParamRange::decimalDigits(SYSTEM_PASSWORD_DIGITS - SYSTEM_PASSWORD_B_DIGITS),
         FACTORY_SYSTEM_PASSWORD_A);
-    Set(PARAM_SYSTEM_PASSWORD_B, "System password, last digits", Encoding::Raw, ParamRange::DecimalDigits(SYSTEM_PASSWORD_B_DIGITS), FACTORY_SYSTEM_PASSWORD_B);
-    Set(USER_LEVEL, "User level", Encoding::Raw, UpTo(USER_LEVEL_ADMIN));
-    Set(INPUT_SOURCE, "Music input", Encoding::Raw, ListCodes(InputSourceList, FilterSide::HighPass));
+    set(PARAM_SYSTEM_PASSWORD_B, "System password, last digits", Encoding::Raw, ParamRange::decimalDigits(SYSTEM_PASSWORD_B_DIGITS), FACTORY_SYSTEM_PASSWORD_B);
+    set(USER_LEVEL, "User level", Encoding::Raw, UpTo(USER_LEVEL_ADMIN));
+    set(INPUT_SOURCE, "Music input", Encoding::Raw, ListCodes(InputSourceList, FilterSide::HighPass));
     // No selection writes 0.
-    Set(CHANNEL_CONFIG, "Channel configuration", Encoding::Raw, ListCodes(ChannelConfigurationList, FilterSide::HighPass, {0}));
-    Set(SPEAKER_TEST, "Speaker test", Encoding::Raw, UpTo(SPEAKER_TEST_ALL));
-    Set(PARAM_MODE_COMMAND, "Mode command", Encoding::Raw);
-    Set(PARAM_HEARTBEAT, "Heartbeat", Encoding::Raw);
-    UnitOnly(PARAM_CURRENT_MODE, "Current mode", {{1, MODE_COUNT}}, FACTORY_MODE);
-    UnitOnly(PARAM_DECODER, "Decoder", {}, FACTORY_DECODER);
-    UnitOnly(PARAM_IDENTITY, "Identity", {}, 0);
+    set(CHANNEL_CONFIG, "Channel configuration", Encoding::Raw, ListCodes(ChannelConfigurationList, FilterSide::HighPass, {0}));
+    set(SPEAKER_TEST, "Speaker test", Encoding::Raw, UpTo(SPEAKER_TEST_ALL));
+    set(PARAM_MODE_COMMAND, "Mode command", Encoding::Raw);
+    set(PARAM_HEARTBEAT, "Heartbeat", Encoding::Raw);
+    unitOnly(PARAM_CURRENT_MODE, "Current mode", {{1, MODE_COUNT}}, FACTORY_MODE);
+    unitOnly(PARAM_DECODER, "Decoder", {}, FACTORY_DECODER);
+    unitOnly(PARAM_IDENTITY, "Identity", {}, 0);
   }
 
-  const ParamDescription& At(int id) const {
+  const ParamDescription& at(int id) const {
     static const ParamDescription none;
     return id >= 0 && id < static_cast<int>(m_entries.size()) ? m_entries[static_cast<std::size_t>(id)] : none;
   }
 
  private:
-  void Set(int id, std::string name, Encoding encoding) { Set(id, std::move(name), encoding, RangeOf(encoding)); }
-  void Set(int id, std::string name, Encoding encoding, ParamRange range) { Set(id, std::move(name), encoding, std::move(range), FactoryOf(encoding)); }
-  void Set(int id, std::string name, Encoding encoding, ParamRange range, unsigned factory) {
+  void set(int id, std::string name, Encoding encoding) { set(id, std::move(name), encoding, RangeOf(encoding)); }
+  void set(int id, std::string name, Encoding encoding, ParamRange range) { set(id, std::move(name), encoding, std::move(range), FactoryOf(encoding)); }
+  void set(int id, std::string name, Encoding encoding, ParamRange range, unsigned factory) {
     m_entries[static_cast<std::size_t>(id)] = {.name = std::move(name), .encoding = encoding, .range = std::move(range), .factory = static_cast<std::uint16_t>(factory)};
   }
-  void UnitOnly(int id, std::string name, ParamRange range, unsigned factory) {
+  void unitOnly(int id, std::string name, ParamRange range, unsigned factory) {
     m_entries[static_cast<std::size_t>(id)] = {
         .name = std::move(name), .encoding = Encoding::Raw, .range = std::move(range), .factory = static_cast<std::uint16_t>(factory), .unitOnly = true};
   }
 
-  void Bands(ChannelBlock block, const std::string& name, int bands) {
+  void bands(ChannelBlock block, const std::string& name, int bands) {
     constexpr std::pair<const char*, Encoding> FIELDS[] = {
         {"type", Encoding::BandType}, {"frequency", Encoding::BandFrequency}, {"gain", Encoding::BandGain}, {"Q", Encoding::BandQ}};
     for (int band = 0; band < bands; ++band) {
       for (int field = 0; field < 4; ++field) {
-        Set(block.Band(band, field), name + " EQ band " + std::to_string(band + 1) + " " + FIELDS[field].first, FIELDS[field].second);
+        set(block.band(band, field), name + " EQ band " + std::to_string(band + 1) + " " + FIELDS[field].first, FIELDS[field].second);
       }
-      m_entries[static_cast<std::size_t>(block.Band(band, BAND_FREQUENCY))].factory = static_cast<std::uint16_t>(FactoryBandFrequency(band, bands));
+      m_entries[static_cast<std::size_t>(block.band(band, BAND_FREQUENCY))].factory = static_cast<std::uint16_t>(FactoryBandFrequency(band, bands));
     }
   }
-  void HighPass(ChannelBlock block, const std::string& name, std::span<const SlopeItem> slopes) {
-    Set(block.HighPassSlope(), name + " HPF slope", SlopeEncoding(slopes), ListCodes(slopes, FilterSide::HighPass), SlopeCode(slopes, 0, FilterSide::HighPass));
-    Set(block.HighPassFrequency(), name + " HPF frequency", Encoding::FilterFrequency, HighPassCodes(HPF_KNOB_MAX), FILTER_OFF_CODE);
+  void highPass(ChannelBlock block, const std::string& name, std::span<const SlopeItem> slopes) {
+    set(block.highPassSlope(), name + " HPF slope", slopeEncoding(slopes), ListCodes(slopes, FilterSide::HighPass), SlopeCode(slopes, 0, FilterSide::HighPass));
+    set(block.highPassFrequency(), name + " HPF frequency", Encoding::FilterFrequency, HighPassCodes(HPF_KNOB_MAX), FILTER_OFF_CODE);
   }
-  void Block(ChannelBlock block, const std::string& name, int bands, std::span<const SlopeItem> slopes) {
-    Bands(block, name, bands);
-    HighPass(block, name, slopes);
-    Set(block.LowPassSlope(), name + " LPF slope", SlopeEncoding(slopes), ListCodes(slopes, FilterSide::LowPass), SlopeCode(slopes, 0, FilterSide::LowPass));
-    Set(block.LowPassFrequency(), name + " LPF frequency", Encoding::FilterFrequency, LowPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
+  void block(ChannelBlock block, const std::string& name, int bandCount, std::span<const SlopeItem> slopes) {
+    bands(block, name, bandCount);
+    highPass(block, name, slopes);
+    set(block.lowPassSlope(), name + " LPF slope", slopeEncoding(slopes), ListCodes(slopes, FilterSide::LowPass), SlopeCode(slopes, 0, FilterSide::LowPass));
+    set(block.lowPassFrequency(), name + " LPF frequency", Encoding::FilterFrequency, LowPassCodes(), BandFrequencyCode(RESET_LOW_PASS_HZ));
   }
-  static Encoding SlopeEncoding(std::span<const SlopeItem> slopes) { return slopes.data() == SubwooferSlopeList.data() ? Encoding::SubwooferSlope : Encoding::Slope; }
+  static Encoding slopeEncoding(std::span<const SlopeItem> slopes) { return slopes.data() == SubwooferSlopeList.data() ? Encoding::SubwooferSlope : Encoding::Slope; }
 
   // An output's mix levels (music, direct, echo, reverb; as many as it has) with their maxima.
-  void Output(const std::string& name, int levels, std::span<const double> levelMaxima, int delay, int mute, int eqOn, int limiter) {
+  void output(const std::string& name, int levels, std::span<const double> levelMaxima, int delay, int mute, int eqOn, int limiter) {
     constexpr const char* LEVELS[] = {"music", "direct", "echo", "reverb"};
     for (std::size_t level = 0; level < levelMaxima.size(); ++level) {
-      Set(levels + static_cast<int>(level), name + " " + LEVELS[level] + " level", Encoding::Level, LevelCodes(levelMaxima[level]));
+      set(levels + static_cast<int>(level), name + " " + LEVELS[level] + " level", Encoding::Level, LevelCodes(levelMaxima[level]));
     }
-    Set(delay, name + " delay", Encoding::Delay);
-    Set(mute, name + " mute", Encoding::Mute);
-    Set(eqOn, name + " EQ", Encoding::OnOff);
-    Set(limiter + param::LIMITER_RATIO, name + " limiter ratio", Encoding::Ratio);
-    Set(limiter + param::LIMITER_ATTACK, name + " limiter attack", Encoding::Attack);
-    Set(limiter + param::LIMITER_RELEASE, name + " limiter release", Encoding::Release);
-    Set(limiter + param::LIMITER_THRESHOLD, name + " limiter threshold", Encoding::Threshold);
+    set(delay, name + " delay", Encoding::Delay);
+    set(mute, name + " mute", Encoding::Mute);
+    set(eqOn, name + " EQ", Encoding::OnOff);
+    set(limiter + param::LIMITER_RATIO, name + " limiter ratio", Encoding::Ratio);
+    set(limiter + param::LIMITER_ATTACK, name + " limiter attack", Encoding::Attack);
+    set(limiter + param::LIMITER_RELEASE, name + " limiter release", Encoding::Release);
+    set(limiter + param::LIMITER_THRESHOLD, name + " limiter threshold", Encoding::Threshold);
   }
-  void Pair(const param::OutputPair& pair, const std::string& name) {
+  void pair(const param::OutputPair& pair, const std::string& name) {
     constexpr double MAXIMA[] = {MIX_LEVEL_MAX_PERCENT, MIX_LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT, LEVEL_MAX_PERCENT};
-    Output(name + " L", pair.leftLevels, MAXIMA, pair.leftDelay, pair.leftMute, pair.leftEqOn, pair.leftLimiter);
-    Output(name + " R", pair.rightLevels, MAXIMA, pair.rightDelay, pair.rightMute, pair.rightEqOn, pair.rightLimiter);
+    output(name + " L", pair.leftLevels, MAXIMA, pair.leftDelay, pair.leftMute, pair.leftEqOn, pair.leftLimiter);
+    output(name + " R", pair.rightLevels, MAXIMA, pair.rightDelay, pair.rightMute, pair.rightEqOn, pair.rightLimiter);
   }
-  void Single(const param::OutputSingle& single, const std::string& name, std::initializer_list<double> levelMaxima) {
-    Output(name, single.levels, std::span(levelMaxima.begin(), levelMaxima.size()), single.delay, single.mute, single.eqOn, single.limiter);
+  void single(const param::OutputSingle& single, const std::string& name, std::initializer_list<double> levelMaxima) {
+    output(name, single.levels, std::span(levelMaxima.begin(), levelMaxima.size()), single.delay, single.mute, single.eqOn, single.limiter);
   }
 
   std::array<ParamDescription, PARAM_RECORDS> m_entries{};
@@ -290,5 +290,5 @@ class Descriptions {
 
 const ParamDescription& DescriptionOf(int id) {
   static const Descriptions descriptions;
-  return descriptions.At(id);
+  return descriptions.at(id);
 }

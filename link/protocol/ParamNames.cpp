@@ -113,7 +113,7 @@ ScaleSearch SearchScale(ParamEncoding encoding, const ParamRange& range, const s
   constexpr double SAME = 1e-6;
   ScaleSearch search;
   const auto shown = [encoding](std::int64_t code) { return NumberOf(encoding, static_cast<unsigned>(code))->number; };
-  for (const ParamRange::Span& span : range.Spans()) {
+  for (const ParamRange::Span& span : range.spans()) {
     const std::optional<ShownNumber> first = NumberOf(encoding, static_cast<unsigned>(span.low));
     const std::optional<double> number = first ? NumberIn(folded, first->format) : std::nullopt;
     if (!number) continue;
@@ -226,7 +226,7 @@ namespace {
 // the id's range as the pages show it.
 std::string ValueChoices(int id) {
   std::string choices;
-  for (const ParamRange::Span& span : ParamRangeOf(id).Spans()) {
+  for (const ParamRange::Span& span : ParamRangeOf(id).spans()) {
     if (!choices.empty()) choices += ", ";
     if (NumberOf(DescriptionOf(id).encoding, static_cast<unsigned>(span.low)) && span.high > span.low) {
       choices += ParamValueText(id, static_cast<std::int32_t>(span.low)) + ".." + ParamValueText(id, static_cast<std::int32_t>(span.high));
@@ -247,10 +247,10 @@ ParamCodeOfTextResult ParamCodeOfText(int id, const std::string& text) {
   if (!text.empty() && std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) != 0; })) {
     std::int64_t code = 0;
     const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-    if (error == std::errc() && range.Contains(code)) return {static_cast<std::int32_t>(code), {}};
-    return {std::nullopt, text + " is outside " + range.Text()};
+    if (error == std::errc() && range.contains(code)) return {static_cast<std::int32_t>(code), {}};
+    return {std::nullopt, text + " is outside " + range.text()};
   }
-  if (described.encoding == ParamEncoding::Raw || described.encoding == ParamEncoding::BandType) return {std::nullopt, text + " is not a code: " + range.Text()};
+  if (described.encoding == ParamEncoding::Raw || described.encoding == ParamEncoding::BandType) return {std::nullopt, text + " is not a code: " + range.text()};
   const std::string folded = Folded(text);
   const ScaleSearch search = SearchScale(described.encoding, range, folded);
   if (search.exact) return {static_cast<std::int32_t>(*search.exact), {}};
@@ -258,7 +258,7 @@ ParamCodeOfTextResult ParamCodeOfText(int id, const std::string& text) {
     return {std::nullopt, text + " is not a step: the nearest are " + ParamValueText(id, *search.below) + " and " + ParamValueText(id, *search.above)};
   }
   if (search.below || search.above) return {std::nullopt, text + " is outside " + ValueChoices(id)};
-  for (const ParamRange::Span& span : range.Spans()) {
+  for (const ParamRange::Span& span : range.spans()) {
     if (NumberOf(described.encoding, static_cast<unsigned>(span.low))) continue;
     for (std::int64_t code = span.low; code <= span.high; ++code) {
       if (Folded(ParamValueText(id, static_cast<std::int32_t>(code))) == folded) return {static_cast<std::int32_t>(code), {}};

@@ -14,13 +14,13 @@ ParamRange::ParamRange(std::initializer_list<Span> spans) : ParamRange(std::vect
 
 ParamRange::ParamRange(std::vector<Span> spans) : m_spans(std::move(spans)) { std::ranges::sort(m_spans, {}, &Span::low); }
 
-ParamRange ParamRange::DecimalDigits(int digits) {
+ParamRange ParamRange::decimalDigits(int digits) {
   ParamRange range(std::vector<Span>{});
   range.m_decimalDigits = digits;
   return range;
 }
 
-bool ParamRange::Contains(std::int64_t code) const {
+bool ParamRange::contains(std::int64_t code) const {
   if (m_decimalDigits == 0) return std::ranges::any_of(m_spans, [code](const Span& span) { return code >= span.low && code <= span.high; });
   if (code < 0) return false;
   for (int digit = 0; digit < m_decimalDigits; ++digit, code >>= BITS_PER_DIGIT) {
@@ -29,7 +29,7 @@ bool ParamRange::Contains(std::int64_t code) const {
   return code == 0;
 }
 
-std::string ParamRange::Text() const {
+std::string ParamRange::text() const {
   if (m_decimalDigits > 0) return "BCD " + std::string(static_cast<std::size_t>(m_decimalDigits), '0') + ".." + std::string(static_cast<std::size_t>(m_decimalDigits), '9');
   std::string text;
   for (const Span& span : m_spans) {

@@ -19,12 +19,12 @@ class ParamRange {
   ParamRange();
   ParamRange(std::initializer_list<Span> spans);
   explicit ParamRange(std::vector<Span> spans);
-  static ParamRange DecimalDigits(int digits);
+  static ParamRange decimalDigits(int digits);
 
-  bool Contains(std::int64_t code) const;
-  std::string Text() const;
+  bool contains(std::int64_t code) const;
+  std::string text() const;
   // The spans, lowest first; none for decimal digits.
-  const std::vector<Span>& Spans() const { return m_spans; }
+  const std::vector<Span>& spans() const { return m_spans; }
 
  private:
   std::vector<Span> m_spans;

@@ -9,14 +9,14 @@
 // +17 low-pass frequency, +32 + 4·band + field the equaliser (fields: type, frequency, gain, Q).
 struct ChannelBlock {
   int first;
-  constexpr int HighPassSlope() const { return first; }
-  constexpr int HighPassFrequency() const { return first + 1; }
-  constexpr int LowPassSlope() const { return first + 16; }
-  constexpr int LowPassFrequency() const { return first + 17; }
+  constexpr int highPassSlope() const { return first; }
+  constexpr int highPassFrequency() const { return first + 1; }
+  constexpr int lowPassSlope() const { return first + 16; }
+  constexpr int lowPassFrequency() const { return first + 17; }
   // The user filter types' Q (subwoofer).
-  constexpr int HighPassQ() const { return first + 3; }
-  constexpr int LowPassQ() const { return first + 19; }
-  constexpr int Band(int band, int field = 0) const { return first + 32 + 4 * band + field; }
+  constexpr int highPassQ() const { return first + 3; }
+  constexpr int lowPassQ() const { return first + 19; }
+  constexpr int band(int band, int field = 0) const { return first + 32 + 4 * band + field; }
 };
 
 namespace param {

@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "pages/framework/CPage.h"
+#include "pages/framework/Page.h"
 
 class BandModel;
-class CEQ_Vor0;
-class Cvor_CStatic;
-class CVor_Scope;
-class CMemDcClass;
+class BandCell;
+class SkinLabel;
+class ResponseGraph;
+class SkinCanvas;
 class QPainter;
 class QWidget;
 
@@ -26,7 +26,7 @@ struct EqualiserSpec {
   int cellIdFirst;
   int rowLabelIdFirst;
   int graphId;
-  int initialAnimation;  // a CVor_Scope::Animation
+  int initialAnimation;  // a ResponseGraph::Animation
   std::vector<int> writtenBases;  // left first
   int readBackBase;
   std::vector<double> resetFrequencies;
@@ -48,62 +48,62 @@ inline const std::vector<double> OUTPUT_RESET_FREQUENCIES = {20.9, 43.4, 99, 250
 class EqualiserGroup {
  public:
   // How the group's page writes a channel and sees its filter corners move.
-  struct Page {
+  struct PageHooks {
     std::function<void(int channel, int field)> sendParam;
     std::function<void(int channel, int field, std::int32_t value)> sendValue;
     std::function<void(int filter)> filterDragged;
   };
 
-  EqualiserGroup(EqualiserSpec spec, Page page);
+  EqualiserGroup(EqualiserSpec spec, PageHooks page);
   EqualiserGroup(EqualiserGroup&&) noexcept;
   ~EqualiserGroup();
 
-  const EqualiserSpec& Spec() const { return m_spec; }
-  bool Owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
-  bool IsBuilt() const { return m_graph != nullptr; }
+  const EqualiserSpec& spec() const { return m_spec; }
+  bool owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
+  bool isBuilt() const { return m_graph != nullptr; }
 
   // The row labels and cells from (x, y) at size scale s; returns the cells' right edge and bottom.
-  int LayOutCells(QWidget* parent, CMemDcClass* background, int x, int y, double s, int& bottom);
+  int layOutCells(QWidget* parent, SkinCanvas* background, int x, int y, double s, int& bottom);
   // The graph in the area, under the group's title if it has one (at size scale s).
-  void PlaceGraph(QWidget* parent, CMemDcClass* background, const QRect& area, double s);
+  void placeGraph(QWidget* parent, SkinCanvas* background, const QRect& area, double s);
 
-  std::int32_t ControlValue(int channel, int field) const;
-  void ApplyParam(int channel, int field, std::int32_t code);
-  void SendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
+  std::int32_t controlValue(int channel, int field) const;
+  void applyParam(int channel, int field, std::int32_t code);
+  void sendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
   // The group's read-back ids with the channel and field each stands for.
-  void AddReadBackBindings(std::vector<CPage::ReadBackBinding>& bindings) const;
+  void addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const;
 
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
   // frequencies are written as they are, also where the cells and graph show their nearest step.
-  void ResetBands();
-  void ToggleBypass();
+  void resetBands();
+  void toggleBypass();
   // The row labels from the first of four consecutive texts, and the title; the cells, their boxes
   // and the graph are named after them.
-  void SetLabelTexts(int firstRowText);
+  void setLabelTexts(int firstRowText);
 
   // The band that its cell and the graph show.
-  BandModel& Band(int band) { return *m_bands[static_cast<std::size_t>(band)]; }
-  const BandModel& Band(int band) const { return *m_bands[static_cast<std::size_t>(band)]; }
-  CEQ_Vor0& Cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
-  const CEQ_Vor0& Cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
-  CVor_Scope& Graph() { return *m_graph; }
-  const CVor_Scope& Graph() const { return *m_graph; }
+  BandModel& bandModel(int band) { return *m_bands[static_cast<std::size_t>(band)]; }
+  const BandModel& bandModel(int band) const { return *m_bands[static_cast<std::size_t>(band)]; }
+  BandCell& cell(int band) { return *m_cells[static_cast<std::size_t>(band)]; }
+  const BandCell& cell(int band) const { return *m_cells[static_cast<std::size_t>(band)]; }
+  ResponseGraph& graph() { return *m_graph; }
+  const ResponseGraph& graph() const { return *m_graph; }
   // The title above the graph, on pages with more than one group; null elsewhere.
-  const Cvor_CStatic* Title() const { return m_title; }
+  const SkinLabel* title() const { return m_title; }
   // Composition order: the graph first, then (after the page's knobs) the cells and row labels.
-  void PaintGraph(QPainter& painter) const;
-  void PaintCells(QPainter& painter) const;
+  void paintGraph(QPainter& painter) const;
+  void paintCells(QPainter& painter) const;
 
  private:
-  void OnCellChanged(int band, int cellField, double value);
-  void OnBandDragged(int band);
-  void NameControls();
+  void onCellChanged(int band, int cellField, double value);
+  void onBandDragged(int band);
+  void nameControls();
 
   EqualiserSpec m_spec;
-  Page m_page;
+  PageHooks m_page;
   std::vector<std::unique_ptr<BandModel>> m_bands;  // created with the cells, which they start from
-  std::vector<CEQ_Vor0*> m_cells;
-  std::vector<Cvor_CStatic*> m_rowLabels;
-  Cvor_CStatic* m_title = nullptr;
-  CVor_Scope* m_graph = nullptr;
+  std::vector<BandCell*> m_cells;
+  std::vector<SkinLabel*> m_rowLabels;
+  SkinLabel* m_title = nullptr;
+  ResponseGraph* m_graph = nullptr;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/Fader.h"
 #include "controls/UiQText.h"
-#include "controls/CEA_Vor2.h"
 #include "equaliser/FreqScale.h"
 #include "pages/framework/ValueScales.h"
 
@@ -51,15 +51,15 @@ int KnobFilter(const KnobSpec& spec) {
 
 bool KnobHasSwitch(const KnobSpec& spec) { return spec.encoding == KnobEncoding::Level; }
 
-void ConfigureKnob(const KnobSpec& spec, CEA_Vor2& knob) {
-  knob.SetMaximum(spec.maximum > 0 ? spec.maximum : EncodingMaximum(spec.encoding));
-  if (spec.encoding == KnobEncoding::Delay) knob.SetFineThreshold(DELAY_FINE_THRESHOLD);
+void ConfigureKnob(const KnobSpec& spec, Fader& knob) {
+  knob.setMaximum(spec.maximum > 0 ? spec.maximum : EncodingMaximum(spec.encoding));
+  if (spec.encoding == KnobEncoding::Delay) knob.setFineThreshold(DELAY_FINE_THRESHOLD);
 }
 
-std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob) {
-  const double v = knob.GetValue();
+std::int32_t KnobCode(const KnobSpec& spec, const Fader& knob) {
+  const double v = knob.getValue();
   switch (spec.encoding) {
-    case KnobEncoding::Level: return static_cast<std::int32_t>(LevelCode(knob.GetTotal()));
+    case KnobEncoding::Level: return static_cast<std::int32_t>(LevelCode(knob.getTotal()));
     case KnobEncoding::Delay: return static_cast<std::int32_t>(DelayCode(v));
     case KnobEncoding::Threshold: return static_cast<std::int32_t>(ThresholdCode(v));
     case KnobEncoding::Attack: return static_cast<std::int32_t>(AttackCode(v));

@@ -2,7 +2,7 @@
 #include <QString>
 #include <cstdint>
 
-class CEA_Vor2;
+class Fader;
 
 // How a knob's position stands for a device code, what its caption shows and how far it goes.
 enum class KnobEncoding {
@@ -44,9 +44,9 @@ struct KnobSpec {
 int KnobFilter(const KnobSpec& spec);
 bool KnobHasSwitch(const KnobSpec& spec);
 // Gives a newly created knob its range and steps.
-void ConfigureKnob(const KnobSpec& spec, CEA_Vor2& knob);
+void ConfigureKnob(const KnobSpec& spec, Fader& knob);
 // The device code of the knob's position.
-std::int32_t KnobCode(const KnobSpec& spec, const CEA_Vor2& knob);
+std::int32_t KnobCode(const KnobSpec& spec, const Fader& knob);
 // The position (with the switch, for a level) that shows a device code.
 double KnobPosition(const KnobSpec& spec, std::int32_t code);
 // A filter knob's corner frequency at a position, and the position of a corner frequency.

@@ -17,16 +17,16 @@ struct PageScale {
   double sy = 1.0;
   double s = 1.0;
 
-  static PageScale Of(int width, int height) {
+  static PageScale of(int width, int height) {
     const double sx = static_cast<double>(width) / DESIGN_WIDTH;
     const double sy = static_cast<double>(height) / DESIGN_HEIGHT;
     return {sx, sy, std::min(sx, sy)};
   }
   // The scale of the top-level window that holds the widget.
-  static PageScale OfWindow(const QWidget& widget) { return Of(widget.window()->width(), widget.window()->height()); }
+  static PageScale ofWindow(const QWidget& widget) { return of(widget.window()->width(), widget.window()->height()); }
 
-  static int Trunc(double value) { return static_cast<int>(value); }
-  int X(double design, double plus = 0) const { return Trunc(design * sx + plus); }
-  int Y(double design, double plus = 0) const { return Trunc(design * sy + plus); }
-  int Size(double design, double plus = 0) const { return Trunc(design * s + plus); }
+  static int trunc(double value) { return static_cast<int>(value); }
+  int x(double design, double plus = 0) const { return trunc(design * sx + plus); }
+  int y(double design, double plus = 0) const { return trunc(design * sy + plus); }
+  int size(double design, double plus = 0) const { return trunc(design * s + plus); }
 };

@@ -26,7 +26,7 @@ struct PageTables {
     int captionText = NO_TEXT;         // a text of the table, refreshed with the language
     const char* fixedCaption = nullptr;  // or a caption that never changes
     int id = 0;                        // 0: the page's first button id + the button's index
-    int initialState = NO_STATE;       // a CPNG_Button state given at creation
+    int initialState = NO_STATE;       // a ImageButton state given at creation
   };
 
   // A drop-down list: its channel, items and filter side (a list of plain values takes its codes as
@@ -43,8 +43,8 @@ struct PageTables {
 
   // An equaliser's "REST" and "EQ PASS" buttons (id 0: the page's first button id + the index); the
   // bypass button either starts in its off state or keeps the state the control is created with.
-  static Button ResetButton(int equaliser, int id = 0);
-  static Button BypassButton(int equaliser, int id = 0, bool startsOff = true);
+  static Button resetButton(int equaliser, int id = 0);
+  static Button bypassButton(int equaliser, int id = 0, bool startsOff = true);
 
   std::vector<EqualiserSpec> equalisers;
   std::vector<KnobSpec> knobs;  // by knob index

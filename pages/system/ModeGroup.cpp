@@ -3,16 +3,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/ImageButton.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
+#include "link/UnitLink.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
+#include "texts/UiText.h"
 
 namespace {
 constexpr int ID_RECALL = 1068;
@@ -35,53 +35,53 @@ ModeGroup::ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs
   m_modes->setCurrentIndex(0);
   // The unit keeps 20 characters of a name: the box takes no more.
   m_name->setMaxLength(static_cast<int>(STORED_NAME_BYTES));
-  QObject::connect(m_modes, &QComboBox::activated, [this] { RequestName(); });
+  QObject::connect(m_modes, &QComboBox::activated, [this] { requestName(); });
 }
 
 // The list and the name 45 apart, each after its label, the two buttons under them.
-std::vector<SystemGroup::Placement> ModeGroup::Placements() {
+std::vector<SystemGroup::Placement> ModeGroup::placements() {
   return {{.rect = {0, 0, 70, 20}, .text = TEXT_MODE_NUMBER, .id = ID_MODE_LABEL, .label = &m_modeLabel, .named = m_modes},
           {.rect = {80, 0, 160, 20}, .widget = m_modes},
           {.rect = {0, 45, 70, 20}, .text = TEXT_MODE_NAME, .id = ID_NAME_LABEL, .label = &m_nameLabel, .named = m_name},
           {.rect = {80, 45, 160, 20}, .widget = m_name},
-          {.rect = {15, 90, 80, 20}, .text = TEXT_RECALL, .id = ID_RECALL, .button = &m_recall, .clicked = [this] { Recall(); }},
-          {.rect = {150, 90, 80, 20}, .text = TEXT_STORE, .id = ID_STORE, .button = &m_store, .clicked = [this] { Store(); }}};
+          {.rect = {15, 90, 80, 20}, .text = TEXT_RECALL, .id = ID_RECALL, .button = &m_recall, .clicked = [this] { recall(); }},
+          {.rect = {150, 90, 80, 20}, .text = TEXT_STORE, .id = ID_STORE, .button = &m_store, .clicked = [this] { store(); }}};
 }
 
-int ModeGroup::ChosenMode() const { return m_modes->currentIndex() + 1; }
+int ModeGroup::chosenMode() const { return m_modes->currentIndex() + 1; }
 
-void ModeGroup::ShowCurrentMode(std::int32_t mode) {
+void ModeGroup::showCurrentMode(std::int32_t mode) {
   // Mode 0 (or anything off the list) chooses nothing and asks for no name.
   m_modes->setCurrentIndex(mode >= 1 && mode <= MODE_COUNT ? mode - 1 : -1);
-  RequestName();
-  ShowName();
+  requestName();
+  showName();
 }
 
-void ModeGroup::ShowName() { m_name->setText(QString::fromStdString(m_link.TrimModeName())); }
+void ModeGroup::showName() { m_name->setText(QString::fromStdString(m_link.trimModeName())); }
 
 // The unit answers a name request written to the mode register with the mode's name.
-void ModeGroup::RequestName() {
-  if (ChosenMode() >= 1) m_link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + ChosenMode());
+void ModeGroup::requestName() {
+  if (chosenMode() >= 1) m_link.setParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + chosenMode());
 }
 
-void ModeGroup::Recall() {
-  if (ChosenMode() >= 1) m_link.QueueModeRecall(ChosenMode());
+void ModeGroup::recall() {
+  if (chosenMode() >= 1) m_link.queueModeRecall(chosenMode());
 }
 
-void ModeGroup::Store() {
-  const int mode = ChosenMode();
+void ModeGroup::store() {
+  const int mode = chosenMode();
   if (mode < 1) return;
-  if (!MayStoreMode(m_isAdministrator(), mode, m_link.Device(PARAM_CURRENT_MODE).Value())) {
-    Tell(TEXT_NO_RIGHTS);
+  if (!MayStoreMode(m_isAdministrator(), mode, m_link.device(PARAM_CURRENT_MODE).value())) {
+    tell(TEXT_NO_RIGHTS);
     return;
   }
   if (m_name->text().trimmed().isEmpty()) {
-    Tell(InCurrentLanguage(ENTER_MODE_NAME));
+    tell(InCurrentLanguage(ENTER_MODE_NAME));
     return;
   }
-  if (m_link.PrepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
-    Tell(TEXT_NAME_NOT_SUPPORTED);
+  if (m_link.prepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
+    tell(TEXT_NAME_NOT_SUPPORTED);
     return;
   }
-  m_link.QueueJob(LINK_REQ_STORE_MODE);
+  m_link.queueJob(LINK_REQ_STORE_MODE);
 }

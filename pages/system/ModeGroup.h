@@ -15,28 +15,28 @@ class ModeGroup : public SystemGroup {
 
 
   // The chosen mode number, 0 when none is chosen.
-  int ChosenMode() const;
+  int chosenMode() const;
   // The unit reported its current mode: choose it and ask for its name.
-  void ShowCurrentMode(std::int32_t mode);
+  void showCurrentMode(std::int32_t mode);
   // A mode name arrived: show it without its trailing blanks.
-  void ShowName();
+  void showName();
 
-  QComboBox& Modes() { return *m_modes; }
-  QLineEdit& Name() { return *m_name; }
+  QComboBox& modes() { return *m_modes; }
+  QLineEdit& name() { return *m_name; }
 
  protected:
-  std::vector<Placement> Placements() override;
+  std::vector<Placement> placements() override;
 
  private:
-  void RequestName();
-  void Recall();
-  void Store();
+  void requestName();
+  void recall();
+  void store();
 
   std::function<bool()> m_isAdministrator;
   QComboBox* m_modes;
   QLineEdit* m_name;
-  Cvor_CStatic* m_modeLabel = nullptr;
-  Cvor_CStatic* m_nameLabel = nullptr;
-  CPNG_Button* m_recall = nullptr;
-  CPNG_Button* m_store = nullptr;
+  SkinLabel* m_modeLabel = nullptr;
+  SkinLabel* m_nameLabel = nullptr;
+  ImageButton* m_recall = nullptr;
+  ImageButton* m_store = nullptr;
 };

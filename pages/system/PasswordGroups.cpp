@@ -4,14 +4,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/ImageButton.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
+#include "texts/UiText.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ QString NewPasswordLengthText(int lengthText) { return UiQText(TEXT_NEW_PREFIX) 
 
 // A value the page sets in both tables at once, as if the unit had confirmed it, and sends.
 void SetConfirmed(UnitLink& link, int id, std::int32_t value) {
-  link.Device(id).StoreValue(value);
-  link.SetParam(id, value);
+  link.device(id).storeValue(value);
+  link.setParam(id, value);
 }
 
 
@@ -68,39 +68,39 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 }  // namespace
 
 KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
-    : SystemGroup(page, link, dialogs), m_password(MakePasswordBox(m_ok)), m_newPassword(MakePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
+    : SystemGroup(page, link, dialogs), m_password(makePasswordBox(m_ok)), m_newPassword(makePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
-  QObject::connect(m_lockOn, &QRadioButton::clicked, [this] { m_link.SetParam(param::KEYBOARD_LOCK, 1); });
-  QObject::connect(m_lockOff, &QRadioButton::clicked, [this] { m_link.SetParam(param::KEYBOARD_LOCK, 0); });
+  QObject::connect(m_lockOn, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 1); });
+  QObject::connect(m_lockOff, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 0); });
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
-std::vector<SystemGroup::Placement> KeyboardPasswordGroup::Placements() {
+std::vector<SystemGroup::Placement> KeyboardPasswordGroup::placements() {
   return {{.rect = {0, 0, 80, 20}, .text = TEXT_KEY_PASSWORD, .id = ID_KEY_LABEL, .label = &m_passwordLabel, .named = m_password},
           {.rect = {90, 0, 160, 20}, .widget = m_password},
-          {.rect = {260, 0, 60, 20}, .text = TEXT_KEY_OK, .id = ID_KEY_OK, .button = &m_ok, .clicked = [this] { Check(); }},
+          {.rect = {260, 0, 60, 20}, .text = TEXT_KEY_OK, .id = ID_KEY_OK, .button = &m_ok, .clicked = [this] { check(); }},
           {.rect = {330, 0, 60, 20}, .text = TEXT_LOCK_ENABLE, .widget = m_lockOn},
           {.rect = {0, 40, 80, 20}, .text = TEXT_NEW_KEY_PASSWORD, .id = ID_NEW_KEY_LABEL, .label = &m_newLabel, .named = m_newPassword, .enabledBy = &m_proven},
           {.rect = {90, 40, 160, 20}, .widget = m_newPassword},
-          {.rect = {260, 40, 60, 20}, .text = TEXT_KEY_CHANGE, .id = ID_KEY_CHANGE, .button = &m_change, .clicked = [this] { Change(); }, .enabledBy = &m_proven},
+          {.rect = {260, 40, 60, 20}, .text = TEXT_KEY_CHANGE, .id = ID_KEY_CHANGE, .button = &m_change, .clicked = [this] { change(); }, .enabledBy = &m_proven},
           {.rect = {330, 40, 60, 20}, .text = TEXT_LOCK_DISABLE, .widget = m_lockOff}};
 }
 
-void KeyboardPasswordGroup::ShowLock(std::int32_t value) {
+void KeyboardPasswordGroup::showLock(std::int32_t value) {
   const bool on = (value & LOCK_BITS) != 0;
   m_lockOn->setChecked(on);
   m_lockOff->setChecked(!on);
 }
 
-void KeyboardPasswordGroup::Check() {
-  if (!UnitConnected()) return;
+void KeyboardPasswordGroup::check() {
+  if (!unitConnected()) return;
   if (m_password->text().size() != KEY_DIGITS) {
-    Tell(TEXT_FOUR_DIGITS);
+    tell(TEXT_FOUR_DIGITS);
     return;
   }
-  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != m_link.Device(param::KEYBOARD_PASSWORD).Value()) {
-    Tell(TEXT_WRONG_PASSWORD);
+  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != m_link.device(param::KEYBOARD_PASSWORD).value()) {
+    tell(TEXT_WRONG_PASSWORD);
     return;
   }
   m_proven = true;
@@ -109,50 +109,50 @@ void KeyboardPasswordGroup::Check() {
   m_change->setEnabled(true);
 }
 
-void KeyboardPasswordGroup::Change() {
-  if (!m_proven || !UnitConnected()) return;
+void KeyboardPasswordGroup::change() {
+  if (!m_proven || !unitConnected()) return;
   if (m_newPassword->text().size() != KEY_DIGITS) {
-    Tell(NewPasswordLengthText(TEXT_FOUR_DIGITS));
+    tell(NewPasswordLengthText(TEXT_FOUR_DIGITS));
     return;
   }
   SetConfirmed(m_link, param::KEYBOARD_PASSWORD, static_cast<std::int32_t>(PasswordNumber(m_newPassword->text())));
-  Tell(TEXT_PASSWORD_CHANGED);
+  tell(TEXT_PASSWORD_CHANGED);
 }
 
 SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven)
-    : SystemGroup(page, link, dialogs), m_proven(std::move(proven)), m_password(MakePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
+    : SystemGroup(page, link, dialogs), m_proven(std::move(proven)), m_password(makePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
   MakePair(m_user, m_admin);
   m_user->setChecked(true);
   m_user->setEnabled(false);
   m_admin->setEnabled(false);
-  QObject::connect(m_user, &QRadioButton::clicked, [this] { SetUserLevel(USER_LEVEL); });
-  QObject::connect(m_admin, &QRadioButton::clicked, [this] { SetUserLevel(ADMIN_LEVEL); });
+  QObject::connect(m_user, &QRadioButton::clicked, [this] { setUserLevel(USER_LEVEL); });
+  QObject::connect(m_admin, &QRadioButton::clicked, [this] { setUserLevel(ADMIN_LEVEL); });
 }
 
 // The label and box, and 45 below the two user levels and the button, 10 apart.
-std::vector<SystemGroup::Placement> SystemPasswordGroup::Placements() {
+std::vector<SystemGroup::Placement> SystemPasswordGroup::placements() {
   return {{.rect = {0, 0, 100, 20}, .text = TEXT_SYSTEM_PASSWORD, .id = ID_SYSTEM_LABEL, .label = &m_label, .named = m_password},
           {.rect = {110, 0, 140, 20}, .widget = m_password},
           {.rect = {0, 45, 80, 20}, .text = TEXT_USER, .widget = m_user},
           {.rect = {90, 45, 80, 20}, .text = TEXT_ADMIN, .widget = m_admin},
-          {.rect = {180, 45, 70, 20}, .text = TEXT_SYSTEM_OK, .id = ID_SYSTEM_OK, .button = &m_ok, .clicked = [this] { Check(); }}};
+          {.rect = {180, 45, 70, 20}, .text = TEXT_SYSTEM_OK, .id = ID_SYSTEM_OK, .button = &m_ok, .clicked = [this] { check(); }}};
 }
 
-bool SystemPasswordGroup::IsAdministrator() const { return m_admin->isChecked(); }
+bool SystemPasswordGroup::isAdministrator() const { return m_admin->isChecked(); }
 
-void SystemPasswordGroup::ShowUserLevel(std::int32_t level) { (level == ADMIN_LEVEL ? m_admin : m_user)->setChecked(true); }
+void SystemPasswordGroup::showUserLevel(std::int32_t level) { (level == ADMIN_LEVEL ? m_admin : m_user)->setChecked(true); }
 
-void SystemPasswordGroup::Check() {
-  const std::uint32_t expected = SystemPassword(m_link.Device(PARAM_SYSTEM_PASSWORD_A).Value(), m_link.Device(PARAM_SYSTEM_PASSWORD_B).Value());
-  if (!UnitConnected()) return;
+void SystemPasswordGroup::check() {
+  const std::uint32_t expected = SystemPassword(m_link.device(PARAM_SYSTEM_PASSWORD_A).value(), m_link.device(PARAM_SYSTEM_PASSWORD_B).value());
+  if (!unitConnected()) return;
   const QString typed = m_password->text();
   m_password->clear();
   if (typed.size() != SYSTEM_DIGITS) {
-    Tell(TEXT_SIX_DIGITS);
+    tell(TEXT_SIX_DIGITS);
     return;
   }
   if (PasswordNumber(typed) != expected) {
-    Tell(TEXT_WRONG_PASSWORD);
+    tell(TEXT_WRONG_PASSWORD);
     return;
   }
   m_user->setEnabled(true);
@@ -161,58 +161,58 @@ void SystemPasswordGroup::Check() {
 }
 
 // The level is taken at once in both tables, as if the unit had confirmed it.
-void SystemPasswordGroup::SetUserLevel(int level) { SetConfirmed(m_link, param::USER_LEVEL, level); }
+void SystemPasswordGroup::setUserLevel(int level) { SetConfirmed(m_link, param::USER_LEVEL, level); }
 
 PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
-    : SystemGroup(page, link, dialogs), m_old(MakePasswordBox(m_ok)), m_new(MakePasswordBox(m_ok)), m_confirmation(MakePasswordBox(m_ok)) {
+    : SystemGroup(page, link, dialogs), m_old(makePasswordBox(m_ok)), m_new(makePasswordBox(m_ok)), m_confirmation(makePasswordBox(m_ok)) {
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->setEnabled(false);
 }
 
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
-std::vector<SystemGroup::Placement> PasswordChangeGroup::Placements() {
+std::vector<SystemGroup::Placement> PasswordChangeGroup::placements() {
   return {{.rect = {0, 0, 90, 20}, .text = TEXT_OLD_PASSWORD, .id = ID_OLD_LABEL, .label = &m_oldLabel, .named = m_old, .enabledBy = &m_enabled},
           {.rect = {100, 0, 160, 20}, .widget = m_old},
           {.rect = {0, 45, 90, 20}, .text = TEXT_NEW_SYSTEM_PASSWORD, .id = ID_NEW_LABEL, .label = &m_newLabel, .named = m_new, .enabledBy = &m_enabled},
           {.rect = {100, 45, 160, 20}, .widget = m_new},
           {.rect = {0, 90, 90, 20}, .text = TEXT_CONFIRM_PASSWORD, .id = ID_CONFIRM_LABEL, .label = &m_confirmationLabel, .named = m_confirmation, .enabledBy = &m_enabled},
           {.rect = {100, 90, 160, 20}, .widget = m_confirmation},
-          {.rect = {20, 135, 80, 20}, .text = TEXT_PASSWORD_RESET, .id = ID_CHANGE_RESET, .button = &m_reset, .clicked = [this] { Clear(); }, .enabledBy = &m_enabled},
-          {.rect = {160, 135, 80, 20}, .text = TEXT_PASSWORD_OK, .id = ID_CHANGE_OK, .button = &m_ok, .clicked = [this] { Change(); }, .enabledBy = &m_enabled}};
+          {.rect = {20, 135, 80, 20}, .text = TEXT_PASSWORD_RESET, .id = ID_CHANGE_RESET, .button = &m_reset, .clicked = [this] { clear(); }, .enabledBy = &m_enabled},
+          {.rect = {160, 135, 80, 20}, .text = TEXT_PASSWORD_OK, .id = ID_CHANGE_OK, .button = &m_ok, .clicked = [this] { change(); }, .enabledBy = &m_enabled}};
 }
 
-void PasswordChangeGroup::Enable() {
+void PasswordChangeGroup::enable() {
   m_enabled = true;
   for (QWidget* control : std::initializer_list<QWidget*>{m_old, m_new, m_confirmation, m_oldLabel, m_newLabel, m_confirmationLabel, m_reset, m_ok}) {
     if (control != nullptr) control->setEnabled(true);
   }
 }
 
-void PasswordChangeGroup::Change() {
+void PasswordChangeGroup::change() {
   if (!m_enabled) return;
-  const std::uint32_t expected = SystemPassword(m_link.Device(PARAM_SYSTEM_PASSWORD_A).Value(), m_link.Device(PARAM_SYSTEM_PASSWORD_B).Value());
-  if (!UnitConnected()) return;
+  const std::uint32_t expected = SystemPassword(m_link.device(PARAM_SYSTEM_PASSWORD_A).value(), m_link.device(PARAM_SYSTEM_PASSWORD_B).value());
+  if (!unitConnected()) return;
   if (m_old->text().size() != SYSTEM_DIGITS) {
-    Tell(TEXT_SIX_DIGITS);
+    tell(TEXT_SIX_DIGITS);
     return;
   }
   if (PasswordNumber(m_old->text()) != expected) {
-    Tell(TEXT_WRONG_PASSWORD);
+    tell(TEXT_WRONG_PASSWORD);
     return;
   }
   if (m_new->text().size() != SYSTEM_DIGITS) {
-    Tell(NewPasswordLengthText(TEXT_SIX_DIGITS));
+    tell(NewPasswordLengthText(TEXT_SIX_DIGITS));
     return;
   }
   if (m_new->text() != m_confirmation->text()) {
-    Tell(TEXT_PASSWORDS_DIFFER);
+    tell(TEXT_PASSWORDS_DIFFER);
     return;
   }
   const std::uint32_t number = PasswordNumber(m_new->text());
   SetConfirmed(m_link, PARAM_SYSTEM_PASSWORD_B, static_cast<std::int32_t>(number & 0xFFFF));
   SetConfirmed(m_link, PARAM_SYSTEM_PASSWORD_A, static_cast<std::int32_t>(number >> 16));
-  Tell(TEXT_PASSWORD_CHANGED);
+  tell(TEXT_PASSWORD_CHANGED);
 }
 
-void PasswordChangeGroup::Clear() {
+void PasswordChangeGroup::clear() {
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->clear();
 }

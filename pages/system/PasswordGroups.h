@@ -13,28 +13,28 @@ class KeyboardPasswordGroup : public SystemGroup {
   KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
   // The unit reported its keyboard lock.
-  void ShowLock(std::int32_t value);
+  void showLock(std::int32_t value);
 
-  QLineEdit& Password() { return *m_password; }
-  QLineEdit& NewPassword() { return *m_newPassword; }
-  QRadioButton& LockOn() { return *m_lockOn; }
-  QRadioButton& LockOff() { return *m_lockOff; }
+  QLineEdit& password() { return *m_password; }
+  QLineEdit& newPassword() { return *m_newPassword; }
+  QRadioButton& lockOn() { return *m_lockOn; }
+  QRadioButton& lockOff() { return *m_lockOff; }
 
  protected:
-  std::vector<Placement> Placements() override;
+  std::vector<Placement> placements() override;
 
  private:
-  void Check();
-  void Change();
+  void check();
+  void change();
 
-  CPNG_Button* m_ok = nullptr;
-  CPNG_Button* m_change = nullptr;
+  ImageButton* m_ok = nullptr;
+  ImageButton* m_change = nullptr;
   QLineEdit* m_password;
   QLineEdit* m_newPassword;
   QRadioButton* m_lockOn;
   QRadioButton* m_lockOff;
-  Cvor_CStatic* m_passwordLabel = nullptr;
-  Cvor_CStatic* m_newLabel = nullptr;
+  SkinLabel* m_passwordLabel = nullptr;
+  SkinLabel* m_newLabel = nullptr;
   bool m_proven = false;
 };
 
@@ -44,27 +44,27 @@ class SystemPasswordGroup : public SystemGroup {
  public:
   SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven);
 
-  bool IsAdministrator() const;
+  bool isAdministrator() const;
   // The unit reported its user level: the choice follows it, whoever changed it.
-  void ShowUserLevel(std::int32_t level);
+  void showUserLevel(std::int32_t level);
 
-  QLineEdit& Password() { return *m_password; }
-  QRadioButton& User() { return *m_user; }
-  QRadioButton& Admin() { return *m_admin; }
+  QLineEdit& password() { return *m_password; }
+  QRadioButton& user() { return *m_user; }
+  QRadioButton& admin() { return *m_admin; }
 
  protected:
-  std::vector<Placement> Placements() override;
+  std::vector<Placement> placements() override;
 
  private:
-  void Check();
-  void SetUserLevel(int level);
+  void check();
+  void setUserLevel(int level);
 
   std::function<void()> m_proven;
-  CPNG_Button* m_ok = nullptr;
+  ImageButton* m_ok = nullptr;
   QLineEdit* m_password;
   QRadioButton* m_user;
   QRadioButton* m_admin;
-  Cvor_CStatic* m_label = nullptr;
+  SkinLabel* m_label = nullptr;
 };
 
 // The change of the system password: the old one, the new one twice.
@@ -72,26 +72,26 @@ class PasswordChangeGroup : public SystemGroup {
  public:
   PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
-  void Enable();
+  void enable();
 
-  QLineEdit& OldPassword() { return *m_old; }
-  QLineEdit& NewPassword() { return *m_new; }
-  QLineEdit& Confirmation() { return *m_confirmation; }
+  QLineEdit& oldPassword() { return *m_old; }
+  QLineEdit& newPassword() { return *m_new; }
+  QLineEdit& confirmation() { return *m_confirmation; }
 
  protected:
-  std::vector<Placement> Placements() override;
+  std::vector<Placement> placements() override;
 
  private:
-  void Change();
-  void Clear();
+  void change();
+  void clear();
 
-  CPNG_Button* m_reset = nullptr;
-  CPNG_Button* m_ok = nullptr;
+  ImageButton* m_reset = nullptr;
+  ImageButton* m_ok = nullptr;
   QLineEdit* m_old;
   QLineEdit* m_new;
   QLineEdit* m_confirmation;
-  Cvor_CStatic* m_oldLabel = nullptr;
-  Cvor_CStatic* m_newLabel = nullptr;
-  Cvor_CStatic* m_confirmationLabel = nullptr;
+  SkinLabel* m_oldLabel = nullptr;
+  SkinLabel* m_newLabel = nullptr;
+  SkinLabel* m_confirmationLabel = nullptr;
   bool m_enabled = false;
 };

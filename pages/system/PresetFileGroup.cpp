@@ -7,17 +7,17 @@
 #include <string_view>
 #include <system_error>
 
-#include "texts/TextFormat.h"
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/ImageButton.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
+#include "link/UnitLink.h"
 #include "link/protocol/ParamNames.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
+#include "texts/TextFormat.h"
+#include "texts/UiText.h"
 
 namespace {
 constexpr int ID_SAVE = 1070;
@@ -65,20 +65,20 @@ PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDial
   QObject::connect(m_files, &QListWidget::currentItemChanged, [this](QListWidgetItem* item) {
     if (item != nullptr && m_files->hasFocus()) m_fileName->setText(item->text());
   });
-  Refill();
+  refill();
 }
 
 // The label and the buttons on the left, closer together where the editor offers sending the file
 // it has open; the name box over the file list on the right.
-std::vector<SystemGroup::Placement> PresetFileGroup::Placements() {
+std::vector<SystemGroup::Placement> PresetFileGroup::placements() {
   const int step = m_sendEditedFile ? 42 : 51;
   const int top = m_sendEditedFile ? 36 : 46;
   const auto fileButton = [top, step](int row) { return QRect(0, top + row * step, 150, 25); };
   std::vector<Placement> placements{
       {.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
-      {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { Save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { DeleteFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-      {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { Send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
+      {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { deleteFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
   if (m_sendEditedFile) {
     placements.push_back({.rect = fileButton(3), .id = ID_SEND_EDITED, .button = &m_sendEdited, .clicked = [this] { m_sendEditedFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE});
   }
@@ -87,70 +87,70 @@ std::vector<SystemGroup::Placement> PresetFileGroup::Placements() {
   return placements;
 }
 
-void PresetFileGroup::SetTexts() {
-  SystemGroup::SetTexts();
-  if (m_sendEdited != nullptr) m_sendEdited->SetText(Formatted(SEND_EDITED, {}));
+void PresetFileGroup::setTexts() {
+  SystemGroup::setTexts();
+  if (m_sendEdited != nullptr) m_sendEdited->setText(Formatted(SEND_EDITED, {}));
 }
 
-void PresetFileGroup::SetSendEditedFile(std::function<void()> send) { m_sendEditedFile = std::move(send); }
+void PresetFileGroup::setSendEditedFile(std::function<void()> send) { m_sendEditedFile = std::move(send); }
 
-void PresetFileGroup::Refill() {
+void PresetFileGroup::refill() {
   m_files->clear();
   for (const std::string& name : PresetFilesIn(".")) m_files->addItem(QString::fromStdString(name));
 }
 
-std::string PresetFileGroup::TypedPath() const {
+std::string PresetFileGroup::typedPath() const {
   const std::string name = m_fileName->text().toStdString();
   if (name.empty() || HasPresetExtension(name)) return name;
   return name + EXTENSION;
 }
 
-void PresetFileGroup::Save() {
-  if (!MaySavePreset(m_isAdministrator(), m_link.Device(PARAM_CURRENT_MODE).Value())) {
-    Tell(TEXT_NO_RIGHTS);
+void PresetFileGroup::save() {
+  if (!MaySavePreset(m_isAdministrator(), m_link.device(PARAM_CURRENT_MODE).value())) {
+    tell(TEXT_NO_RIGHTS);
     return;
   }
-  if (!UnitConnected()) return;
-  const std::string path = TypedPath();
+  if (!unitConnected()) return;
+  const std::string path = typedPath();
   if (path.empty()) {
-    Tell(TEXT_ENTER_FILE_NAME);
+    tell(TEXT_ENTER_FILE_NAME);
     return;
   }
   // Whatever the name, an existing target is never overwritten unasked.
   std::error_code error;
-  if (std::filesystem::exists(path, error) && !Ask(QString::fromStdString(path) + UiQText(TEXT_FILE_EXISTS))) return;
-  m_link.QueuePresetSave(path);
+  if (std::filesystem::exists(path, error) && !ask(QString::fromStdString(path) + UiQText(TEXT_FILE_EXISTS))) return;
+  m_link.queuePresetSave(path);
 }
 
-void PresetFileGroup::DeleteFile() {
-  const std::string path = TypedPath();
+void PresetFileGroup::deleteFile() {
+  const std::string path = typedPath();
   if (path.empty()) {
-    Tell(TEXT_DELETE_FAILED);
+    tell(TEXT_DELETE_FAILED);
     return;
   }
   // The file is named in the question; only a regular file is removed, never a folder, and the
   // preset path of queued jobs is left alone.
-  if (Ask(UiQText(TEXT_ASK_DELETE) + QStringLiteral("\n") + QString::fromStdString(path))) {
+  if (ask(UiQText(TEXT_ASK_DELETE) + QStringLiteral("\n") + QString::fromStdString(path))) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
   }
-  Refill();
+  refill();
 }
 
-void PresetFileGroup::Send() {
-  const std::string path = TypedPath();
+void PresetFileGroup::send() {
+  const std::string path = typedPath();
   if (path.empty()) {
-    Tell(TEXT_NO_FILES);
+    tell(TEXT_NO_FILES);
     return;
   }
-  if (!MaySend(path)) return;
-  m_link.QueuePresetLoad(path);
+  if (!maySend(path)) return;
+  m_link.queuePresetLoad(path);
 }
 
-bool PresetFileGroup::MaySend(const std::string& path) const {
+bool PresetFileGroup::maySend(const std::string& path) const {
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error == PresetReadError::WideValue) {
-    Tell(UiQText(TEXT_FILE_FORMAT_ERROR) + QStringLiteral("\n") + Formatted(WIDE_RECORD, {ParamLabel(file.wideId), static_cast<long long>(file.wideValue)}));
+    tell(UiQText(TEXT_FILE_FORMAT_ERROR) + QStringLiteral("\n") + Formatted(WIDE_RECORD, {ParamLabel(file.wideId), static_cast<long long>(file.wideValue)}));
     return false;
   }
   // A missing or short file is the load job's to report.
@@ -158,5 +158,5 @@ bool PresetFileGroup::MaySend(const std::string& path) const {
   const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(file.values);
   if (outside.empty()) return true;
   const OutOfRangeValue& first = outside.front();
-  return Ask(Formatted(ASK_SEND_OUTSIDE, {static_cast<long long>(outside.size()), ParamLabel(first.id), static_cast<long long>(first.value), ParamRangeOf(first.id).Text()}));
+  return ask(Formatted(ASK_SEND_OUTSIDE, {static_cast<long long>(outside.size()), ParamLabel(first.id), static_cast<long long>(first.value), ParamRangeOf(first.id).text()}));
 }

@@ -15,40 +15,40 @@ class PresetFileGroup : public SystemGroup {
  public:
   PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
-  void SetTexts() override;
+  void setTexts() override;
   // Lists the preset files of the working folder.
-  void Refill();
+  void refill();
 
   // Offers "Send to unit" beside "Update To Equip": it puts the preset file the editor has open, as
   // edited, on the unit.
-  void SetSendEditedFile(std::function<void()> send);
+  void setSendEditedFile(std::function<void()> send);
 
-  QLineEdit& FileName() { return *m_fileName; }
-  QListWidget& Files() { return *m_files; }
+  QLineEdit& fileName() { return *m_fileName; }
+  QListWidget& files() { return *m_files; }
 
  protected:
-  std::vector<Placement> Placements() override;
+  std::vector<Placement> placements() override;
 
  private:
   // The typed name as a path in the working folder, ".vor" added unless the name ends in it (in any
   // case); empty when nothing is typed.
-  std::string TypedPath() const;
-  void Save();
-  void DeleteFile();
-  void Send();
+  std::string typedPath() const;
+  void save();
+  void deleteFile();
+  void send();
   // A file no preset (a record wider than 16 bits) is refused; one holding values no control gives
   // is sent only when the user agrees.
-  bool MaySend(const std::string& path) const;
+  bool maySend(const std::string& path) const;
 
   std::function<bool()> m_isAdministrator;
   QLineEdit* m_fileName;
   QListWidget* m_files;
-  Cvor_CStatic* m_label = nullptr;
-  CPNG_Button* m_save = nullptr;
-  CPNG_Button* m_delete = nullptr;
-  CPNG_Button* m_send = nullptr;
+  SkinLabel* m_label = nullptr;
+  ImageButton* m_save = nullptr;
+  ImageButton* m_delete = nullptr;
+  ImageButton* m_send = nullptr;
   std::function<void()> m_sendEditedFile;
-  CPNG_Button* m_sendEdited = nullptr;
+  ImageButton* m_sendEdited = nullptr;
 };
 
 // The preset files in a folder (names ending in ".vor", in any case), by name.

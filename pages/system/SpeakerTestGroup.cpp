@@ -1,13 +1,13 @@
 #include "pages/system/SpeakerTestGroup.h"
 
-#include "platform/DrawText.h"
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
+#include "controls/ImageButton.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
 #include "link/ParamTable.h"
+#include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
+#include "platform/DrawText.h"
 #include "platform/Skin.h"
+#include "texts/UiText.h"
 
 namespace {
 
@@ -42,92 +42,92 @@ int ButtonOfBit(int bit) {
 
 SpeakerTestGroup::SpeakerTestGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs) : SystemGroup(page, link, dialogs) {
   m_timer.setInterval(TICK_MS);
-  QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+  QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
 }
 
-void SpeakerTestGroup::PlaceControls() {
+void SpeakerTestGroup::placeControls() {
   for (int index = 0; index <= START; ++index) {
     const Loudspeaker& speaker = SPEAKER_BUTTONS[index];
     const bool start = index == START;
-    CPNG_Button*& button = m_buttons[static_cast<std::size_t>(index)];
+    ImageButton*& button = m_buttons[static_cast<std::size_t>(index)];
     const bool created = button != nullptr;
     const QRect rect(speaker.x, speaker.y, start ? START_WIDTH : LOUDSPEAKER_SIZE, start ? START_HEIGHT : LOUDSPEAKER_SIZE);
-    PlaceButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
-                [this, index] { Press(index); });
+    placeButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
+                [this, index] { press(index); });
     // Light captions: the loudspeaker faces are dark.
-    button->SetTextStyle(PageScale::Trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, BUTTON_CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
+    button->setTextStyle(PageScale::trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, BUTTON_CAPTION_FORMAT, CAPTION_ACTIVE_COLOUR);
     if (created) continue;
     if (!start) {
-      button->SetText(QString::fromLatin1(speaker.caption));
-      button->SetState(CPNG_Button::STATE_OFF);
+      button->setText(QString::fromLatin1(speaker.caption));
+      button->setState(ImageButton::STATE_OFF);
     }
   }
 }
 
-void SpeakerTestGroup::SetTexts() {
-  if (m_buttons[START] != nullptr) m_buttons[START]->SetText(UiQText(TEXT_TEST_START));
+void SpeakerTestGroup::setTexts() {
+  if (m_buttons[START] != nullptr) m_buttons[START]->setText(UiQText(TEXT_TEST_START));
 }
 
-void SpeakerTestGroup::Press(int index) {
+void SpeakerTestGroup::press(int index) {
   if (index < 0 || index > START) return;
   m_idleTicks = 0;
   m_heard.reset();
-  if (index == START && (m_link.Device(param::SPEAKER_TEST).Value() & MASK_BITS) != 0) {
-    m_link.SetParam(param::SPEAKER_TEST, 0);
-    End();
+  if (index == START && (m_link.device(param::SPEAKER_TEST).value() & MASK_BITS) != 0) {
+    m_link.setParam(param::SPEAKER_TEST, 0);
+    end();
   } else {
-    m_link.SetParam(param::SPEAKER_TEST, SPEAKER_BUTTONS[index].mask);
+    m_link.setParam(param::SPEAKER_TEST, SPEAKER_BUTTONS[index].mask);
     m_timer.start();
-    m_buttons[START]->SetText(UiQText(TEXT_TESTING));
+    m_buttons[START]->setText(UiQText(TEXT_TESTING));
   }
-  m_link.RequestParamRead(param::SPEAKER_TEST);
+  m_link.requestParamRead(param::SPEAKER_TEST);
 }
 
-void SpeakerTestGroup::Tick() {
-  const int value = m_link.Device(param::SPEAKER_TEST).Value();
+void SpeakerTestGroup::tick() {
+  const int value = m_link.device(param::SPEAKER_TEST).value();
   int sounding = -1;
   for (int bit = 0; bit < LOUDSPEAKERS; ++bit) {
     if ((value >> 8 & 1 << bit) == 0) continue;
     sounding = ButtonOfBit(bit);
     if (sounding < 0) continue;
     m_heard.set(static_cast<std::size_t>(sounding));
-    m_buttons[static_cast<std::size_t>(sounding)]->ToggleState();
-    ShowHeard(sounding);
+    m_buttons[static_cast<std::size_t>(sounding)]->toggleState();
+    showHeard(sounding);
   }
   if ((value & RUNNING_BIT) != 0) {
     m_idleTicks = 0;
-    m_buttons[START]->SetText(UiQText(TEXT_TESTING));
-    m_link.RequestParamRead(param::SPEAKER_TEST);
+    m_buttons[START]->setText(UiQText(TEXT_TESTING));
+    m_link.requestParamRead(param::SPEAKER_TEST);
     return;
   }
   if (++m_idleTicks < IDLE_TICKS_TO_END) {
-    ShowHeard(-1);
-    m_link.RequestParamRead(param::SPEAKER_TEST);
+    showHeard(-1);
+    m_link.requestParamRead(param::SPEAKER_TEST);
     return;
   }
-  m_link.Device(param::SPEAKER_TEST).request.store(0);
-  m_link.Device(param::SPEAKER_TEST).StoreValue(0);
-  End();
+  m_link.device(param::SPEAKER_TEST).request.store(0);
+  m_link.device(param::SPEAKER_TEST).storeValue(0);
+  end();
 }
 
-void SpeakerTestGroup::EndBeforeLinkStops() {
-  if (!IsRunning() && m_link.Device(param::SPEAKER_TEST).Value() == 0) return;
-  if (IsRunning()) End();
-  m_link.WriteBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
+void SpeakerTestGroup::endBeforeLinkStops() {
+  if (!isRunning() && m_link.device(param::SPEAKER_TEST).value() == 0) return;
+  if (isRunning()) end();
+  m_link.writeBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
 }
 
-void SpeakerTestGroup::End() {
+void SpeakerTestGroup::end() {
   m_heard.reset();
   m_timer.stop();
-  ShowHeard(-1);
-  m_buttons[START]->SetText(UiQText(TEXT_TEST_START));
+  showHeard(-1);
+  m_buttons[START]->setText(UiQText(TEXT_TEST_START));
 }
 
-void SpeakerTestGroup::ShowHeard(int sounding) {
+void SpeakerTestGroup::showHeard(int sounding) {
   for (int index = 0; index < LOUDSPEAKERS; ++index) {
     if (index == sounding) continue;
-    const int state = m_heard.test(static_cast<std::size_t>(index)) ? CPNG_Button::STATE_ON : CPNG_Button::STATE_OFF;
-    CPNG_Button& button = *m_buttons[static_cast<std::size_t>(index)];
-    if (button.GetState() != state) button.SetState(state);
+    const int state = m_heard.test(static_cast<std::size_t>(index)) ? ImageButton::STATE_ON : ImageButton::STATE_OFF;
+    ImageButton& button = *m_buttons[static_cast<std::size_t>(index)];
+    if (button.getState() != state) button.setState(state);
   }
 }

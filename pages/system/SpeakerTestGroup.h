@@ -18,26 +18,26 @@ class SpeakerTestGroup : public SystemGroup {
 
   SpeakerTestGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
 
-  void SetTexts() override;
+  void setTexts() override;
 
-  CPNG_Button& Button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
-  bool IsRunning() const { return m_timer.isActive(); }
+  ImageButton& button(int index) { return *m_buttons[static_cast<std::size_t>(index)]; }
+  bool isRunning() const { return m_timer.isActive(); }
   // One poll of the test register, as the timer does it.
-  void Tick();
+  void tick();
   // The link is about to stop: a test the page runs or the unit reports is stopped, and the unit
   // confirms it before the link goes.
-  void EndBeforeLinkStops();
+  void endBeforeLinkStops();
 
  protected:
-  void PlaceControls() override;
+  void placeControls() override;
 
  private:
-  void Press(int index);
-  void End();
+  void press(int index);
+  void end();
   // Lit for the loudspeakers heard in this run, off for the others; the sounding one is left alone.
-  void ShowHeard(int sounding);
+  void showHeard(int sounding);
 
-  std::array<CPNG_Button*, LOUDSPEAKERS + 1> m_buttons{};
+  std::array<ImageButton*, LOUDSPEAKERS + 1> m_buttons{};
   std::bitset<LOUDSPEAKERS> m_heard;
   int m_idleTicks = 0;
   QTimer m_timer;

@@ -7,13 +7,13 @@
 #include <QRegularExpressionValidator>
 #include <QWidget>
 
-#include "platform/DrawText.h"
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/ImageButton.h"
+#include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
+#include "platform/DrawText.h"
 #include "platform/Fonts.h"
+#include "texts/UiText.h"
 
 namespace {
 constexpr double TEXT_HEIGHT = 12;
@@ -24,42 +24,42 @@ constexpr unsigned LABEL_FORMAT = WINDOW_CHILD | DT_LEFT;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 }  // namespace
 
-void SystemGroup::LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale) {
+void SystemGroup::layOut(SkinCanvas* background, QPoint origin, const PageScale& scale) {
   m_background = background;
   m_origin = origin;
   m_scale = scale;
-  PlaceControls();
+  placeControls();
 }
 
-void SystemGroup::PaintComposed(QPainter& painter) const {
-  for (CSkinnedControl* control : m_composed) {
-    if (!control->isHidden()) control->PaintInto(painter, true);
+void SystemGroup::paintComposed(QPainter& painter) const {
+  for (SkinnedControl* control : m_composed) {
+    if (!control->isHidden()) control->paintInto(painter, true);
   }
 }
 
-void SystemGroup::PlaceControls() {
-  for (const Placement& placement : Placements()) {
+void SystemGroup::placeControls() {
+  for (const Placement& placement : placements()) {
     QWidget* placed = placement.widget;
     if (placement.label != nullptr) {
-      placed = PlaceLabel(*placement.label, placement.id, placement.rect, placement.named);
+      placed = placeLabel(*placement.label, placement.id, placement.rect, placement.named);
     } else if (placement.button != nullptr) {
-      placed = PlaceButton(*placement.button, placement.id, placement.rect, placement.normalImage, placement.activeImage, placement.clicked);
+      placed = placeButton(*placement.button, placement.id, placement.rect, placement.normalImage, placement.activeImage, placement.clicked);
     } else {
-      PlaceWidget(*placed, placement.rect);
+      placeWidget(*placed, placement.rect);
     }
     if (placement.enabledBy != nullptr) placed->setEnabled(*placement.enabledBy);
   }
 }
 
-void SystemGroup::SetTexts() {
+void SystemGroup::setTexts() {
   if (m_background == nullptr) return;
-  for (const Placement& placement : Placements()) {
+  for (const Placement& placement : placements()) {
     if (!placement.text) continue;
     const QString text = UiQText(*placement.text);
     if (placement.label != nullptr) {
-      (*placement.label)->SetText(text);
+      (*placement.label)->setText(text);
     } else if (placement.button != nullptr) {
-      (*placement.button)->SetText(text);
+      (*placement.button)->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(placement.widget)) {
       button->setText(text);
     } else {
@@ -68,64 +68,64 @@ void SystemGroup::SetTexts() {
   }
 }
 
-QRect SystemGroup::Place(QRect designRect) const {
+QRect SystemGroup::place(QRect designRect) const {
   const double s = m_scale.s;
-  const int left = PageScale::Trunc(m_origin.x() + designRect.x() * s);
-  const int top = PageScale::Trunc(m_origin.y() + designRect.y() * s);
-  return {left, top, PageScale::Trunc(designRect.width() * s), PageScale::Trunc(designRect.height() * s)};
+  const int left = PageScale::trunc(m_origin.x() + designRect.x() * s);
+  const int top = PageScale::trunc(m_origin.y() + designRect.y() * s);
+  return {left, top, PageScale::trunc(designRect.width() * s), PageScale::trunc(designRect.height() * s)};
 }
 
-void SystemGroup::PlaceWidget(QWidget& widget, QRect designRect) const {
-  widget.setGeometry(Place(designRect));
-  widget.setFont(MakeFont(m_scale.Size(TEXT_HEIGHT)));
+void SystemGroup::placeWidget(QWidget& widget, QRect designRect) const {
+  widget.setGeometry(place(designRect));
+  widget.setFont(MakeFont(m_scale.size(TEXT_HEIGHT)));
   // A radio button's mark and the space after it grow and shrink with its text.
   if (qobject_cast<QRadioButton*>(&widget) != nullptr) {
     widget.setStyleSheet(QStringLiteral("QRadioButton { spacing: %1px; } QRadioButton::indicator { width: %2px; height: %2px; }")
-                             .arg(m_scale.Size(RADIO_SPACING))
-                             .arg(m_scale.Size(RADIO_MARK)));
+                             .arg(m_scale.size(RADIO_SPACING))
+                             .arg(m_scale.size(RADIO_MARK)));
   }
 }
 
-Cvor_CStatic* SystemGroup::PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect, QWidget* named) {
+SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, int id, QRect designRect, QWidget* named) {
   if (label == nullptr) {
-    label = new Cvor_CStatic(&m_page, id);
-    label->SetBackground(m_background, 0, 0);
-    if (named != nullptr) label->AddBuddy(named);
+    label = new SkinLabel(&m_page, id);
+    label->setBackground(m_background, 0, 0);
+    if (named != nullptr) label->addBuddy(named);
     label->show();
     m_composed.push_back(label);
   }
-  label->setGeometry(Place(designRect));
-  label->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_FORMAT);
+  label->setGeometry(place(designRect));
+  label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_FORMAT);
   return label;
 }
 
-CPNG_Button* SystemGroup::PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked) {
+ImageButton* SystemGroup::placeButton(ImageButton*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked) {
   if (button == nullptr) {
-    button = new CPNG_Button(&m_page, id);
-    QObject::connect(button, &CPNG_Button::clicked, button, std::move(clicked));
-    button->SetImages(m_background, normalImage, activeImage);
+    button = new ImageButton(&m_page, id);
+    QObject::connect(button, &ImageButton::clicked, button, std::move(clicked));
+    button->setImages(m_background, normalImage, activeImage);
     button->show();
     m_composed.push_back(button);
   }
-  button->setGeometry(Place(designRect));
-  button->SetTextStyle(PageScale::Trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
+  button->setGeometry(place(designRect));
+  button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 
-QLineEdit* SystemGroup::MakePasswordBox(CPNG_Button* const& enterPresses) const {
+QLineEdit* SystemGroup::makePasswordBox(ImageButton* const& enterPresses) const {
   auto* box = new QLineEdit(&m_page);
   box->setEchoMode(QLineEdit::Password);
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
   QObject::connect(box, &QLineEdit::returnPressed, box, [&enterPresses] {
-    if (enterPresses != nullptr) enterPresses->Click();
+    if (enterPresses != nullptr) enterPresses->click();
   });
   return box;
 }
 
-bool SystemGroup::UnitConnected() const {
-  if (m_link.IsUp()) return true;
-  Tell(TEXT_NO_DEVICE);
+bool SystemGroup::unitConnected() const {
+  if (m_link.isUp()) return true;
+  tell(TEXT_NO_DEVICE);
   return false;
 }
 
-void SystemGroup::Tell(int text) const { m_dialogs.tell(UiQText(text)); }
+void SystemGroup::tell(int text) const { m_dialogs.tell(UiQText(text)); }

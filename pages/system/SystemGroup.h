@@ -9,10 +9,10 @@
 #include "pages/framework/PageScale.h"
 #include "platform/Skin.h"
 
-class CMemDcClass;
-class CPNG_Button;
-class Cvor_CStatic;
-class CSkinnedControl;
+class SkinCanvas;
+class ImageButton;
+class SkinLabel;
+class SkinnedControl;
 class QLineEdit;
 class QPainter;
 class QWidget;
@@ -36,10 +36,10 @@ class SystemGroup {
   SystemGroup& operator=(const SystemGroup&) = delete;
 
   // Places the group from its origin (page coordinates) at the page's scale.
-  void LayOut(CMemDcClass* background, QPoint origin, const PageScale& scale);
+  void layOut(SkinCanvas* background, QPoint origin, const PageScale& scale);
   // Sets every text of the placement table in the current language, once the group is placed.
-  virtual void SetTexts();
-  void PaintComposed(QPainter& painter) const;
+  virtual void setTexts();
+  void paintComposed(QPainter& painter) const;
 
  protected:
   // One control of the group at its design rectangle from the origin, with its text (a UiText):
@@ -50,9 +50,9 @@ class SystemGroup {
     QRect rect = {};
     std::optional<int> text = std::nullopt;
     int id = 0;
-    Cvor_CStatic** label = nullptr;
+    SkinLabel** label = nullptr;
     QWidget* named = nullptr;
-    CPNG_Button** button = nullptr;
+    ImageButton** button = nullptr;
     std::function<void()> clicked = nullptr;
     int normalImage = SKIN_BUTTON;
     int activeImage = SKIN_BUTTON_BLUE;
@@ -60,36 +60,36 @@ class SystemGroup {
     const bool* enabledBy = nullptr;
   };
   // The group's controls in the order they are created and composed.
-  virtual std::vector<Placement> Placements() { return {}; }
+  virtual std::vector<Placement> placements() { return {}; }
   // Creates or moves the controls of the placement table.
-  virtual void PlaceControls();
+  virtual void placeControls();
 
   // A label or image button at (origin + offset, size) in design units, created on the first call.
   // The label names the control given with it (for screen readers); a click on the button runs clicked.
-  Cvor_CStatic* PlaceLabel(Cvor_CStatic*& label, int id, QRect designRect, QWidget* named = nullptr);
-  CPNG_Button* PlaceButton(CPNG_Button*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked);
+  SkinLabel* placeLabel(SkinLabel*& label, int id, QRect designRect, QWidget* named = nullptr);
+  ImageButton* placeButton(ImageButton*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked);
   // The rectangle of a control at a design offset and size from the origin.
-  QRect Place(QRect designRect) const;
+  QRect place(QRect designRect) const;
   // A Qt widget placed the same way, with the page font.
-  void PlaceWidget(QWidget& widget, QRect designRect) const;
+  void placeWidget(QWidget& widget, QRect designRect) const;
 
   // An edit box that hides what is typed and takes digits only; Enter in it presses the button
   // (once the group has created it), as a click would.
-  QLineEdit* MakePasswordBox(CPNG_Button* const& enterPresses) const;
+  QLineEdit* makePasswordBox(ImageButton* const& enterPresses) const;
   // A check that needs the unit: false, after telling the user, when none is connected.
-  bool UnitConnected() const;
+  bool unitConnected() const;
 
-  void Tell(int text) const;
-  void Tell(const QString& text) const { m_dialogs.tell(text); }
-  bool Ask(const QString& text) const { return m_dialogs.ask(text); }
+  void tell(int text) const;
+  void tell(const QString& text) const { m_dialogs.tell(text); }
+  bool ask(const QString& text) const { return m_dialogs.ask(text); }
 
   QWidget& m_page;
   UnitLink& m_link;
-  CMemDcClass* m_background = nullptr;
+  SkinCanvas* m_background = nullptr;
   QPoint m_origin;
   PageScale m_scale;
 
  private:
   const SystemDialogs& m_dialogs;
-  std::vector<CSkinnedControl*> m_composed;
+  std::vector<SkinnedControl*> m_composed;
 };

@@ -6,39 +6,39 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
-#include "texts/UiText.h"
+#include "app/MainWindow.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "texts/UiText.h"
 
 // The editor's main window in English on a simulated unit, started on a page once the unit's
 // settings have loaded and the writes that follow a load have settled.
 class EditorOnSimUnit : public testing::Test {
  protected:
-  void StartOn(int page) {
+  void startOn(int page) {
     using namespace std::chrono_literals;
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
-    link.SetPort(std::make_unique<SimHidPort>(unit));
-    window.Start();
-    window.SelectPage(page);
+    link.setPort(std::make_unique<SimHidPort>(unit));
+    window.start();
+    window.selectPage(page);
     window.show();
-    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
+    ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 0; }, 20s));
     ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
     RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
   void TearDown() override {
-    link.Stop();
+    link.stop();
   }
 
   TempFolder runtime;
   TempFolder files;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   UnitLink link;
-  CZeltraDlg window{link};
+  MainWindow window{link};
 };

@@ -4,33 +4,33 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
-#include "texts/UiText.h"
-#include "controls/CPNG_Button.h"
+#include "app/MainWindow.h"
+#include "controls/ImageButton.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "platform/Fonts.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "texts/UiText.h"
 
 namespace {
 
 TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
-  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   LanguageIndex = LANG_SIMPLIFIED;
   UnitLink link;
-  link.SetPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
-  CZeltraDlg window{link};
-  window.Start();
+  link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
+  MainWindow window{link};
+  window.start();
   window.show();
-  EXPECT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 0; }, std::chrono::seconds(20)));
-  EXPECT_EQ(window.LinkStateButton().Text().toStdString(), "连接成功");
+  EXPECT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 0; }, std::chrono::seconds(20)));
+  EXPECT_EQ(window.linkStateButton().text().toStdString(), "连接成功");
   EXPECT_EQ(window.grab().size(), QSize(1024, 720));
-  link.Stop();
+  link.stop();
 }
 
 }  // namespace

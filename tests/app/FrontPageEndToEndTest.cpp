@@ -7,62 +7,62 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/CZeltraDlg.h"
-#include "texts/UiText.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CEQ_Vor0.h"
-#include "controls/CVor_Scope.h"
-#include "app/dialogs/JinDuTiao.h"
-#include "controls/CPNG_Button.h"
-#include "controls/Cvor_CStatic.h"
-#include "link/JobInputs.h"
+#include "app/MainWindow.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "controls/BandCell.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
+#include "controls/ResponseGraph.h"
+#include "controls/SkinLabel.h"
 #include "link/HidTransport.h"
-#include "link/PresetFile.h"
-#include "link/protocol/UnitParams.h"
+#include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
-#include "pages/input/CWin_Effect.h"
-#include "pages/input/CWin_MIC.h"
-#include "pages/input/CWin_Music.h"
-#include "pages/framework/CTablePage.h"
-#include "pages/output/CWin_Main.h"
+#include "link/PresetFile.h"
+#include "link/protocol/UnitParams.h"
+#include "pages/framework/TablePage.h"
 #include "pages/framework/ValueScales.h"
+#include "pages/input/EffectPage.h"
+#include "pages/input/MicrophonePage.h"
+#include "pages/input/MusicPage.h"
+#include "pages/output/FrontPage.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "texts/UiText.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr int FRONT_PAGE = 3;
-constexpr int FRONT_EQUALISER = param::FRONT_LEFT.Band(0);
+constexpr int FRONT_EQUALISER = param::FRONT_LEFT.band(0);
 
 class FrontPageEndToEnd : public EditorOnSimUnit {
  protected:
-  void SetUp() override { StartOn(FRONT_PAGE); }
+  void SetUp() override { startOn(FRONT_PAGE); }
 
-  CWin_Main& Front() { return static_cast<CWin_Main&>(window.Page(FRONT_PAGE)); }
+  FrontPage& front() { return static_cast<FrontPage&>(window.page(FRONT_PAGE)); }
 };
 
 TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {
-  const UnitMemory memory = unit->Memory();
+  const UnitMemory memory = unit->memory();
   for (int band = 0; band < 8; ++band) {
     const int id = FRONT_EQUALISER + 4 * band;
-    EXPECT_EQ(Front().Cell(band).GetValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
-    EXPECT_DOUBLE_EQ(Front().Cell(band).GetValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
+    EXPECT_EQ(front().cell(band).getValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
+    EXPECT_DOUBLE_EQ(front().cell(band).getValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
   }
-  EXPECT_EQ(Front().ControlValue(32, 0), memory.current[param::FRONT.leftLevels + param::LEVEL_MUSIC]);
-  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back to the unit";
+  EXPECT_EQ(front().controlValue(32, 0), memory.current[param::FRONT.leftLevels + param::LEVEL_MUSIC]);
+  EXPECT_EQ(unit->memory(), memory) << "nothing was written back to the unit";
 }
 
 TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect) {
-  CVor_Scope& graph = Front().Graph();
-  const QPoint start = graph.PointCentre(CVor_Scope::FIRST_BAND_POINT + 3);
-  const QPoint end = start - QPoint(0, graph.PlotRect().height() / 4);
+  ResponseGraph& graph = front().graph();
+  const QPoint start = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + 3);
+  const QPoint end = start - QPoint(0, graph.plotRect().height() / 4);
   QTest::mousePress(&graph, Qt::LeftButton, {}, start);
   for (int step = 1; step <= 10; ++step) {
     QMouseEvent move(QEvent::MouseMove, QPointF(start + (end - start) * step / 10), graph.mapToGlobal(QPointF(start + (end - start) * step / 10)),
@@ -70,33 +70,33 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
     QApplication::sendEvent(&graph, &move);
   }
   QTest::mouseRelease(&graph, Qt::LeftButton, {}, end);
-  const double gain = Front().Cell(3).GetValue(0);
+  const double gain = front().cell(3).getValue(0);
   EXPECT_GT(gain, 3) << "the cell follows the point";
   ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
   const int gainId = FRONT_EQUALISER + 4 * 3 + 2;
-  EXPECT_EQ(unit->Memory().current[gainId], BandGainCode(gain));
-  EXPECT_EQ(unit->Memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
+  EXPECT_EQ(unit->memory().current[gainId], BandGainCode(gain));
+  EXPECT_EQ(unit->memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
 
-  unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
-  Front().Cell(3).SetValue(0, 0);
-  unit->PlugIn();
-  ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
-  EXPECT_EQ(Front().Cell(3).GetValue(0), gain);
+  unit->unplug();
+  ASSERT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 0; }, 5s));
+  front().cell(3).setValue(0, 0);
+  unit->plugIn();
+  ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
+  EXPECT_EQ(front().cell(3).getValue(0), gain);
 }
 
 TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWriteNothing) {
-  window.SelectPage(0);
+  window.selectPage(0);
   window.activateWindow();
   window.setFocus();
   QApplication::processEvents();
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
 
-  link.SetParam(param::FRONT.leftDelay, 123);
+  link.setParam(param::FRONT.leftDelay, 123);
   ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
-  link.RequestParamRead(param::FRONT.leftDelay);
-  ASSERT_TRUE(RunEventsUntil([this] { return Front().ControlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
+  link.requestParamRead(param::FRONT.leftDelay);
+  ASSERT_TRUE(RunEventsUntil([this] { return front().controlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
   EXPECT_EQ(QApplication::focusWidget(), focused);
 
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(QApplication::focusWidget(), key);
@@ -105,13 +105,13 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
 }
 
 TEST_F(FrontPageEndToEnd, DecoderSwitchedOnTheUnitIsShownWithoutWritingBack) {
-  const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
+  const auto writes = unit->counters().commandsReceived[DSP_CMD_WRITE];
   for (const auto& [status, shown] : {std::pair{3, "DTS"}, std::pair{1, "PCM"}}) {
-    ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, static_cast<std::uint16_t>(status)));
-    EXPECT_TRUE(RunEventsUntil([&] { return window.DecoderStatus().Text().toStdString() == shown; }, 5s)) << shown;
+    ASSERT_TRUE(unit->changeValue(PARAM_DECODER, static_cast<std::uint16_t>(status)));
+    EXPECT_TRUE(RunEventsUntil([&] { return window.decoderStatus().text().toStdString() == shown; }, 5s)) << shown;
   }
   RunEventsUntil([] { return false; }, 300ms);
-  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
+  EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_WRITE], writes);
 }
 
 // Every output page against the simulated unit: it shows the unit's values without writing them
@@ -125,30 +125,30 @@ struct OutputPageCase {
 
 class OutputPagesEndToEnd : public FrontPageEndToEnd, public testing::WithParamInterface<OutputPageCase> {
  protected:
-  CTablePage& Shown() { return static_cast<CTablePage&>(window.Page(GetParam().page)); }
+  TablePage& shown() { return static_cast<TablePage&>(window.page(GetParam().page)); }
 };
 
 TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   const OutputPageCase& c = GetParam();
-  window.SelectPage(c.page);
-  const UnitMemory memory = unit->Memory();
-  EXPECT_EQ(Shown().ControlValue(32, 0), memory.current[static_cast<std::size_t>(c.musicLevel)]);
-  EXPECT_EQ(Shown().ControlValue(3, 2), memory.current[static_cast<std::size_t>(c.block.Band(3, 2))]);
-  EXPECT_EQ(Shown().ControlValue(54, 0), memory.current[static_cast<std::size_t>(c.block.HighPassSlope())]);
-  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back";
+  window.selectPage(c.page);
+  const UnitMemory memory = unit->memory();
+  EXPECT_EQ(shown().controlValue(32, 0), memory.current[static_cast<std::size_t>(c.musicLevel)]);
+  EXPECT_EQ(shown().controlValue(3, 2), memory.current[static_cast<std::size_t>(c.block.band(3, 2))]);
+  EXPECT_EQ(shown().controlValue(54, 0), memory.current[static_cast<std::size_t>(c.block.highPassSlope())]);
+  EXPECT_EQ(unit->memory(), memory) << "nothing was written back";
 
-  CEA_Vor2& music = Shown().Knob(0);
-  music.SetValue(573);
-  emit music.moved(music.GetValue());
+  Fader& music = shown().knob(0);
+  music.setValue(573);
+  emit music.moved(music.getValue());
   ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
-  EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
+  EXPECT_EQ(unit->memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
 
-  unit->Unplug();
-  ASSERT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 0; }, 5s));
-  music.SetValue(500);
-  unit->PlugIn();
-  ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 1; }, 20s));
-  EXPECT_EQ(Shown().ControlValue(32, 0), 573);
+  unit->unplug();
+  ASSERT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 0; }, 5s));
+  music.setValue(500);
+  unit->plugIn();
+  ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
+  EXPECT_EQ(shown().controlValue(32, 0), 573);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
@@ -175,41 +175,41 @@ class InputPagesEndToEnd : public FrontPageEndToEnd, public testing::WithParamIn
 
 TEST_P(InputPagesEndToEnd, ShowTheUnitAndTheirKnobsReachIt) {
   const InputPageCase& c = GetParam();
-  window.SelectPage(c.page);
-  auto& page = static_cast<CTablePage&>(window.Page(c.page));
-  const UnitMemory memory = unit->Memory();
-  for (const auto& [channel, field, id] : c.shown) EXPECT_EQ(page.ControlValue(channel, field), memory.current[static_cast<std::size_t>(id)]) << "parameter " << id;
-  EXPECT_EQ(unit->Memory(), memory) << "nothing was written back";
+  window.selectPage(c.page);
+  auto& page = static_cast<TablePage&>(window.page(c.page));
+  const UnitMemory memory = unit->memory();
+  for (const auto& [channel, field, id] : c.shown) EXPECT_EQ(page.controlValue(channel, field), memory.current[static_cast<std::size_t>(id)]) << "parameter " << id;
+  EXPECT_EQ(unit->memory(), memory) << "nothing was written back";
 
-  CEA_Vor2& knob = page.Knob(c.knob);
-  knob.SetValue(c.position);
-  emit knob.moved(knob.GetValue());
+  Fader& knob = page.knob(c.knob);
+  knob.setValue(c.position);
+  emit knob.moved(knob.getValue());
   ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
-  for (const int id : c.written) EXPECT_EQ(unit->Memory().current[static_cast<std::size_t>(id)], c.code) << "parameter " << id;
+  for (const int id : c.written) EXPECT_EQ(unit->memory().current[static_cast<std::size_t>(id)], c.code) << "parameter " << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, InputPagesEndToEnd,
     testing::Values(InputPageCase{"Music",
                                   0,
-                                  {{53, 0, param::MUSIC_A.HighPassFrequency()}, {56, 0, param::MUSIC_A.LowPassSlope()}, {30, 0, param::MUSIC_EQ_ON_A}, {64, 0, param::SEND_REAR_A}},
-                                  CWin_Music::SEND_REAR,
+                                  {{53, 0, param::MUSIC_A.highPassFrequency()}, {56, 0, param::MUSIC_A.lowPassSlope()}, {30, 0, param::MUSIC_EQ_ON_A}, {64, 0, param::SEND_REAR_A}},
+                                  MusicPage::SEND_REAR,
                                   37,
                                   {param::SEND_REAR_A, param::SEND_REAR_B},
                                   37},
                     InputPageCase{"Microphone",
                                   1,
-                                  {{14, 1, param::MIC_A.Band(14, 1)}, {53, 0, param::MIC_A.HighPassFrequency()}, {54, 0, param::MIC_A.HighPassSlope()},
+                                  {{14, 1, param::MIC_A.band(14, 1)}, {53, 0, param::MIC_A.highPassFrequency()}, {54, 0, param::MIC_A.highPassSlope()},
                                    {30, 0, param::MIC_EQ_ON_A}, {59, 0, param::MIC_FEEDBACK_ELIMINATOR}},
-                                  CWin_MIC::HPF,
+                                  MicrophonePage::HPF,
                                   143,
-                                  {param::MIC_A.HighPassFrequency(), param::MIC_B.HighPassFrequency()},
+                                  {param::MIC_A.highPassFrequency(), param::MIC_B.highPassFrequency()},
                                   303},
                     InputPageCase{"Effects",
                                   2,
-                                  {{7, 2, param::REVERB.Band(1, 2)}, {72, 0, param::REVERB_TIME}, {74, 0, param::ECHO_DELAY_TIME}, {63, 0, param::ECHO_EFFECT_LEVEL},
-                                   {66, 0, param::ECHO.LowPassFrequency()}, {31, 0, param::REVERB_EQ_ON}},
-                                  CWin_Effect::ECHO_DELAY_TIME,
+                                  {{7, 2, param::REVERB.band(1, 2)}, {72, 0, param::REVERB_TIME}, {74, 0, param::ECHO_DELAY_TIME}, {63, 0, param::ECHO_EFFECT_LEVEL},
+                                   {66, 0, param::ECHO.lowPassFrequency()}, {31, 0, param::REVERB_EQ_ON}},
+                                  EffectPage::ECHO_DELAY_TIME,
                                   123,
                                   {param::ECHO_DELAY_TIME},
                                   1230}),
@@ -224,33 +224,33 @@ struct WindowStopCase {
 class StopFromTheWindow : public FrontPageEndToEnd, public testing::WithParamInterface<WindowStopCase> {};
 
 TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
-  const int loads = window.SettingsLoads();
+  const int loads = window.settingsLoads();
   if (GetParam().presetLoad) {
     PresetValues preset{};
     for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id % 300);
-    PresetFileWriter writer(files.Path() / "room.vor");
-    ASSERT_TRUE(writer.Open());
-    ASSERT_TRUE(writer.Commit(preset));
-    link.QueuePresetLoad((files.Path() / "room.vor").string());
+    PresetFileWriter writer(files.path() / "room.vor");
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.commit(preset));
+    link.queuePresetLoad((files.path() / "room.vor").string());
   } else {
-    QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // disconnect
-    QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew
+    QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // disconnect
+    QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // and connect again: the whole load runs anew
   }
-  ASSERT_TRUE(RunEventsUntil([this] { return !window.Progress().IsHidden(); }, 20s)) << "the job is under way";
+  ASSERT_TRUE(RunEventsUntil([this] { return !window.progress().isProgressHidden(); }, 20s)) << "the job is under way";
   QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
 
-  link.Stop();
-  EXPECT_FALSE(IsHidReaderRunning(link.State()));
-  const auto received = unit->Counters().reportsReceived;
+  link.stop();
+  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  const auto received = unit->counters().reportsReceived;
   RunEventsUntil([] { return false; }, 300ms);
-  EXPECT_EQ(unit->Counters().reportsReceived, received) << "the worker ended with StopLink";
-  EXPECT_EQ(window.SettingsLoads(), loads);
+  EXPECT_EQ(unit->counters().reportsReceived, received) << "the worker ended with StopLink";
+  EXPECT_EQ(window.settingsLoads(), loads);
 
-  QTest::mouseClick(&window.LinkStateButton(), Qt::LeftButton);
-  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() == loads + 1; }, 30s));
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
   RunEventsUntil([] { return false; }, 300ms);
-  EXPECT_EQ(window.SettingsLoads(), loads + 1) << "one worker loaded once";
-  EXPECT_TRUE(window.Progress().IsHidden());
+  EXPECT_EQ(window.settingsLoads(), loads + 1) << "one worker loaded once";
+  EXPECT_TRUE(window.progress().isProgressHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, StopFromTheWindow, testing::Values(WindowStopCase{"InitialRead", false}, WindowStopCase{"PresetLoad", true}),

@@ -14,17 +14,17 @@
 #include <set>
 
 #include "app/dialogs/MessageBox.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CEQ_Vor0.h"
-#include "controls/CPNG_Button.h"
-#include "controls/CVor_Scope.h"
+#include "controls/BandCell.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
+#include "controls/ResponseGraph.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "pages/framework/FocusOrder.h"
-#include "pages/output/COutputPairPage.h"
-#include "pages/system/CWin_System.h"
+#include "pages/output/OutputPairPage.h"
 #include "pages/system/PasswordGroups.h"
+#include "pages/system/SystemPage.h"
 #include "tests/app/EditorOnSimUnit.h"
 
 namespace {
@@ -44,21 +44,21 @@ QString AccessibleName(QWidget* widget) {
 class KeyboardUse : public EditorOnSimUnit {
  protected:
   void SetUp() override {
-    StartOn(MUSIC_PAGE);
+    startOn(MUSIC_PAGE);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
-  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
-  void Settle() {
+  bool settled() { return link.state().status.requests.load() == 0 && NoWritePending(link); }
+  void settle() {
     QCoreApplication::processEvents();  // the posted clicks
-    ASSERT_TRUE(RunEventsUntil([this] { return Settled(); }, 10s));
+    ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
   }
-  std::vector<std::uint16_t> UnitValues() {
-    const auto& current = unit->Memory().current;
+  std::vector<std::uint16_t> unitValues() {
+    const auto& current = unit->memory().current;
     return std::vector<std::uint16_t>(current.begin(), current.end());
   }
-  static std::set<std::size_t> Changed(const std::vector<std::uint16_t>& before, const std::vector<std::uint16_t>& after) {
+  static std::set<std::size_t> changed(const std::vector<std::uint16_t>& before, const std::vector<std::uint16_t>& after) {
     std::set<std::size_t> ids;
     for (std::size_t id = 0; id < before.size(); ++id) {
       if (before[id] != after[id]) ids.insert(id);
@@ -66,10 +66,10 @@ class KeyboardUse : public EditorOnSimUnit {
     return ids;
   }
   // The controls Tab visits from the first one round to it again.
-  std::vector<QWidget*> TabWalk(Qt::Key key) {
+  std::vector<QWidget*> tabWalk(Qt::Key key) {
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    QWidget* first = &window.PageButton(0);
+    QWidget* first = &window.pageButton(0);
     first->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(RunEventsUntil([first] { return QApplication::focusWidget() == first; }, 5s));
     std::vector<QWidget*> walk;
@@ -81,17 +81,17 @@ class KeyboardUse : public EditorOnSimUnit {
   }
   // What Tab may reach now: the controls shown and enabled, in reading order from the first page
   // button round to the title buttons.
-  std::vector<QWidget*> Reachable() {
+  std::vector<QWidget*> reachable() {
     std::vector<QWidget*> reachable;
     for (QWidget* control : ReadingOrder(window)) {
       if (control->isVisible() && control->isEnabled()) reachable.push_back(control);
     }
-    const auto first = std::find(reachable.begin(), reachable.end(), &window.PageButton(0));
+    const auto first = std::find(reachable.begin(), reachable.end(), &window.pageButton(0));
     if (first != reachable.end()) std::rotate(reachable.begin(), first, reachable.end());
     return reachable;
   }
-  CTablePage& TablePage(int page) { return static_cast<CTablePage&>(window.Page(page)); }
-  CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
+  TablePage& tablePage(int page) { return static_cast<TablePage&>(window.page(page)); }
+  SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
 };
 
 TEST_F(KeyboardUse, PageKeysShowTheirPageAndTheFocusFollowsIntoIt) {
@@ -113,30 +113,30 @@ TEST_F(KeyboardUse, PageKeysShowTheirPageAndTheFocusFollowsIntoIt) {
       {"Ctrl+4", Qt::Key_4, Qt::ControlModifier, 3},
   };
   // From inside the page: a knob of the music page.
-  TablePage(MUSIC_PAGE).Knob(0).setFocus(Qt::TabFocusReason);
+  tablePage(MUSIC_PAGE).knob(0).setFocus(Qt::TabFocusReason);
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
-    EXPECT_EQ(window.CurrentPage(), step.page);
-    for (int page = 0; page < PAGE_COUNT; ++page) EXPECT_EQ(window.Page(page).isVisible(), page == step.page) << "page " << page;
+    EXPECT_EQ(window.currentPage(), step.page);
+    for (int page = 0; page < PAGE_COUNT; ++page) EXPECT_EQ(window.page(page).isVisible(), page == step.page) << "page " << page;
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(window.Page(step.page).isAncestorOf(focus)) << "the focus went along into the page shown";
+    EXPECT_TRUE(window.page(step.page).isAncestorOf(focus)) << "the focus went along into the page shown";
   }
 }
 
 TEST_F(KeyboardUse, TabVisitsEveryControlOfTheWindowAndTheShownPageInReadingOrder) {
   for (int page = 0; page < PAGE_COUNT; ++page) {
     SCOPED_TRACE(testing::Message() << "page " << page);
-    window.SelectPage(page);
-    const std::vector<QWidget*> walk = TabWalk(Qt::Key_Tab);
-    EXPECT_EQ(walk, Reachable());
+    window.selectPage(page);
+    const std::vector<QWidget*> walk = tabWalk(Qt::Key_Tab);
+    EXPECT_EQ(walk, reachable());
     for (QWidget* control : walk) {
       for (int other = 0; other < PAGE_COUNT; ++other) {
-        if (other != page) EXPECT_FALSE(window.Page(other).isAncestorOf(control)) << "a control of hidden page " << other;
+        if (other != page) EXPECT_FALSE(window.page(other).isAncestorOf(control)) << "a control of hidden page " << other;
       }
     }
-    std::vector<QWidget*> back = TabWalk(Qt::Key_Backtab);
+    std::vector<QWidget*> back = tabWalk(Qt::Key_Backtab);
     std::reverse(back.begin() + 1, back.end());
     EXPECT_EQ(back, walk) << "Shift+Tab goes the same way back";
   }
@@ -145,59 +145,59 @@ TEST_F(KeyboardUse, TabVisitsEveryControlOfTheWindowAndTheShownPageInReadingOrde
 // Reading order by example: the window's rows, the front page's band cells left to right each with
 // its boxes top to bottom, the system page's volume limits row by row.
 TEST_F(KeyboardUse, ReadingOrderGoesRowByRowAndGroupByGroup) {
-  window.SelectPage(FRONT_PAGE);
-  const std::vector<QWidget*> walk = TabWalk(Qt::Key_Tab);
+  window.selectPage(FRONT_PAGE);
+  const std::vector<QWidget*> walk = tabWalk(Qt::Key_Tab);
   std::vector<QWidget*> expected;
-  for (int i = 0; i < PAGE_COUNT; ++i) expected.push_back(&window.PageButton(i));
-  expected.push_back(&window.LinkStateButton());
-  for (int k = 0; k < 3; ++k) expected.push_back(&window.Knob(k));
-  expected.push_back(&window.InputSource());
-  expected.push_back(&window.ChannelConfiguration());
+  for (int i = 0; i < PAGE_COUNT; ++i) expected.push_back(&window.pageButton(i));
+  expected.push_back(&window.linkStateButton());
+  for (int k = 0; k < 3; ++k) expected.push_back(&window.knob(k));
+  expected.push_back(&window.inputSource());
+  expected.push_back(&window.channelConfiguration());
   for (int band = 0; band < 8; ++band) {
-    CEQ_Vor0& cell = TablePage(FRONT_PAGE).Cell(band);
-    expected.insert(expected.end(), {&cell, &cell.Box(CEQ_Vor0::FIELD_GAIN), &cell.Box(CEQ_Vor0::FIELD_FREQUENCY), &cell.Box(CEQ_Vor0::FIELD_Q)});
+    BandCell& cell = tablePage(FRONT_PAGE).cell(band);
+    expected.insert(expected.end(), {&cell, &cell.box(BandCell::FIELD_GAIN), &cell.box(BandCell::FIELD_FREQUENCY), &cell.box(BandCell::FIELD_Q)});
   }
   ASSERT_GE(walk.size(), expected.size() + 3);
   // The title buttons (minimise, maximise, close) come last: the row of page buttons starts the walk.
   EXPECT_EQ(std::vector<QWidget*>(walk.begin(), walk.begin() + static_cast<long>(expected.size())), expected);
 
-  window.SelectPage(SYSTEM_PAGE);
-  const std::vector<QWidget*> systemWalk = TabWalk(Qt::Key_Tab);
-  const auto limits = std::find(systemWalk.begin(), systemWalk.end(), &System().Knob(CWin_System::MUSIC_START));
+  window.selectPage(SYSTEM_PAGE);
+  const std::vector<QWidget*> systemWalk = tabWalk(Qt::Key_Tab);
+  const auto limits = std::find(systemWalk.begin(), systemWalk.end(), &system().knob(SystemPage::MUSIC_START));
   ASSERT_NE(limits, systemWalk.end());
   std::vector<QWidget*> expectedLimits;
-  for (int knob = CWin_System::MUSIC_START; knob < CWin_System::KNOB_COUNT; ++knob) expectedLimits.push_back(&System().Knob(knob));
-  expectedLimits.push_back(&System().KeyboardPassword().Password());
+  for (int knob = SystemPage::MUSIC_START; knob < SystemPage::KNOB_COUNT; ++knob) expectedLimits.push_back(&system().knob(knob));
+  expectedLimits.push_back(&system().keyboardPassword().password());
   ASSERT_GE(systemWalk.end() - limits, static_cast<long>(expectedLimits.size()));
   EXPECT_EQ(std::vector<QWidget*>(limits, limits + static_cast<long>(expectedLimits.size())), expectedLimits);
 }
 
 // What a click writes to the unit, and nothing more: a mute toggled on and off again.
 TEST_F(KeyboardUse, SpaceAndEnterOnAFocusedButtonWriteWhatAClickWrites) {
-  window.SelectPage(FRONT_PAGE);
-  CPNG_Button& mute = TablePage(FRONT_PAGE).Button(COutputPairPage::LEFT_MUTE);
+  window.selectPage(FRONT_PAGE);
+  ImageButton& mute = tablePage(FRONT_PAGE).button(OutputPairPage::LEFT_MUTE);
   for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}}) {
     SCOPED_TRACE(name);
-    const std::vector<std::uint16_t> before = UnitValues();
+    const std::vector<std::uint16_t> before = unitValues();
     QTest::mouseClick(&mute, Qt::LeftButton);
-    Settle();
-    const std::vector<std::uint16_t> clicked = UnitValues();
-    const std::set<std::size_t> written = Changed(before, clicked);
+    settle();
+    const std::vector<std::uint16_t> clicked = unitValues();
+    const std::set<std::size_t> written = changed(before, clicked);
     ASSERT_FALSE(written.empty()) << "a click mutes";
 
     mute.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&mute, key);
-    Settle();
-    EXPECT_EQ(Changed(clicked, UnitValues()), written);
-    EXPECT_EQ(UnitValues(), before) << "and unmutes";
+    settle();
+    EXPECT_EQ(changed(clicked, unitValues()), written);
+    EXPECT_EQ(unitValues(), before) << "and unmutes";
   }
 }
 
 TEST_F(KeyboardUse, EnterInAPasswordBoxPressesItsOk) {
   SetMessageBoxesHeadless(true);  // a wrong password is told in a box
-  window.SelectPage(SYSTEM_PAGE);
-  KeyboardPasswordGroup& keyboard = System().KeyboardPassword();
-  SystemPasswordGroup& system = System().SystemPassword();
+  window.selectPage(SYSTEM_PAGE);
+  KeyboardPasswordGroup& keyboard = system().keyboardPassword();
+  SystemPasswordGroup& password = system().systemPassword();
   const struct {
     const char* name;
     QLineEdit* box;
@@ -205,10 +205,10 @@ TEST_F(KeyboardUse, EnterInAPasswordBoxPressesItsOk) {
     QWidget* unlocked;
     bool unlocks;
   } cases[] = {
-      {"a wrong keyboard password", &keyboard.Password(), "9999", &keyboard.NewPassword(), false},
-      {"the keyboard password", &keyboard.Password(), "1234", &keyboard.NewPassword(), true},
-      {"a wrong system password", &system.Password(), "654321", &system.Admin(), false},
-      {"the system password", &system.Password(), "123456", &system.Admin(), true},
+      {"a wrong keyboard password", &keyboard.password(), "9999", &keyboard.newPassword(), false},
+      {"the keyboard password", &keyboard.password(), "1234", &keyboard.newPassword(), true},
+      {"a wrong system password", &password.password(), "654321", &password.admin(), false},
+      {"the system password", &password.password(), "123456", &password.admin(), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,18 +226,18 @@ TEST_F(KeyboardUse, EveryControlHasItsCaptionAsNameInTheCurrentLanguage) {
   for (const int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
     SCOPED_TRACE(testing::Message() << "language " << language);
     LanguageIndex = static_cast<std::uint8_t>(language);
-    window.RefreshTexts();
+    window.refreshTexts();
     for (int page = 0; page < PAGE_COUNT; ++page) {
-      window.SelectPage(page);
-      for (QWidget* control : Reachable()) EXPECT_FALSE(AccessibleName(control).isEmpty()) << "page " << page << ", a control at y " << control->mapTo(&window, QPoint()).y() << ", x " << control->mapTo(&window, QPoint()).x();
-      if (page != SYSTEM_PAGE) EXPECT_FALSE(AccessibleName(&TablePage(page).Graph()).isEmpty()) << "the graph of page " << page;
+      window.selectPage(page);
+      for (QWidget* control : reachable()) EXPECT_FALSE(AccessibleName(control).isEmpty()) << "page " << page << ", a control at y " << control->mapTo(&window, QPoint()).y() << ", x " << control->mapTo(&window, QPoint()).x();
+      if (page != SYSTEM_PAGE) EXPECT_FALSE(AccessibleName(&tablePage(page).graph()).isEmpty()) << "the graph of page " << page;
     }
-    EXPECT_EQ(AccessibleName(&window.PageButton(MUSIC_PAGE)), UiQText(TEXT_PAGE_MUSIC, language));
-    EXPECT_EQ(AccessibleName(&window.InputSource()), UiQText(TEXT_MUSIC_INPUT, language).simplified());
-    EXPECT_EQ(AccessibleName(&TablePage(FRONT_PAGE).Button(COutputPairPage::LEFT_MUTE)), UiQText(TEXT_LEFT_MUTE, language));
-    EXPECT_EQ(AccessibleName(&TablePage(FRONT_PAGE).Cell(2).Box(CEQ_Vor0::FIELD_FREQUENCY)), UiQText(TEXT_ROW_GAIN + 2, language).simplified() + " 3");
-    EXPECT_EQ(AccessibleName(&System().KeyboardPassword().Password()), UiQText(TEXT_KEY_PASSWORD, language).simplified());
-    EXPECT_EQ(AccessibleName(&System().Knob(CWin_System::MUSIC_MAX)), System().Knob(CWin_System::MUSIC_MAX).Text().simplified());
+    EXPECT_EQ(AccessibleName(&window.pageButton(MUSIC_PAGE)), UiQText(TEXT_PAGE_MUSIC, language));
+    EXPECT_EQ(AccessibleName(&window.inputSource()), UiQText(TEXT_MUSIC_INPUT, language).simplified());
+    EXPECT_EQ(AccessibleName(&tablePage(FRONT_PAGE).button(OutputPairPage::LEFT_MUTE)), UiQText(TEXT_LEFT_MUTE, language));
+    EXPECT_EQ(AccessibleName(&tablePage(FRONT_PAGE).cell(2).box(BandCell::FIELD_FREQUENCY)), UiQText(TEXT_ROW_GAIN + 2, language).simplified() + " 3");
+    EXPECT_EQ(AccessibleName(&system().keyboardPassword().password()), UiQText(TEXT_KEY_PASSWORD, language).simplified());
+    EXPECT_EQ(AccessibleName(&system().knob(SystemPage::MUSIC_MAX)), system().knob(SystemPage::MUSIC_MAX).text().simplified());
   }
 }
 

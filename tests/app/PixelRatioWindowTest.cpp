@@ -6,12 +6,12 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
-#include "app/dialogs/JinDuTiao.h"
-#include "controls/CPNG_Button.h"
+#include "app/MainWindow.h"
+#include "app/dialogs/ProgressDialog.h"
+#include "controls/ImageButton.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
+#include "link/UnitLink.h"
 #include "pages/framework/PageScale.h"
 #include "platform/Skin.h"
 #include "tests/link/LinkTestSupport.h"
@@ -22,7 +22,7 @@ constexpr int RATIO = 2;
 
 class AbsentPort : public HidPort {
  public:
-  OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
+  OpenResult open(std::uint16_t, std::uint16_t) override { return {}; }
 };
 
 QImage Opaque(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -36,18 +36,18 @@ class PixelRatioWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(qApp->devicePixelRatio(), RATIO) << "run with QT_SCALE_FACTOR=2";
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    link.SetPort(std::make_unique<AbsentPort>());
-    window.Start();
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    link.setPort(std::make_unique<AbsentPort>());
+    window.start();
     window.resize(PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);  // the background 1:1
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { link.Stop(); }
+  void TearDown() override { link.stop(); }
 
   TempFolder runtime;
   UnitLink link;
-  CZeltraDlg window{link};
+  MainWindow window{link};
 };
 
 TEST_F(PixelRatioWindowTest, WindowIsDrawnFromThe2xBackgroundAndFaces) {
@@ -59,14 +59,14 @@ TEST_F(PixelRatioWindowTest, WindowIsDrawnFromThe2xBackgroundAndFaces) {
   EXPECT_EQ(Part(shown, titleBand), Part(SkinFile("bmp", SKIN_MAIN_BACKGROUND), titleBand));
 
   // The left end of a page button that is not chosen, clear of its caption.
-  CPNG_Button& button = window.PageButton(4);
+  ImageButton& button = window.pageButton(4);
   const QRect end(3, 3, 12, 34);
   EXPECT_EQ(Part(shown, end.translated(button.mapTo(&window, QPoint(0, 0)))), Part(SkinFile("png", SKIN_PAGE_BUTTON), end));
 }
 
 TEST_F(PixelRatioWindowTest, ProgressWindowIsDrawnFromThe2xPictures) {
-  CJinDuTiao& progress = window.Progress();
-  progress.SetProgressText("%5.0f %%", 0, "");
+  ProgressDialog& progress = window.progress();
+  progress.setProgressText("%5.0f %%", 0, "");
   const QImage shown = progress.grab().toImage();
   ASSERT_EQ(shown.size(), progress.size() * RATIO);
   const QRect track(300, 46, 200, 26);  // empty: the bar is short at 0 %

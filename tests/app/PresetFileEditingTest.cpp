@@ -13,11 +13,11 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/CZeltraDlg.h"
+#include "app/MainWindow.h"
 #include "app/PresetFileSession.h"
 #include "app/dialogs/MessageBox.h"
-#include "link/PresetFile.h"
 #include "link/LinkWorker.h"
+#include "link/PresetFile.h"
 #include "link/UnitLink.h"
 #include "sim/UnitMemory.h"
 #include "tests/link/LinkTestSupport.h"
@@ -45,62 +45,62 @@ void WriteFactoryPreset(const fs::path& path) {
   PresetValues values{};
   std::copy(factory.begin(), factory.end(), values.begin());
   PresetFileWriter writer(path);
-  ASSERT_TRUE(writer.Open());
-  ASSERT_TRUE(writer.Commit(values));
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.commit(values));
 }
 
 class PresetFileEditingTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
     SetMessageBoxesHeadless(true);
     WriteFactoryPreset(original);
     fs::copy_file(original, edited);
   }
   void TearDown() override {
-    link.Stop();
+    link.stop();
     SetMessageBoxesHeadless(false);
   }
 
   // Opens the file and waits for its values to load and settle.
-  void OpenAndStart(const fs::path& path) {
-    ASSERT_TRUE(window.PresetFiles().open(QString::fromStdString(path.string())));
-    window.Start();
-    ASSERT_TRUE(RunEventsUntil([this] { return window.SettingsLoads() > 0; }, 20s));
+  void openAndStart(const fs::path& path) {
+    ASSERT_TRUE(window.presetFiles().open(QString::fromStdString(path.string())));
+    window.start();
+    ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 0; }, 20s));
     ASSERT_TRUE(RunEventsUntil([this] { return NoWritePending(link); }, 10s));
     RunEventsUntil([] { return false; }, 200ms);  // the level knobs are re-derived after the load
   }
   // An edit as the pages make it, confirmed by the unit.
-  void Edit(int id, std::int32_t value) {
-    link.SetParam(id, value);
-    ASSERT_TRUE(RunEventsUntil([&] { return link.Device(id).Value() == value && NoWritePending(link); }, 10s)) << id;
+  void edit(int id, std::int32_t value) {
+    link.setParam(id, value);
+    ASSERT_TRUE(RunEventsUntil([&] { return link.device(id).value() == value && NoWritePending(link); }, 10s)) << id;
     RunEventsUntil([] { return false; }, 400ms);  // the document looks at the unit's values
   }
-  void EditBandAndLimit() {
-    ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, link.Device(BAND_GAIN).Value() + 60));
-    ASSERT_NO_FATAL_FAILURE(Edit(MUSIC_START_LEVEL, 40));
+  void editBandAndLimit() {
+    ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, link.device(BAND_GAIN).value() + 60));
+    ASSERT_NO_FATAL_FAILURE(edit(MUSIC_START_LEVEL, 40));
   }
-  PresetDocument& Document() { return *window.PresetFiles().document(); }
+  PresetDocument& document() { return *window.presetFiles().document(); }
 
   TempFolder runtime;
   TempFolder files;
-  const fs::path original = files.Path() / "original.vor";
-  const fs::path edited = files.Path() / "room.vor";
+  const fs::path original = files.path() / "original.vor";
+  const fs::path edited = files.path() / "room.vor";
   UnitLink link;
-  CZeltraDlg window{link};
+  MainWindow window{link};
 };
 
 TEST_F(PresetFileEditingTest, ShowsTheFileAndSavesExactlyTheEditedRecords) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
-  EXPECT_FALSE(Document().isModified()) << "loading the file's values changes nothing";
+  EXPECT_FALSE(document().isModified()) << "loading the file's values changes nothing";
 
-  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
   EXPECT_EQ(window.windowTitle().toStdString(), "room.vor* - Zeltra");
   EXPECT_EQ(Bytes(edited), Bytes(original)) << "nothing is written before a save";
 
-  ASSERT_TRUE(window.PresetFiles().save());
+  ASSERT_TRUE(window.presetFiles().save());
   EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
   EXPECT_EQ(fs::file_size(edited), PRESET_FILE_BYTES);
   const ProgramResult diff = RunProgram({ZELTRA_CLI_PROGRAM, "diff", original.string(), edited.string()});
@@ -111,28 +111,28 @@ TEST_F(PresetFileEditingTest, ShowsTheFileAndSavesExactlyTheEditedRecords) {
 }
 
 TEST_F(PresetFileEditingTest, EditingBackToTheFileClearsTheMark) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
-  const std::int32_t gain = link.Device(BAND_GAIN).Value();
-  ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, gain + 1));
-  EXPECT_TRUE(Document().isModified());
-  ASSERT_NO_FATAL_FAILURE(Edit(BAND_GAIN, gain));
-  EXPECT_FALSE(Document().isModified());
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  const std::int32_t gain = link.device(BAND_GAIN).value();
+  ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, gain + 1));
+  EXPECT_TRUE(document().isModified());
+  ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, gain));
+  EXPECT_FALSE(document().isModified());
   EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
 }
 
 // Whatever the answer, the question comes once, and only a save changes the file.
 TEST_F(PresetFileEditingTest, UnsavedChangesAreAskedAboutBeforeTheFileCloses) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   int asked = 0;
   CloseChoice answer = CloseChoice::Cancel;
-  window.PresetFiles().setCloseQuestion([&] {
+  window.presetFiles().setCloseQuestion([&] {
     ++asked;
     return answer;
   });
-  EXPECT_TRUE(window.PresetFiles().mayClose());
+  EXPECT_TRUE(window.presetFiles().mayClose());
   EXPECT_EQ(asked, 0) << "no question without changes";
 
-  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
   struct Case {
     CloseChoice answer;
     bool closes;
@@ -142,49 +142,49 @@ TEST_F(PresetFileEditingTest, UnsavedChangesAreAskedAboutBeforeTheFileCloses) {
     SCOPED_TRACE(static_cast<int>(c.answer));
     asked = 0;
     answer = c.answer;
-    EXPECT_EQ(window.PresetFiles().mayClose(), c.closes);
+    EXPECT_EQ(window.presetFiles().mayClose(), c.closes);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Bytes(edited) != Bytes(original), c.fileChanged);
   }
-  EXPECT_FALSE(Document().isModified());
+  EXPECT_FALSE(document().isModified());
 }
 
 // The question about unsaved changes is the only one: discarding them closes the window (the
 // question whether to exit, dismissed in a headless run, would keep it open).
 TEST_F(PresetFileEditingTest, ClosingTheWindowWithUnsavedChangesAsksOnlyAboutThem) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   window.show();
-  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
   int asked = 0;
   CloseChoice answer = CloseChoice::Cancel;
-  window.PresetFiles().setCloseQuestion([&] {
+  window.presetFiles().setCloseQuestion([&] {
     ++asked;
     return answer;
   });
   EXPECT_FALSE(window.close());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_TRUE(link.IsRunning());
+  EXPECT_TRUE(link.isRunning());
 
   answer = CloseChoice::Discard;
   EXPECT_TRUE(window.close());
   EXPECT_EQ(asked, 2);
-  EXPECT_FALSE(link.IsRunning());
+  EXPECT_FALSE(link.isRunning());
   EXPECT_EQ(Bytes(edited), Bytes(original));
 }
 
 // A file dropped on the window is opened in place of the one open, after the question about its
 // unsaved changes.
 TEST_F(PresetFileEditingTest, AFileDroppedOnTheWindowIsOpened) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   window.show();
-  ASSERT_NO_FATAL_FAILURE(Edit(MUSIC_START_LEVEL, 40));
+  ASSERT_NO_FATAL_FAILURE(edit(MUSIC_START_LEVEL, 40));
   std::vector<char> bytes = Bytes(original);
   bytes[4 * MUSIC_START_LEVEL] = static_cast<char>(30 ^ 0x10);
-  const fs::path dropped = files.Path() / "party.vor";
+  const fs::path dropped = files.path() / "party.vor";
   std::ofstream(dropped, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   int asked = 0;
-  window.PresetFiles().setCloseQuestion([&] {
+  window.presetFiles().setCloseQuestion([&] {
     ++asked;
     return CloseChoice::Discard;
   });
@@ -198,10 +198,10 @@ TEST_F(PresetFileEditingTest, AFileDroppedOnTheWindowIsOpened) {
   QApplication::sendEvent(&window, &drop);
 
   EXPECT_EQ(asked, 1);
-  ASSERT_NE(window.PresetFiles().document(), nullptr);
-  EXPECT_EQ(window.PresetFiles().document()->path(), dropped);
+  ASSERT_NE(window.presetFiles().document(), nullptr);
+  EXPECT_EQ(window.presetFiles().document()->path(), dropped);
   EXPECT_EQ(window.windowTitle().toStdString(), "party.vor - Zeltra");
-  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 30; }, 20s));
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.device(MUSIC_START_LEVEL).value() == 30; }, 20s));
   EXPECT_EQ(Bytes(edited), Bytes(original));
 }
 
@@ -212,54 +212,54 @@ TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     fs::path folder;
     std::string name;
   };
-  std::vector<Case> cases{{"a name leaving no room for the temporary file's", files.Path() / "long", std::string(248, 'n') + ".vor"}};
-  if (geteuid() != 0) cases.push_back({"a folder that cannot be written", files.Path() / "locked", "room.vor"});  // the superuser writes anywhere
+  std::vector<Case> cases{{"a name leaving no room for the temporary file's", files.path() / "long", std::string(248, 'n') + ".vor"}};
+  if (geteuid() != 0) cases.push_back({"a folder that cannot be written", files.path() / "locked", "room.vor"});  // the superuser writes anywhere
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::create_directory(c.folder);
     const fs::path path = c.folder / c.name;
     fs::copy_file(original, path);
     if (c.folder.filename() == "locked") fs::permissions(c.folder, fs::perms::owner_read | fs::perms::owner_exec);
-    link.Stop();
+    link.stop();
     UnitLink caseLink;
-    CZeltraDlg caseWindow{caseLink};
-    ASSERT_TRUE(caseWindow.PresetFiles().open(QString::fromStdString(path.string())));
-    caseWindow.Start();
-    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.SettingsLoads() > 0; }, 20s));
+    MainWindow caseWindow{caseLink};
+    ASSERT_TRUE(caseWindow.presetFiles().open(QString::fromStdString(path.string())));
+    caseWindow.start();
+    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.settingsLoads() > 0; }, 20s));
     ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(caseLink); }, 10s));
-    caseLink.SetParam(BAND_GAIN, caseLink.Device(BAND_GAIN).Value() + 12);
-    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.PresetFiles().document()->isModified(); }, 10s));
+    caseLink.setParam(BAND_GAIN, caseLink.device(BAND_GAIN).value() + 12);
+    ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.presetFiles().document()->isModified(); }, 10s));
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(caseWindow.PresetFiles().save());
+    EXPECT_FALSE(caseWindow.presetFiles().save());
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find(UiTextOf(TEXT_SAVE_FAILED)), std::string::npos) << told;
     EXPECT_EQ(Bytes(path), Bytes(original));
     EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), 1) << "no temporary file left behind";
-    EXPECT_TRUE(caseWindow.PresetFiles().document()->isModified());
+    EXPECT_TRUE(caseWindow.presetFiles().document()->isModified());
     fs::permissions(c.folder, fs::perms::owner_all);
-    caseLink.Stop();
+    caseLink.stop();
   }
 }
 
 // The edited values reach a unit as a load puts them there, and the editor goes on with that unit.
 TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
   ChildProcess unit({ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"});
-  const std::string listening = unit.OutputLine();
+  const std::string listening = unit.outputLine();
   ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
   const std::string device = "tcp:" + listening.substr(13);
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
-  ASSERT_NO_FATAL_FAILURE(EditBandAndLimit());
-  const std::int32_t gain = link.Device(BAND_GAIN).Value();
-  window.PresetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
-  window.PresetFiles().setUnitDevice(device);
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
+  const std::int32_t gain = link.device(BAND_GAIN).value();
+  window.presetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
+  window.presetFiles().setUnitDevice(device);
 
-  window.PresetFiles().sendToUnit();
-  EXPECT_EQ(window.PresetFiles().document(), nullptr);
+  window.presetFiles().sendToUnit();
+  EXPECT_EQ(window.presetFiles().document(), nullptr);
   EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra");
   EXPECT_EQ(Bytes(edited), Bytes(original)) << "the discarded changes went to the unit, not into the file";
-  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > 1 && link.Device(MUSIC_START_LEVEL).Value() == 40 && NoWritePending(link); }, 30s));
-  link.Stop();  // the unit is the editor's while it runs
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.device(MUSIC_START_LEVEL).value() == 40 && NoWritePending(link); }, 30s));
+  link.stop();  // the unit is the editor's while it runs
   const ProgramResult read = RunProgram({ZELTRA_CLI_PROGRAM, "--device", device, "get", std::to_string(BAND_GAIN), std::to_string(MUSIC_START_LEVEL)});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, std::to_string(BAND_GAIN) + " " + std::to_string(gain) + "\n" + std::to_string(MUSIC_START_LEVEL) + " 40\n");
@@ -267,7 +267,7 @@ TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
 
 // A refused file is told as load tells it, and what was open stays open.
 TEST_F(PresetFileEditingTest, FilesThatLoadRefusesAreRefusedWithItsWords) {
-  ASSERT_NO_FATAL_FAILURE(OpenAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   std::vector<char> wide = Bytes(original);
   wide[4 * 10 + 3] = 0x01;  // record 10 no longer fits 16 bits
   std::vector<char> outside = Bytes(original);
@@ -278,23 +278,23 @@ TEST_F(PresetFileEditingTest, FilesThatLoadRefusesAreRefusedWithItsWords) {
   };
   for (const Case& c : {Case{"short.vor", std::vector<char>(100, 0)}, Case{"wide.vor", wide}, Case{"outside.vor", outside}, Case{"missing.vor", {}}}) {
     SCOPED_TRACE(c.name);
-    const fs::path path = files.Path() / c.name;
+    const fs::path path = files.path() / c.name;
     if (!c.bytes.empty()) std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
     const ProgramResult load = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "sim", "load", path.string()});
     ASSERT_NE(load.status, 0);
     const std::string refusal = load.err.substr(0, load.err.find('\n', c.name == "missing.vor" ? load.err.find('\n') + 1 : 0));
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(window.PresetFiles().open(QString::fromStdString(path.string())));
+    EXPECT_FALSE(window.presetFiles().open(QString::fromStdString(path.string())));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal), std::string::npos) << refusal;
-    EXPECT_EQ(Document().path(), edited);
+    EXPECT_EQ(document().path(), edited);
 
     // The editor reads its language from its working folder: English there, as the command-line tool speaks.
-    std::ofstream(files.Path() / "Language.Lag", std::ios::binary).write("\x02\x00", 2);
-    const ProgramResult headless = RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\" --screenshot shot.png", files.Path().string(), ZELTRA_PROGRAM, path.string()});
+    std::ofstream(files.path() / "Language.Lag", std::ios::binary).write("\x02\x00", 2);
+    const ProgramResult headless = RunProgram({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\" --screenshot shot.png", files.path().string(), ZELTRA_PROGRAM, path.string()});
     EXPECT_EQ(headless.status, 1);
     EXPECT_NE(headless.err.find(refusal), std::string::npos) << headless.err;
-    EXPECT_FALSE(fs::exists(files.Path() / "shot.png"));
+    EXPECT_FALSE(fs::exists(files.path() / "shot.png"));
   }
 }
 
@@ -302,7 +302,7 @@ TEST_F(PresetFileEditingTest, AHeadlessRunRendersTheFilesValues) {
   std::vector<char> bytes = Bytes(original);
   bytes[4 * BAND_GAIN] = static_cast<char>(bytes[4 * BAND_GAIN] + 12);  // still within its range
   std::ofstream(edited, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const fs::path shots[] = {files.Path() / "file.png", files.Path() / "factory.png"};
+  const fs::path shots[] = {files.path() / "file.png", files.path() / "factory.png"};
   EXPECT_EQ(RunProgram({ZELTRA_PROGRAM, edited.string(), "--screenshot", shots[0].string(), "--page", "3"}).status, 0);
   EXPECT_EQ(RunProgram({ZELTRA_PROGRAM, original.string(), "--screenshot", shots[1].string(), "--page", "3"}).status, 0);
   const QImage file(QString::fromStdString(shots[0].string()));

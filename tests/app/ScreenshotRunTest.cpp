@@ -27,7 +27,7 @@ class ScreenshotRun : public testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  ProgramResult Screenshot(const std::string& device) const {
+  ProgramResult screenshot(const std::string& device) const {
     return RunProgram({ZELTRA_PROGRAM, "--device", device, "--screenshot", picture.string(), "--page", "3"});
   }
 
@@ -36,17 +36,17 @@ class ScreenshotRun : public testing::Test {
 };
 
 TEST_F(ScreenshotRun, LoadedUnitGivesThePicture) {
-  const ProgramResult result = Screenshot("sim");
+  const ProgramResult result = screenshot("sim");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_GT(fs::file_size(picture), 10000u);
 }
 
 TEST_F(ScreenshotRun, UnitOfTheWrongModelEndsTheRunWithItsMessageOnStderr) {
   ChildProcess unit({ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0", "--identity", "5"});
-  const std::string listening = unit.OutputLine();
+  const std::string listening = unit.outputLine();
   ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
 
-  const ProgramResult result = Screenshot("tcp:" + listening.substr(13));
+  const ProgramResult result = screenshot("tcp:" + listening.substr(13));
   EXPECT_EQ(result.status, 1);
   const bool toldWhy = result.err.find("设备型号不对!") != std::string::npos || result.err.find("設備型號不對!") != std::string::npos ||
                        result.err.find("Equipment model is wrong!") != std::string::npos;
@@ -75,13 +75,13 @@ bool LockIsHeld(const fs::path& file) {
 // An editor holds a lock named after its unit while it runs (a simulated unit has none).
 TEST_F(ScreenshotRun, RunningEditorDoesNotKeepAPictureFromBeingTaken) {
   ChildProcess editor({ZELTRA_PROGRAM, "--device", "usb"});
-  ASSERT_TRUE(editor.Started());
+  ASSERT_TRUE(editor.started());
   const fs::path editorLock = folder / "Zeltra_HID_VID_4084_PID_4357.lock";
   for (int tries = 0; tries < 400 && !LockIsHeld(editorLock); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(LockIsHeld(editorLock)) << "the editor runs";
-  const ProgramResult result = Screenshot("sim");
+  const ProgramResult result = screenshot("sim");
   EXPECT_EQ(result.status, 0) << result.err;
-  editor.Signal(SIGTERM);
+  editor.signal(SIGTERM);
 }
 
 }  // namespace

@@ -65,22 +65,22 @@ class SingleEditorPerUnit : public testing::Test {
   }
 
   // A stand-in unit on a free port: its "tcp:127.0.0.1:PORT".
-  std::string StartUnit() {
+  std::string startUnit() {
     units.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{ZELTRA_SIM_PROGRAM, "--listen", "127.0.0.1:0"}));
-    const std::string listening = units.back()->OutputLine();
+    const std::string listening = units.back()->outputLine();
     EXPECT_TRUE(listening.starts_with("listening on ")) << listening;
     return "tcp:" + listening.substr(13);
   }
-  static std::string Port(const std::string& device) { return device.substr(device.rfind(':') + 1); }
+  static std::string port(const std::string& device) { return device.substr(device.rfind(':') + 1); }
 
   const fs::path folder = fs::temp_directory_path() / ("zeltra-single-editor-test-" + std::to_string(getpid()));
   std::vector<std::unique_ptr<ChildProcess>> units;
 };
 
 TEST_F(SingleEditorPerUnit, SecondEditorIsRefusedOnlyOnTheUnitAFirstOneHasOpen) {
-  const std::string unitA = StartUnit();
-  const std::string unitB = StartUnit();
-  const std::string localhostA = "tcp:localhost:" + Port(unitA);
+  const std::string unitA = startUnit();
+  const std::string unitB = startUnit();
+  const std::string localhostA = "tcp:localhost:" + port(unitA);
   const struct {
     const char* name;
     std::string first;
@@ -89,9 +89,9 @@ TEST_F(SingleEditorPerUnit, SecondEditorIsRefusedOnlyOnTheUnitAFirstOneHasOpen) 
     std::string secondLock;  // the second's, when it is let start ("" when refused)
   } cases[] = {
       {"the same USB unit", "usb", "usb", "Zeltra_HID_VID_4084_PID_4357", ""},
-      {"the same TCP endpoint, spelled otherwise", unitA, localhostA, "Zeltra_TCP_127.0.0.1_" + Port(unitA), ""},
-      {"different TCP endpoints", unitA, unitB, "Zeltra_TCP_127.0.0.1_" + Port(unitA), "Zeltra_TCP_127.0.0.1_" + Port(unitB)},
-      {"a USB unit and a TCP stand-in", "usb", unitB, "Zeltra_HID_VID_4084_PID_4357", "Zeltra_TCP_127.0.0.1_" + Port(unitB)},
+      {"the same TCP endpoint, spelled otherwise", unitA, localhostA, "Zeltra_TCP_127.0.0.1_" + port(unitA), ""},
+      {"different TCP endpoints", unitA, unitB, "Zeltra_TCP_127.0.0.1_" + port(unitA), "Zeltra_TCP_127.0.0.1_" + port(unitB)},
+      {"a USB unit and a TCP stand-in", "usb", unitB, "Zeltra_HID_VID_4084_PID_4357", "Zeltra_TCP_127.0.0.1_" + port(unitB)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,18 +100,18 @@ TEST_F(SingleEditorPerUnit, SecondEditorIsRefusedOnlyOnTheUnitAFirstOneHasOpen) 
     ChildProcess second({ZELTRA_PROGRAM, "--device", c.second});
     if (c.secondLock.empty()) {
       // The refusal goes to stderr before the box that waits for a click.
-      std::string told = second.ErrorLine();
-      while (!told.empty() && told.find(REFUSAL) == std::string::npos) told = second.ErrorLine();
+      std::string told = second.errorLine();
+      while (!told.empty() && told.find(REFUSAL) == std::string::npos) told = second.errorLine();
       EXPECT_NE(told.find(REFUSAL), std::string::npos) << told;
       EXPECT_NE(told.find(c.second), std::string::npos) << "names the unit: " << told;
     } else {
       EXPECT_TRUE(WaitForLock(folder / (c.secondLock + ".lock"))) << "the second editor runs beside the first";
     }
     EXPECT_TRUE(LockHeld(folder / (c.firstLock + ".lock"))) << "the first editor runs on";
-    second.Signal(SIGTERM);
-    first.Signal(SIGTERM);
-    second.Wait();
-    first.Wait();
+    second.signal(SIGTERM);
+    first.signal(SIGTERM);
+    second.wait();
+    first.wait();
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(SingleEditorPerUnit, PictureIsTakenBesideARunningEditor) {
     EXPECT_EQ(result.err.find(REFUSAL), std::string::npos) << result.err;
     if (std::string(device) == "sim") EXPECT_EQ(result.status, 0) << result.err;
   }
-  editor.Signal(SIGTERM);
+  editor.signal(SIGTERM);
 }
 
 }  // namespace

@@ -10,16 +10,16 @@
 #include <QTimer>
 
 #include "app/dialogs/MessageBox.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CPNG_Button.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
 #include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/system/CWin_System.h"
 #include "pages/system/ModeGroup.h"
 #include "pages/system/PasswordGroups.h"
 #include "pages/system/PresetFileGroup.h"
 #include "pages/system/SpeakerTestGroup.h"
+#include "pages/system/SystemPage.h"
 #include "sim/SimHidPort.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/sim/PcSide.h"
@@ -36,11 +36,11 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
   void SetUp() override {
     SetMessageBoxesHeadless(true);
     previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(files.Path());
+    std::filesystem::current_path(files.path());
     SimFaults faults;
     faults.speakerDwell = 150ms;
-    unit->SetFaults(faults);
-    StartOn(SYSTEM_PAGE);
+    unit->setFaults(faults);
+    startOn(SYSTEM_PAGE);
   }
   void TearDown() override {
     EditorOnSimUnit::TearDown();
@@ -48,15 +48,15 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
     SetMessageBoxesHeadless(false);
   }
 
-  CWin_System& System() { return static_cast<CWin_System&>(window.Page(SYSTEM_PAGE)); }
-  void Press(int id) { emit ButtonIn(System(), id).clicked(); }
-  bool Settled() { return link.State().status.requests.load() == 0 && NoWritePending(link); }
-  std::uint16_t UnitValue(int id) { return unit->Memory().current[static_cast<std::size_t>(id)]; }
+  SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
+  void press(int id) { emit ButtonIn(system(), id).clicked(); }
+  bool settled() { return link.state().status.requests.load() == 0 && NoWritePending(link); }
+  std::uint16_t unitValue(int id) { return unit->memory().current[static_cast<std::size_t>(id)]; }
 
   // What the unit answers to a read of the id, on a connection of its own.
-  std::optional<int> UnitReads(int id) {
-    PcSide pc{SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection};
-    for (const Frame& frame : pc.Exchange(DSP_CMD_READ, Words({id}), 1000)) {
+  std::optional<int> unitReads(int id) {
+    PcSide pc{SimHidPort(unit).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection};
+    for (const Frame& frame : pc.exchange(DSP_CMD_READ, Words({id}), 1000)) {
       if (frame.code == DSP_CMD_READ && frame.payload.size() == 4) return frame.payload[2] << 8 | frame.payload[3];
     }
     return std::nullopt;
@@ -66,64 +66,64 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 };
 
 TEST_F(SystemPageEndToEnd, APresetSavedAndSentBackLeavesTheUnitAsItWas) {
-  const UnitMemory before = unit->Memory();
-  System().PresetFiles().FileName().setText(QStringLiteral("room"));
-  Press(1070);
-  ASSERT_TRUE(RunEventsUntil([this] { return System().PresetFiles().Files().count() == 1; }, 20s)) << "the list shows the saved file";
+  const UnitMemory before = unit->memory();
+  system().presetFiles().fileName().setText(QStringLiteral("room"));
+  press(1070);
+  ASSERT_TRUE(RunEventsUntil([this] { return system().presetFiles().files().count() == 1; }, 20s)) << "the list shows the saved file";
   EXPECT_TRUE(std::filesystem::is_regular_file("room.vor"));
 
-  link.SetParam(param::SEND_SUB, 33);
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled() && UnitValue(param::SEND_SUB) == 33; }, 10s));
-  Press(1072);
-  EXPECT_TRUE(RunEventsUntil([&] { return unit->Memory().current == before.current; }, 30s)) << "the file brought the unit back";
+  link.setParam(param::SEND_SUB, 33);
+  ASSERT_TRUE(RunEventsUntil([this] { return settled() && unitValue(param::SEND_SUB) == 33; }, 10s));
+  press(1072);
+  EXPECT_TRUE(RunEventsUntil([&] { return unit->memory().current == before.current; }, 30s)) << "the file brought the unit back";
 }
 
 TEST_F(SystemPageEndToEnd, KeyboardPasswordProvenAndChangedOnTheUnit) {
-  KeyboardPasswordGroup& keyboard = System().KeyboardPassword();
-  keyboard.Password().setText(QStringLiteral("1234"));
-  Press(1005);
-  ASSERT_TRUE(keyboard.NewPassword().isEnabled()) << "the factory password is 1234";
-  keyboard.NewPassword().setText(QStringLiteral("2580"));
-  Press(1006);
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled(); }, 10s));
-  EXPECT_EQ(UnitValue(param::KEYBOARD_PASSWORD), 0x2580);
+  KeyboardPasswordGroup& keyboard = system().keyboardPassword();
+  keyboard.password().setText(QStringLiteral("1234"));
+  press(1005);
+  ASSERT_TRUE(keyboard.newPassword().isEnabled()) << "the factory password is 1234";
+  keyboard.newPassword().setText(QStringLiteral("2580"));
+  press(1006);
+  ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
+  EXPECT_EQ(unitValue(param::KEYBOARD_PASSWORD), 0x2580);
 }
 
 TEST_F(SystemPageEndToEnd, ALoweredMaximumReachesTheUnitAndHoldsTheMasterControl) {
-  CEA_Vor2& maximum = System().Knob(CWin_System::MUSIC_MAX);
-  maximum.SetValue(40);
-  emit maximum.moved(maximum.GetValue());
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled() && window.Knob(MASTER_MUSIC).GetTotal() == 40; }, 10s));
-  EXPECT_EQ(UnitValue(param::MUSIC_MAX_LEVEL), 40);
-  EXPECT_EQ(UnitValue(param::MUSIC_START_LEVEL), 40) << "the start followed its maximum";
-  EXPECT_EQ(UnitValue(param::MUSIC_LEVEL_A), 540);
+  Fader& maximum = system().knob(SystemPage::MUSIC_MAX);
+  maximum.setValue(40);
+  emit maximum.moved(maximum.getValue());
+  ASSERT_TRUE(RunEventsUntil([this] { return settled() && window.knob(MASTER_MUSIC).getTotal() == 40; }, 10s));
+  EXPECT_EQ(unitValue(param::MUSIC_MAX_LEVEL), 40);
+  EXPECT_EQ(unitValue(param::MUSIC_START_LEVEL), 40) << "the start followed its maximum";
+  EXPECT_EQ(unitValue(param::MUSIC_LEVEL_A), 540);
 }
 
 TEST_F(SystemPageEndToEnd, ModesAreStoredAndRecalledFromThePage) {
-  ModeGroup& modes = System().Modes();
-  modes.Modes().setCurrentIndex(2);
-  modes.Name().setText(QStringLiteral("Late Night"));
-  Press(1069);
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled(); }, 10s));
-  EXPECT_EQ(unit->Memory().modes[2].name, MakeModeName("Late Night"));
+  ModeGroup& modes = system().modes();
+  modes.modes().setCurrentIndex(2);
+  modes.name().setText(QStringLiteral("Late Night"));
+  press(1069);
+  ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
+  EXPECT_EQ(unit->memory().modes[2].name, MakeModeName("Late Night"));
 
-  const int loads = window.SettingsLoads();
-  modes.Modes().setCurrentIndex(4);
-  Press(1068);
-  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 30s));
-  EXPECT_EQ(UnitValue(PARAM_CURRENT_MODE), 5);
-  EXPECT_TRUE(RunEventsUntil([&] { return modes.ChosenMode() == 5 && !modes.Name().text().isEmpty(); }, 10s)) << "the page shows the recalled mode and its name";
+  const int loads = window.settingsLoads();
+  modes.modes().setCurrentIndex(4);
+  press(1068);
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 30s));
+  EXPECT_EQ(unitValue(PARAM_CURRENT_MODE), 5);
+  EXPECT_TRUE(RunEventsUntil([&] { return modes.chosenMode() == 5 && !modes.name().text().isEmpty(); }, 10s)) << "the page shows the recalled mode and its name";
 }
 
 TEST_F(SystemPageEndToEnd, SpeakerTestFollowsTheUnitToItsEnd) {
-  SpeakerTestGroup& test = System().SpeakerTest();
+  SpeakerTestGroup& test = system().speakerTest();
   constexpr int SW = 3;
-  Press(4024 + SW);
-  EXPECT_TRUE(test.IsRunning());
-  ASSERT_TRUE(RunEventsUntil([&] { return test.Button(SW).GetState() == CPNG_Button::STATE_ON; }, 5s)) << "the sounding loudspeaker lights";
-  ASSERT_TRUE(RunEventsUntil([&] { return !test.IsRunning(); }, 10s)) << "the run ends after the unit's test";
-  EXPECT_EQ(test.Button(SW).GetState(), CPNG_Button::STATE_OFF);
-  EXPECT_EQ(test.Button(SpeakerTestGroup::START).Text().toStdString(), "Start");
+  press(4024 + SW);
+  EXPECT_TRUE(test.isRunning());
+  ASSERT_TRUE(RunEventsUntil([&] { return test.button(SW).getState() == ImageButton::STATE_ON; }, 5s)) << "the sounding loudspeaker lights";
+  ASSERT_TRUE(RunEventsUntil([&] { return !test.isRunning(); }, 10s)) << "the run ends after the unit's test";
+  EXPECT_EQ(test.button(SW).getState(), ImageButton::STATE_OFF);
+  EXPECT_EQ(test.button(SpeakerTestGroup::START).text().toStdString(), "Start");
 }
 
 // A loudspeaker test does not outlive the link: closing the window (OK to the question) and the
@@ -144,27 +144,27 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (link.State().status.running.load() == 0) {
-      const int loads = window.SettingsLoads();
-      ClickOn(window.LinkStateButton());
-      ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 20s)) << "connected again";
+    if (link.state().status.running.load() == 0) {
+      const int loads = window.settingsLoads();
+      ClickOn(window.linkStateButton());
+      ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 20s)) << "connected again";
     }
     SimFaults longTest;
     longTest.speakerDwell = 3600s;  // only the stop can end it
-    unit->SetFaults(longTest);
-    SpeakerTestGroup& test = System().SpeakerTest();
-    ClickOn(test.Button(c.button));
-    ASSERT_TRUE(RunEventsUntil([this] { return (link.Device(param::SPEAKER_TEST).Value() & 0x01) != 0; }, 5s)) << "the unit reports the test running";
-    ASSERT_TRUE(test.IsRunning());
-    unit->SetSilent(c.unitSilent);
+    unit->setFaults(longTest);
+    SpeakerTestGroup& test = system().speakerTest();
+    ClickOn(test.button(c.button));
+    ASSERT_TRUE(RunEventsUntil([this] { return (link.device(param::SPEAKER_TEST).value() & 0x01) != 0; }, 5s)) << "the unit reports the test running";
+    ASSERT_TRUE(test.isRunning());
+    unit->setSilent(c.unitSilent);
 
     if (c.action == Action::CloseButton) {
       SetMessageBoxesHeadless(false);
       QTimer answer;  // OK to "Whether to exit the program!" once it shows
       answer.callOnTimeout([&answer] {
-        if (auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget())) {
           answer.stop();
-          box->Button1()->click();
+          box->button1()->click();
         }
       });
       answer.start(10);
@@ -172,12 +172,12 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
       EXPECT_TRUE(RunEventsUntil([this] { return !window.isVisible(); }, 5s)) << "the window closed";
       SetMessageBoxesHeadless(true);
     } else {
-      ClickOn(window.LinkStateButton());
+      ClickOn(window.linkStateButton());
     }
-    EXPECT_EQ(link.State().status.running.load(), 0) << "the link stopped";
-    EXPECT_FALSE(test.IsRunning());
-    unit->SetSilent(false);
-    const std::optional<int> register1316 = UnitReads(param::SPEAKER_TEST);
+    EXPECT_EQ(link.state().status.running.load(), 0) << "the link stopped";
+    EXPECT_FALSE(test.isRunning());
+    unit->setSilent(false);
+    const std::optional<int> register1316 = unitReads(param::SPEAKER_TEST);
     ASSERT_TRUE(register1316.has_value());
     if (c.testEnded) {
       EXPECT_EQ(*register1316, 0) << "the unit confirmed the stop before the link went";
@@ -190,51 +190,51 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
 // The User/Admin choice is the unit's user level: raised with the mouse once the system password is
 // typed, and back to "User" when a recalled mode puts the unit back at user level.
 TEST_F(SystemPageEndToEnd, UserLevelFollowsTheUnitAfterARecall) {
-  SystemPasswordGroup& system = System().SystemPassword();
-  TypeInto(system.Password(), QStringLiteral("123456"));
-  ClickOn(ButtonIn(System(), 1151));
-  ASSERT_TRUE(system.Admin().isEnabled()) << "the factory system password is 123456";
-  ClickOn(system.Admin());
-  ASSERT_TRUE(system.Admin().isChecked());
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled() && UnitValue(param::USER_LEVEL) == 1; }, 10s));
+  SystemPasswordGroup& password = system().systemPassword();
+  TypeInto(password.password(), QStringLiteral("123456"));
+  ClickOn(ButtonIn(system(), 1151));
+  ASSERT_TRUE(password.admin().isEnabled()) << "the factory system password is 123456";
+  ClickOn(password.admin());
+  ASSERT_TRUE(password.admin().isChecked());
+  ASSERT_TRUE(RunEventsUntil([this] { return settled() && unitValue(param::USER_LEVEL) == 1; }, 10s));
 
-  const int loads = window.SettingsLoads();
-  System().Modes().Modes().setCurrentIndex(3);
-  ClickOn(ButtonIn(System(), 1068));
-  ASSERT_TRUE(RunEventsUntil([&] { return window.SettingsLoads() > loads && Settled(); }, 30s));
-  EXPECT_EQ(UnitValue(param::USER_LEVEL), 0) << "the recalled mode holds the user level";
-  EXPECT_TRUE(RunEventsUntil([&] { return system.User().isChecked(); }, 5s)) << "the page shows what the unit holds";
-  EXPECT_FALSE(System().IsAdministrator());
+  const int loads = window.settingsLoads();
+  system().modes().modes().setCurrentIndex(3);
+  ClickOn(ButtonIn(system(), 1068));
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 30s));
+  EXPECT_EQ(unitValue(param::USER_LEVEL), 0) << "the recalled mode holds the user level";
+  EXPECT_TRUE(RunEventsUntil([&] { return password.user().isChecked(); }, 5s)) << "the page shows what the unit holds";
+  EXPECT_FALSE(system().isAdministrator());
   RunEventsUntil([] { return false; }, 300ms);
-  EXPECT_EQ(UnitValue(param::USER_LEVEL), 0) << "the read-back was not written back";
+  EXPECT_EQ(unitValue(param::USER_LEVEL), 0) << "the read-back was not written back";
 }
 
 // A name holding ".vor" inside gets the extension: saved under that name, listed, chosen from the
 // list with the mouse and sent back to the unit.
 TEST_F(SystemPageEndToEnd, APresetNamedWithVorInsideIsSavedListedAndSent) {
-  PresetFileGroup& files = System().PresetFiles();
-  TypeInto(files.FileName(), QStringLiteral("my.vorlage"));
-  ClickOn(ButtonIn(System(), 1070));
-  ASSERT_TRUE(RunEventsUntil([&] { return Settled() && files.Files().count() == 1; }, 20s)) << "the saved file is listed";
+  PresetFileGroup& files = system().presetFiles();
+  TypeInto(files.fileName(), QStringLiteral("my.vorlage"));
+  ClickOn(ButtonIn(system(), 1070));
+  ASSERT_TRUE(RunEventsUntil([&] { return settled() && files.files().count() == 1; }, 20s)) << "the saved file is listed";
   EXPECT_TRUE(std::filesystem::is_regular_file("my.vorlage.vor"));
   EXPECT_FALSE(std::filesystem::exists("my.vorlage"));
-  QListWidgetItem* listed = files.Files().item(0);
+  QListWidgetItem* listed = files.files().item(0);
   ASSERT_EQ(listed->text(), QStringLiteral("my.vorlage.vor"));
 
-  const UnitMemory saved = unit->Memory();
-  link.SetParam(param::SEND_SUB, 33);
-  ASSERT_TRUE(RunEventsUntil([this] { return Settled() && UnitValue(param::SEND_SUB) == 33; }, 10s));
-  TypeInto(files.FileName(), QStringLiteral("something else"));
-  ClickOn(*files.Files().viewport(), files.Files().visualItemRect(listed).center());
-  EXPECT_EQ(files.FileName().text(), QStringLiteral("my.vorlage.vor"));
-  ClickOn(ButtonIn(System(), 1072));
-  EXPECT_TRUE(RunEventsUntil([&] { return unit->Memory().current == saved.current; }, 30s)) << "the file brought the unit back";
+  const UnitMemory saved = unit->memory();
+  link.setParam(param::SEND_SUB, 33);
+  ASSERT_TRUE(RunEventsUntil([this] { return settled() && unitValue(param::SEND_SUB) == 33; }, 10s));
+  TypeInto(files.fileName(), QStringLiteral("something else"));
+  ClickOn(*files.files().viewport(), files.files().visualItemRect(listed).center());
+  EXPECT_EQ(files.fileName().text(), QStringLiteral("my.vorlage.vor"));
+  ClickOn(ButtonIn(system(), 1072));
+  EXPECT_TRUE(RunEventsUntil([&] { return unit->memory().current == saved.current; }, 30s)) << "the file brought the unit back";
 }
 
 // The name box takes the 20 characters the unit keeps; a name typed longer is stored as the box
 // shows it, and an empty one is not stored.
 TEST_F(SystemPageEndToEnd, ModeNamesReachTheUnitAsTheBoxShowsThem) {
-  ModeGroup& modes = System().Modes();
+  ModeGroup& modes = system().modes();
   const struct {
     int mode;
     const char* typed;
@@ -246,12 +246,12 @@ TEST_F(SystemPageEndToEnd, ModeNamesReachTheUnitAsTheBoxShowsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    const ModeName before = unit->Memory().modes[static_cast<std::size_t>(c.mode - 1)].name;
-    modes.Modes().setCurrentIndex(c.mode - 1);
-    TypeInto(modes.Name(), QString::fromLatin1(c.typed));
-    ClickOn(ButtonIn(System(), 1069));
-    ASSERT_TRUE(RunEventsUntil([this] { return Settled(); }, 10s));
-    EXPECT_EQ(unit->Memory().modes[static_cast<std::size_t>(c.mode - 1)].name, c.stored != nullptr ? MakeModeName(c.stored) : before);
+    const ModeName before = unit->memory().modes[static_cast<std::size_t>(c.mode - 1)].name;
+    modes.modes().setCurrentIndex(c.mode - 1);
+    TypeInto(modes.name(), QString::fromLatin1(c.typed));
+    ClickOn(ButtonIn(system(), 1069));
+    ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
+    EXPECT_EQ(unit->memory().modes[static_cast<std::size_t>(c.mode - 1)].name, c.stored != nullptr ? MakeModeName(c.stored) : before);
   }
 }
 

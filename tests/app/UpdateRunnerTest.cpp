@@ -8,13 +8,13 @@
 #include <iterator>
 
 #include "app/UpdateRunner.h"
-#include "app/dialogs/JinDuTiao.h"
-#include "texts/UiText.h"
+#include "app/dialogs/ProgressDialog.h"
 #include "tests/support/EventLoop.h"
 #include "tests/update/ScriptedPop3Server.h"
 #include "tests/update/SettingsFiles.h"
 #include "tests/update/TempFolder.h"
 #include "tests/update/UpdateMail.h"
+#include "texts/UiText.h"
 
 namespace {
 
@@ -34,38 +34,38 @@ class ScriptedRunner : public UpdateRunner {
   std::vector<std::string> asked;  // whether to run the updater
 
  protected:
-  bool AskUpdate() override { return acceptUpdate; }
-  bool AskRunUpdater(const std::string& question) override {
+  bool askUpdate() override { return acceptUpdate; }
+  bool askRunUpdater(const std::string& question) override {
     asked.push_back(question);
     return acceptUpdater;
   }
-  void Tell(const std::string& text) override { told.push_back(text); }
+  void tell(const std::string& text) override { told.push_back(text); }
 };
 
 class EditorUpdate : public testing::Test {
  protected:
   EditorUpdate() {
     LanguageIndex = LANG_ENGLISH;
-    setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
     setenv("XDG_DOWNLOAD_DIR", downloads.string().c_str(), 1);
     std::filesystem::create_directories(downloads);
   }
-  std::filesystem::path SettingsPath() const { return home.Path() / "config" / "zeltra" / "update.conf"; }
-  bool RunToEnd(ScriptedRunner& runner) {
-    return RunEventsUntil([&] { return !runner.IsRunning(); }, 30s);
+  std::filesystem::path settingsPath() const { return home.path() / "config" / "zeltra" / "update.conf"; }
+  bool runToEnd(ScriptedRunner& runner) {
+    return RunEventsUntil([&] { return !runner.isRunning(); }, 30s);
   }
 
   TempFolder home;
-  std::filesystem::path downloads = home.Path() / "downloads";
+  std::filesystem::path downloads = home.path() / "downloads";
   QWidget window;
-  CJinDuTiao progress{&window};
+  ProgressDialog progress{&window};
   bool closed = false;
   ScriptedRunner runner{&window, progress, [this] { closed = true; }};
 };
 
 TEST_F(EditorUpdate, WithoutSettingsNothingStarts) {
-  runner.Start(false);
-  EXPECT_FALSE(runner.IsRunning());
+  runner.start(false);
+  EXPECT_FALSE(runner.isRunning());
   EXPECT_TRUE(runner.told.empty());
 }
 
@@ -73,14 +73,14 @@ TEST_F(EditorUpdate, ASavedUpdateIsNamedInTheQuestionAndTheUpdaterStartedWithIts
   const std::string bytes = TestBytes(5000);
   std::ofstream(downloads / "UpData.exe") << "the user's own file";
   ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", bytes)}});
-  const auto updater = home.Path() / "updater.sh";
-  const auto marker = home.Path() / "marker";
+  const auto updater = home.path() / "updater.sh";
+  const auto marker = home.path() / "marker";
   std::ofstream(updater) << "#!/bin/sh\necho \"$1\" > " << marker.string() << "\n";
   std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
-  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port()) + "updater = " + updater.string() + "\n");
+  WriteSettingsFile(settingsPath(), ServerSettings(server.port()) + "updater = " + updater.string() + "\n");
 
-  runner.Start(false);
-  ASSERT_TRUE(RunToEnd(runner));
+  runner.start(false);
+  ASSERT_TRUE(runToEnd(runner));
   const auto saved = downloads / "UpData (1).exe";
   ASSERT_TRUE(std::filesystem::is_regular_file(saved));
   EXPECT_EQ(ReadFile(downloads / "UpData.exe"), "the user's own file");
@@ -96,15 +96,15 @@ TEST_F(EditorUpdate, ASavedUpdateIsNamedInTheQuestionAndTheUpdaterStartedWithIts
 
 TEST_F(EditorUpdate, WithoutADownloadFolderTheUpdateGoesToAPrivateDownloadsFolder) {
   const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", home.Path().c_str(), 1);
+  setenv("HOME", home.path().c_str(), 1);
   unsetenv("XDG_DOWNLOAD_DIR");
   ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", TestBytes(100))}});
-  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port()));
-  runner.Start(false);
-  const bool ended = RunToEnd(runner);
+  WriteSettingsFile(settingsPath(), ServerSettings(server.port()));
+  runner.start(false);
+  const bool ended = runToEnd(runner);
   setenv("HOME", oldHome.c_str(), 1);
   ASSERT_TRUE(ended);
-  const auto folder = home.Path() / "Downloads";
+  const auto folder = home.path() / "Downloads";
   EXPECT_EQ(ReadFile(folder / "UpData.exe"), TestBytes(100));
   EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
   EXPECT_EQ(runner.told, std::vector<std::string>{"The update was saved as UpData.exe\nin the folder " + folder.string()});
@@ -113,29 +113,29 @@ TEST_F(EditorUpdate, WithoutADownloadFolderTheUpdateGoesToAPrivateDownloadsFolde
 
 TEST_F(EditorUpdate, AServerOfferingNoEncryptedLoginIsNamedWithTheWayToAllowIt) {
   ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", TestBytes(100))}});
-  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port(), "secret", ""));
-  runner.Start(false);
-  ASSERT_TRUE(RunToEnd(runner));
+  WriteSettingsFile(settingsPath(), ServerSettings(server.port(), "secret", ""));
+  runner.start(false);
+  ASSERT_TRUE(runToEnd(runner));
   ASSERT_EQ(runner.told.size(), 1u);
   EXPECT_NE(runner.told[0].find("security = none"), std::string::npos) << runner.told[0];
-  EXPECT_FALSE(server.Received("PASS"));
+  EXPECT_FALSE(server.received("PASS"));
   EXPECT_TRUE(std::filesystem::is_empty(downloads));
 }
 
 TEST_F(EditorUpdate, ADeclinedUpdateSavesNothingAndAnUnsafeSettingsFileIsNamed) {
   ScriptedPop3Server server({{UpdateMail(UpdateSubject(105), "UpData.exe", TestBytes(100))}});
-  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port()));
+  WriteSettingsFile(settingsPath(), ServerSettings(server.port()));
   runner.acceptUpdate = false;
-  runner.Start(false);
-  ASSERT_TRUE(RunToEnd(runner));
+  runner.start(false);
+  ASSERT_TRUE(runToEnd(runner));
   EXPECT_TRUE(std::filesystem::is_empty(downloads));
   EXPECT_TRUE(runner.told.empty());
 
-  WriteSettingsFile(SettingsPath(), ServerSettings(server.Port()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
-  runner.Start(false);
-  ASSERT_TRUE(RunToEnd(runner));
+  WriteSettingsFile(settingsPath(), ServerSettings(server.port()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  runner.start(false);
+  ASSERT_TRUE(runToEnd(runner));
   ASSERT_EQ(runner.told.size(), 1u);
-  EXPECT_NE(runner.told[0].find(SettingsPath().string()), std::string::npos) << runner.told[0];
+  EXPECT_NE(runner.told[0].find(settingsPath().string()), std::string::npos) << runner.told[0];
 }
 
 }  // namespace

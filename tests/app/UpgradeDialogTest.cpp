@@ -10,11 +10,11 @@
 #include <fstream>
 #include <vector>
 
-#include "app/CUpDown.h"
+#include "app/FirmwareUpgradeDialog.h"
 #include "app/dialogs/MessageBox.h"
-#include "link/UnitLink.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
+#include "link/UnitLink.h"
 #include "tests/app/EditorOnSimUnit.h"
 
 namespace {
@@ -23,19 +23,19 @@ using namespace std::chrono_literals;
 
 // The dialog with recorded messages (those of the skinned box marked), a chosen answer to the
 // cancel question and a file chooser that returns what the test says.
-class ScriptedUpDown : public CUpDown {
+class ScriptedUpDown : public FirmwareUpgradeDialog {
  public:
-  using CUpDown::CUpDown;
+  using FirmwareUpgradeDialog::FirmwareUpgradeDialog;
   std::vector<std::string> told;
-  bool confirmCancel = true;
+  bool confirmsCancel = true;
   QString chosen;
   int chooserCalls = 0;
 
  protected:
-  bool ConfirmCancel() override { return confirmCancel; }
-  void Tell(const QString& text) override { told.push_back(text.toStdString()); }
-  void Refuse(const QString& text) override { told.push_back("skinned: " + text.toStdString()); }
-  QString ChoosePackage(int) override {
+  bool confirmCancel() override { return confirmsCancel; }
+  void tell(const QString& text) override { told.push_back(text.toStdString()); }
+  void refuse(const QString& text) override { told.push_back("skinned: " + text.toStdString()); }
+  QString choosePackage(int) override {
     ++chooserCalls;
     return chosen;
   }
@@ -45,27 +45,27 @@ class UpgradeDialog : public testing::Test {
  protected:
   UpgradeDialog() {
     LanguageIndex = LANG_ENGLISH;
-    link.State().status.up = 1;
-    link.State().status.requests = 0;
+    link.state().status.up = 1;
+    link.state().status.requests = 0;
   }
   ~UpgradeDialog() override {
-    link.State().status.up = 0;
-    link.State().status.requests = 0;
+    link.state().status.up = 0;
+    link.state().status.requests = 0;
   }
   UnitLink link;
   ScriptedUpDown dialog{nullptr, link};
 };
 
 TEST_F(UpgradeDialog, QueuesTheTickedTargetsWithTheirPackagesAndPageSizes) {
-  EXPECT_EQ(dialog.PageSize(UPGRADE_DSP).text(), QStringLiteral("4096"));
-  EXPECT_EQ(dialog.PageSize(UPGRADE_PANEL).text(), QStringLiteral("512"));
-  dialog.Ticked(UPGRADE_DSP).setChecked(true);
-  dialog.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
-  dialog.Ticked(UPGRADE_COMM).setChecked(true);
-  dialog.Path(UPGRADE_COMM).setText(QStringLiteral("comm.SP3"));
-  dialog.Start();
+  EXPECT_EQ(dialog.pageSize(UPGRADE_DSP).text(), QStringLiteral("4096"));
+  EXPECT_EQ(dialog.pageSize(UPGRADE_PANEL).text(), QStringLiteral("512"));
+  dialog.ticked(UPGRADE_DSP).setChecked(true);
+  dialog.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
+  dialog.ticked(UPGRADE_COMM).setChecked(true);
+  dialog.path(UPGRADE_COMM).setText(QStringLiteral("comm.SP3"));
+  dialog.start();
   EXPECT_TRUE(dialog.told.empty());
-  EXPECT_EQ(link.State().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
+  EXPECT_EQ(link.state().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
 }
 
 TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
@@ -74,79 +74,79 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"busy", [this] { link.State().status.requests = LINK_REQ_UPGRADING; }, "升级中..."},
-      {"queued", [this] { link.State().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
-      {"no unit", [this] { link.State().status.up = 0; }, "没连接设备!"},
-      {"page size 100", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
-      {"page size not a number", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
-      {"page size 0", [this] { dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
+      {"busy", [this] { link.state().status.requests = LINK_REQ_UPGRADING; }, "升级中..."},
+      {"queued", [this] { link.state().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
+      {"no unit", [this] { link.state().status.up = 0; }, "没连接设备!"},
+      {"page size 100", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
+      {"page size not a number", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
+      {"page size 0", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    link.State().status.up = 1;
-    link.State().status.requests = 0;
+    link.state().status.up = 1;
+    link.state().status.requests = 0;
     dialog.told.clear();
-    dialog.PageSize(UPGRADE_DSP).setText(QStringLiteral("4096"));
-    dialog.Ticked(UPGRADE_DSP).setChecked(true);
-    dialog.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
+    dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4096"));
+    dialog.ticked(UPGRADE_DSP).setChecked(true);
+    dialog.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
     c.arrange();
-    const std::uint32_t before = link.State().status.requests.load();
-    dialog.Start();
+    const std::uint32_t before = link.state().status.requests.load();
+    dialog.start();
     EXPECT_EQ(dialog.told, std::vector<std::string>{c.message});
-    EXPECT_EQ(link.State().status.requests.load(), before) << "nothing queued";
+    EXPECT_EQ(link.state().status.requests.load(), before) << "nothing queued";
   }
 }
 
 // The dialog as the editor has it: the refused page size shows in the program's own box, in the
 // user's language; a headless run writes it to stderr.
 TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
-  CUpDown plain(nullptr, link);
-  plain.Ticked(UPGRADE_DSP).setChecked(true);
-  plain.Path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
-  plain.PageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
+  FirmwareUpgradeDialog plain(nullptr, link);
+  plain.ticked(UPGRADE_DSP).setChecked(true);
+  plain.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
+  plain.pageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
   LanguageIndex = LANG_SIMPLIFIED;
   QString shown;
   QTimer::singleShot(0, [&shown] {
-    auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget());
+    auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr) << "the skinned box, not a plain one";
-    shown = box->Text();
-    box->Button1()->click();
+    shown = box->text();
+    box->button1()->click();
   });
-  plain.Start();
+  plain.start();
   EXPECT_EQ(shown.toStdString(), "页大小须为 256 的整数倍(256 至 65536)");
-  EXPECT_EQ(link.State().status.requests.load(), 0u);
+  EXPECT_EQ(link.state().status.requests.load(), 0u);
 
   SetMessageBoxesHeadless(true);
   testing::internal::CaptureStderr();
-  plain.Start();
+  plain.start();
   SetMessageBoxesHeadless(false);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "页大小须为 256 的整数倍(256 至 65536)\n");
 }
 
 TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
-  link.State().status.requests = LINK_REQ_UPGRADING;
+  link.state().status.requests = LINK_REQ_UPGRADING;
   dialog.show();
   dialog.reject();
   EXPECT_TRUE(dialog.isVisible()) << "no closing during a transfer";
   EXPECT_EQ(dialog.told, std::vector<std::string>{"升级中..."});
-  dialog.confirmCancel = false;
-  dialog.CancelTransfer();
-  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_UPGRADING);
-  dialog.confirmCancel = true;
-  dialog.CancelTransfer();
-  EXPECT_EQ(link.State().status.requests.load(), 0u);
+  dialog.confirmsCancel = false;
+  dialog.cancelTransfer();
+  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_UPGRADING);
+  dialog.confirmsCancel = true;
+  dialog.cancelTransfer();
+  EXPECT_EQ(link.state().status.requests.load(), 0u);
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(UpgradeDialog, TickingATargetWithoutAPackageAsksForOne) {
   dialog.chosen = QStringLiteral("/tmp/panel.SP2");
-  dialog.Ticked(UPGRADE_PANEL).click();
+  dialog.ticked(UPGRADE_PANEL).click();
   EXPECT_EQ(dialog.chooserCalls, 1);
-  EXPECT_EQ(dialog.Path(UPGRADE_PANEL).text(), QStringLiteral("/tmp/panel.SP2"));
-  EXPECT_TRUE(dialog.Ticked(UPGRADE_PANEL).isChecked());
-  dialog.Ticked(UPGRADE_PANEL).click();
-  dialog.Ticked(UPGRADE_PANEL).click();
+  EXPECT_EQ(dialog.path(UPGRADE_PANEL).text(), QStringLiteral("/tmp/panel.SP2"));
+  EXPECT_TRUE(dialog.ticked(UPGRADE_PANEL).isChecked());
+  dialog.ticked(UPGRADE_PANEL).click();
+  dialog.ticked(UPGRADE_PANEL).click();
   EXPECT_EQ(dialog.chooserCalls, 1) << "a target with a package is ticked without asking";
 }
 
@@ -167,7 +167,7 @@ class UpgradeFromTheEditor : public EditorOnSimUnit {
  protected:
   void SetUp() override {
     SetMessageBoxesHeadless(true);
-    StartOn(0);
+    startOn(0);
   }
   void TearDown() override {
     EditorOnSimUnit::TearDown();
@@ -178,19 +178,19 @@ class UpgradeFromTheEditor : public EditorOnSimUnit {
 TEST_F(UpgradeFromTheEditor, TheUnitReceivesThePackagesImage) {
   std::vector<std::uint8_t> image(3000);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
-  const auto path = files.Path() / "panel.SP2";
+  const auto path = files.path() / "panel.SP2";
   const std::vector<char> package = Package(UPGRADE_PANEL, image);
   std::ofstream(path, std::ios::binary).write(package.data(), static_cast<std::streamsize>(package.size()));
 
-  ScriptedUpDown dialog{&window, window.Link()};
-  dialog.Ticked(UPGRADE_PANEL).setChecked(true);
-  dialog.Path(UPGRADE_PANEL).setText(QString::fromStdString(path.string()));
-  dialog.Start();
-  ASSERT_TRUE(RunEventsUntil([this] { return !link.UpgradeBusy(); }, 60s));
-  const std::vector<std::uint8_t> received = unit->UpgradeImage(UPGRADE_PANEL);
+  ScriptedUpDown dialog{&window, window.link()};
+  dialog.ticked(UPGRADE_PANEL).setChecked(true);
+  dialog.path(UPGRADE_PANEL).setText(QString::fromStdString(path.string()));
+  dialog.start();
+  ASSERT_TRUE(RunEventsUntil([this] { return !link.upgradeBusy(); }, 60s));
+  const std::vector<std::uint8_t> received = unit->upgradeImage(UPGRADE_PANEL);
   ASSERT_GE(received.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
-  EXPECT_TRUE(RunEventsUntil([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 }  // namespace

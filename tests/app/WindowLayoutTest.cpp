@@ -11,17 +11,17 @@
 #include <map>
 #include <set>
 
-#include "app/CZeltraDlg.h"
-#include "link/UnitLink.h"
-#include "texts/UiText.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CPNG_Button.h"
-#include "controls/CVor_Scope.h"
+#include "app/MainWindow.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
+#include "controls/ResponseGraph.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "pages/framework/CTablePage.h"
+#include "link/UnitLink.h"
 #include "pages/framework/PageScale.h"
+#include "pages/framework/TablePage.h"
 #include "tests/link/LinkTestSupport.h"
+#include "texts/UiText.h"
 
 namespace {
 
@@ -37,63 +37,63 @@ std::string Named(QSize size) { return std::to_string(size.width()) + "x" + std:
 
 class AbsentPort : public HidPort {
  public:
-  OpenResult Open(std::uint16_t, std::uint16_t) override { return {}; }
+  OpenResult open(std::uint16_t, std::uint16_t) override { return {}; }
 };
 
 class WindowLayout : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
-    link.SetPort(std::make_unique<AbsentPort>());
-    window.Start();
+    link.setPort(std::make_unique<AbsentPort>());
+    window.start();
     window.show();
     QApplication::processEvents();
   }
-  void TearDown() override { link.Stop(); }
+  void TearDown() override { link.stop(); }
 
-  void Resize(QSize size) {
+  void resize(QSize size) {
     window.resize(size);
     QApplication::processEvents();
   }
-  void Speak(Language language) {
+  void speak(Language language) {
     LanguageIndex = language;
-    window.RefreshTexts();
+    window.refreshTexts();
   }
 
   // The controls the user sees with the page shown, in window coordinates: the window's own and
   // the page's.
-  std::map<const QWidget*, QRect> Controls() {
+  std::map<const QWidget*, QRect> controls() {
     std::map<const QWidget*, QRect> controls;
     const auto add = [&](const QObject& parent) {
       for (const QObject* child : parent.children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
-        if (widget == nullptr || !widget->isVisible() || widget->isWindow() || dynamic_cast<const CPage*>(widget) != nullptr) continue;
-        if (const auto* control = dynamic_cast<const CSkinnedControl*>(widget); control != nullptr && control->Id() == ABOUT_BUTTON) continue;
+        if (widget == nullptr || !widget->isVisible() || widget->isWindow() || dynamic_cast<const Page*>(widget) != nullptr) continue;
+        if (const auto* control = dynamic_cast<const SkinnedControl*>(widget); control != nullptr && control->id() == ABOUT_BUTTON) continue;
         controls[widget] = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
       }
     };
     add(window);
-    add(window.Page(window.CurrentPage()));
+    add(window.page(window.currentPage()));
     return controls;
   }
 
   TempFolder runtime;
   UnitLink link;
-  CZeltraDlg window{link};
+  MainWindow window{link};
 };
 
 TEST_F(WindowLayout, TheWindowIsNoSmallerThanThreeQuartersOfTheDesignSize) {
-  Resize(QSize(700, 480));
+  resize(QSize(700, 480));
   EXPECT_EQ(window.size(), QSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT));
 }
 
 TEST_F(WindowLayout, EveryControlStaysInsideAndClearOfItsNeighboursAtEverySize) {
   for (int page = 0; page < PAGE_COUNT; ++page) {
-    Resize(DESIGN);
-    window.SelectPage(page);
+    resize(DESIGN);
+    window.selectPage(page);
     QApplication::processEvents();
-    const std::map<const QWidget*, QRect> design = Controls();
+    const std::map<const QWidget*, QRect> design = controls();
     std::set<std::pair<const QWidget*, const QWidget*>> overlapping;
     for (const auto& [a, ra] : design) {
       for (const auto& [b, rb] : design) {
@@ -102,8 +102,8 @@ TEST_F(WindowLayout, EveryControlStaysInsideAndClearOfItsNeighboursAtEverySize) 
     }
     for (const QSize size : SIZES) {
       SCOPED_TRACE(testing::Message() << "page " << page << " at " << Named(size));
-      Resize(size);
-      const std::map<const QWidget*, QRect> placed = Controls();
+      resize(size);
+      const std::map<const QWidget*, QRect> placed = controls();
       EXPECT_EQ(placed.size(), design.size()) << "the same controls are shown";
       for (const auto& [a, ra] : placed) {
         EXPECT_FALSE(ra.isEmpty()) << a->metaObject()->className();
@@ -122,30 +122,30 @@ TEST_F(WindowLayout, EveryControlStaysInsideAndClearOfItsNeighboursAtEverySize) 
 TEST_F(WindowLayout, MasterRowAndGraphLabelsScaleWithTheWindow) {
   for (const QSize size : SIZES) {
     SCOPED_TRACE(Named(size));
-    Resize(size);
-    const PageScale scale = PageScale::Of(size.width(), size.height());
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(window.Knob(k).size(), QSize(scale.Size(170), scale.Size(33))) << "knob " << k;
-    EXPECT_EQ(window.InputSource().height(), scale.Size(20));
-    EXPECT_EQ(window.InputSource().font().pixelSize(), scale.Size(12));
+    resize(size);
+    const PageScale scale = PageScale::of(size.width(), size.height());
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(window.knob(k).size(), QSize(scale.size(170), scale.size(33))) << "knob " << k;
+    EXPECT_EQ(window.inputSource().height(), scale.size(20));
+    EXPECT_EQ(window.inputSource().font().pixelSize(), scale.size(12));
     for (int page = 0; page < PAGE_COUNT - 1; ++page) {
-      auto& graphs = dynamic_cast<CTablePage&>(window.Page(page));
-      EXPECT_EQ(graphs.Graph().PlotRect().top(), scale.Size(GRAPH_TOP_MARGIN)) << "page " << page;
+      auto& graphs = dynamic_cast<TablePage&>(window.page(page));
+      EXPECT_EQ(graphs.graph().plotRect().top(), scale.size(GRAPH_TOP_MARGIN)) << "page " << page;
     }
   }
 }
 
 TEST_F(WindowLayout, ButtonAndRadioTextsFitTheirControlsInEveryLanguage) {
   for (const QSize size : {QSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT), DESIGN, QSize(1920, 1080)}) {
-    Resize(size);
+    resize(size);
     for (const Language language : LANGUAGES) {
-      Speak(language);
+      speak(language);
       for (int page = 0; page < PAGE_COUNT; ++page) {
-        window.SelectPage(page);
+        window.selectPage(page);
         QApplication::processEvents();
-        for (const auto& [widget, rect] : Controls()) {
+        for (const auto& [widget, rect] : controls()) {
           SCOPED_TRACE(testing::Message() << Named(size) << " language " << int(language) << " page " << page);
-          if (const auto* button = dynamic_cast<const CPNG_Button*>(widget)) {
-            EXPECT_LE(QFontMetrics(button->TextFont()).horizontalAdvance(button->Text()), button->width()) << button->Text().toStdString();
+          if (const auto* button = dynamic_cast<const ImageButton*>(widget)) {
+            EXPECT_LE(QFontMetrics(button->textFont()).horizontalAdvance(button->text()), button->width()) << button->text().toStdString();
           } else if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
             EXPECT_LE(radio->sizeHint().width(), radio->width()) << radio->text().toStdString();
           }

@@ -29,15 +29,15 @@ class WindowPlacementTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(CONFIG); }
 
-  static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-  static void WriteSaved(const QVariant& geometry) {
+  static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  static void writeSaved(const QVariant& geometry) {
     QSettings settings(QString::fromStdString((CONFIG / "zeltra" / "zeltra.conf").string()), QSettings::IniFormat);
     settings.setValue("window/geometry", geometry);
   }
 };
 
 TEST_F(WindowPlacementTest, PlaceAndSizeComeBackInTheNextRun) {
-  const QRect saved(Screen().topLeft() + QPoint(40, 30), QSize(500, 400));
+  const QRect saved(screen().topLeft() + QPoint(40, 30), QSize(500, 400));
   {
     QWidget window;
     window.setGeometry(saved);
@@ -53,7 +53,7 @@ TEST_F(WindowPlacementTest, PlaceAndSizeComeBackInTheNextRun) {
 
 TEST_F(WindowPlacementTest, MaximisedWindowComesBackMaximisedOverItsNormalPlace) {
   QWidget window;
-  window.setGeometry(Screen().left() + 10, Screen().top() + 10, 400, 300);
+  window.setGeometry(screen().left() + 10, screen().top() + 10, 400, 300);
   window.showMaximized();
   WindowPlacement::Save(window);
   QWidget next;
@@ -63,20 +63,20 @@ TEST_F(WindowPlacementTest, MaximisedWindowComesBackMaximisedOverItsNormalPlace)
 }
 
 TEST_F(WindowPlacementTest, PlaceNoScreenShowsIsNotTaken) {
-  const QRect screen = Screen();
+  const QRect area = screen();
   const struct {
     const char* name;
     QVariant saved;
   } cases[] = {
-      {"right of every screen", QRect(screen.right() + 100, screen.top(), 500, 400)},
-      {"below every screen", QRect(screen.left(), screen.bottom() + 100, 500, 400)},
-      {"only its bottom on a screen: no band to move it by", QRect(screen.left(), screen.top() - 390, 500, 400)},
-      {"an empty size", QRect(screen.left(), screen.top(), 0, 0)},
+      {"right of every screen", QRect(area.right() + 100, area.top(), 500, 400)},
+      {"below every screen", QRect(area.left(), area.bottom() + 100, 500, 400)},
+      {"only its bottom on a screen: no band to move it by", QRect(area.left(), area.top() - 390, 500, 400)},
+      {"an empty size", QRect(area.left(), area.top(), 0, 0)},
       {"not a rectangle", QVariant(QStringLiteral("garbage"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteSaved(c.saved);
+    writeSaved(c.saved);
     QWidget window;
     window.setGeometry(0, 0, 1024, 720);
     EXPECT_FALSE(WindowPlacement::Restore(window));

@@ -35,7 +35,7 @@ class CliOnDemand : public testing::Test {
     fs::remove_all(m_locks, ignored);
   }
 
-  static ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
+  static ProgramResult cli(const std::string& device, std::vector<std::string> args) {
     args.insert(args.begin(), {WATCHDOG, WATCHDOG_SECONDS, ZELTRA_CLI_PROGRAM, "--device", device});
     return RunProgram(std::move(args));
   }
@@ -74,7 +74,7 @@ TEST_F(CliOnDemand, EachCommandTakesOnlyTheAnswersItNeeds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
     SimServer server({"--unplug-after", std::to_string(c.reports)});
-    const ProgramResult result = Cli(server.Device(), c.args);
+    const ProgramResult result = cli(server.device(), c.args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(std::regex_match(result.out, std::regex(c.out))) << result.out;
   }
@@ -85,9 +85,9 @@ TEST_F(CliOnDemand, GetAndSetHoldOnALossyUnit) {
   SimServer lossless;
   SimServer lossy({"--loss", "0.3", "--seed", "7"});
   const std::vector<std::string> get = Joined({"get"}, Ids(800, 60));
-  const ProgramResult expected = Cli(lossless.Device(), get);
+  const ProgramResult expected = cli(lossless.device(), get);
   ASSERT_EQ(expected.status, 0) << expected.err;
-  const ProgramResult read = Cli(lossy.Device(), Joined({"--timeout", "60"}, get));
+  const ProgramResult read = cli(lossy.device(), Joined({"--timeout", "60"}, get));
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, expected.out);
 
@@ -96,27 +96,27 @@ TEST_F(CliOnDemand, GetAndSetHoldOnALossyUnit) {
   std::vector<std::string> gains;
   std::string values;
   for (int band = 0; band < param::MIC_BANDS; ++band) {
-    const int id = param::MIC_A.Band(band, 2);
+    const int id = param::MIC_A.band(band, 2);
     const int gain = 300 + 20 * band;
     set.push_back(std::to_string(id) + "=" + std::to_string(gain));
     gains.push_back(std::to_string(id));
     values += std::to_string(id) + " " + std::to_string(gain) + "\n";
   }
-  const ProgramResult written = Cli(lossy.Device(), set);
+  const ProgramResult written = cli(lossy.device(), set);
   ASSERT_EQ(written.status, 0) << written.err;
-  EXPECT_EQ(Cli(lossy.Device(), Joined({"--timeout", "60", "get"}, gains)).out, values);
+  EXPECT_EQ(cli(lossy.device(), Joined({"--timeout", "60", "get"}, gains)).out, values);
 }
 
 // Success only once the unit has echoed every value: a unit that drops writes fails the command,
 // each value named, and keeps what it held.
 TEST_F(CliOnDemand, WritesTheUnitDoesNotConfirmFail) {
   SimServer server({"--ignore-writes"});
-  const ProgramResult before = Cli(server.Device(), {"get", "832", "85"});
+  const ProgramResult before = cli(server.device(), {"get", "832", "85"});
   ASSERT_EQ(before.status, 0) << before.err;
-  const ProgramResult written = Cli(server.Device(), {"set", "832=620", "85=730"});
+  const ProgramResult written = cli(server.device(), {"set", "832=620", "85=730"});
   EXPECT_EQ(written.status, 1);
   EXPECT_EQ(written.err, "the unit did not confirm 832=620\nthe unit did not confirm 85=730\n");
-  EXPECT_EQ(Cli(server.Device(), {"get", "832", "85"}).out, before.out);
+  EXPECT_EQ(cli(server.device(), {"get", "832", "85"}).out, before.out);
 }
 
 // No unit, or one that does not answer in time: the device named, the system's reason where there
@@ -133,8 +133,8 @@ TEST_F(CliOnDemand, NoUnitOrNoAnswerIsToldByName) {
   std::vector<Case> cases = {
       {"tcp:" + refused, {"info"}, "cannot connect to " + refused + ": connection refused\n"},
       {"tcp:" + refused, {"--wait", "1", "get", "832"}, "cannot connect to " + refused + ": connection refused (waited 1 s)\n"},
-      {slow.Device(), {"--timeout", "1", "get", "832"}, "timed out after 1 s waiting for the unit (" + slow.Device() + ") to answer the identity read\n"},
-      {deaf.Device(), {"--timeout", "1", "set", "832=620"}, "timed out after 1 s waiting for the unit (" + deaf.Device() + ") to answer the identity read\n"},
+      {slow.device(), {"--timeout", "1", "get", "832"}, "timed out after 1 s waiting for the unit (" + slow.device() + ") to answer the identity read\n"},
+      {deaf.device(), {"--timeout", "1", "set", "832=620"}, "timed out after 1 s waiting for the unit (" + deaf.device() + ") to answer the identity read\n"},
   };
   // Only where no unit can be on USB: no hidraw node, no virtual unit of the USB tests.
   const bool usbEmpty = !fs::exists("/dev/uhid") && std::ranges::none_of(fs::directory_iterator("/dev"), [](const fs::directory_entry& entry) {
@@ -146,7 +146,7 @@ TEST_F(CliOnDemand, NoUnitOrNoAnswerIsToldByName) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device + " " + testing::PrintToString(c.args));
-    const ProgramResult result = Cli(c.device, c.args);
+    const ProgramResult result = cli(c.device, c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.status, WATCHDOG_STATUS);
     EXPECT_EQ(result.err, c.told);
@@ -159,10 +159,10 @@ TEST_F(CliOnDemand, WaitsForAUnitThatAppears) {
   ChildProcess cli({WATCHDOG, WATCHDOG_SECONDS, ZELTRA_CLI_PROGRAM, "--device", "tcp:" + address, "--wait", "5", "get", "832"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   SimServer late({}, address);
-  ASSERT_EQ(late.Device(), "tcp:" + address);
+  ASSERT_EQ(late.device(), "tcp:" + address);
   std::string out;
   std::string err;
-  EXPECT_EQ(cli.Finish(out, err), 0) << err;
+  EXPECT_EQ(cli.finish(out, err), 0) << err;
   EXPECT_EQ(out, "832 500\n");
 }
 

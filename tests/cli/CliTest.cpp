@@ -37,7 +37,7 @@ class TempDir {
     std::error_code ignored;
     fs::remove_all(m_path, ignored);
   }
-  const fs::path& Path() const { return m_path; }
+  const fs::path& path() const { return m_path; }
 
  private:
   static inline int s_next = 0;
@@ -47,19 +47,19 @@ class TempDir {
 class CliTest : public testing::Test {
  protected:
   // Device locks in a folder of the test's own.
-  void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1); }
+  void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1); }
 
   // A package of `size` image bytes for the target, in the files folder.
-  std::string Package(const std::string& name, int target, std::size_t size) const {
+  std::string package(const std::string& name, int target, std::size_t size) const {
     std::vector<std::uint8_t> image(size);
     for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 13);
     const std::vector<std::uint8_t> bytes = EncodeFirmwarePackage(target, image);
-    const fs::path path = files.Path() / name;
+    const fs::path path = files.path() / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
-  static ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
+  static ProgramResult cli(const std::string& device, std::vector<std::string> args) {
     args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", device, "--timeout", "20"});
     return RunProgram(std::move(args));
   }
@@ -69,13 +69,13 @@ class CliTest : public testing::Test {
 };
 
 TEST_F(CliTest, InfoNamesTheUnitItsModeAndDecoder) {
-  const ProgramResult result = Cli("sim", {"info"});
+  const ProgramResult result = cli("sim", {"info"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(std::regex_match(result.out, std::regex("identity 17\nmode 1 \"[^\"]+\"\ndecoder (PCM|AC3|DTS|none)\n"))) << result.out;
 }
 
 TEST_F(CliTest, ModesListsSixteenNamedModes) {
-  const ProgramResult result = Cli("sim", {"modes"});
+  const ProgramResult result = cli("sim", {"modes"});
   ASSERT_EQ(result.status, 0) << result.err;
   std::istringstream lines(result.out);
   std::string line;
@@ -90,31 +90,31 @@ TEST_F(CliTest, ModesListsSixteenNamedModes) {
 
 TEST_F(CliTest, ChangesReachTheUnitAndOutliveTheCommand) {
   SimServer server;
-  ASSERT_FALSE(server.Device().empty());
-  ASSERT_EQ(Cli(server.Device(), {"set", "85=730", "1328=65535"}).status, 0);
-  const ProgramResult read = Cli(server.Device(), {"get", "85", "1328"});
+  ASSERT_FALSE(server.device().empty());
+  ASSERT_EQ(cli(server.device(), {"set", "85=730", "1328=65535"}).status, 0);
+  const ProgramResult read = cli(server.device(), {"get", "85", "1328"});
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "85 730\n1328 65535\n");
 
-  ASSERT_EQ(Cli(server.Device(), {"store", "3", "Late Night"}).status, 0);
-  const ProgramResult modes = Cli(server.Device(), {"modes"});
+  ASSERT_EQ(cli(server.device(), {"store", "3", "Late Night"}).status, 0);
+  const ProgramResult modes = cli(server.device(), {"modes"});
   EXPECT_NE(modes.out.find("3 \"Late Night\"\n"), std::string::npos) << modes.out;
-  ASSERT_EQ(Cli(server.Device(), {"recall", "3"}).status, 0);
-  EXPECT_NE(Cli(server.Device(), {"info"}).out.find("mode 3 \"Late Night\""), std::string::npos);
+  ASSERT_EQ(cli(server.device(), {"recall", "3"}).status, 0);
+  EXPECT_NE(cli(server.device(), {"info"}).out.find("mode 3 \"Late Night\""), std::string::npos);
 }
 
 TEST_F(CliTest, PresetFileRoundTrip) {
   SimServer server;
-  const fs::path preset = files.Path() / "room.vor";
-  ASSERT_EQ(Cli(server.Device(), {"set", "200=777"}).status, 0);
-  const ProgramResult saved = Cli(server.Device(), {"save", preset.string()});
+  const fs::path preset = files.path() / "room.vor";
+  ASSERT_EQ(cli(server.device(), {"set", "200=777"}).status, 0);
+  const ProgramResult saved = cli(server.device(), {"save", preset.string()});
   ASSERT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(fs::file_size(preset), 5316u);
 
-  ASSERT_EQ(Cli(server.Device(), {"set", "200=1"}).status, 0);
-  const ProgramResult loaded = Cli(server.Device(), {"load", preset.string()});
+  ASSERT_EQ(cli(server.device(), {"set", "200=1"}).status, 0);
+  const ProgramResult loaded = cli(server.device(), {"load", preset.string()});
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  EXPECT_EQ(Cli(server.Device(), {"get", "200"}).out, "200 777\n");
+  EXPECT_EQ(cli(server.device(), {"get", "200"}).out, "200 777\n");
 }
 
 std::vector<std::string> FolderListing(const fs::path& folder) {
@@ -134,30 +134,30 @@ std::string FileText(const fs::path& path) {
 TEST_F(CliTest, SaveWhoseUnitIsLostFailsAndKeepsTheOldFile) {
   for (const char* reports : {"60", "200"}) {
     SimServer server({"--unplug-after", reports});
-    const fs::path path = files.Path() / "v.vor";
+    const fs::path path = files.path() / "v.vor";
     std::ofstream(path) << "the user's file";
-    std::ofstream(files.Path() / "v.vor.part") << "also the user's";
-    const ProgramResult saved = Cli(server.Device(), {"save", path.string()});
+    std::ofstream(files.path() / "v.vor.part") << "also the user's";
+    const ProgramResult saved = cli(server.device(), {"save", path.string()});
     EXPECT_EQ(saved.status, 1) << reports << ": " << saved.err;
     EXPECT_EQ(saved.err.find("Save successfully"), std::string::npos) << reports;
     EXPECT_EQ(FileText(path), "the user's file") << reports;
-    EXPECT_EQ(FileText(files.Path() / "v.vor.part"), "also the user's") << reports;
-    EXPECT_EQ(FolderListing(files.Path()), (std::vector<std::string>{"v.vor", "v.vor.part"})) << reports;
+    EXPECT_EQ(FileText(files.path() / "v.vor.part"), "also the user's") << reports;
+    EXPECT_EQ(FolderListing(files.path()), (std::vector<std::string>{"v.vor", "v.vor.part"})) << reports;
   }
 }
 
 // Ctrl-C in the middle of a save leaves no temporary file, and the old file as it was.
 TEST_F(CliTest, InterruptedSaveLeavesNothingBehind) {
   SimServer server({"--delay", "2"});
-  const fs::path path = files.Path() / "v.vor";
+  const fs::path path = files.path() / "v.vor";
   std::ofstream(path) << "old";
-  ChildProcess cli({ZELTRA_CLI_PROGRAM, "--device", server.Device(), "--timeout", "60", "save", path.string()});
-  const auto temporaryExists = [&] { return FolderListing(files.Path()).size() > 1; };
+  ChildProcess cli({ZELTRA_CLI_PROGRAM, "--device", server.device(), "--timeout", "60", "save", path.string()});
+  const auto temporaryExists = [&] { return FolderListing(files.path()).size() > 1; };
   for (int wait = 0; wait < 3000 && !temporaryExists(); ++wait) usleep(10000);
   ASSERT_TRUE(temporaryExists()) << "the save began";
-  cli.Signal(SIGINT);
-  cli.Wait();
-  EXPECT_EQ(FolderListing(files.Path()), std::vector<std::string>{"v.vor"});
+  cli.signal(SIGINT);
+  cli.wait();
+  EXPECT_EQ(FolderListing(files.path()), std::vector<std::string>{"v.vor"});
   EXPECT_EQ(FileText(path), "old");
 }
 
@@ -175,12 +175,12 @@ void WriteRecords(const fs::path& path, PresetValues values, std::initializer_li
 }
 
 TEST_F(CliTest, AFileSavedFromTheFactorySettingsHoldsNothingOutOfRange) {
-  const fs::path preset = files.Path() / "factory.vor";
-  const ProgramResult saved = Cli("sim", {"save", preset.string()});
+  const fs::path preset = files.path() / "factory.vor";
+  const ProgramResult saved = cli("sim", {"save", preset.string()});
   ASSERT_EQ(saved.status, 0) << saved.err;
   const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(ReadValues(preset));
   EXPECT_TRUE(outside.empty()) << outside.size() << " values, the first " << outside.front().id << "=" << outside.front().value;
-  const ProgramResult shown = Cli("sim", {"show", preset.string()});
+  const ProgramResult shown = cli("sim", {"show", preset.string()});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out.find("[outside"), std::string::npos);
   EXPECT_EQ(shown.err, "");
@@ -190,13 +190,13 @@ TEST_F(CliTest, AFileSavedFromTheFactorySettingsHoldsNothingOutOfRange) {
 // values outside their ranges unless forced.
 TEST_F(CliTest, LoadRefusesWideRecordsAndValuesOutsideTheirRangesUnlessForced) {
   SimServer server;
-  const fs::path saved = files.Path() / "saved.vor";
-  ASSERT_EQ(Cli(server.Device(), {"save", saved.string()}).status, 0);
+  const fs::path saved = files.path() / "saved.vor";
+  ASSERT_EQ(cli(server.device(), {"save", saved.string()}).status, 0);
   const PresetValues unit = ReadValues(saved);
-  const fs::path wide = files.Path() / "wide.vor";
-  const fs::path outside = files.Path() / "outside.vor";
+  const fs::path wide = files.path() / "wide.vor";
+  const fs::path outside = files.path() / "outside.vor";
   WriteRecords(wide, unit, {{85, 730}, {1327, 0x10000}});
-  WriteRecords(outside, unit, {{85, 730}, {param::INPUT_SOURCE, 16}, {param::FRONT_LEFT.Band(3, 2), 65535}});
+  WriteRecords(outside, unit, {{85, 730}, {param::INPUT_SOURCE, 16}, {param::FRONT_LEFT.band(3, 2), 65535}});
 
   const struct {
     std::vector<std::string> args;
@@ -214,12 +214,12 @@ TEST_F(CliTest, LoadRefusesWideRecordsAndValuesOutsideTheirRangesUnlessForced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const ProgramResult result = Cli(server.Device(), c.args);
+    const ProgramResult result = cli(server.device(), c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
     for (const std::string& text : c.told) EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
-    EXPECT_EQ(Cli(server.Device(), {"get", "85"}).out, c.delayAfter);
+    EXPECT_EQ(cli(server.device(), {"get", "85"}).out, c.delayAfter);
   }
-  EXPECT_EQ(Cli(server.Device(), {"get", std::to_string(param::INPUT_SOURCE)}).out, std::to_string(param::INPUT_SOURCE) + " 16\n") << "forced: sent as it is";
+  EXPECT_EQ(cli(server.device(), {"get", std::to_string(param::INPUT_SOURCE)}).out, std::to_string(param::INPUT_SOURCE) + " 16\n") << "forced: sent as it is";
 }
 
 TEST_F(CliTest, SetRefusesValuesOutsideTheirRangesAndIdsOnlyTheUnitSets) {
@@ -244,8 +244,8 @@ TEST_F(CliTest, SetRefusesValuesOutsideTheirRangesAndIdsOnlyTheUnitSets) {
 }
 
 TEST_F(CliTest, UpgradeRunsEveryTargetAndTellsTheSuccessOnce) {
-  const ProgramResult result = Cli("sim", {"upgrade", "comm=" + Package("c.SP3", UPGRADE_COMM, 700), "--page-size", "dsp=256",
-                                           "dsp=" + Package("d.SP1", UPGRADE_DSP, 3000)});
+  const ProgramResult result = cli("sim", {"upgrade", "comm=" + package("c.SP3", UPGRADE_COMM, 700), "--page-size", "dsp=256",
+                                           "dsp=" + package("d.SP1", UPGRADE_DSP, 3000)});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string success = "Upgrade success!";
   const std::size_t at = result.err.find(success);
@@ -263,11 +263,11 @@ TEST_F(CliTest, BadPageSizeIsAUsageErrorBeforeTheUnitIsReached) {
 }
 
 TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
-  const fs::path bad = files.Path() / "bad.vor";
+  const fs::path bad = files.path() / "bad.vor";
   std::ofstream(bad) << "not a preset";
   SimServer wrongUnit({"--identity", "5"});
   SimServer wrongAddresses({"--wrong-addresses", "11"});
-  const std::string missing = (files.Path() / "missing.SP2").string();
+  const std::string missing = (files.path() / "missing.SP2").string();
 
   const struct {
     std::string device;
@@ -275,15 +275,15 @@ TEST_F(CliTest, FailuresEndWithStatusOneAndTheUnitsText) {
     std::string text;
   } cases[] = {
       {"sim", {"load", bad.string()}, "File format error!"},
-      {"sim", {"load", (files.Path() / "missing.vor").string()}, "No files."},
-      {"sim", {"save", (files.Path() / "no-such-folder" / "x.vor").string()}, "Save Failed!\nHard disk unable to write data."},
-      {wrongUnit.Device(), {"info"}, "Equipment model is wrong!"},
-      {"sim", {"upgrade", "dsp=" + Package("p.SP2", UPGRADE_PANEL, 600)}, "File not DSP1 upgrade package!Please make sure the upgrade again!"},
+      {"sim", {"load", (files.path() / "missing.vor").string()}, "No files."},
+      {"sim", {"save", (files.path() / "no-such-folder" / "x.vor").string()}, "Save Failed!\nHard disk unable to write data."},
+      {wrongUnit.device(), {"info"}, "Equipment model is wrong!"},
+      {"sim", {"upgrade", "dsp=" + package("p.SP2", UPGRADE_PANEL, 600)}, "File not DSP1 upgrade package!Please make sure the upgrade again!"},
       {"sim", {"upgrade", "panel=" + missing}, "Open " + missing + " Upgrade failed!"},
-      {wrongAddresses.Device(), {"upgrade", "dsp=" + Package("d.SP1", UPGRADE_DSP, 600)}, "Upgrade failed!"},
+      {wrongAddresses.device(), {"upgrade", "dsp=" + package("d.SP1", UPGRADE_DSP, 600)}, "Upgrade failed!"},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = Cli(c.device, c.args);
+    const ProgramResult result = cli(c.device, c.args);
     EXPECT_EQ(result.status, 1) << c.args[0];
     EXPECT_NE(result.err.find(c.text), std::string::npos) << c.args[0] << ": " << result.err;
   }
@@ -305,15 +305,15 @@ class HeldLock {
 
 TEST_F(CliTest, OnlyProgramsSharingAUnitBlockEachOther) {
   SimServer server;
-  const std::string endpoint = server.Device().substr(4);
+  const std::string endpoint = server.device().substr(4);
   const std::string port = endpoint.substr(endpoint.rfind(':') + 1);
-  HeldLock usbUnit(locks.Path(), "HID_VID_4084_PID_4357");
-  HeldLock standIn(locks.Path(), "TCP_127.0.0.1_" + port);
+  HeldLock usbUnit(locks.path(), "HID_VID_4084_PID_4357");
+  HeldLock standIn(locks.path(), "TCP_127.0.0.1_" + port);
 
-  const ProgramResult own = Cli("sim", {"info"});
+  const ProgramResult own = cli("sim", {"info"});
   EXPECT_EQ(own.status, 0) << "the simulated unit of a process is its own: " << own.err;
   for (const std::string& spelling : {"127.0.0.1", "localhost"}) {
-    const ProgramResult shared = Cli("tcp:" + spelling + ":" + port, {"info"});
+    const ProgramResult shared = cli("tcp:" + spelling + ":" + port, {"info"});
     EXPECT_EQ(shared.status, 1) << spelling;
     EXPECT_NE(shared.err.find("TCP_127.0.0.1_" + port + " Channel is Blocked!"), std::string::npos) << spelling << ": " << shared.err;
   }
@@ -321,11 +321,11 @@ TEST_F(CliTest, OnlyProgramsSharingAUnitBlockEachOther) {
 
 TEST_F(CliTest, LockThatCannotBeOpenedIsToldWithItsPathNotAsABlockedChannel) {
   SimServer server;
-  const fs::path missing = locks.Path() / "missing";
+  const fs::path missing = locks.path() / "missing";
   setenv("ZELTRA_LOCK_DIR", missing.c_str(), 1);
-  const ProgramResult result = Cli(server.Device(), {"info"});
+  const ProgramResult result = cli(server.device(), {"info"});
   EXPECT_EQ(result.status, 1);
-  const std::string endpoint = server.Device().substr(4);
+  const std::string endpoint = server.device().substr(4);
   const std::string lockFile = (missing / ("TCP_127.0.0.1_" + endpoint.substr(endpoint.rfind(':') + 1) + ".lock")).string();
   EXPECT_NE(result.err.find("cannot be opened (" + lockFile + ": No such file or directory)"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("Blocked"), std::string::npos) << result.err;
@@ -425,8 +425,8 @@ TEST_F(CliTest, OptionsComeInEitherSpellingBeforeOrAfterTheCommand) {
 
 TEST_F(CliTest, ModeNamesAreQuotedWithQuotesAndBackslashesEscaped) {
   SimServer server;
-  ASSERT_EQ(Cli(server.Device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
-  const ProgramResult modes = Cli(server.Device(), {"modes"});
+  ASSERT_EQ(cli(server.device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
+  const ProgramResult modes = cli(server.device(), {"modes"});
   ASSERT_EQ(modes.status, 0) << modes.err;
   EXPECT_NE(modes.out.find(R"(4 "Say \"Hi\" \\o/")" "\n"), std::string::npos) << modes.out;
 }
@@ -434,13 +434,13 @@ TEST_F(CliTest, ModeNamesAreQuotedWithQuotesAndBackslashesEscaped) {
 // What needs no unit is checked first: no unit listens at the device, and the file's own fault is
 // told with its path and the system's reason, or its first bad record.
 TEST_F(CliTest, FileFaultsAreToldBeforeAnyUnitIsTried) {
-  const fs::path shortFile = files.Path() / "short.vor";
+  const fs::path shortFile = files.path() / "short.vor";
   std::ofstream(shortFile) << "short";
-  const fs::path plainFile = files.Path() / "plain";
+  const fs::path plainFile = files.path() / "plain";
   std::ofstream(plainFile) << "a file";
-  const std::string missing = (files.Path() / "missing.vor").string();
-  const std::string missingPackage = (files.Path() / "missing.SP2").string();
-  const std::string folder = files.Path().string();
+  const std::string missing = (files.path() / "missing.vor").string();
+  const std::string missingPackage = (files.path() / "missing.SP2").string();
+  const std::string folder = files.path().string();
   const std::string saveFailed = "Save Failed!\nHard disk unable to write data.\n";
 
   struct Case {
@@ -452,15 +452,15 @@ TEST_F(CliTest, FileFaultsAreToldBeforeAnyUnitIsTried) {
       {{"load", missing}, 1, "No files.\ncannot read " + missing + ": no such file or directory\n"},
       {{"load", folder, "--force"}, 1, "No files.\ncannot read " + folder + ": is a directory\n"},
       {{"load", shortFile.string()}, 1, shortFile.string() + ": File format error! It holds 5 bytes, a preset file 5316.\n"},
-      {{"save", (files.Path() / "none" / "x.vor").string()}, 1, saveFailed + "cannot write " + (files.Path() / "none" / "x.vor").string() + ": no such file or directory\n"},
+      {{"save", (files.path() / "none" / "x.vor").string()}, 1, saveFailed + "cannot write " + (files.path() / "none" / "x.vor").string() + ": no such file or directory\n"},
       {{"save", (plainFile / "x.vor").string()}, 1, saveFailed + "cannot write " + (plainFile / "x.vor").string() + ": not a directory\n"},
       {{"save", folder}, 1, saveFailed + "cannot write " + folder + ": is a directory\n"},
       {{"upgrade", "panel=" + missingPackage}, 1, "Open " + missingPackage + " Upgrade failed!\ncannot read " + missingPackage + ": no such file or directory\n"},
-      {{"upgrade", "dsp=" + Package("p.SP2", UPGRADE_PANEL, 600)}, 1, "File not DSP1 upgrade package!Please make sure the upgrade again!\n"},
-      {{"upgrade", "comm=" + Package("e.SP3", UPGRADE_COMM, 0)}, 1, "e.SP3: the package holds no image\nUpgrade failed!\n"},
+      {{"upgrade", "dsp=" + package("p.SP2", UPGRADE_PANEL, 600)}, 1, "File not DSP1 upgrade package!Please make sure the upgrade again!\n"},
+      {{"upgrade", "comm=" + package("e.SP3", UPGRADE_COMM, 0)}, 1, "e.SP3: the package holds no image\nUpgrade failed!\n"},
   };
   if (geteuid() != 0) {  // the superuser writes anywhere
-    const fs::path locked = files.Path() / "locked";
+    const fs::path locked = files.path() / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     cases.push_back({{"save", (locked / "x.vor").string()}, 1, saveFailed + "cannot write " + (locked / "x.vor").string() + ": permission denied\n"});
@@ -478,7 +478,7 @@ TEST_F(CliTest, FileFaultsAreToldBeforeAnyUnitIsTried) {
 }
 
 TEST_F(CliTest, MessagesFollowTheChosenLanguage) {
-  const fs::path bad = files.Path() / "bad.vor";
+  const fs::path bad = files.path() / "bad.vor";
   std::ofstream(bad) << "short";
   const ProgramResult result = RunProgram({ZELTRA_CLI_PROGRAM, "--device", "sim", "--lang", "zh-cn", "load", bad.string()});
   EXPECT_EQ(result.status, 1);
@@ -489,7 +489,7 @@ TEST_F(CliTest, MessagesFollowTheChosenLanguage) {
 // prints; get still prints ID CODE.
 TEST_F(CliTest, GetAndSetTakeNamesSlugsAndValuesInUnits) {
   SimServer server;
-  ASSERT_FALSE(server.Device().empty());
+  ASSERT_FALSE(server.device().empty());
   const std::string mute = std::to_string(ParamIdOfName("Front L mute"));
   const struct {
     std::vector<std::string> set;
@@ -507,11 +507,11 @@ TEST_F(CliTest, GetAndSetTakeNamesSlugsAndValuesInUnits) {
     SCOPED_TRACE(testing::PrintToString(c.set));
     std::vector<std::string> set{"set"};
     set.insert(set.end(), c.set.begin(), c.set.end());
-    const ProgramResult written = Cli(server.Device(), set);
+    const ProgramResult written = cli(server.device(), set);
     ASSERT_EQ(written.status, 0) << written.err;
     std::vector<std::string> get{"get"};
     get.insert(get.end(), c.get.begin(), c.get.end());
-    const ProgramResult read = Cli(server.Device(), get);
+    const ProgramResult read = cli(server.device(), get);
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, c.read);
   }
@@ -534,21 +534,21 @@ QStringList Keys(const QJsonObject& object) {
 // --json prints one document; its fields say what the text lines say.
 TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
   SimServer server;
-  ASSERT_FALSE(server.Device().empty());
-  ASSERT_EQ(Cli(server.Device(), {"set", "832=620", "85=125"}).status, 0);
-  ASSERT_EQ(Cli(server.Device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
+  ASSERT_FALSE(server.device().empty());
+  ASSERT_EQ(cli(server.device(), {"set", "832=620", "85=125"}).status, 0);
+  ASSERT_EQ(cli(server.device(), {"store", "4", R"(Say "Hi" \o/)"}).status, 0);
 
-  const ProgramResult infoText = Cli(server.Device(), {"info"});
+  const ProgramResult infoText = cli(server.device(), {"info"});
   std::smatch fields;
   ASSERT_TRUE(std::regex_match(infoText.out, fields, std::regex("identity (\\d+)\nmode (\\d+) \"(.*)\"\ndecoder (\\w+)\n"))) << infoText.out;
-  const QJsonObject info = JsonDocument(Cli(server.Device(), {"info", "--json"}));
+  const QJsonObject info = JsonDocument(cli(server.device(), {"info", "--json"}));
   EXPECT_EQ(Keys(info), (QStringList{"decoder", "identity", "mode"}));
   EXPECT_EQ(info["identity"].toInt(), std::stoi(fields[1]));
   EXPECT_EQ(info["mode"].toObject()["number"].toInt(), std::stoi(fields[2]));
   EXPECT_EQ(info["mode"].toObject()["name"].toString().toStdString(), fields[3]);
   EXPECT_EQ(info["decoder"].toString().toStdString(), fields[4]);
 
-  const QJsonObject got = JsonDocument(Cli(server.Device(), {"--json", "get", "832", "centre-delay", "1328"}));
+  const QJsonObject got = JsonDocument(cli(server.device(), {"--json", "get", "832", "centre-delay", "1328"}));
   EXPECT_EQ(Keys(got), QStringList{"parameters"});
   const QJsonArray parameters = got["parameters"].toArray();
   ASSERT_EQ(parameters.size(), 3);
@@ -574,8 +574,8 @@ TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
     EXPECT_EQ(parameter["value"].toString(), expected[i].value);
   }
 
-  const ProgramResult modesText = Cli(server.Device(), {"modes"});
-  const QJsonArray modes = JsonDocument(Cli(server.Device(), {"modes", "--json"}))["modes"].toArray();
+  const ProgramResult modesText = cli(server.device(), {"modes"});
+  const QJsonArray modes = JsonDocument(cli(server.device(), {"modes", "--json"}))["modes"].toArray();
   ASSERT_EQ(modes.size(), 16);
   std::string lines;
   for (int i = 0; i < 16; ++i) {
@@ -592,7 +592,7 @@ TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
 
 // With --json a failure prints nothing on stdout: the message goes to stderr with the usual status.
 TEST_F(CliTest, JsonFailuresLeaveStandardOutputEmpty) {
-  const std::string missing = (files.Path() / "missing.vor").string();
+  const std::string missing = (files.path() / "missing.vor").string();
   const struct {
     std::vector<std::string> args;
     int status;

@@ -36,30 +36,30 @@ class EqCliTest : public testing::Test {
   void SetUp() override {
     fs::create_directories(m_locks);
     setenv("ZELTRA_LOCK_DIR", m_locks.c_str(), 1);
-    filters = Write("room.txt", FILTERS);
+    filters = write("room.txt", FILTERS);
   }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(m_locks, ignored);
   }
 
-  static ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
+  static ProgramResult cli(const std::string& device, std::vector<std::string> args) {
     args.insert(args.begin(), {WATCHDOG, WATCHDOG_SECONDS, ZELTRA_CLI_PROGRAM, "--device", device});
     return RunProgram(std::move(args));
   }
 
-  std::string Write(const std::string& name, const std::string& text) {
+  std::string write(const std::string& name, const std::string& text) {
     std::ofstream(folder / name, std::ios::binary) << text;
     return (folder / name).string();
   }
 
   // The front bands' codes the unit holds.
-  static Codes FrontBands(const std::string& device) {
+  static Codes frontBands(const std::string& device) {
     std::vector<std::string> args{"get"};
     for (const ChannelBlock block : {param::FRONT_LEFT, param::FRONT_RIGHT}) {
-      for (int id = block.Band(0); id < block.Band(param::OUTPUT_BANDS); ++id) args.push_back(std::to_string(id));
+      for (int id = block.band(0); id < block.band(param::OUTPUT_BANDS); ++id) args.push_back(std::to_string(id));
     }
-    const ProgramResult result = Cli(device, args);
+    const ProgramResult result = cli(device, args);
     EXPECT_EQ(result.status, 0) << result.err;
     Codes codes;
     std::istringstream lines(result.out);
@@ -69,20 +69,20 @@ class EqCliTest : public testing::Test {
 
   // The codes FILTERS gives the front, from those it held: both blocks alike, the bands past the
   // file flat at the left block's frequency and Q.
-  static Codes Imported(const Codes& before) {
+  static Codes imported(const Codes& before) {
     Codes after = before;
     for (const ChannelBlock block : {param::FRONT_LEFT, param::FRONT_RIGHT}) {
       const int first[] = {7, 0x8000 + 637, 450, 400};
       const int second[] = {6, 0x8000 + 625, 460, 100};
       for (int field = 0; field < 4; ++field) {
-        after[block.Band(0, field)] = first[field];
-        after[block.Band(1, field)] = second[field];
+        after[block.band(0, field)] = first[field];
+        after[block.band(1, field)] = second[field];
       }
       for (int band = 2; band < param::OUTPUT_BANDS; ++band) {
-        after[block.Band(band, 0)] = 7;
-        after[block.Band(band, 1)] = before.at(param::FRONT_LEFT.Band(band, 1));
-        after[block.Band(band, 2)] = 500;
-        after[block.Band(band, 3)] = before.at(param::FRONT_LEFT.Band(band, 3));
+        after[block.band(band, 0)] = 7;
+        after[block.band(band, 1)] = before.at(param::FRONT_LEFT.band(band, 1));
+        after[block.band(band, 2)] = 500;
+        after[block.band(band, 3)] = before.at(param::FRONT_LEFT.band(band, 3));
       }
     }
     return after;
@@ -99,14 +99,14 @@ class EqCliTest : public testing::Test {
 // changes. The same import on a unit that takes them leaves the bands as the filters set them.
 TEST_F(EqCliTest, ImportWritesExactlyTheChangedBandIds) {
   SimServer ignoring({"--ignore-writes"});
-  const Codes before = FrontBands(ignoring.Device());
-  const Codes after = Imported(before);
+  const Codes before = frontBands(ignoring.device());
+  const Codes after = imported(before);
   Codes expected;
   for (const auto& [id, code] : after) {
     if (before.at(id) != code) expected[id] = code;
   }
   ASSERT_EQ(expected.size(), 2u * 6u) << "band 1 all but its type, band 2 all but its Q, in both front blocks";
-  const ProgramResult unconfirmed = Cli(ignoring.Device(), {"eq", "import", "front", filters});
+  const ProgramResult unconfirmed = cli(ignoring.device(), {"eq", "import", "front", filters});
   EXPECT_EQ(unconfirmed.status, 1) << "a link failure";
   Codes written;
   const std::regex named("confirm (\\d+)=(\\d+)\n");
@@ -116,29 +116,29 @@ TEST_F(EqCliTest, ImportWritesExactlyTheChangedBandIds) {
   EXPECT_EQ(written, expected) << unconfirmed.err;
 
   SimServer server;
-  ASSERT_EQ(FrontBands(server.Device()), before);
-  const ProgramResult imported = Cli(server.Device(), {"eq", "import", "front", filters});
+  ASSERT_EQ(frontBands(server.device()), before);
+  const ProgramResult imported = cli(server.device(), {"eq", "import", "front", filters});
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_TRUE(std::regex_search(imported.out, std::regex("^band 1: PK 63.7 Hz -5.0 dB Q 4.000 -> PK 63.7 Hz -5.0 dB Q 4.00\n"))) << imported.out;
   EXPECT_NE(imported.out.find("largest difference 0.00 dB"), std::string::npos) << imported.out;
-  EXPECT_EQ(FrontBands(server.Device()), after);
+  EXPECT_EQ(frontBands(server.device()), after);
 
-  const ProgramResult again = Cli(server.Device(), {"eq", "import", "front", filters});
+  const ProgramResult again = cli(server.device(), {"eq", "import", "front", filters});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_NE(again.out.find("nothing to change"), std::string::npos) << again.out;
 }
 
 TEST_F(EqCliTest, DryRunWritesNothing) {
   SimServer ignoring({"--ignore-writes"});
-  const ProgramResult dryRun = Cli(ignoring.Device(), {"eq", "import", "front", filters, "--dry-run"});
+  const ProgramResult dryRun = cli(ignoring.device(), {"eq", "import", "front", filters, "--dry-run"});
   EXPECT_EQ(dryRun.status, 0);
   EXPECT_EQ(dryRun.err, "") << "nothing was written, so nothing went unconfirmed";
   EXPECT_NE(dryRun.out.find("dry run: "), std::string::npos) << dryRun.out;
 
   SimServer server;
-  const Codes before = FrontBands(server.Device());
-  ASSERT_EQ(Cli(server.Device(), {"eq", "import", "--dry-run", "front", filters}).status, 0);
-  EXPECT_EQ(FrontBands(server.Device()), before);
+  const Codes before = frontBands(server.device());
+  ASSERT_EQ(cli(server.device(), {"eq", "import", "--dry-run", "front", filters}).status, 0);
+  EXPECT_EQ(frontBands(server.device()), before);
 }
 
 // A refused file is told before any unit is asked for: here there is none.
@@ -152,22 +152,22 @@ TEST_F(EqCliTest, ARefusedFileEndsTwoBeforeTheUnitIsOpened) {
       {"Filter 1: ON PK Fc 63 Hz Gain 14 dB Q 4\n", ".*line 1: gain 14 dB is outside -24..\\+12 dB.*"},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = Cli(unreachable, {"eq", "import", "front", Write("bad.txt", c.text)});
+    const ProgramResult result = cli(unreachable, {"eq", "import", "front", write("bad.txt", c.text)});
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(std::regex_search(result.err, std::regex(c.err))) << result.err;
   }
-  EXPECT_EQ(Cli(unreachable, {"eq", "import", "left", filters}).status, 2) << "no such channel";
-  EXPECT_EQ(Cli(unreachable, {"eq", "export", "front", "--clip"}).status, 2) << "an option of import only";
+  EXPECT_EQ(cli(unreachable, {"eq", "import", "left", filters}).status, 2) << "no such channel";
+  EXPECT_EQ(cli(unreachable, {"eq", "export", "front", "--clip"}).status, 2) << "an option of import only";
 }
 
 TEST_F(EqCliTest, ExportWritesTheChannelsBandsAsFilterText) {
   SimServer server;
-  ASSERT_EQ(Cli(server.Device(), {"eq", "import", "front", filters}).status, 0);
-  const ProgramResult exported = Cli(server.Device(), {"eq", "export", "front"});
+  ASSERT_EQ(cli(server.device(), {"eq", "import", "front", filters}).status, 0);
+  const ProgramResult exported = cli(server.device(), {"eq", "export", "front"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_TRUE(exported.out.starts_with("Filter 1: ON PK Fc 63.7 Hz Gain -5.0 dB Q 4.00\nFilter 2: ON LSC Fc 62.5 Hz Gain -4.0 dB Q 1.00\n")) << exported.out;
   const fs::path file = folder / "front.txt";
-  ASSERT_EQ(Cli(server.Device(), {"eq", "export", "front", file.string()}).status, 0);
+  ASSERT_EQ(cli(server.device(), {"eq", "export", "front", file.string()}).status, 0);
   std::ostringstream written;
   written << std::ifstream(file).rdbuf();
   EXPECT_EQ(written.str(), exported.out);
@@ -191,14 +191,14 @@ TEST_F(EqCliTest, PresetFileChangesExactlyTheBandRecords) {
   const PresetValues original = FactoryValues();
   const fs::path preset = folder / "mode.vor";
   PresetFileWriter writer(preset);
-  ASSERT_TRUE(writer.Open() && writer.Commit(original));
+  ASSERT_TRUE(writer.open() && writer.commit(original));
   const std::string unreachable = "tcp:127.0.0.1:" + std::to_string(UnusedPort());
 
   const std::string bytes = Bytes(preset);
-  ASSERT_EQ(Cli(unreachable, {"eq", "import", "mic", filters, "--preset", preset.string(), "--dry-run"}).status, 0);
+  ASSERT_EQ(cli(unreachable, {"eq", "import", "mic", filters, "--preset", preset.string(), "--dry-run"}).status, 0);
   EXPECT_EQ(Bytes(preset), bytes);
 
-  const ProgramResult imported = Cli(unreachable, {"eq", "import", "mic", filters, "--preset=" + preset.string()});
+  const ProgramResult imported = cli(unreachable, {"eq", "import", "mic", filters, "--preset=" + preset.string()});
   ASSERT_EQ(imported.status, 0) << imported.err;
   const PresetReadResult read = ReadPresetFile(preset);
   ASSERT_EQ(read.error, PresetReadError::None);
@@ -211,7 +211,7 @@ TEST_F(EqCliTest, PresetFileChangesExactlyTheBandRecords) {
   for (const ChannelBlock block : {param::MIC_A, param::MIC_B}) {
     const int codes[] = {7, 0x8000 + 637, 450, 400, 6, 0x8000 + 625, 460, 100};
     for (int i = 0; i < 8; ++i) {
-      const auto id = static_cast<std::size_t>(block.Band(0) + i);
+      const auto id = static_cast<std::size_t>(block.band(0) + i);
       EXPECT_EQ(read.values[id], codes[i]) << id;
       if (original[id] != codes[i]) expected.push_back(static_cast<int>(id));
     }
@@ -219,13 +219,13 @@ TEST_F(EqCliTest, PresetFileChangesExactlyTheBandRecords) {
   EXPECT_EQ(changed, expected);
   EXPECT_NE(imported.out.find("written to " + preset.string()), std::string::npos) << imported.out;
 
-  const ProgramResult exported = Cli(unreachable, {"eq", "export", "mic", "--preset", preset.string()});
+  const ProgramResult exported = cli(unreachable, {"eq", "export", "mic", "--preset", preset.string()});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_TRUE(exported.out.starts_with("Filter 1: ON PK Fc 63.7 Hz Gain -5.0 dB Q 4.00\n")) << exported.out;
 
   const fs::path notAPreset = folder / "short.vor";
   std::ofstream(notAPreset) << "short";
-  EXPECT_EQ(Cli(unreachable, {"eq", "import", "mic", filters, "--preset", notAPreset.string()}).status, 1);
+  EXPECT_EQ(cli(unreachable, {"eq", "import", "mic", filters, "--preset", notAPreset.string()}).status, 1);
   EXPECT_EQ(Bytes(notAPreset), "short");
 }
 

@@ -26,7 +26,7 @@ TEST(JsonText, AnyTextMakesAValidStringThatReadsBack) {
   for (const auto& c : cases) {
     const std::string json = JsonString(c.text);
     EXPECT_EQ(json, c.json);
-    const std::string document = JsonObject().AddString("text", c.text).Text();
+    const std::string document = JsonObject().addString("text", c.text).text();
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(QByteArray::fromStdString(document), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << document << ": " << error.errorString().toStdString();
@@ -35,9 +35,9 @@ TEST(JsonText, AnyTextMakesAValidStringThatReadsBack) {
 }
 
 TEST(JsonText, ObjectsKeepTheirMembersInOrder) {
-  const JsonObject inner = JsonObject().AddNumber("code", -5).AddBool("inRange", false);
+  const JsonObject inner = JsonObject().addNumber("code", -5).addBool("inRange", false);
   const std::string text =
-      JsonObject().AddString("a", "x").AddNull("name").AddObject("b", inner).AddArray("list", {inner, JsonObject()}).AddArray("none", {}).Text();
+      JsonObject().addString("a", "x").addNull("name").addObject("b", inner).addArray("list", {inner, JsonObject()}).addArray("none", {}).text();
   EXPECT_EQ(text, R"({"a":"x","name":null,"b":{"code":-5,"inRange":false},"list":[{"code":-5,"inRange":false},{}],"none":[]})");
   EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(text)).isNull());
 }

@@ -23,20 +23,20 @@ namespace fs = std::filesystem;
 class PresetCliTest : public testing::Test {
  protected:
   PresetCliTest() {
-    base[param::FRONT_LEFT.Band(3, 2)] = 500;
+    base[param::FRONT_LEFT.band(3, 2)] = 500;
     base[param::CENTRE_OUT.delay] = 0;
-    base[param::MUSIC_A.HighPassFrequency()] = 0x8000;
+    base[param::MUSIC_A.highPassFrequency()] = 0x8000;
     base[param::ECHO_EFFECT_LEVEL] = 600;
-    base[param::SUB.HighPassSlope()] = 22;
+    base[param::SUB.highPassSlope()] = 22;
   }
-  fs::path Write(const std::string& name, const PresetValues& values) {
+  fs::path write(const std::string& name, const PresetValues& values) {
     const fs::path path = folder / name;
     PresetFileWriter writer(path);
-    EXPECT_TRUE(writer.Open() && writer.Commit(values));
+    EXPECT_TRUE(writer.open() && writer.commit(values));
     return path;
   }
   // A unit that cannot be reached: preset files need none.
-  static ProgramResult Cli(std::vector<std::string> args) {
+  static ProgramResult cli(std::vector<std::string> args) {
     args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--lang", "en"});
     return RunProgram(std::move(args));
   }
@@ -47,16 +47,16 @@ class PresetCliTest : public testing::Test {
 
 TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
   PresetValues changed = base;
-  changed[param::FRONT_LEFT.Band(3, 2)] = 620;
+  changed[param::FRONT_LEFT.band(3, 2)] = 620;
   changed[param::CENTRE_OUT.delay] = 730;
-  changed[param::MUSIC_A.HighPassFrequency()] = 1000;
+  changed[param::MUSIC_A.highPassFrequency()] = 1000;
   changed[param::ECHO_EFFECT_LEVEL] = 540;
-  changed[param::SUB.HighPassSlope()] = 36;
+  changed[param::SUB.highPassSlope()] = 36;
   changed[1324] = 5;
-  const fs::path a = Write("a.vor", base);
-  const fs::path b = Write("b.vor", changed);
+  const fs::path a = write("a.vor", base);
+  const fs::path b = write("b.vor", changed);
 
-  const ProgramResult result = Cli({"diff", a.string(), b.string()});
+  const ProgramResult result = cli({"diff", a.string(), b.string()});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.out,
             "31 Echo effect level: on 100 % -> on 40 %\n"
@@ -66,7 +66,7 @@ TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
             "914 Sub HPF slope: Bessel 24db -> USER 24db\n"
             "1324: 0 -> 5\n");
 
-  const ProgramResult same = Cli({"diff", a.string(), a.string()});
+  const ProgramResult same = cli({"diff", a.string(), a.string()});
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
 }
@@ -79,9 +79,9 @@ TEST_F(PresetCliTest, RandomBytesAreNoPresetForShowOrDiff) {
   std::ofstream(junk, std::ios::binary).write(noise.data(), static_cast<std::streamsize>(noise.size()));
   const PresetReadResult read = ReadPresetFile(junk);
   ASSERT_EQ(read.error, PresetReadError::WideValue);
-  const fs::path a = Write("a.vor", base);
+  const fs::path a = write("a.vor", base);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"show", junk.string()}, {"diff", a.string(), junk.string()}}) {
-    const ProgramResult refused = Cli(args);
+    const ProgramResult refused = cli(args);
     EXPECT_EQ(refused.status, 2) << args[0];
     EXPECT_EQ(refused.out, "") << args[0];
     EXPECT_NE(refused.err.find("noise.vor: File format error! Record " + std::to_string(read.wideId)), std::string::npos) << refused.err;
@@ -92,8 +92,8 @@ TEST_F(PresetCliTest, ShowMarksTheValuesALoadWouldSendOutsideTheirRanges) {
   // The file of zero bytes: every value 16.
   PresetValues sixteen;
   sixteen.fill(16);
-  const fs::path path = Write("sixteen.vor", sixteen);
-  const ProgramResult shown = Cli({"show", path.string()});
+  const fs::path path = write("sixteen.vor", sixteen);
+  const ProgramResult shown = cli({"show", path.string()});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("\n1305 Music input: 16  [outside 0..6]\n"), std::string::npos);
   EXPECT_NE(shown.out.find("\n1300 Music maximum level: 16 %\n"), std::string::npos) << "in range";
@@ -104,8 +104,8 @@ TEST_F(PresetCliTest, ShowMarksTheValuesALoadWouldSendOutsideTheirRanges) {
 }
 
 TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
-  const fs::path a = Write("a.vor", base);
-  const ProgramResult shown = Cli({"show", a.string()});
+  const fs::path a = write("a.vor", base);
+  const ProgramResult shown = cli({"show", a.string()});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), PARAM_COUNT);
   EXPECT_NE(shown.out.find("\n832 Front L EQ band 4 gain: +0.0 dB\n"), std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
   const std::string junk = (folder / "junk.vor").string();
   std::ofstream(junk) << "not a preset";
   const std::string none = (folder / "none.vor").string();
-  const std::string aFolder = folder.Path().string();
+  const std::string aFolder = folder.path().string();
   const struct {
     std::vector<std::string> args;
     std::string told;
@@ -126,12 +126,12 @@ TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
       {{"diff", a.string(), aFolder}, "cannot read " + aFolder + ": is a directory\n"},
   };
   for (const auto& c : cases) {
-    const ProgramResult refused = Cli(c.args);
+    const ProgramResult refused = cli(c.args);
     EXPECT_EQ(refused.status, 2) << testing::PrintToString(c.args);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, c.told);
   }
-  EXPECT_EQ(Cli({"diff", a.string()}).status, 2) << "diff takes two files";
+  EXPECT_EQ(cli({"diff", a.string()}).status, 2) << "diff takes two files";
 }
 
 QJsonObject JsonDocument(const ProgramResult& result) {
@@ -144,15 +144,15 @@ QJsonObject JsonDocument(const ProgramResult& result) {
 // show and diff in JSON: every field of the text lines, the files named.
 TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
   PresetValues changed = base;
-  changed[param::FRONT_LEFT.Band(3, 2)] = 620;
-  changed[param::SUB.HighPassSlope()] = 36;
+  changed[param::FRONT_LEFT.band(3, 2)] = 620;
+  changed[param::SUB.highPassSlope()] = 36;
   changed[param::INPUT_SOURCE] = 16;
   changed[1324] = 5;
-  const fs::path a = Write("a.vor", base);
-  const fs::path b = Write("b.vor", changed);
+  const fs::path a = write("a.vor", base);
+  const fs::path b = write("b.vor", changed);
 
-  const ProgramResult shownText = Cli({"show", b.string()});
-  const ProgramResult shownJson = Cli({"show", "--json", b.string()});
+  const ProgramResult shownText = cli({"show", b.string()});
+  const ProgramResult shownJson = cli({"show", "--json", b.string()});
   EXPECT_EQ(shownJson.status, 0);
   EXPECT_EQ(shownJson.err, shownText.err) << "the values outside their ranges are told on stderr still";
   const QJsonObject shown = JsonDocument(shownJson);
@@ -165,7 +165,7 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
     std::string line;
     std::getline(lines, line);
     const std::string name = parameter["name"].isNull() ? "" : " " + parameter["name"].toString().toStdString();
-    const std::string mark = parameter["inRange"].toBool() ? "" : "  [outside " + ParamRangeOf(id).Text() + "]";
+    const std::string mark = parameter["inRange"].toBool() ? "" : "  [outside " + ParamRangeOf(id).text() + "]";
     EXPECT_EQ(parameter["id"].toInt(), id);
     EXPECT_EQ(parameter["code"].toInt(), changed[static_cast<std::size_t>(id)]) << id;
     EXPECT_EQ(std::to_string(id) + name + ": " + parameter["value"].toString().toStdString() + mark, line);
@@ -173,7 +173,7 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
   }
   EXPECT_FALSE(parameters[param::INPUT_SOURCE].toObject()["inRange"].toBool());
 
-  const QJsonObject diff = JsonDocument(Cli({"--json", "diff", a.string(), b.string()}));
+  const QJsonObject diff = JsonDocument(cli({"--json", "diff", a.string(), b.string()}));
   EXPECT_EQ(diff["a"].toString().toStdString(), a.string());
   EXPECT_EQ(diff["b"].toString().toStdString(), b.string());
   const QJsonArray differences = diff["differences"].toArray();
@@ -184,8 +184,8 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
     int b;
     QString bValue;
   } expected[] = {
-      {param::FRONT_LEFT.Band(3, 2), 500, "+0.0 dB", 620, "+12.0 dB"},
-      {param::SUB.HighPassSlope(), 22, "Bessel 24db", 36, "USER 24db"},
+      {param::FRONT_LEFT.band(3, 2), 500, "+0.0 dB", 620, "+12.0 dB"},
+      {param::SUB.highPassSlope(), 22, "Bessel 24db", 36, "USER 24db"},
       {param::INPUT_SOURCE, 0, "0", 16, "16"},
       {1324, 0, "0", 5, "5"},
   };
@@ -202,7 +202,7 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
     EXPECT_EQ(difference["b"].toObject()["code"].toInt(), expected[i].b);
     EXPECT_EQ(difference["b"].toObject()["value"].toString(), expected[i].bValue);
   }
-  EXPECT_EQ(JsonDocument(Cli({"diff", a.string(), a.string(), "--json"}))["differences"].toArray().size(), 0) << "equal files";
+  EXPECT_EQ(JsonDocument(cli({"diff", a.string(), a.string(), "--json"}))["differences"].toArray().size(), 0) << "equal files";
 }
 
 }  // namespace

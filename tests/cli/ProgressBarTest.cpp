@@ -16,12 +16,12 @@ using namespace std::chrono_literals;
 std::string Drawn(bool terminal, ProgressBar::Clock::duration delay) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
   ProgressBar bar(out.get(), terminal, delay);
-  bar.SetRange(200);
-  bar.Show("Sending preset");
-  bar.SetPosition(60);
-  bar.SetPosition(60);
-  bar.SetPosition(200);
-  bar.Hide();
+  bar.setRange(200);
+  bar.show("Sending preset");
+  bar.setPosition(60);
+  bar.setPosition(60);
+  bar.setPosition(200);
+  bar.hide();
   std::rewind(out.get());
   std::string text;
   for (int c = std::fgetc(out.get()); c != EOF; c = std::fgetc(out.get())) text += static_cast<char>(c);

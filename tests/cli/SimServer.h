@@ -16,11 +16,11 @@ class SimServer {
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }()) {
-    const std::string line = m_process.OutputLine();
+    const std::string line = m_process.outputLine();
     const std::string prefix = "listening on ";
     if (line.starts_with(prefix)) m_device = "tcp:" + line.substr(prefix.size());
   }
-  const std::string& Device() const { return m_device; }
+  const std::string& device() const { return m_device; }
 
  private:
   ChildProcess m_process;

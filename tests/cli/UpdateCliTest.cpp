@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 class UpdateCliTest : public testing::Test {
  protected:
   // Every run finds its default settings in a folder of the test's own.
-  void SetUp() override { setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1); }
+  void SetUp() override { setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
 
   // A unit that cannot be reached: the update must not need one.
-  static ProgramResult Cli(std::vector<std::string> args) {
+  static ProgramResult cli(std::vector<std::string> args) {
     args.insert(args.begin(), {ZELTRA_CLI_PROGRAM, "--device", "tcp:127.0.0.1:1", "--timeout", "2", "update"});
     return RunProgram(std::move(args));
   }
@@ -35,15 +35,15 @@ class UpdateCliTest : public testing::Test {
 TEST_F(UpdateCliTest, PrintsTheNewerVersionAndSavesItWhenAskedTo) {
   const std::string update = TestBytes(70000);
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(100), "UpData.exe", "old"), UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
-  WriteSettingsFile(defaultSettings, ServerSettings(server.Port()));
+  WriteSettingsFile(defaultSettings, ServerSettings(server.port()));
 
-  const ProgramResult found = Cli({});
+  const ProgramResult found = cli({});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out, "update 105\n");
-  EXPECT_FALSE(server.Received("RETR"));
-  EXPECT_TRUE(fs::is_empty(downloads.Path()));
+  EXPECT_FALSE(server.received("RETR"));
+  EXPECT_TRUE(fs::is_empty(downloads.path()));
 
-  const ProgramResult saved = Cli({"--download", downloads.Path().string()});
+  const ProgramResult saved = cli({"--download", downloads.path().string()});
   EXPECT_EQ(saved.status, 0) << saved.err;
   const fs::path path = downloads / "UpData.exe";
   EXPECT_EQ(saved.out, "update 105\nsaved " + path.string() + "\n");
@@ -51,7 +51,7 @@ TEST_F(UpdateCliTest, PrintsTheNewerVersionAndSavesItWhenAskedTo) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), update);
 
   std::ofstream(path, std::ios::binary | std::ios::trunc) << "changed by the user";
-  const ProgramResult again = Cli({"--download", downloads.Path().string()});
+  const ProgramResult again = cli({"--download", downloads.path().string()});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, "update 105\nsaved " + (downloads / "UpData (1).exe").string() + "\n");
   std::ifstream kept(path, std::ios::binary);
@@ -60,11 +60,11 @@ TEST_F(UpdateCliTest, PrintsTheNewerVersionAndSavesItWhenAskedTo) {
 
 TEST_F(UpdateCliTest, NothingNewerIsNoUpdate) {
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(100), "UpData.exe", "same"), PlainMail("Number:200_")}});
-  WriteSettingsFile(settings, ServerSettings(server.Port()));
-  const ProgramResult result = Cli({"--config", settings.string(), "--download", downloads.Path().string()});
+  WriteSettingsFile(settings, ServerSettings(server.port()));
+  const ProgramResult result = cli({"--config", settings.string(), "--download", downloads.path().string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "no update\n");
-  EXPECT_TRUE(fs::is_empty(downloads.Path()));
+  EXPECT_TRUE(fs::is_empty(downloads.path()));
 }
 
 TEST_F(UpdateCliTest, FailuresEndWithStatusOneAndTheReason) {
@@ -79,15 +79,15 @@ TEST_F(UpdateCliTest, FailuresEndWithStatusOneAndTheReason) {
       {"no default settings", "", "", fs::perms::none, "no update settings at " + defaultSettings.string()},
       {"no settings given", settings, "", fs::perms::none, "no update settings at " + settings.string()},
       {"no host", settings, "# off\n", fs::perms::owner_read, "no host in the update settings " + settings.string()},
-      {"others may read", settings, ServerSettings(server.Port()), fs::perms::owner_read | fs::perms::others_read, "chmod 600 " + settings.string()},
+      {"others may read", settings, ServerSettings(server.port()), fs::perms::owner_read | fs::perms::others_read, "chmod 600 " + settings.string()},
       {"malformed", settings, "host = h\nport = x\n", fs::perms::owner_read, settings.string() + ", line 2: port"},
-      {"login refused", settings, ServerSettings(server.Port(), "wrong"), fs::perms::owner_read, "the mail server 127.0.0.1:"},
-      {"no encrypted login", settings, ServerSettings(server.Port(), "secret", ""), fs::perms::owner_read, "write security = none"},
+      {"login refused", settings, ServerSettings(server.port(), "wrong"), fs::perms::owner_read, "the mail server 127.0.0.1:"},
+      {"no encrypted login", settings, ServerSettings(server.port(), "secret", ""), fs::perms::owner_read, "write security = none"},
   };
   for (const auto& c : cases) {
     fs::remove(settings);
     if (c.perms != fs::perms::none) WriteSettingsFile(c.file, c.text, c.perms);
-    const ProgramResult result = c.file.empty() ? Cli({}) : Cli({"--config", c.file.string()});
+    const ProgramResult result = c.file.empty() ? cli({}) : cli({"--config", c.file.string()});
     EXPECT_EQ(result.status, 1) << c.name;
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
@@ -108,7 +108,7 @@ TEST_F(UpdateCliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
       {{"--download", "a", "--verbose", "b"}, "update takes --config FILE and --download DIR, not --verbose"},
   };
   for (const auto& c : cases) {
-    const ProgramResult result = Cli(c.args);
+    const ProgramResult result = cli(c.args);
     EXPECT_EQ(result.status, 2) << testing::PrintToString(c.args);
     EXPECT_EQ(result.err, "zeltra-cli: " + c.mistake + "\ntry 'zeltra-cli --help'\n");
   }

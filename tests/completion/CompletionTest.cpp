@@ -33,7 +33,7 @@ class Completion : public testing::Test {
   void TearDown() override { fs::remove_all(m_folder); }
 
   // What the completion offers for LINE, the cursor at its end.
-  Offer Complete(const std::string& line) const {
+  Offer complete(const std::string& line) const {
     const std::string path = "PATH=" + fs::path(ZELTRA_CLI_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
     const ProgramResult result = RunProgram({"/usr/bin/env", path, "bash", ZELTRA_COMPLETE_SCRIPT, ZELTRA_COMPLETION, m_folder.string(), line});
     EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
@@ -102,25 +102,25 @@ TEST_F(Completion, OffersWhatEachPlaceOfTheCommandLineTakes) {
       {"zeltra-cli eq export --preset a.vor s", {"side", "sub"}, false},
   };
   for (const auto& c : cases) {
-    const Offer offer = Complete(c.line);
+    const Offer offer = complete(c.line);
     EXPECT_EQ(offer.words, c.words) << "\"" << c.line << "\" offers " << Describe(offer.words);
     EXPECT_EQ(offer.noSpace, c.noSpace) << c.line;
   }
 }
 
 TEST_F(Completion, OffersEveryCommandAndOptionTheHelpNames) {
-  const Offer commands = Complete("zeltra-cli ");
+  const Offer commands = complete("zeltra-cli ");
   for (const char* command : {"info", "get", "set", "save", "load", "modes", "recall", "store", "upgrade", "diff", "show", "update", "eq"}) {
     EXPECT_TRUE(commands.words.contains(command)) << command << " not in " << Describe(commands.words);
   }
   for (const std::string& word : commands.words) EXPECT_FALSE(word.starts_with("-")) << word;
 
-  const Offer options = Complete("zeltra-cli --");
+  const Offer options = complete("zeltra-cli --");
   for (const char* option : {"--device", "--lang", "--timeout", "--wait", "--help", "--version"}) {
     EXPECT_TRUE(options.words.contains(option)) << option << " not in " << Describe(options.words);
   }
   EXPECT_FALSE(options.words.contains("--force")) << "a command's option before the command";
-  EXPECT_TRUE(Complete("zeltra-cli load a.vor --f").words.contains("--force"));
+  EXPECT_TRUE(complete("zeltra-cli load a.vor --f").words.contains("--force"));
 }
 
 TEST_F(Completion, GetOffersEveryNamedParameterAndSetThoseThePcWrites) {
@@ -132,8 +132,8 @@ TEST_F(Completion, GetOffersEveryNamedParameterAndSetThoseThePcWrites) {
     if (!ParamIsUnitOnly(id)) writable.insert(ParamSlug(id) + "=");
   }
   ASSERT_LT(writable.size(), readable.size());
-  EXPECT_EQ(Complete("zeltra-cli get ").words, readable);
-  EXPECT_EQ(Complete("zeltra-cli --device sim set ").words, writable);
+  EXPECT_EQ(complete("zeltra-cli get ").words, readable);
+  EXPECT_EQ(complete("zeltra-cli --device sim set ").words, writable);
 }
 
 }  // namespace

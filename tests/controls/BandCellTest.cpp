@@ -1,4 +1,4 @@
-#include "controls/CEQ_Vor0.h"
+#include "controls/BandCell.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ using ::testing::IsEmpty;
 
 constexpr int CELL_ID = 2026;
 constexpr int SKIN = 131;
-constexpr int GAIN = CEQ_Vor0::FIELD_GAIN;
-constexpr int FREQUENCY = CEQ_Vor0::FIELD_FREQUENCY;
-constexpr int Q = CEQ_Vor0::FIELD_Q;
-constexpr int TYPE = CEQ_Vor0::FIELD_TYPE;
+constexpr int GAIN = BandCell::FIELD_GAIN;
+constexpr int FREQUENCY = BandCell::FIELD_FREQUENCY;
+constexpr int Q = BandCell::FIELD_Q;
+constexpr int TYPE = BandCell::FIELD_TYPE;
 
 constexpr int MISSING_SKIN = 60999;
 
@@ -68,43 +68,43 @@ class BandCellTest : public ::testing::Test {
   void SetUp() override {
     parent.resize(300, 420);
     elsewhere.setGeometry(200, 10, 80, 20);
-    ASSERT_TRUE(parent.ShowActive());
+    ASSERT_TRUE(parent.showActive());
   }
 
   // A cell as a page sets it up: skin 131, layout 1, then its band index.
-  void MakeCell(QSize size = QSize(52, 189), int skin = SKIN) {
+  void makeCell(QSize size = QSize(52, 189), int skin = SKIN) {
     cell.setGeometry(QRect(QPoint(10, 10), size));
-    cell.SetSkin(nullptr, skin, 1);
-    parent.Record(cell);
+    cell.setSkin(nullptr, skin, 1);
+    parent.record(cell);
     cell.show();
   }
-  QLineEdit* Box(int field) { return cell.findChild<QLineEdit*>(BoxName(field)); }
+  QLineEdit* box(int field) { return cell.findChild<QLineEdit*>(BoxName(field)); }
   // Clicks into the box and types over its text.
-  void Type(int field, const QString& text) {
-    QLineEdit* box = Box(field);
-    Click(box, box->rect().center());
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+  void type(int field, const QString& text) {
+    QLineEdit* edit = box(field);
+    Click(edit, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
   }
-  void Start(int field, double value) {
-    cell.SetValue(field, value);
+  void start(int field, double value) {
+    cell.setValue(field, value);
     parent.notices.clear();
   }
 
   RecordingParent parent;
-  CEQ_Vor0 cell{&parent, CELL_ID};
+  BandCell cell{&parent, CELL_ID};
   QLineEdit elsewhere{&parent};
 };
 
 TEST_F(BandCellTest, StartsWithAPeakingBandAt1000HzAndShowsItsBoxesOnceSkinned) {
-  EXPECT_FALSE(Box(GAIN)->isVisible());
-  MakeCell();
-  EXPECT_EQ(cell.GetValue(GAIN), 0.0);
-  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000.0);
-  EXPECT_EQ(cell.GetValue(Q), 0.4);
-  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_PEAKING);
-  EXPECT_EQ(cell.GetValue(4), 0.0);
+  EXPECT_FALSE(box(GAIN)->isVisible());
+  makeCell();
+  EXPECT_EQ(cell.getValue(GAIN), 0.0);
+  EXPECT_EQ(cell.getValue(FREQUENCY), 1000.0);
+  EXPECT_EQ(cell.getValue(Q), 0.4);
+  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_PEAKING);
+  EXPECT_EQ(cell.getValue(4), 0.0);
   const struct {
     int field;
     QRect box;
@@ -112,9 +112,9 @@ TEST_F(BandCellTest, StartsWithAPeakingBandAt1000HzAndShowsItsBoxesOnceSkinned) 
   } boxes[] = {{GAIN, GAIN_BOX, "0.0"}, {FREQUENCY, FREQUENCY_BOX, "1000"}, {Q, Q_BOX, "0.40"}};
   for (const auto& b : boxes) {
     SCOPED_TRACE(BoxName(b.field));
-    EXPECT_TRUE(Box(b.field)->isVisible());
-    EXPECT_EQ(Box(b.field)->geometry(), b.box);
-    EXPECT_EQ(Box(b.field)->text(), b.text);
+    EXPECT_TRUE(box(b.field)->isVisible());
+    EXPECT_EQ(box(b.field)->geometry(), b.box);
+    EXPECT_EQ(box(b.field)->text(), b.text);
   }
   EXPECT_THAT(parent.notices, IsEmpty());
 }
@@ -150,28 +150,28 @@ TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotifi
       {Q, 500, "128", 128},
       {Q, 0.1, "0.40", 0.4},
   };
-  MakeCell();
+  makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << BoxName(c.field) << " given " << c.given);
-    cell.SetValue(c.field, c.given);
-    EXPECT_EQ(Box(c.field)->text(), c.shown);
-    EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
+    cell.setValue(c.field, c.given);
+    EXPECT_EQ(box(c.field)->text(), c.shown);
+    EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.value);
   }
-  cell.SetValue(TYPE, 5.9);
-  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
+  cell.setValue(TYPE, 5.9);
+  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_HIGH_SHELF);
   EXPECT_FALSE(cell.hasFocus()) << "a value set from outside leaves the keyboard where it was";
   EXPECT_THAT(parent.notices, IsEmpty());
 }
 
 TEST_F(BandCellTest, ValuesThatAreNotNumbersAreRefused) {
-  MakeCell();
+  makeCell();
   for (const double given : {NAN, INFINITY, -INFINITY}) {
-    for (const int field : {GAIN, FREQUENCY, Q, TYPE}) cell.SetValue(field, given);
+    for (const int field : {GAIN, FREQUENCY, Q, TYPE}) cell.setValue(field, given);
   }
-  EXPECT_EQ(cell.GetValue(GAIN), 0.0);
-  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000.0);
-  EXPECT_EQ(cell.GetValue(Q), 0.4);
-  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_PEAKING);
+  EXPECT_EQ(cell.getValue(GAIN), 0.0);
+  EXPECT_EQ(cell.getValue(FREQUENCY), 1000.0);
+  EXPECT_EQ(cell.getValue(Q), 0.4);
+  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_PEAKING);
 }
 
 TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
@@ -220,39 +220,39 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
       {"Enter", [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }},
       {"leaving the box", [this](QLineEdit*) { Click(&elsewhere, QPoint(5, 5)); }},
   };
-  MakeCell();
+  makeCell();
   for (const auto& commit : commits) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << commit.name << ", " << BoxName(c.field) << " \"" << c.typed.toStdString() << "\"");
-      cell.SetValue(GAIN, 6);
-      cell.SetValue(FREQUENCY, 1003);
-      Start(Q, 1);
-      Type(c.field, c.typed);
-      commit.commit(Box(c.field));
-      EXPECT_EQ(Box(c.field)->text(), c.shown);
-      EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.value);
+      cell.setValue(GAIN, 6);
+      cell.setValue(FREQUENCY, 1003);
+      start(Q, 1);
+      type(c.field, c.typed);
+      commit.commit(box(c.field));
+      EXPECT_EQ(box(c.field)->text(), c.shown);
+      EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.value);
       EXPECT_EQ(parent.notices, c.sent ? std::vector<Notice>{Sent(c.field)} : std::vector<Notice>{});
     }
   }
 }
 
 TEST_F(BandCellTest, LeavingAnUntouchedBoxSendsNothing) {
-  MakeCell();
-  Start(GAIN, 6);
-  Click(Box(FREQUENCY), Box(FREQUENCY)->rect().center());
+  makeCell();
+  start(GAIN, 6);
+  Click(box(FREQUENCY), box(FREQUENCY)->rect().center());
   Click(&elsewhere, QPoint(5, 5));
   EXPECT_TRUE(parent.notices.empty());
-  EXPECT_EQ(cell.GetValue(FREQUENCY), 1000);
+  EXPECT_EQ(cell.getValue(FREQUENCY), 1000);
 }
 
 TEST_F(BandCellTest, GetterReadsTypedTextBeforeItIsCommitted) {
-  MakeCell();
-  Start(GAIN, 6);
-  Type(FREQUENCY, "150");
-  EXPECT_EQ(cell.GetValue(FREQUENCY), 152);
-  Type(GAIN, "x");
-  EXPECT_EQ(cell.GetValue(GAIN), 6.0);
-  EXPECT_EQ(Box(FREQUENCY)->text(), "152");  // committed when the gain box took the focus
+  makeCell();
+  start(GAIN, 6);
+  type(FREQUENCY, "150");
+  EXPECT_EQ(cell.getValue(FREQUENCY), 152);
+  type(GAIN, "x");
+  EXPECT_EQ(cell.getValue(GAIN), 6.0);
+  EXPECT_EQ(box(FREQUENCY)->text(), "152");  // committed when the gain box took the focus
   EXPECT_THAT(parent.notices, ElementsAre(Sent(FREQUENCY)));
 }
 
@@ -278,19 +278,19 @@ TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
     const char* name;
     int focusedBox;  // -1: the cell itself
   } places[] = {{"cell", -1}, {"gain box", GAIN}, {"Q box", Q}};
-  MakeCell();
+  makeCell();
   for (const auto& place : places) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << place.name << ", key " << c.key << " from " << c.start);
-      cell.SetValue(c.field, c.start);
+      cell.setValue(c.field, c.start);
       QWidget* target = &cell;
       if (place.focusedBox >= 0) {
-        target = Box(place.focusedBox);
+        target = box(place.focusedBox);
         Click(target, target->rect().center());
       }
       parent.notices.clear();
       QTest::keyClick(target, static_cast<Qt::Key>(c.key));
-      EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
+      EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.expected);
       EXPECT_THAT(parent.notices, ElementsAre(Sent(c.field)));
     }
   }
@@ -298,17 +298,17 @@ TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
 }
 
 TEST_F(BandCellTest, ArrowKeyStepsFromTheTypedFrequency) {
-  MakeCell();
-  Start(FREQUENCY, 1000);
-  Type(FREQUENCY, "150");
-  QTest::keyClick(Box(FREQUENCY), Qt::Key_Right);
-  EXPECT_EQ(Box(FREQUENCY)->text(), "154");
+  makeCell();
+  start(FREQUENCY, 1000);
+  type(FREQUENCY, "150");
+  QTest::keyClick(box(FREQUENCY), Qt::Key_Right);
+  EXPECT_EQ(box(FREQUENCY)->text(), "154");
   EXPECT_THAT(parent.notices, ElementsAre(Sent(FREQUENCY)));
 }
 
 TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
-  MakeCell();
-  Start(GAIN, 0);
+  makeCell();
+  start(GAIN, 0);
   QTest::keyClick(&cell, Qt::Key_A);
   QTest::keyClick(&cell, Qt::Key_Return);
   EXPECT_THAT(parent.keys, ElementsAre(Qt::Key_A, Qt::Key_Return));
@@ -335,14 +335,14 @@ TEST_F(BandCellTest, WheelStepsTheFieldWhoseBoxHasTheFocusElseTheGain) {
       {"Q box", Q, Q, 0.4, -120, 0.4},
       {"Q box", Q, Q, 1, 120, 1.06},
   };
-  MakeCell();
+  makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.focus << " from " << c.start << ", delta " << c.delta);
-    cell.SetValue(c.field, c.start);
-    if (c.focusedBox >= 0) Click(Box(c.focusedBox), Box(c.focusedBox)->rect().center());
+    cell.setValue(c.field, c.start);
+    if (c.focusedBox >= 0) Click(box(c.focusedBox), box(c.focusedBox)->rect().center());
     parent.notices.clear();
     Wheel(&cell, c.delta);
-    EXPECT_DOUBLE_EQ(cell.GetValue(c.field), c.expected);
+    EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.expected);
     EXPECT_THAT(parent.notices, ElementsAre(Sent(c.field)));
   }
   parent.notices.clear();
@@ -360,26 +360,26 @@ TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
     std::vector<Notice> sent;
   };
   const Case cases[] = {
-      {"H", H_BUTTON, 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L", L_BUTTON, 6, CEQ_Vor0::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L", L_BUTTON, -3, CEQ_Vor0::TYPE_LOW_SHELF, -3, {Sent(GAIN), Sent(TYPE)}},
-      {"P", P_BUTTON, 6, CEQ_Vor0::TYPE_PEAKING, 6, {Sent(TYPE)}},
-      {"H, top left corner", H_RECT.topLeft(), 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"H, bottom right corner", H_RECT.bottomRight(), 6, CEQ_Vor0::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L, top left corner", L_RECT.topLeft(), 6, CEQ_Vor0::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"right of H", H_RECT.topRight() + QPoint(1, 0), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
-      {"below H", H_RECT.bottomLeft() + QPoint(0, 1), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
-      {"above L", L_RECT.topLeft() - QPoint(0, 1), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
-      {"between P and H", QPoint(P_BUTTON.x(), 87), 6, CEQ_Vor0::TYPE_PEAKING, 6, {}},
+      {"H", H_BUTTON, 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L", L_BUTTON, 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L", L_BUTTON, -3, BandCell::TYPE_LOW_SHELF, -3, {Sent(GAIN), Sent(TYPE)}},
+      {"P", P_BUTTON, 6, BandCell::TYPE_PEAKING, 6, {Sent(TYPE)}},
+      {"H, top left corner", H_RECT.topLeft(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"H, bottom right corner", H_RECT.bottomRight(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"L, top left corner", L_RECT.topLeft(), 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"right of H", H_RECT.topRight() + QPoint(1, 0), 6, BandCell::TYPE_PEAKING, 6, {}},
+      {"below H", H_RECT.bottomLeft() + QPoint(0, 1), 6, BandCell::TYPE_PEAKING, 6, {}},
+      {"above L", L_RECT.topLeft() - QPoint(0, 1), 6, BandCell::TYPE_PEAKING, 6, {}},
+      {"between P and H", QPoint(P_BUTTON.x(), 87), 6, BandCell::TYPE_PEAKING, 6, {}},
   };
-  MakeCell();
+  makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.where << " at gain " << c.startGain);
     Click(&cell, P_BUTTON);  // a peaking band first, so that the gain may be positive
-    Start(GAIN, c.startGain);
+    start(GAIN, c.startGain);
     Click(&cell, c.at);
-    EXPECT_EQ(cell.GetValue(TYPE), c.type);
-    EXPECT_EQ(cell.GetValue(GAIN), c.gain);
+    EXPECT_EQ(cell.getValue(TYPE), c.type);
+    EXPECT_EQ(cell.getValue(GAIN), c.gain);
     EXPECT_EQ(parent.notices, c.sent);
   }
 }
@@ -391,26 +391,26 @@ TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
   } shelves[] = {
       {"H button", [this] { Click(&cell, H_BUTTON); }},
       {"L button", [this] { Click(&cell, L_BUTTON); }},
-      {"high shelf read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_HIGH_SHELF); }},
-      {"low shelf read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_LOW_SHELF); }},
+      {"high shelf read back", [this] { cell.setValue(TYPE, BandCell::TYPE_HIGH_SHELF); }},
+      {"low shelf read back", [this] { cell.setValue(TYPE, BandCell::TYPE_LOW_SHELF); }},
   }, peakings[] = {
       {"P button", [this] { Click(&cell, P_BUTTON); }},
-      {"peaking read back", [this] { cell.SetValue(TYPE, CEQ_Vor0::TYPE_PEAKING); }},
+      {"peaking read back", [this] { cell.setValue(TYPE, BandCell::TYPE_PEAKING); }},
   };
   const struct {
     const char* how;
     std::function<void()> raise;
   } raises[] = {
       {"up arrow", [this] { QTest::keyClick(&cell, Qt::Key_Up); }},
-      {"up arrow in the gain box", [this] { QTest::keyClick(Box(GAIN), Qt::Key_Up); }},
+      {"up arrow in the gain box", [this] { QTest::keyClick(box(GAIN), Qt::Key_Up); }},
       {"wheel", [this] { Wheel(&cell, 120); }},
       {"click on the track above the thumb", [this] { Click(&cell, QPoint(TRACK_X, 36)); }},
       {"typing",
        [this] {
-         Type(GAIN, "6");
-         QTest::keyClick(Box(GAIN), Qt::Key_Return);
+         type(GAIN, "6");
+         QTest::keyClick(box(GAIN), Qt::Key_Return);
        }},
-      {"value", [this] { cell.SetValue(GAIN, 6); }},
+      {"value", [this] { cell.setValue(GAIN, 6); }},
       {"drag to the top",
        [this] {
          Press(&cell, QPoint(TRACK_X, THUMB_AT_0DB));
@@ -418,46 +418,46 @@ TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
          Release(&cell, QPoint(TRACK_X, 0));
        }},
   };
-  MakeCell();
+  makeCell();
   for (const auto& shelf : shelves) {
     for (const auto& raise : raises) {
       for (const auto& peaking : peakings) {
         SCOPED_TRACE(testing::Message() << shelf.how << ", " << raise.how << ", then " << peaking.how);
-        Start(GAIN, 0);
+        start(GAIN, 0);
         shelf.set();
         raise.raise();
-        EXPECT_EQ(cell.GetValue(GAIN), 0.0);
-        EXPECT_EQ(Box(GAIN)->text(), "0.0");
+        EXPECT_EQ(cell.getValue(GAIN), 0.0);
+        EXPECT_EQ(box(GAIN)->text(), "0.0");
         peaking.set();
         raise.raise();
-        EXPECT_GT(cell.GetValue(GAIN), 0.0);
+        EXPECT_GT(cell.getValue(GAIN), 0.0);
       }
     }
   }
 }
 
 TEST_F(BandCellTest, ShelfReadBackLowersABoostToZeroWithoutSending) {
-  MakeCell();
-  for (const int type : {CEQ_Vor0::TYPE_HIGH_SHELF, CEQ_Vor0::TYPE_LOW_SHELF}) {
+  makeCell();
+  for (const int type : {BandCell::TYPE_HIGH_SHELF, BandCell::TYPE_LOW_SHELF}) {
     SCOPED_TRACE(type);
-    cell.SetValue(TYPE, CEQ_Vor0::TYPE_PEAKING);
-    Start(GAIN, 10);
-    cell.SetValue(TYPE, type);
-    EXPECT_EQ(Box(GAIN)->text(), "0.0");
-    cell.SetValue(GAIN, -0.6);
+    cell.setValue(TYPE, BandCell::TYPE_PEAKING);
+    start(GAIN, 10);
+    cell.setValue(TYPE, type);
+    EXPECT_EQ(box(GAIN)->text(), "0.0");
+    cell.setValue(GAIN, -0.6);
     QTest::keyClick(&cell, Qt::Key_Up);
     QTest::keyClick(&cell, Qt::Key_Up);
-    EXPECT_EQ(Box(GAIN)->text(), "-0.2");
+    EXPECT_EQ(box(GAIN)->text(), "-0.2");
     QTest::keyClick(&cell, Qt::Key_Up);
     QTest::keyClick(&cell, Qt::Key_Up);
-    EXPECT_EQ(Box(GAIN)->text(), "0.0");
+    EXPECT_EQ(box(GAIN)->text(), "0.0");
     EXPECT_EQ(parent.notices, std::vector<Notice>(4, Sent(GAIN))) << "only the keys send";
   }
 }
 
 TEST_F(BandCellTest, DraggingTheThumbSetsTheGainInStepsAndSendsEveryMove) {
-  MakeCell();
-  Start(GAIN, 0);
+  makeCell();
+  start(GAIN, 0);
   Press(&cell, QPoint(TRACK_X, THUMB_AT_0DB));
   const struct {
     int y;
@@ -466,12 +466,12 @@ TEST_F(BandCellTest, DraggingTheThumbSetsTheGainInStepsAndSendsEveryMove) {
   for (const auto& move : moves) {
     SCOPED_TRACE(testing::Message() << "y " << move.y);
     MoveTo(&cell, QPoint(TRACK_X, move.y));
-    EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), move.gain);
+    EXPECT_DOUBLE_EQ(cell.getValue(GAIN), move.gain);
   }
   Release(&cell, QPoint(TRACK_X, 41));
   MoveTo(&cell, QPoint(TRACK_X, 100));
-  EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), 8.8);
-  EXPECT_EQ(Box(GAIN)->text(), "8.8");
+  EXPECT_DOUBLE_EQ(cell.getValue(GAIN), 8.8);
+  EXPECT_EQ(box(GAIN)->text(), "8.8");
   EXPECT_EQ(parent.notices, std::vector<Notice>(7, Sent(GAIN)));
 }
 
@@ -496,36 +496,36 @@ TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
       {"right of the track column", QPoint(40, 110), 0, {}},
       {"beside the track", BESIDE_THE_TRACK, 0, {}},
   };
-  MakeCell();
+  makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    Start(GAIN, 0);
+    start(GAIN, 0);
     Click(&cell, c.at);
-    EXPECT_DOUBLE_EQ(cell.GetValue(GAIN), c.gain);
+    EXPECT_DOUBLE_EQ(cell.getValue(GAIN), c.gain);
     EXPECT_EQ(parent.notices, c.sent);
     EXPECT_TRUE(cell.hasFocus());
   }
 }
 
 TEST_F(BandCellTest, LayoutScalesWithTheCellAndKeepsTheType) {
-  MakeCell();
-  cell.SetValue(TYPE, CEQ_Vor0::TYPE_HIGH_SHELF);
+  makeCell();
+  cell.setValue(TYPE, BandCell::TYPE_HIGH_SHELF);
   cell.resize(104, 378);
-  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_HIGH_SHELF);
-  EXPECT_EQ(Box(GAIN)->geometry(), QRect(10, 12, 84, 22));
-  EXPECT_EQ(Box(FREQUENCY)->geometry(), QRect(10, 294, 84, 22));
-  EXPECT_EQ(Box(Q)->geometry(), QRect(10, 340, 84, 22));
+  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_HIGH_SHELF);
+  EXPECT_EQ(box(GAIN)->geometry(), QRect(10, 12, 84, 22));
+  EXPECT_EQ(box(FREQUENCY)->geometry(), QRect(10, 294, 84, 22));
+  EXPECT_EQ(box(Q)->geometry(), QRect(10, 340, 84, 22));
   const QImage picture = Picture(cell);
   EXPECT_TRUE(AnyPixel(picture, QRect(2, 186, 30, 30), Blue));  // H
   EXPECT_FALSE(AnyPixel(picture, QRect(2, 132, 30, 30), Blue));  // P
   parent.notices.clear();
   Click(&cell, L_BUTTON * 2);
-  EXPECT_EQ(cell.GetValue(TYPE), CEQ_Vor0::TYPE_LOW_SHELF);
+  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_LOW_SHELF);
   // At 0 dB the thumb's centre lies at y 128, and it is caught 17 pixels above and below.
   Press(&cell, QPoint(2 * TRACK_X, 128 + 17));
   MoveTo(&cell, QPoint(2 * TRACK_X, 2 * 80));
   Release(&cell, QPoint(2 * TRACK_X, 2 * 80));
-  EXPECT_EQ(cell.GetValue(GAIN), -6.0);
+  EXPECT_EQ(cell.getValue(GAIN), -6.0);
 }
 
 TEST_F(BandCellTest, SelectedTypeLightsItsButtonAndTheOthersShowTheirLetters) {
@@ -533,15 +533,15 @@ TEST_F(BandCellTest, SelectedTypeLightsItsButtonAndTheOthersShowTheirLetters) {
     int type;
     const char* lit;
   } cases[] = {
-      {CEQ_Vor0::TYPE_PEAKING, "P"}, {CEQ_Vor0::TYPE_HIGH_SHELF, "H"}, {CEQ_Vor0::TYPE_LOW_SHELF, "L"}, {9, "P"}, {0, "P"},
+      {BandCell::TYPE_PEAKING, "P"}, {BandCell::TYPE_HIGH_SHELF, "H"}, {BandCell::TYPE_LOW_SHELF, "L"}, {9, "P"}, {0, "P"},
   };
   const struct {
     const char* name;
     QRect rect;
   } buttons[] = {{"P", P_RECT}, {"H", H_RECT}, {"L", L_RECT}};
-  MakeCell();
+  makeCell();
   for (const auto& c : cases) {
-    cell.SetValue(TYPE, c.type);
+    cell.setValue(TYPE, c.type);
     const QImage picture = Picture(cell);
     for (const auto& button : buttons) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << ", button " << button.name);
@@ -558,10 +558,10 @@ TEST_F(BandCellTest, ThumbStandsAtTheGainAndGlowsWhileTheCellHasTheFocus) {
     bool focused;
   };
   const Case cases[] = {{12, 33, true}, {0, 64, true}, {-6, 80, false}, {-24, 127, false}, {0, 64, false}};
-  MakeCell();
+  makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gain " << c.gain << (c.focused ? ", focused" : ", idle"));
-    cell.SetValue(GAIN, c.gain);
+    cell.setValue(GAIN, c.gain);
     if (c.focused) {
       cell.setFocus(Qt::TabFocusReason);
     } else {
@@ -584,22 +584,22 @@ TEST_F(BandCellTest, ThumbStandsAtTheGainAndGlowsWhileTheCellHasTheFocus) {
 TEST_F(BandCellTest, PictureShowsTheSkinAndTheValuesOverThePageBackground) {
   cell.setGeometry(10, 10, 52, 189);
   EXPECT_EQ(Picture(cell).pixelColor(5, 5).alpha(), 0);  // nothing before the skin is set
-  MakeCell();
+  makeCell();
   const QImage before = Picture(cell);
   EXPECT_EQ(before.pixelColor(0, 0), NO_BACKGROUND);  // a rounded corner of the skin
   EXPECT_TRUE(HasDarkPixel(before, QRect(BESIDE_THE_TRACK, QSize(1, 1))));
-  cell.SetValue(FREQUENCY, 20600);
+  cell.setValue(FREQUENCY, 20600);
   const QImage after = Picture(cell);
   EXPECT_NE(after.copy(FREQUENCY_BOX), before.copy(FREQUENCY_BOX));
   EXPECT_EQ(after.copy(GAIN_BOX), before.copy(GAIN_BOX));
 }
 
 TEST_F(BandCellTest, CellWithAMissingSkinStillShowsItsValues) {
-  MakeCell(QSize(52, 189), MISSING_SKIN);
+  makeCell(QSize(52, 189), MISSING_SKIN);
   const QImage picture = Picture(cell);
   EXPECT_EQ(picture.pixelColor(BESIDE_THE_TRACK), NO_BACKGROUND);
   for (const QRect& box : {GAIN_BOX, FREQUENCY_BOX, Q_BOX}) EXPECT_NE(DarkestPixel(picture, box), NO_BACKGROUND);
-  EXPECT_EQ(Box(FREQUENCY)->text(), "1000");
+  EXPECT_EQ(box(FREQUENCY)->text(), "1000");
 }
 
 }  // namespace

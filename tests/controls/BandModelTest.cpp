@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/CEQ_Vor0.h"
-#include "controls/CVor_Scope.h"
+#include "controls/BandCell.h"
+#include "controls/ResponseGraph.h"
 
 namespace {
 
@@ -22,28 +22,28 @@ TEST(BandModel, KeepsEachValueOnItsScale) {
                {BAND_GAIN, 3.3, 3.2},        {BAND_GAIN, -3.3, -3.2}, {BAND_GAIN, 40, 12},    {BAND_TYPE, 6.7, 6}};
   for (const auto& c : cases) {
     BandModel band = FlatPeakingBand();
-    band.Set(c.field, c.value);
-    EXPECT_DOUBLE_EQ(band.Value(c.field), c.held) << "field " << c.field << " set to " << c.value;
+    band.set(c.field, c.value);
+    EXPECT_DOUBLE_EQ(band.value(c.field), c.held) << "field " << c.field << " set to " << c.value;
   }
 }
 
 TEST(BandModel, RefusesWhatIsNoNumberAndTellsNoOne) {
   BandModel band = FlatPeakingBand();
   QSignalSpy changes(&band, &BandModel::changed);
-  for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) band.Set(BAND_GAIN, bad);
-  EXPECT_EQ(band.Value(BAND_GAIN), 0);
+  for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) band.set(BAND_GAIN, bad);
+  EXPECT_EQ(band.value(BAND_GAIN), 0);
   EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(BandModel, AShelfKeepsItsGainAtZeroOrBelow) {
   BandModel band = FlatPeakingBand();
-  band.Set(BAND_GAIN, 6);
-  band.Set(BAND_TYPE, BAND_TYPE_HIGH_SHELF);
-  EXPECT_EQ(band.Value(BAND_GAIN), 0) << "the type lowers a boost";
-  band.Set(BAND_GAIN, 4);
-  EXPECT_EQ(band.Value(BAND_GAIN), 0);
-  band.Set(BAND_GAIN, -4);
-  EXPECT_DOUBLE_EQ(band.Value(BAND_GAIN), -4);
+  band.set(BAND_GAIN, 6);
+  band.set(BAND_TYPE, BAND_TYPE_HIGH_SHELF);
+  EXPECT_EQ(band.value(BAND_GAIN), 0) << "the type lowers a boost";
+  band.set(BAND_GAIN, 4);
+  EXPECT_EQ(band.value(BAND_GAIN), 0);
+  band.set(BAND_GAIN, -4);
+  EXPECT_DOUBLE_EQ(band.value(BAND_GAIN), -4);
 }
 
 // The cell and the graph each show what the other one or the unit changed, never their own change
@@ -51,29 +51,29 @@ TEST(BandModel, AShelfKeepsItsGainAtZeroOrBelow) {
 TEST(BandModel, EachViewShowsTheChangesItDidNotMake) {
   constexpr int BAND = 2;
   BandModel band = FlatPeakingBand();
-  CEQ_Vor0 cell(nullptr, 1);
-  CVor_Scope graph(nullptr, 2);
-  graph.Init(4);
-  cell.Show(band);
-  graph.ShowBand(BAND, band);
-  const double cellFrequency = cell.GetValue(CEQ_Vor0::FIELD_FREQUENCY);
-  const double graphGain = graph.GetBandGain(BAND);
-  const double otherBand = graph.GetBandFrequency(BAND - 1);
+  BandCell cell(nullptr, 1);
+  ResponseGraph graph(nullptr, 2);
+  graph.init(4);
+  cell.showBand(band);
+  graph.showBand(BAND, band);
+  const double cellFrequency = cell.getValue(BandCell::FIELD_FREQUENCY);
+  const double graphGain = graph.getBandGain(BAND);
+  const double otherBand = graph.getBandFrequency(BAND - 1);
 
-  band.Set(BAND_FREQUENCY, 2000, &cell);
-  EXPECT_EQ(graph.GetBandFrequency(BAND), 2000);
-  EXPECT_EQ(cell.GetValue(CEQ_Vor0::FIELD_FREQUENCY), cellFrequency);
+  band.set(BAND_FREQUENCY, 2000, &cell);
+  EXPECT_EQ(graph.getBandFrequency(BAND), 2000);
+  EXPECT_EQ(cell.getValue(BandCell::FIELD_FREQUENCY), cellFrequency);
 
-  band.Set(BAND_GAIN, -6, &graph);
-  EXPECT_DOUBLE_EQ(cell.GetValue(CEQ_Vor0::FIELD_GAIN), -6);
-  EXPECT_EQ(graph.GetBandGain(BAND), graphGain);
+  band.set(BAND_GAIN, -6, &graph);
+  EXPECT_DOUBLE_EQ(cell.getValue(BandCell::FIELD_GAIN), -6);
+  EXPECT_EQ(graph.getBandGain(BAND), graphGain);
 
-  band.Set(BAND_Q, 2);
-  band.Set(BAND_TYPE, BAND_TYPE_LOW_SHELF);
-  EXPECT_EQ(cell.GetValue(CEQ_Vor0::FIELD_Q), 2);
-  EXPECT_EQ(graph.GetBandQ(BAND), 2);
-  EXPECT_EQ(cell.GetValue(CEQ_Vor0::FIELD_TYPE), BAND_TYPE_LOW_SHELF);
-  EXPECT_EQ(graph.GetBandFrequency(BAND - 1), otherBand) << "the graph's other bands stay";
+  band.set(BAND_Q, 2);
+  band.set(BAND_TYPE, BAND_TYPE_LOW_SHELF);
+  EXPECT_EQ(cell.getValue(BandCell::FIELD_Q), 2);
+  EXPECT_EQ(graph.getBandQ(BAND), 2);
+  EXPECT_EQ(cell.getValue(BandCell::FIELD_TYPE), BAND_TYPE_LOW_SHELF);
+  EXPECT_EQ(graph.getBandFrequency(BAND - 1), otherBand) << "the graph's other bands stay";
 }
 
 }  // namespace

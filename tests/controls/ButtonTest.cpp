@@ -1,4 +1,4 @@
-#include "controls/CPNG_Button.h"
+#include "controls/ImageButton.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,56 +21,56 @@ class ButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     button.setGeometry(50, 50, 80, 30);
-    button.SetImages(nullptr, RED_FACE, BLUE_FACE);
-    parent.Record(button);
-    ASSERT_TRUE(parent.ShowActive());
+    button.setImages(nullptr, RED_FACE, BLUE_FACE);
+    parent.record(button);
+    ASSERT_TRUE(parent.showActive());
     MoveTo(&parent, AWAY);
   }
 
   // A corner of the face, clear of the caption.
-  QColor Face() { return Picture(button).pixelColor(3, 3); }
-  std::vector<Notice> Clicks(int count) { return std::vector<Notice>(count, Notice{BUTTON_ID, 0, 0}); }
+  QColor face() { return Picture(button).pixelColor(3, 3); }
+  std::vector<Notice> clicks(int count) { return std::vector<Notice>(count, Notice{BUTTON_ID, 0, 0}); }
 
   static constexpr QPoint CENTRE{40, 15};
   static constexpr QPoint OFF_BUTTON{-20, -20};
   static constexpr QPoint AWAY{300, 150};
 
   RecordingParent parent;
-  CPNG_Button button{&parent, BUTTON_ID};
+  ImageButton button{&parent, BUTTON_ID};
 };
 
 TEST_F(ButtonTest, EveryCompletedClickIsReportedOnce) {
   struct Case {
     const char* gesture;
-    std::function<void(CPNG_Button*)> perform;
+    std::function<void(ImageButton*)> perform;
     int clicks;
   };
   const Case cases[] = {
-      {"click", [](CPNG_Button* b) { Click(b, CENTRE); }, 1},
+      {"click", [](ImageButton* b) { Click(b, CENTRE); }, 1},
       {"press, leave, release off the button",
-       [](CPNG_Button* b) {
+       [](ImageButton* b) {
          Press(b, CENTRE);
          MoveTo(b, OFF_BUTTON);
          Release(b, OFF_BUTTON);
        },
        1},
       {"press off the button, release on it",
-       [](CPNG_Button* b) {
+       [](ImageButton* b) {
          Press(b, OFF_BUTTON);
          MoveTo(b, CENTRE);
          Release(b, CENTRE);
        },
        0},
-      {"double click", [](CPNG_Button* b) { DoubleClick(b, CENTRE); }, 2},
-      {"right click", [](CPNG_Button* b) { Click(b, CENTRE, Qt::RightButton); }, 0},
+      {"double click", [](ImageButton* b) { DoubleClick(b, CENTRE); }, 2},
+      {"right click", [](ImageButton* b) { Click(b, CENTRE, Qt::RightButton); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gesture);
     parent.notices.clear();
     c.perform(&button);
     QCoreApplication::processEvents();
-    EXPECT_EQ(parent.notices, Clicks(c.clicks));
-    EXPECT_EQ(button.GetState(), CPNG_Button::STATE_HOVER);  // the page decides about the state
+    EXPECT_EQ(parent.notices, clicks(c.clicks));
+    EXPECT_EQ(button.getState(), ImageButton::STATE_HOVER);  // the page decides about the state
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(ButtonTest, NotificationIsPostedNotSent) {
   QTest::mouseRelease(&button, Qt::LeftButton, {}, CENTRE);
   EXPECT_THAT(parent.notices, IsEmpty());
   QCoreApplication::processEvents();
-  EXPECT_EQ(parent.notices, Clicks(1));
+  EXPECT_EQ(parent.notices, clicks(1));
 }
 
 TEST_F(ButtonTest, LatchedStatesShowTheirFaceWhereverThePointerIs) {
@@ -89,66 +89,66 @@ TEST_F(ButtonTest, LatchedStatesShowTheirFaceWhereverThePointerIs) {
     QColor face;
   };
   const Case cases[] = {
-      {CPNG_Button::STATE_HOVER, false, RED}, {CPNG_Button::STATE_HOVER, true, BLUE}, {CPNG_Button::STATE_ON, false, BLUE},
-      {CPNG_Button::STATE_ON, true, BLUE},    {CPNG_Button::STATE_OFF, false, RED},   {CPNG_Button::STATE_OFF, true, RED},
+      {ImageButton::STATE_HOVER, false, RED}, {ImageButton::STATE_HOVER, true, BLUE}, {ImageButton::STATE_ON, false, BLUE},
+      {ImageButton::STATE_ON, true, BLUE},    {ImageButton::STATE_OFF, false, RED},   {ImageButton::STATE_OFF, true, RED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << (c.pointerOver ? ", pointer over" : ", pointer away"));
-    button.SetState(c.state);
+    button.setState(c.state);
     MoveTo(&parent, AWAY);
     if (c.pointerOver) MoveTo(&button, CENTRE);
-    EXPECT_EQ(Face(), c.face);
+    EXPECT_EQ(face(), c.face);
   }
 }
 
 TEST_F(ButtonTest, ToggleStateLatchesOnAndOff) {
   const std::pair<int, int> transitions[] = {
-      {CPNG_Button::STATE_HOVER, CPNG_Button::STATE_ON}, {CPNG_Button::STATE_ON, CPNG_Button::STATE_OFF}, {CPNG_Button::STATE_OFF, CPNG_Button::STATE_ON}};
+      {ImageButton::STATE_HOVER, ImageButton::STATE_ON}, {ImageButton::STATE_ON, ImageButton::STATE_OFF}, {ImageButton::STATE_OFF, ImageButton::STATE_ON}};
   for (const auto& [from, to] : transitions) {
-    button.SetState(from);
-    button.ToggleState();
-    EXPECT_EQ(button.GetState(), to) << "from " << from;
+    button.setState(from);
+    button.toggleState();
+    EXPECT_EQ(button.getState(), to) << "from " << from;
   }
 }
 
 TEST_F(ButtonTest, HoverFaceEndsAfterAClickUntilThePointerMovesAgain) {
   MoveTo(&button, CENTRE);
-  ASSERT_EQ(Face(), BLUE);
+  ASSERT_EQ(face(), BLUE);
   Click(&button, CENTRE);
-  EXPECT_EQ(Face(), RED);
+  EXPECT_EQ(face(), RED);
   MoveTo(&button, CENTRE + QPoint(1, 0));
-  EXPECT_EQ(Face(), BLUE);
+  EXPECT_EQ(face(), BLUE);
 }
 
 TEST_F(ButtonTest, HoverFaceEndsWhenThePointerLeavesAcrossTheEdge) {
   MoveTo(&button, CENTRE);
-  ASSERT_EQ(Face(), BLUE);
+  ASSERT_EQ(face(), BLUE);
   MoveTo(&button, QPoint(0, 15));  // on the outermost pixel
-  EXPECT_EQ(Face(), RED);
+  EXPECT_EQ(face(), RED);
 }
 
 TEST_F(ButtonTest, LosingTheFocusEndsTheHover) {
-  CPNG_Button other(&parent, BUTTON_ID + 1);
+  ImageButton other(&parent, BUTTON_ID + 1);
   other.show();
   MoveTo(&button, CENTRE);
   button.setFocus();
-  ASSERT_EQ(Face(), BLUE);
+  ASSERT_EQ(face(), BLUE);
   other.setFocus();
-  EXPECT_EQ(Face(), RED);
+  EXPECT_EQ(face(), RED);
 }
 
 TEST_F(ButtonTest, DrawsNothingBeforeTheImagesAreSet) {
-  CPNG_Button bare(&parent, BUTTON_ID + 1);
+  ImageButton bare(&parent, BUTTON_ID + 1);
   bare.setGeometry(0, 0, 40, 20);
-  bare.SetText(QStringLiteral("Mute"));
+  bare.setText(QStringLiteral("Mute"));
   const QImage picture = Picture(bare);
   EXPECT_EQ(picture.pixelColor(3, 3).alpha(), 0);
   EXPECT_EQ(picture.pixelColor(20, 10).alpha(), 0);
 }
 
 TEST_F(ButtonTest, MissingImagesLeaveTheCaptionOverTheBackground) {
-  button.SetImages(nullptr, 59998, 59999);
-  button.SetText(QStringLiteral("静态"));
+  button.setImages(nullptr, 59998, 59999);
+  button.setText(QStringLiteral("静态"));
   const QImage picture = Picture(button);
   EXPECT_EQ(picture.pixelColor(3, 3), NO_BACKGROUND);
   EXPECT_TRUE(HasDarkPixel(picture, picture.rect()));
@@ -163,27 +163,27 @@ TEST_F(ButtonTest, ActiveColourOutOfRangeGivesTheCaptionTheNormalColour) {
     QColor onActiveFace;
   };
   const Case cases[] = {{0x00FF00, GREEN}, {0xFFFFFF + 1, CYAN}, {0x7FFFFFFF, CYAN}, {-1, CYAN}};
-  button.SetText(QStringLiteral("静态"));
+  button.setText(QStringLiteral("静态"));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "active colour " << c.activeColour);
-    button.SetTextStyle(24, QStringLiteral("宋体"), NORMAL, 0, c.activeColour);
-    button.SetState(CPNG_Button::STATE_ON);
+    button.setTextStyle(24, QStringLiteral("宋体"), NORMAL, 0, c.activeColour);
+    button.setState(ImageButton::STATE_ON);
     const QImage active = Picture(button);
     EXPECT_TRUE(HasPixel(active, c.onActiveFace, active.rect()));
     EXPECT_FALSE(HasPixel(active, c.onActiveFace == CYAN ? GREEN : CYAN, active.rect()));
-    button.SetState(CPNG_Button::STATE_OFF);
+    button.setState(ImageButton::STATE_OFF);
     const QImage normal = Picture(button);
     EXPECT_TRUE(HasPixel(normal, CYAN, normal.rect()));
   }
 }
 
 TEST_F(ButtonTest, CaptionColoursAreColorRefs) {
-  button.SetText(QStringLiteral("静态"));
-  button.SetTextStyle(24, QStringLiteral("宋体"), 0xFF0000, 0, 0x0000FF);  // blue on the normal face, red on the active one
-  button.SetState(CPNG_Button::STATE_OFF);
+  button.setText(QStringLiteral("静态"));
+  button.setTextStyle(24, QStringLiteral("宋体"), 0xFF0000, 0, 0x0000FF);  // blue on the normal face, red on the active one
+  button.setState(ImageButton::STATE_OFF);
   const QImage normal = Picture(button);
   EXPECT_TRUE(HasPixel(normal, BLUE, normal.rect()));
-  button.SetState(CPNG_Button::STATE_ON);
+  button.setState(ImageButton::STATE_ON);
   const QImage active = Picture(button);
   EXPECT_TRUE(HasPixel(active, RED, active.rect()));
 }
@@ -209,13 +209,13 @@ TEST_F(ButtonTest, SpaceOrEnterOnTheFocusedButtonIsOneClick) {
     QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
     QCoreApplication::sendEvent(&button, &press);
     QCoreApplication::processEvents();
-    EXPECT_EQ(parent.notices, Clicks(c.clicks));
+    EXPECT_EQ(parent.notices, clicks(c.clicks));
   }
 }
 
 TEST_F(ButtonTest, DisabledButtonIsNotClicked) {
   button.setEnabled(false);
-  button.Click();
+  button.click();
   QCoreApplication::processEvents();
   EXPECT_THAT(parent.notices, IsEmpty());
 }
@@ -227,7 +227,7 @@ TEST_F(ButtonTest, FocusMarkShowsWhileTheKeyboardIsInUse) {
   EXPECT_FALSE(marked()) << "without the focus";
   button.setFocus(Qt::TabFocusReason);
   EXPECT_TRUE(marked()) << "reached with Tab";
-  EXPECT_EQ(Face(), RED) << "the face stays as it is inside the mark";
+  EXPECT_EQ(face(), RED) << "the face stays as it is inside the mark";
   Press(&button, CENTRE);
   Release(&button, CENTRE);
   EXPECT_FALSE(marked()) << "after a click";

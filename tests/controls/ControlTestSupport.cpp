@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-#include "controls/CEA_Vor2.h"
-#include "controls/CEQ_Vor0.h"
-#include "controls/CPNG_Button.h"
-#include "controls/CVor_Scope.h"
+#include "controls/BandCell.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
+#include "controls/ResponseGraph.h"
 
 void PrintTo(const Notice& notice, std::ostream* out) {
   *out << "{control " << notice.control << ", which " << notice.which << ", value " << notice.value << "}";
@@ -23,29 +23,29 @@ RecordingParent::RecordingParent() {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void RecordingParent::Record(CPNG_Button& button) {
-  QObject::connect(&button, &CPNG_Button::clicked, this, [this, id = button.Id()] { notices.push_back({id, 0, 0}); });
+void RecordingParent::record(ImageButton& button) {
+  QObject::connect(&button, &ImageButton::clicked, this, [this, id = button.id()] { notices.push_back({id, 0, 0}); });
 }
 
-void RecordingParent::Record(CEA_Vor2& fader) {
-  QObject::connect(&fader, &CEA_Vor2::moved, this, [this, id = fader.Id()](double value) { notices.push_back({id, 0, static_cast<int>(value)}); });
+void RecordingParent::record(Fader& fader) {
+  QObject::connect(&fader, &Fader::moved, this, [this, id = fader.id()](double value) { notices.push_back({id, 0, static_cast<int>(value)}); });
 }
 
-void RecordingParent::Record(CEQ_Vor0& cell) {
-  QObject::connect(&cell, &CEQ_Vor0::fieldChanged, this, [this, &cell](int field, double value) {
-    EXPECT_EQ(value, cell.GetValue(field)) << "field " << field;
-    notices.push_back({cell.Id(), field, 0});
+void RecordingParent::record(BandCell& cell) {
+  QObject::connect(&cell, &BandCell::fieldChanged, this, [this, &cell](int field, double value) {
+    EXPECT_EQ(value, cell.getValue(field)) << "field " << field;
+    notices.push_back({cell.id(), field, 0});
   });
 }
 
-void RecordingParent::Record(CVor_Scope& graph) {
-  const int id = graph.Id();
-  QObject::connect(&graph, &CVor_Scope::highPassDragged, this, [this, id] { notices.push_back({id, 1, 0}); });
-  QObject::connect(&graph, &CVor_Scope::lowPassDragged, this, [this, id] { notices.push_back({id, 2, 0}); });
-  QObject::connect(&graph, &CVor_Scope::bandDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
+void RecordingParent::record(ResponseGraph& graph) {
+  const int id = graph.id();
+  QObject::connect(&graph, &ResponseGraph::highPassDragged, this, [this, id] { notices.push_back({id, 1, 0}); });
+  QObject::connect(&graph, &ResponseGraph::lowPassDragged, this, [this, id] { notices.push_back({id, 2, 0}); });
+  QObject::connect(&graph, &ResponseGraph::bandDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
 }
 
-bool RecordingParent::ShowActive() {
+bool RecordingParent::showActive() {
   show();
   setFocus();
   activateWindow();
@@ -54,13 +54,13 @@ bool RecordingParent::ShowActive() {
 
 void RecordingParent::keyPressEvent(QKeyEvent* event) { keys.push_back(event->key()); }
 
-QImage Picture(CSkinnedControl& control, qreal devicePixelRatio) {
+QImage Picture(SkinnedControl& control, qreal devicePixelRatio) {
   QImage picture(control.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(devicePixelRatio);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
   painter.translate(-control.pos());
-  control.PaintInto(painter, false);
+  control.paintInto(painter, false);
   return picture;
 }
 

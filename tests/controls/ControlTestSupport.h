@@ -6,10 +6,10 @@
 
 #include "platform/SkinnedControl.h"
 
-class CEA_Vor2;
-class CEQ_Vor0;
-class CPNG_Button;
-class CVor_Scope;
+class Fader;
+class BandCell;
+class ImageButton;
+class ResponseGraph;
 
 // Test skin pictures built into the test program (skin/).
 inline constexpr int RED_FACE = 60001;
@@ -41,13 +41,13 @@ class RecordingParent : public QWidget {
  public:
   RecordingParent();
   // Shows the page as the active window, so that focus and pointer events behave as on screen.
-  bool ShowActive();
+  bool showActive();
   // Records the control's signals from now on. A band cell's signal must carry the value the cell
   // then holds.
-  void Record(CPNG_Button& button);
-  void Record(CEA_Vor2& fader);
-  void Record(CEQ_Vor0& cell);
-  void Record(CVor_Scope& graph);
+  void record(ImageButton& button);
+  void record(Fader& fader);
+  void record(BandCell& cell);
+  void record(ResponseGraph& graph);
 
   std::vector<Notice> notices;
   std::vector<int> keys;
@@ -57,7 +57,7 @@ class RecordingParent : public QWidget {
 };
 
 // The control's composed picture, as a page paints it on a device of the given pixel ratio.
-QImage Picture(CSkinnedControl& control, qreal devicePixelRatio = 1);
+QImage Picture(SkinnedControl& control, qreal devicePixelRatio = 1);
 bool HasPixel(const QImage& picture, const QColor& colour, const QRect& area);
 QColor DarkestPixel(const QImage& picture, const QRect& area);
 bool HasDarkPixel(const QImage& picture, const QRect& area);

@@ -1,4 +1,4 @@
-#include "controls/Cvor_CStatic.h"
+#include "controls/SkinLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ class LabelTest : public ::testing::Test {
   void SetUp() override { label.setGeometry(20, 20, 120, 24); }
 
   RecordingParent parent;
-  Cvor_CStatic label{&parent, LABEL_ID};
+  SkinLabel label{&parent, LABEL_ID};
 };
 
 TEST_F(LabelTest, WithoutSetUpShowsItsDefaultTextInBlackOverLightGrey) {
-  EXPECT_EQ(label.Text(), QStringLiteral("静态"));
+  EXPECT_EQ(label.text(), QStringLiteral("静态"));
   const QImage picture = Picture(label);
   EXPECT_EQ(picture.pixelColor(1, 1), NO_BACKGROUND);
   const QColor text = DarkestPixel(picture, QRect(0, 0, 40, 24));
@@ -43,7 +43,7 @@ TEST_F(LabelTest, FormatPlacesTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "format 0x" << std::hex << c.format);
-    label.SetTextStyle(12, QStringLiteral("宋体"), 0, c.format);
+    label.setTextStyle(12, QStringLiteral("宋体"), 0, c.format);
     const QImage picture = Picture(label);
     EXPECT_EQ(HasDarkPixel(picture, QRect(0, 0, 40, 24)), c.left);
     EXPECT_EQ(HasDarkPixel(picture, QRect(40, 0, 40, 24)), c.centre);
@@ -59,42 +59,42 @@ TEST_F(LabelTest, FillIsLaidOnlyWhenItsAlphaIsNotZero) {
   const Case cases[] = {{0x00FF0000, NO_BACKGROUND}, {0xFFFF0000, RED}, {0x00000000, NO_BACKGROUND}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fill 0x" << std::hex << c.fill);
-    label.SetBackground(nullptr, c.fill, 0);
+    label.setBackground(nullptr, c.fill, 0);
     EXPECT_EQ(Picture(label).pixelColor(1, 1), c.shown);
   }
-  label.SetBackground(nullptr, 0x80FF0000, 0);
+  label.setBackground(nullptr, 0x80FF0000, 0);
   const QColor half = Picture(label).pixelColor(1, 1);
   EXPECT_GT(half.red(), 240);
   EXPECT_NEAR(half.green(), 120, 3);
 }
 
 TEST_F(LabelTest, PngIdZeroKeepsTheImage) {
-  label.SetBackground(nullptr, 0, BLUE_FACE);
+  label.setBackground(nullptr, 0, BLUE_FACE);
   EXPECT_EQ(Picture(label).pixelColor(1, 1), BLUE);
-  label.SetBackground(nullptr, 0, 0);
+  label.setBackground(nullptr, 0, 0);
   EXPECT_EQ(Picture(label).pixelColor(1, 1), BLUE);
-  label.SetBackground(nullptr, 0, RED_FACE);
+  label.setBackground(nullptr, 0, RED_FACE);
   EXPECT_EQ(Picture(label).pixelColor(1, 1), RED);
 }
 
 TEST_F(LabelTest, TextColourIsAColorRef) {
-  label.SetTextStyle(20, QStringLiteral("宋体"), 0x0000FF, 0);
+  label.setTextStyle(20, QStringLiteral("宋体"), 0x0000FF, 0);
   const QImage picture = Picture(label);
   EXPECT_TRUE(HasPixel(picture, RED, picture.rect()));
   EXPECT_FALSE(HasPixel(picture, BLUE, picture.rect()));
 }
 
 TEST_F(LabelTest, ShowsThePageBackgroundAtItsPlaceTakenAfreshOnEveryChange) {
-  CMemDcClass page(GdiRect{0, 0, 400, 200});
-  page.Image().fill(Qt::blue);
-  QPainter(&page.Image()).fillRect(label.geometry(), Qt::green);
-  label.SetBackground(&page, 0, 0);
+  SkinCanvas page(EdgeRect{0, 0, 400, 200});
+  page.image().fill(Qt::blue);
+  QPainter(&page.image()).fillRect(label.geometry(), Qt::green);
+  label.setBackground(&page, 0, 0);
   EXPECT_EQ(Picture(label).pixelColor(1, 1), QColor(Qt::green));
 
-  page.Image().fill(Qt::yellow);
-  label.SetText(QStringLiteral("AC-3"));
+  page.image().fill(Qt::yellow);
+  label.setText(QStringLiteral("AC-3"));
   EXPECT_EQ(Picture(label).pixelColor(1, 1), QColor(Qt::yellow));
-  EXPECT_EQ(label.Text(), QStringLiteral("AC-3"));
+  EXPECT_EQ(label.text(), QStringLiteral("AC-3"));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "ControlTestSupport.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CEQ_Vor0.h"
-#include "controls/CPNG_Button.h"
-#include "controls/CVor_Scope.h"
-#include "controls/Cvor_CStatic.h"
+#include "controls/BandCell.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
+#include "controls/ResponseGraph.h"
+#include "controls/SkinLabel.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -40,7 +40,7 @@ struct Control {
   // Where the control shows its skin picture 1:1, clear of text, thumbs and translucent edges; in
   // design pixels, the same in the control and in the picture.
   QRect plainPart;
-  std::function<std::unique_ptr<CSkinnedControl>(QWidget*)> make;
+  std::function<std::unique_ptr<SkinnedControl>(QWidget*)> make;
 };
 
 void PrintTo(const Control& control, std::ostream* out) { *out << control.name; }
@@ -48,29 +48,29 @@ void PrintTo(const Control& control, std::ostream* out) { *out << control.name; 
 const Control CONTROLS[] = {
     {"button", SKIN_BUTTON, {81, 18}, QRect(4, 3, 73, 11),
      [](QWidget* parent) {
-       auto button = std::make_unique<CPNG_Button>(parent, CONTROL_ID);
-       button->SetImages(nullptr, SKIN_BUTTON, SKIN_BUTTON_BLUE);
-       button->SetText(QString());
+       auto button = std::make_unique<ImageButton>(parent, CONTROL_ID);
+       button->setImages(nullptr, SKIN_BUTTON, SKIN_BUTTON_BLUE);
+       button->setText(QString());
        return button;
      }},
     {"label", SKIN_PAGE_ROW_LEFT, {19, 43}, QRect(3, 3, 13, 36),
      [](QWidget* parent) {
-       auto label = std::make_unique<Cvor_CStatic>(parent, CONTROL_ID);
-       label->SetBackground(nullptr, 0, SKIN_PAGE_ROW_LEFT);
-       label->SetText(QString());
+       auto label = std::make_unique<SkinLabel>(parent, CONTROL_ID);
+       label->setBackground(nullptr, 0, SKIN_PAGE_ROW_LEFT);
+       label->setText(QString());
        return label;
      }},
     {"fader", SKIN_FADER, {170, 33}, QRect(3, 2, 100, 10),  // the caption band, left of the value
      [](QWidget* parent) {
-       auto fader = std::make_unique<CEA_Vor2>(parent, CONTROL_ID);
+       auto fader = std::make_unique<Fader>(parent, CONTROL_ID);
        fader->m_bCaption = true;
-       fader->SetSkin(nullptr, SKIN_FADER, 0);
+       fader->setSkin(nullptr, SKIN_FADER, 0);
        return fader;
      }},
     {"band cell", SKIN_BAND_CELL, {52, 189}, QRect(3, 25, 22, 38),  // left of the groove, above the type buttons
      [](QWidget* parent) {
-       auto cell = std::make_unique<CEQ_Vor0>(parent, CONTROL_ID);
-       cell->SetSkin(nullptr, SKIN_BAND_CELL, 1);
+       auto cell = std::make_unique<BandCell>(parent, CONTROL_ID);
+       cell->setSkin(nullptr, SKIN_BAND_CELL, 1);
        return cell;
      }},
 };
@@ -83,7 +83,7 @@ class PixelRatioTest : public testing::TestWithParam<Control> {
   }
 
   RecordingParent parent;
-  std::unique_ptr<CSkinnedControl> control;
+  std::unique_ptr<SkinnedControl> control;
 };
 
 TEST_P(PixelRatioTest, DrawsFromTheSkinPictureOfTheRatio) {
@@ -119,10 +119,10 @@ TEST(PixelRatio, ControlTakesTheNearestPictureAtOrAboveTheRatioAndFallsBackTo1x)
   RecordingParent parent;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "face " << c.face << " at ratio " << c.ratio);
-    CPNG_Button button(&parent, CONTROL_ID);
+    ImageButton button(&parent, CONTROL_ID);
     button.setGeometry(10, 10, 40, 20);
-    button.SetImages(nullptr, c.face, c.face);
-    button.SetText(QString());
+    button.setImages(nullptr, c.face, c.face);
+    button.setText(QString());
     const QImage picture = Picture(button, c.ratio);
     EXPECT_EQ(picture.size(), QSize(40, 20) * c.ratio);
     // Every pixel: the face covers the whole button at any ratio.
@@ -135,9 +135,9 @@ TEST(PixelRatio, ControlTakesTheNearestPictureAtOrAboveTheRatioAndFallsBackTo1x)
 // A window moved to a screen of another ratio: the control composes again, from the other picture.
 TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
   RecordingParent parent;
-  CPNG_Button button(&parent, CONTROL_ID);
+  ImageButton button(&parent, CONTROL_ID);
   button.setGeometry(10, 10, 40, 20);
-  button.SetImages(nullptr, TWO_SIZES, TWO_SIZES);
+  button.setImages(nullptr, TWO_SIZES, TWO_SIZES);
   for (const qreal ratio : {1.0, 2.0, 1.0}) {
     SCOPED_TRACE(ratio);
     EXPECT_EQ(Picture(button, ratio).pixelColor(1, 1), ratio > 1 ? BLUE : GREEN);
@@ -148,15 +148,15 @@ TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
 // ratio 2, not one scaled up and blurred into the rows beside it.
 TEST(PixelRatio, ResponseGraphDrawsItsGridAtTheRatio) {
   RecordingParent parent;
-  CVor_Scope graph(&parent, CONTROL_ID);
+  ResponseGraph graph(&parent, CONTROL_ID);
   graph.setGeometry(10, 10, 600, 300);
-  graph.Init(8);
-  graph.SetAnimation(CVor_Scope::ANIMATION_STILL);
+  graph.init(8);
+  graph.setAnimation(ResponseGraph::ANIMATION_STILL);
   const QImage at1 = Picture(graph, 1);
   const QImage at2 = Picture(graph, 2);
   ASSERT_EQ(at2.size(), at1.size() * 2);
-  const int x = graph.PlotRect().left() + graph.PlotRect().width() * 7 / 10;
-  const int top = graph.PlotRect().top();
+  const int x = graph.plotRect().left() + graph.plotRect().width() * 7 / 10;
+  const int top = graph.plotRect().top();
   ASSERT_NE(at1.pixel(x, top), at1.pixel(x, top - 1)) << "the plot's top line";
   ASSERT_NE(at1.pixel(x, top), at1.pixel(x, top + 1));
   EXPECT_EQ(at2.pixel(2 * x, 2 * top), at1.pixel(x, top));

@@ -1,4 +1,4 @@
-#include "controls/CVor_Scope.h"
+#include "controls/ResponseGraph.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ constexpr int BANDS = 8;
 constexpr double BAND_FREQUENCIES[BANDS] = {100, 1000, 3000, 5000, 8000, 11000, 14000, 17000};
 constexpr double HPF_CORNER = 200;
 constexpr double LPF_CORNER = 8000;
-constexpr int HPF = CVor_Scope::HPF_POINT;
-constexpr int LPF = CVor_Scope::LPF_POINT;
+constexpr int HPF = ResponseGraph::HPF_POINT;
+constexpr int LPF = ResponseGraph::LPF_POINT;
 
-int BandPoint(int band) { return CVor_Scope::FIRST_BAND_POINT + band; }
+int BandPoint(int band) { return ResponseGraph::FIRST_BAND_POINT + band; }
 
 std::vector<int> Copy(std::span<const int> curve) { return {curve.begin(), curve.end()}; }
 
@@ -38,61 +38,61 @@ class ResponseGraphTest : public ::testing::Test {
   void SetUp() override {
     parent.resize(1100, 400);
     graph.setGeometry(10, 10, 990, 300);
-    graph.Init(BANDS);
-    graph.SetAnimation(0);
-    parent.Record(graph);
-    ASSERT_TRUE(parent.ShowActive());
+    graph.init(BANDS);
+    graph.setAnimation(0);
+    parent.record(graph);
+    ASSERT_TRUE(parent.showActive());
     for (int band = 0; band < BANDS; ++band) {
-      graph.SetBandFrequency(band, BAND_FREQUENCIES[band]);
-      graph.SetBandQ(band, 1.4);
-      graph.SetBandGain(band, 0);
+      graph.setBandFrequency(band, BAND_FREQUENCIES[band]);
+      graph.setBandQ(band, 1.4);
+      graph.setBandGain(band, 0);
     }
     Picture(graph);
     parent.notices.clear();
   }
 
   // Pixels below the 0 dB line that show a gain.
-  double Pixels(double gainDb) const { return -gainDb * graph.PlotRect().height() / 36.0; }
+  double pixels(double gainDb) const { return -gainDb * graph.plotRect().height() / 36.0; }
   // The dB that one pixel of height stands for.
-  double PixelDb() const { return 36.0 / (graph.PlotRect().height() - 1); }
-  int Column(int point) const { return graph.PointCentre(point).x() - graph.PlotRect().left(); }
-  int SelectedAt(int point) const { return graph.SelectedCurve()[static_cast<std::size_t>(Column(point))]; }
-  ScopeAxis Axis() const {
+  double pixelDb() const { return 36.0 / (graph.plotRect().height() - 1); }
+  int column(int point) const { return graph.pointCentre(point).x() - graph.plotRect().left(); }
+  int selectedAt(int point) const { return graph.selectedCurve()[static_cast<std::size_t>(column(point))]; }
+  ScopeAxis axis() const {
     ScopeAxis axis(19, 20600);
-    axis.SetWidth(graph.PlotRect().width());
+    axis.setWidth(graph.plotRect().width());
     return axis;
   }
   // Presses on the point, drags it to the place and lets go.
-  void Drag(QPoint from, QPoint to) {
+  void drag(QPoint from, QPoint to) {
     Press(&graph, from);
     MoveTo(&graph, (from + to) / 2);
     MoveTo(&graph, to);
     Release(&graph, to);
   }
-  void ExpectAllSent(const Notice& message) {
+  void expectAllSent(const Notice& message) {
     EXPECT_THAT(parent.notices, Not(IsEmpty()));
     EXPECT_THAT(parent.notices, Each(message));
   }
 
   RecordingParent parent;
-  CVor_Scope graph{&parent, GRAPH_ID};
+  ResponseGraph graph{&parent, GRAPH_ID};
 };
 
 TEST_F(ResponseGraphTest, PeakingBoostPeaksTwelveDbAboveTheLineAtItsFrequency) {
-  graph.SetBandType(1, 0);
-  graph.SetBandFrequency(1, 1000);
-  graph.SetBandQ(1, 1.4);
-  graph.SetBandGain(1, 12);
+  graph.setBandType(1, 0);
+  graph.setBandFrequency(1, 1000);
+  graph.setBandQ(1, 1.4);
+  graph.setBandGain(1, 12);
 
-  const std::span<const int> curve = graph.SelectedCurve();
+  const std::span<const int> curve = graph.selectedCurve();
   const auto peak = std::min_element(curve.begin(), curve.end());
-  EXPECT_NEAR(*peak, Pixels(12), 1);
-  EXPECT_NEAR(peak - curve.begin(), Column(BandPoint(1)), 1);
-  EXPECT_NEAR(SelectedAt(BandPoint(1)), Pixels(12), 1);
+  EXPECT_NEAR(*peak, pixels(12), 1);
+  EXPECT_NEAR(peak - curve.begin(), column(BandPoint(1)), 1);
+  EXPECT_NEAR(selectedAt(BandPoint(1)), pixels(12), 1);
   EXPECT_NEAR(curve.front(), 0, 1);
   EXPECT_NEAR(curve.back(), 0, 1);
   // Nothing else bends the sum.
-  EXPECT_EQ(Copy(graph.SumCurve()), Copy(curve));
+  EXPECT_EQ(Copy(graph.sumCurve()), Copy(curve));
 }
 
 TEST_F(ResponseGraphTest, ShelvesTakeAQAboveTwoAsTwo) {
@@ -103,17 +103,17 @@ TEST_F(ResponseGraphTest, ShelvesTakeAQAboveTwoAsTwo) {
   } cases[] = {{BAND_HIGH_SHELF, 0, -6}, {BAND_LOW_SHELF, -6, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "band type " << c.type);
-    graph.SetBandType(1, c.type);
-    graph.SetBandGain(1, -6);
-    graph.SetBandQ(1, 2);
-    const std::vector<int> atTwo = Copy(graph.SelectedCurve());
-    graph.SetBandQ(1, 4);
-    EXPECT_EQ(Copy(graph.SelectedCurve()), atTwo);
-    graph.SetBandQ(1, 1);
-    EXPECT_NE(Copy(graph.SelectedCurve()), atTwo);
+    graph.setBandType(1, c.type);
+    graph.setBandGain(1, -6);
+    graph.setBandQ(1, 2);
+    const std::vector<int> atTwo = Copy(graph.selectedCurve());
+    graph.setBandQ(1, 4);
+    EXPECT_EQ(Copy(graph.selectedCurve()), atTwo);
+    graph.setBandQ(1, 1);
+    EXPECT_NE(Copy(graph.selectedCurve()), atTwo);
 
-    EXPECT_NEAR(atTwo.front(), Pixels(c.lowEndDb), 1);
-    EXPECT_NEAR(atTwo.back(), Pixels(c.highEndDb), 1);
+    EXPECT_NEAR(atTwo.front(), pixels(c.lowEndDb), 1);
+    EXPECT_NEAR(atTwo.back(), pixels(c.highEndDb), 1);
   }
 }
 
@@ -133,16 +133,16 @@ TEST_F(ResponseGraphTest, FilterFamiliesMeetTheirQAtTheCornerAndCutTheirSide) {
     SCOPED_TRACE(testing::Message() << "filter type " << c.type);
     const bool highPass = c.type % 2 == 0;
     const int point = highPass ? HPF : LPF;
-    graph.SetFilterType(c.type);
-    graph.SetFilterFrequency(point, highPass ? HPF_CORNER : LPF_CORNER);
-    ASSERT_EQ(graph.SelectedPoint(), point);
+    graph.setFilterType(c.type);
+    graph.setFilterFrequency(point, highPass ? HPF_CORNER : LPF_CORNER);
+    ASSERT_EQ(graph.selectedPoint(), point);
 
     // A section's magnitude at its corner is its Q.
-    EXPECT_NEAR(SelectedAt(point), Pixels(20 * c.sections * std::log10(c.q)), 1);
-    const std::span<const int> curve = graph.SelectedCurve();
+    EXPECT_NEAR(selectedAt(point), pixels(20 * c.sections * std::log10(c.q)), 1);
+    const std::span<const int> curve = graph.selectedCurve();
     const int cutEnd = highPass ? curve.front() : curve.back();
     const int passEnd = highPass ? curve.back() : curve.front();
-    EXPECT_GT(cutEnd, Pixels(-12 * c.sections));
+    EXPECT_GT(cutEnd, pixels(-12 * c.sections));
     EXPECT_NEAR(passEnd, 0, 1);
   }
 }
@@ -157,11 +157,11 @@ TEST_F(ResponseGraphTest, UserQFiltersTakeQuartersOfOneAndAHalfOrFallBackToPoint
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetFilterQ(" << c.selector << ", " << c.qTimesTen << ")");
     const int point = c.selector & 1;
-    graph.SetFilterType(point == HPF ? 8 : 9);
-    graph.SetFilterFrequency(point, point == HPF ? HPF_CORNER : LPF_CORNER);
-    graph.SetFilterQ(c.selector, c.qTimesTen);
-    EXPECT_EQ(graph.SelectedPoint(), point);
-    EXPECT_NEAR(SelectedAt(point), Pixels(20 * c.sections * std::log10(c.q)), 1);
+    graph.setFilterType(point == HPF ? 8 : 9);
+    graph.setFilterFrequency(point, point == HPF ? HPF_CORNER : LPF_CORNER);
+    graph.setFilterQ(c.selector, c.qTimesTen);
+    EXPECT_EQ(graph.selectedPoint(), point);
+    EXPECT_NEAR(selectedAt(point), pixels(20 * c.sections * std::log10(c.q)), 1);
   }
 }
 
@@ -172,88 +172,88 @@ TEST_F(ResponseGraphTest, FilterAtTheEndOfTheTableIsOff) {
   } cases[] = {{HPF, 5}, {HPF, 19.3}, {LPF, 20600}, {LPF, 30000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "point " << c.point << " at " << c.frequency << " Hz");
-    graph.SetFilterFrequency(c.point, c.frequency);
-    EXPECT_THAT(Copy(graph.SelectedCurve()), Each(0));
+    graph.setFilterFrequency(c.point, c.frequency);
+    EXPECT_THAT(Copy(graph.selectedCurve()), Each(0));
   }
 }
 
 TEST_F(ResponseGraphTest, UnknownFilterTypesChangeNothing) {
-  graph.SetFilterFrequency(HPF, HPF_CORNER);
-  graph.SetFilterFrequency(LPF, LPF_CORNER);
-  graph.SetBandGain(0, 3);
-  const std::vector<int> sum = Copy(graph.SumCurve());
+  graph.setFilterFrequency(HPF, HPF_CORNER);
+  graph.setFilterFrequency(LPF, LPF_CORNER);
+  graph.setBandGain(0, 3);
+  const std::vector<int> sum = Copy(graph.sumCurve());
   for (const int type : {-1, 0, 7, 14, 16, 19, 32, 33, 36, 37, 40}) {
     SCOPED_TRACE(testing::Message() << "SetFilterType(" << type << ")");
-    graph.SetFilterType(type);
-    EXPECT_EQ(graph.SelectedPoint(), BandPoint(0));
-    EXPECT_EQ(Copy(graph.SumCurve()), sum);
+    graph.setFilterType(type);
+    EXPECT_EQ(graph.selectedPoint(), BandPoint(0));
+    EXPECT_EQ(Copy(graph.sumCurve()), sum);
   }
 
-  graph.SetFilterType(21);
-  EXPECT_EQ(graph.SelectedPoint(), LPF);
-  EXPECT_NEAR(SelectedAt(LPF), Pixels(40 * std::log10(1 / std::sqrt(2.0))), 1);
-  EXPECT_NE(Copy(graph.SumCurve()), sum);
+  graph.setFilterType(21);
+  EXPECT_EQ(graph.selectedPoint(), LPF);
+  EXPECT_NEAR(selectedAt(LPF), pixels(40 * std::log10(1 / std::sqrt(2.0))), 1);
+  EXPECT_NE(Copy(graph.sumCurve()), sum);
 }
 
 TEST_F(ResponseGraphTest, SumAddsTheEnabledPoints) {
-  graph.SetFilterFrequency(HPF, 50);
-  graph.SetBandGain(0, 6);
-  graph.SetBandGain(3, -9);
+  graph.setFilterFrequency(HPF, 50);
+  graph.setBandGain(0, 6);
+  graph.setBandGain(3, -9);
   std::vector<int> responses[3];
-  graph.SetFilterFrequency(HPF, 50);
-  responses[0] = Copy(graph.SelectedCurve());
-  graph.SetBandType(0, 0);
-  responses[1] = Copy(graph.SelectedCurve());
-  graph.SetBandType(3, 0);
-  responses[2] = Copy(graph.SelectedCurve());
+  graph.setFilterFrequency(HPF, 50);
+  responses[0] = Copy(graph.selectedCurve());
+  graph.setBandType(0, 0);
+  responses[1] = Copy(graph.selectedCurve());
+  graph.setBandType(3, 0);
+  responses[2] = Copy(graph.selectedCurve());
 
-  const std::span<const int> sum = graph.SumCurve();
+  const std::span<const int> sum = graph.sumCurve();
   for (std::size_t i = 0; i < sum.size(); ++i) {
     // Each response is truncated on its own.
     ASSERT_NEAR(sum[i], responses[0][i] + responses[1][i] + responses[2][i], 2) << "column " << i;
   }
 
-  graph.SetPointEnabled(BandPoint(3), false);
-  for (std::size_t i = 0; i < sum.size(); ++i) ASSERT_NEAR(graph.SumCurve()[i], responses[0][i] + responses[1][i], 1) << "column " << i;
-  EXPECT_TRUE(graph.Caption().isEmpty());
+  graph.setPointEnabled(BandPoint(3), false);
+  for (std::size_t i = 0; i < sum.size(); ++i) ASSERT_NEAR(graph.sumCurve()[i], responses[0][i] + responses[1][i], 1) << "column " << i;
+  EXPECT_TRUE(graph.caption().isEmpty());
 }
 
 TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
   const struct {
     const char* name;
-    std::function<void(CVor_Scope&)> set;
-    std::function<double(const CVor_Scope&)> get;
+    std::function<void(ResponseGraph&)> set;
+    std::function<double(const ResponseGraph&)> get;
     double expected;
   } cases[] = {
-      {"band frequency below the axis", [](CVor_Scope& g) { g.SetBandFrequency(2, 5); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 10.5},
-      {"band frequency below the table", [](CVor_Scope& g) { g.SetBandFrequency(2, 19); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 19.7},
-      {"band frequency between entries", [](CVor_Scope& g) { g.SetBandFrequency(2, 1003); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 1020},
-      {"band frequency above the axis", [](CVor_Scope& g) { g.SetBandFrequency(2, 30000); }, [](const CVor_Scope& g) { return g.GetBandFrequency(2); }, 20600},
-      {"band Q below the table", [](CVor_Scope& g) { g.SetBandQ(2, 0.1); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 0.4},
-      {"band Q between entries", [](CVor_Scope& g) { g.SetBandQ(2, 1.27); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 1.3},
-      {"band Q above the table", [](CVor_Scope& g) { g.SetBandQ(2, 500); }, [](const CVor_Scope& g) { return g.GetBandQ(2); }, 128},
-      {"high-pass below the axis", [](CVor_Scope& g) { g.SetFilterFrequency(0, 5); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 19},
-      {"high-pass above its drag range", [](CVor_Scope& g) { g.SetFilterFrequency(0, 500); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 500},
-      {"high-pass unsnapped", [](CVor_Scope& g) { g.SetFilterFrequency(0, 100.55); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(0); }, 100.55},
-      {"low-pass below its drag range", [](CVor_Scope& g) { g.SetFilterFrequency(1, 100); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 100},
-      {"low-pass above the axis", [](CVor_Scope& g) { g.SetFilterFrequency(1, 30000); }, [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 20600},
+      {"band frequency below the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 5); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 10.5},
+      {"band frequency below the table", [](ResponseGraph& g) { g.setBandFrequency(2, 19); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 19.7},
+      {"band frequency between entries", [](ResponseGraph& g) { g.setBandFrequency(2, 1003); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 1020},
+      {"band frequency above the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 30000); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 20600},
+      {"band Q below the table", [](ResponseGraph& g) { g.setBandQ(2, 0.1); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 0.4},
+      {"band Q between entries", [](ResponseGraph& g) { g.setBandQ(2, 1.27); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 1.3},
+      {"band Q above the table", [](ResponseGraph& g) { g.setBandQ(2, 500); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 128},
+      {"high-pass below the axis", [](ResponseGraph& g) { g.setFilterFrequency(0, 5); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 19},
+      {"high-pass above its drag range", [](ResponseGraph& g) { g.setFilterFrequency(0, 500); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 500},
+      {"high-pass unsnapped", [](ResponseGraph& g) { g.setFilterFrequency(0, 100.55); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 100.55},
+      {"low-pass below its drag range", [](ResponseGraph& g) { g.setFilterFrequency(1, 100); }, [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 100},
+      {"low-pass above the axis", [](ResponseGraph& g) { g.setFilterFrequency(1, 30000); }, [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 20600},
       {"low-pass above a page's drag range",
-       [](CVor_Scope& g) {
+       [](ResponseGraph& g) {
          g.m_minFreq[1] = 19;
          g.m_maxFreq[1] = 303;
-         g.SetFilterFrequency(1, 1000);
+         g.setFilterFrequency(1, 1000);
        },
-       [](const CVor_Scope& g) { return g.GetFilterFrequency(1); }, 1000},
-      {"a third filter does not exist", [](CVor_Scope& g) { g.SetFilterFrequency(2, 100); },
-       [](const CVor_Scope& g) { return g.GetFilterFrequency(0) + g.GetFilterFrequency(2); }, 19},
-      {"a ninth band does not exist", [](CVor_Scope& g) { g.SetBandGain(BANDS, 6); }, [](const CVor_Scope& g) { return g.GetBandGain(BANDS); }, 0},
-      {"a negative band does not exist", [](CVor_Scope& g) { g.SetBandFrequency(-1, 500); }, [](const CVor_Scope& g) { return g.GetBandFrequency(-1); }, 0},
+       [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 1000},
+      {"a third filter does not exist", [](ResponseGraph& g) { g.setFilterFrequency(2, 100); },
+       [](const ResponseGraph& g) { return g.getFilterFrequency(0) + g.getFilterFrequency(2); }, 19},
+      {"a ninth band does not exist", [](ResponseGraph& g) { g.setBandGain(BANDS, 6); }, [](const ResponseGraph& g) { return g.getBandGain(BANDS); }, 0},
+      {"a negative band does not exist", [](ResponseGraph& g) { g.setBandFrequency(-1, 500); }, [](const ResponseGraph& g) { return g.getBandFrequency(-1); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CVor_Scope fresh(&parent, GRAPH_ID);
+    ResponseGraph fresh(&parent, GRAPH_ID);
     fresh.setGeometry(graph.geometry());
-    fresh.Init(BANDS);
+    fresh.init(BANDS);
     c.set(fresh);
     EXPECT_DOUBLE_EQ(c.get(fresh), c.expected);
   }
@@ -266,28 +266,28 @@ TEST_F(ResponseGraphTest, GainIsKeptOnTheBandStepsWithinTheAxis) {
   } cases[] = {{20, 12}, {12, 12}, {3.3, 3.2}, {0.2, 0.2}, {0, 0}, {-7.5, -7.4}, {-24, -24}, {-40, -24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetBandGain " << c.set);
-    graph.SetBandGain(4, c.set);
-    EXPECT_EQ(graph.SelectedPoint(), BandPoint(4));
-    EXPECT_DOUBLE_EQ(graph.GetBandGain(4), c.expected);
-    EXPECT_NEAR(graph.PointCentre(BandPoint(4)).y() - graph.ZeroDbY(), Pixels(c.expected), 1);
+    graph.setBandGain(4, c.set);
+    EXPECT_EQ(graph.selectedPoint(), BandPoint(4));
+    EXPECT_DOUBLE_EQ(graph.getBandGain(4), c.expected);
+    EXPECT_NEAR(graph.pointCentre(BandPoint(4)).y() - graph.zeroDbY(), pixels(c.expected), 1);
   }
 }
 
 TEST_F(ResponseGraphTest, DraggingABandPointSnapsItsFrequencyAndKeepsItInThePlot) {
-  const QPoint from = graph.PointCentre(BandPoint(2));
-  const QPoint to(from.x() + 37, graph.PlotRect().top() - 30);
-  Drag(from, to);
+  const QPoint from = graph.pointCentre(BandPoint(2));
+  const QPoint to(from.x() + 37, graph.plotRect().top() - 30);
+  drag(from, to);
 
-  ExpectAllSent({GRAPH_ID, 0, 2});
-  EXPECT_EQ(graph.SelectedPoint(), BandPoint(2));
-  const ScopeAxis axis = Axis();
-  const double expected = SnapFrequency(axis.Frequency(to.x() - graph.PlotRect().left()));
-  EXPECT_DOUBLE_EQ(graph.GetBandFrequency(2), expected);
+  expectAllSent({GRAPH_ID, 0, 2});
+  EXPECT_EQ(graph.selectedPoint(), BandPoint(2));
+  const ScopeAxis scale = axis();
+  const double expected = SnapFrequency(scale.frequency(to.x() - graph.plotRect().left()));
+  EXPECT_DOUBLE_EQ(graph.getBandFrequency(2), expected);
   // Released onto the place of its snapped frequency, at the top of the plot.
-  EXPECT_EQ(Column(BandPoint(2)), axis.Position(expected));
-  EXPECT_EQ(graph.PointCentre(BandPoint(2)).y(), graph.PlotRect().top());
-  EXPECT_NEAR(graph.GetBandGain(2), 12, PixelDb());
-  EXPECT_NEAR(SelectedAt(BandPoint(2)), Pixels(12), 1);
+  EXPECT_EQ(column(BandPoint(2)), scale.position(expected));
+  EXPECT_EQ(graph.pointCentre(BandPoint(2)).y(), graph.plotRect().top());
+  EXPECT_NEAR(graph.getBandGain(2), 12, pixelDb());
+  EXPECT_NEAR(selectedAt(BandPoint(2)), pixels(12), 1);
 }
 
 TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange) {
@@ -300,7 +300,7 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
   } cases[] = {{HPF, 50, 1, 19.3, 303}, {LPF, 8000, 2, 5990, 20600}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "point " << c.point);
-    graph.SetFilterFrequency(c.point, c.start);
+    graph.setFilterFrequency(c.point, c.start);
     // To either side of the window, up and down as well.
     const struct {
       int x;
@@ -308,14 +308,14 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
     } moves[] = {{-5, c.leftEnd}, {1080, c.rightEnd}};
     for (const auto& move : moves) {
       parent.notices.clear();
-      const QPoint from = graph.PointCentre(c.point);
+      const QPoint from = graph.pointCentre(c.point);
       Press(&graph, from);
       MoveTo(&graph, QPoint((from.x() + move.x) / 2, from.y() - 60));
       MoveTo(&graph, QPoint(move.x, from.y() + 60));
       Release(&graph, QPoint(move.x, from.y() + 60));
-      ExpectAllSent({GRAPH_ID, c.which, 0});
-      EXPECT_DOUBLE_EQ(graph.GetFilterFrequency(c.point), move.expected);
-      EXPECT_EQ(graph.PointCentre(c.point).y(), graph.ZeroDbY());
+      expectAllSent({GRAPH_ID, c.which, 0});
+      EXPECT_DOUBLE_EQ(graph.getFilterFrequency(c.point), move.expected);
+      EXPECT_EQ(graph.pointCentre(c.point).y(), graph.zeroDbY());
     }
   }
 }
@@ -338,57 +338,57 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    graph.SetBandQ(1, 1.4);
+    graph.setBandQ(1, 1.4);
     parent.notices.clear();
-    const QPoint point = graph.PointCentre(BandPoint(1));
+    const QPoint point = graph.pointCentre(BandPoint(1));
     // The arrows stand one pixel nearer for each step up the Q table, from 124 pixels at its start.
     const int offset = static_cast<int>(124 - start * 0.9900990099);
     const QPoint arrow = point + QPoint(c.right ? offset : -offset, 0);
-    Drag(arrow, arrow + QPoint(c.dx, 0));
+    drag(arrow, arrow + QPoint(c.dx, 0));
     if (c.dx == 0) {
       EXPECT_THAT(parent.notices, IsEmpty()) << "a click changes nothing";
     } else {
-      ExpectAllSent({GRAPH_ID, 0, 1});
+      expectAllSent({GRAPH_ID, 0, 1});
     }
-    EXPECT_DOUBLE_EQ(graph.GetBandQ(1), c.expected);
-    EXPECT_EQ(graph.PointCentre(BandPoint(1)), point);
+    EXPECT_DOUBLE_EQ(graph.getBandQ(1), c.expected);
+    EXPECT_EQ(graph.pointCentre(BandPoint(1)), point);
   }
 }
 
 TEST_F(ResponseGraphTest, PressOutsideEveryPointAndArrowChangesNothing) {
-  graph.SetBandGain(1, 3);
-  const QPoint point = graph.PointCentre(BandPoint(1));
-  Drag(point + QPoint(0, 40), point + QPoint(30, 80));
+  graph.setBandGain(1, 3);
+  const QPoint point = graph.pointCentre(BandPoint(1));
+  drag(point + QPoint(0, 40), point + QPoint(30, 80));
   EXPECT_THAT(parent.notices, IsEmpty());
-  EXPECT_EQ(graph.PointCentre(BandPoint(1)), point);
-  EXPECT_DOUBLE_EQ(graph.GetBandQ(1), 1.4);
+  EXPECT_EQ(graph.pointCentre(BandPoint(1)), point);
+  EXPECT_DOUBLE_EQ(graph.getBandQ(1), 1.4);
 }
 
 TEST_F(ResponseGraphTest, CaptionShowsTheSelectedPointsValues) {
   const struct {
     const char* name;
-    std::function<void(CVor_Scope&)> select;
+    std::function<void(ResponseGraph&)> select;
     const char* caption;
   } cases[] = {
-      {"high-pass off", [](CVor_Scope& g) { g.SetFilterFrequency(0, 19); }, "Q:1.50\nF:OFF"},
-      {"high-pass below 100 Hz", [](CVor_Scope& g) { g.SetFilterFrequency(0, 50); }, "Q:1.50\nF:50.0"},
-      {"high-pass from 100 Hz", [](CVor_Scope& g) { g.SetFilterFrequency(0, 150); }, "Q:1.50\nF:150"},
-      {"user high-pass", [](CVor_Scope& g) { g.SetFilterQ(0, 12); }, "Q:1.20\nF:150"},
-      {"low-pass at the end", [](CVor_Scope& g) { g.SetFilterFrequency(1, 20600); }, "Q:1.50\nF:20600"},
-      {"boosted band", [](CVor_Scope& g) { g.SetBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000"},
-      {"flat band", [](CVor_Scope& g) { g.SetBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000"},
-      {"band at the bottom", [](CVor_Scope& g) { g.SetBandGain(1, -24); }, "G:-24.0\nQ:1.40\nF:1000"},
-      {"band below the axis, high Q", [](CVor_Scope& g) { g.SetBandFrequency(1, 10.5); g.SetBandQ(1, 12); }, "G:-24.0\nQ:12.0\nF:10.5"},
+      {"high-pass off", [](ResponseGraph& g) { g.setFilterFrequency(0, 19); }, "Q:1.50\nF:OFF"},
+      {"high-pass below 100 Hz", [](ResponseGraph& g) { g.setFilterFrequency(0, 50); }, "Q:1.50\nF:50.0"},
+      {"high-pass from 100 Hz", [](ResponseGraph& g) { g.setFilterFrequency(0, 150); }, "Q:1.50\nF:150"},
+      {"user high-pass", [](ResponseGraph& g) { g.setFilterQ(0, 12); }, "Q:1.20\nF:150"},
+      {"low-pass at the end", [](ResponseGraph& g) { g.setFilterFrequency(1, 20600); }, "Q:1.50\nF:20600"},
+      {"boosted band", [](ResponseGraph& g) { g.setBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000"},
+      {"flat band", [](ResponseGraph& g) { g.setBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000"},
+      {"band at the bottom", [](ResponseGraph& g) { g.setBandGain(1, -24); }, "G:-24.0\nQ:1.40\nF:1000"},
+      {"band below the axis, high Q", [](ResponseGraph& g) { g.setBandFrequency(1, 10.5); g.setBandQ(1, 12); }, "G:-24.0\nQ:12.0\nF:10.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.select(graph);
-    EXPECT_EQ(graph.Caption(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(graph.caption(), QString::fromLatin1(c.caption));
   }
 }
 
 TEST_F(ResponseGraphTest, EqPassSignShowsWhileTheEqualiserIsOff) {
-  const QRect plot = graph.PlotRect();
+  const QRect plot = graph.plotRect();
   const QRect sign(plot.width() / 2 - 64, plot.bottom() + 1 - 70, 448, 64);
   const auto brightest = [&] {
     const QImage picture = Picture(graph);
@@ -398,24 +398,24 @@ TEST_F(ResponseGraphTest, EqPassSignShowsWhileTheEqualiserIsOff) {
     }
     return brightest;
   };
-  EXPECT_TRUE(graph.IsEqOn());
+  EXPECT_TRUE(graph.isEqOn());
   EXPECT_LT(brightest(), 100);
 
-  graph.SetEqOn(0);
-  EXPECT_FALSE(graph.IsEqOn());
+  graph.setEqOn(0);
+  EXPECT_FALSE(graph.isEqOn());
   EXPECT_GT(brightest(), 100);
 
-  graph.SetEqOn(1);
-  EXPECT_TRUE(graph.IsEqOn());
+  graph.setEqOn(1);
+  EXPECT_TRUE(graph.isEqOn());
   EXPECT_LT(brightest(), 100);
 }
 
 TEST_F(ResponseGraphTest, StillGraphShowsAChangeAtItsNextPicture) {
   const QImage before = Picture(graph);
-  const QPoint was = graph.PointCentre(BandPoint(4));
-  graph.SetBandGain(4, 9);
-  const QPoint is = graph.PointCentre(BandPoint(4));
-  EXPECT_NEAR(graph.GetBandGain(4), 9, PixelDb());
+  const QPoint was = graph.pointCentre(BandPoint(4));
+  graph.setBandGain(4, 9);
+  const QPoint is = graph.pointCentre(BandPoint(4));
+  EXPECT_NEAR(graph.getBandGain(4), 9, pixelDb());
   EXPECT_LT(is.y(), was.y());
 
   const QImage after = Picture(graph);
@@ -428,66 +428,66 @@ TEST_F(ResponseGraphTest, StillGraphShowsAChangeAtItsNextPicture) {
 // Graphs stroke their curves on one shared layer: a larger graph drawn in between leaves nothing
 // of its curves in the next picture of a smaller one.
 TEST_F(ResponseGraphTest, PictureIsTheSameAfterALargerGraphWasDrawn) {
-  graph.SetBandGain(2, -20);
+  graph.setBandGain(2, -20);
   const QImage alone = Picture(graph);
 
-  CVor_Scope larger(&parent, GRAPH_ID + 1);
+  ResponseGraph larger(&parent, GRAPH_ID + 1);
   larger.setGeometry(0, 0, 1980, 600);
-  larger.Init(BANDS);
-  larger.SetAnimation(0);
+  larger.init(BANDS);
+  larger.setAnimation(0);
   for (int band = 0; band < BANDS; ++band) {
-    larger.SetBandFrequency(band, BAND_FREQUENCIES[band]);
-    larger.SetBandGain(band, band % 2 == 0 ? 12 : -24);
+    larger.setBandFrequency(band, BAND_FREQUENCIES[band]);
+    larger.setBandGain(band, band % 2 == 0 ? 12 : -24);
   }
   Picture(larger);
 
-  graph.SetEqOn(1);  // recomposed
+  graph.setEqOn(1);  // recomposed
   EXPECT_EQ(Picture(graph), alone);
 }
 
 TEST_F(ResponseGraphTest, AnimationPulsesTheSelectedPointAndSelectsTheFirstBand) {
-  graph.SetAnimation(1);
-  EXPECT_EQ(graph.SelectedPoint(), BandPoint(0));
-  const QRect sprite(graph.PointCentre(BandPoint(0)) - QPoint(12, 12), QSize(24, 24));
+  graph.setAnimation(1);
+  EXPECT_EQ(graph.selectedPoint(), BandPoint(0));
+  const QRect sprite(graph.pointCentre(BandPoint(0)) - QPoint(12, 12), QSize(24, 24));
   const QImage first = Picture(graph).copy(sprite);
   for (int wait = 0; wait < 50 && Picture(graph).copy(sprite) == first; ++wait) QTest::qWait(100);
   EXPECT_NE(Picture(graph).copy(sprite), first);
 
-  graph.SetAnimation(0);
+  graph.setAnimation(0);
   const QImage still = Picture(graph);
   QTest::qWait(350);
   EXPECT_EQ(Picture(graph), still);
 }
 
 TEST_F(ResponseGraphTest, ResizingScalesThePointsAndTheResponses) {
-  graph.SetBandGain(1, 6);
-  const QRect plot = graph.PlotRect();
-  const QPoint point = graph.PointCentre(BandPoint(1)) - QPoint(plot.left(), graph.ZeroDbY());
+  graph.setBandGain(1, 6);
+  const QRect plot = graph.plotRect();
+  const QPoint point = graph.pointCentre(BandPoint(1)) - QPoint(plot.left(), graph.zeroDbY());
 
   graph.resize(1980, 600);
   Picture(graph);
-  const QRect larger = graph.PlotRect();
-  const QPoint scaled = graph.PointCentre(BandPoint(1)) - QPoint(larger.left(), graph.ZeroDbY());
+  const QRect larger = graph.plotRect();
+  const QPoint scaled = graph.pointCentre(BandPoint(1)) - QPoint(larger.left(), graph.zeroDbY());
   EXPECT_NEAR(scaled.x(), point.x() * larger.width() / plot.width(), 1);
   EXPECT_NEAR(scaled.y(), point.y() * larger.height() / plot.height(), 1);
-  ASSERT_EQ(graph.SumCurve().size(), static_cast<std::size_t>(larger.width()));
-  EXPECT_NEAR(SelectedAt(BandPoint(1)), Pixels(6), 2);
+  ASSERT_EQ(graph.sumCurve().size(), static_cast<std::size_t>(larger.width()));
+  EXPECT_NEAR(selectedAt(BandPoint(1)), pixels(6), 2);
 }
 
 TEST_F(ResponseGraphTest, GraphWithoutPointsIgnoresEverything) {
-  CVor_Scope bare(&parent, GRAPH_ID);
+  ResponseGraph bare(&parent, GRAPH_ID);
   bare.setGeometry(graph.geometry());
-  bare.SetBandGain(0, 6);
-  bare.SetFilterFrequency(0, 100);
-  bare.SetFilterType(8);
-  bare.SetFilterQ(2, 20);
-  bare.SetAnimation(1);
-  bare.Recompute(0);
-  EXPECT_EQ(bare.GetBandGain(0), 0);
-  EXPECT_EQ(bare.GetFilterFrequency(0), 0);
-  EXPECT_TRUE(bare.Caption().isEmpty());
+  bare.setBandGain(0, 6);
+  bare.setFilterFrequency(0, 100);
+  bare.setFilterType(8);
+  bare.setFilterQ(2, 20);
+  bare.setAnimation(1);
+  bare.recompute(0);
+  EXPECT_EQ(bare.getBandGain(0), 0);
+  EXPECT_EQ(bare.getFilterFrequency(0), 0);
+  EXPECT_TRUE(bare.caption().isEmpty());
   EXPECT_FALSE(Picture(bare).isNull());
-  bare.SetAnimation(0);
+  bare.setAnimation(0);
 }
 
 TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDistanceFromThePointer) {
@@ -508,26 +508,26 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    graph.SetBandFrequency(1, 1000);
-    graph.SetBandGain(1, 6.4);
+    graph.setBandFrequency(1, 1000);
+    graph.setBandGain(1, 6.4);
     Picture(graph);
     parent.notices.clear();
-    const QPoint centre = graph.PointCentre(BandPoint(1));
-    const int column = Column(BandPoint(1));
+    const QPoint centre = graph.pointCentre(BandPoint(1));
+    const int grabbedColumn = column(BandPoint(1));
     const QPoint from = centre + c.grabbed;
     Press(&graph, from);
-    EXPECT_EQ(graph.SelectedPoint(), BandPoint(1));
+    EXPECT_EQ(graph.selectedPoint(), BandPoint(1));
     if (c.moved != QPoint()) MoveTo(&graph, from + c.moved);
     Release(&graph, from + c.moved);
 
-    const double expectedGain = c.moved.y() == 0 ? 6.4 : 6.4 - c.moved.y() * 36.0 / graph.PlotRect().height();
-    const double expectedFrequency = c.moved.x() == 0 ? 1000 : SnapFrequency(Axis().Frequency(column + c.moved.x()));
-    EXPECT_NEAR(graph.GetBandGain(1), expectedGain, 0.25);
-    EXPECT_EQ(graph.GetBandFrequency(1), expectedFrequency);
-    if (c.moved.x() != 0) EXPECT_NEAR(graph.PointCentre(BandPoint(1)).x(), centre.x() + c.moved.x(), 2) << "released onto its snapped frequency";
-    EXPECT_NEAR(graph.PointCentre(BandPoint(1)).y(), centre.y() + c.moved.y(), 1);
+    const double expectedGain = c.moved.y() == 0 ? 6.4 : 6.4 - c.moved.y() * 36.0 / graph.plotRect().height();
+    const double expectedFrequency = c.moved.x() == 0 ? 1000 : SnapFrequency(axis().frequency(grabbedColumn + c.moved.x()));
+    EXPECT_NEAR(graph.getBandGain(1), expectedGain, 0.25);
+    EXPECT_EQ(graph.getBandFrequency(1), expectedFrequency);
+    if (c.moved.x() != 0) EXPECT_NEAR(graph.pointCentre(BandPoint(1)).x(), centre.x() + c.moved.x(), 2) << "released onto its snapped frequency";
+    EXPECT_NEAR(graph.pointCentre(BandPoint(1)).y(), centre.y() + c.moved.y(), 1);
     if (c.changes) {
-      ExpectAllSent({GRAPH_ID, 0, 1});
+      expectAllSent({GRAPH_ID, 0, 1});
     } else {
       EXPECT_THAT(parent.notices, IsEmpty());
     }
@@ -535,30 +535,30 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
 }
 
 TEST_F(ResponseGraphTest, PointMovedAwayAndBackHasItsValuesAgain) {
-  graph.SetBandFrequency(1, 1003);
-  graph.SetBandGain(1, 6.4);
-  const QPoint from = graph.PointCentre(BandPoint(1)) + QPoint(2, 3);
+  graph.setBandFrequency(1, 1003);
+  graph.setBandGain(1, 6.4);
+  const QPoint from = graph.pointCentre(BandPoint(1)) + QPoint(2, 3);
   Press(&graph, from);
   MoveTo(&graph, from + QPoint(17, -23));
   EXPECT_THAT(parent.notices, Not(IsEmpty()));
   MoveTo(&graph, from);
   Release(&graph, from);
-  EXPECT_EQ(graph.GetBandFrequency(1), 1020);
-  EXPECT_EQ(graph.GetBandGain(1), 6.4);
+  EXPECT_EQ(graph.getBandFrequency(1), 1020);
+  EXPECT_EQ(graph.getBandGain(1), 6.4);
 }
 
 TEST_F(ResponseGraphTest, ShelfPointStopsAtZeroDb) {
   for (const int type : {BAND_HIGH_SHELF, BAND_LOW_SHELF}) {
     SCOPED_TRACE(testing::Message() << "band type " << type);
-    graph.SetBandType(1, BAND_TYPE_PEAKING);
-    graph.SetBandGain(1, 6);
-    graph.SetBandType(1, type);
-    EXPECT_EQ(graph.GetBandGain(1), 0) << "a shelf read back shows no boost";
-    graph.SetBandGain(1, -3);
-    const QPoint from = graph.PointCentre(BandPoint(1));
-    Drag(from, from - QPoint(0, 150));
-    EXPECT_EQ(graph.GetBandGain(1), 0);
-    EXPECT_EQ(graph.PointCentre(BandPoint(1)).y(), graph.ZeroDbY());
+    graph.setBandType(1, BAND_TYPE_PEAKING);
+    graph.setBandGain(1, 6);
+    graph.setBandType(1, type);
+    EXPECT_EQ(graph.getBandGain(1), 0) << "a shelf read back shows no boost";
+    graph.setBandGain(1, -3);
+    const QPoint from = graph.pointCentre(BandPoint(1));
+    drag(from, from - QPoint(0, 150));
+    EXPECT_EQ(graph.getBandGain(1), 0);
+    EXPECT_EQ(graph.pointCentre(BandPoint(1)).y(), graph.zeroDbY());
   }
 }
 
@@ -566,21 +566,21 @@ TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt
   // The subwoofer page's low-pass point: dragged within 19 .. 303 Hz.
   graph.m_minFreq[LPF] = 19;
   graph.m_maxFreq[LPF] = 303;
-  graph.SetFilterFrequency(LPF, 20600);
-  EXPECT_EQ(graph.GetFilterFrequency(LPF), 20600);
-  EXPECT_EQ(graph.PointCentre(LPF).x(), graph.PlotRect().left() + graph.PlotRect().width());
-  EXPECT_THAT(graph.SelectedCurve(), Each(0)) << "no roll-off";
-  EXPECT_EQ(graph.Caption(), "Q:1.50\nF:20600");
+  graph.setFilterFrequency(LPF, 20600);
+  EXPECT_EQ(graph.getFilterFrequency(LPF), 20600);
+  EXPECT_EQ(graph.pointCentre(LPF).x(), graph.plotRect().left() + graph.plotRect().width());
+  EXPECT_THAT(graph.selectedCurve(), Each(0)) << "no roll-off";
+  EXPECT_EQ(graph.caption(), "Q:1.50\nF:20600");
 
-  const QPoint corner = graph.PointCentre(LPF);
+  const QPoint corner = graph.pointCentre(LPF);
   Click(&graph, corner);
-  EXPECT_EQ(graph.SelectedPoint(), LPF);
-  EXPECT_EQ(graph.GetFilterFrequency(LPF), 20600);
+  EXPECT_EQ(graph.selectedPoint(), LPF);
+  EXPECT_EQ(graph.getFilterFrequency(LPF), 20600);
   EXPECT_THAT(parent.notices, IsEmpty()) << "grabbing it changes nothing";
 
-  Drag(corner, corner - QPoint(10, 0));
-  ExpectAllSent({GRAPH_ID, 2, 0});
-  EXPECT_EQ(graph.GetFilterFrequency(LPF), 303) << "the first move brings it into its range";
+  drag(corner, corner - QPoint(10, 0));
+  expectAllSent({GRAPH_ID, 2, 0});
+  EXPECT_EQ(graph.getFilterFrequency(LPF), 303) << "the first move brings it into its range";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(PortSelection, MakesThePortNamed) {
     std::string error;
     const auto port = MakeHidPort(c.device, error);
     ASSERT_NE(port, nullptr) << error;
-    EXPECT_EQ(port->LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), c.lockName);
+    EXPECT_EQ(port->lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), c.lockName);
     EXPECT_EQ(error, "");
   }
 }
@@ -33,7 +33,7 @@ TEST(PortSelection, SimIsAUnitInThisProcess) {
   std::string error;
   const auto port = MakeHidPort("sim", error);
   ASSERT_NE(port, nullptr) << error;
-  const OpenResult opened = port->Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  const OpenResult opened = port->open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   EXPECT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
   EXPECT_NE(opened.connection, nullptr);
 }

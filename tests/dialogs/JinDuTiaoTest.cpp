@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/JinDuTiao.h"
+#include "app/dialogs/ProgressDialog.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ class ProgressDrawing : public testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressDrawing, DrawsBarAndPercentage) {
   const ProgressCase& c = GetParam();
-  CJinDuTiao progress;
-  progress.SetRange(c.range);
-  progress.SetProgressText(READ_CAPTION, c.position, {});
-  EXPECT_EQ(progress.BarWidth(), c.barWidth);
-  EXPECT_EQ(progress.CaptionText(), c.caption);
+  ProgressDialog progress;
+  progress.setRange(c.range);
+  progress.setProgressText(READ_CAPTION, c.position, {});
+  EXPECT_EQ(progress.barWidth(), c.barWidth);
+  EXPECT_EQ(progress.captionText(), c.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ProgressDrawing,
@@ -46,12 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Positions, ProgressDrawing,
                                          ProgressCase{10'000'000, 10'000'000, 516, "读取设备参数:  100 %"}));
 
 TEST(ProgressWindow, IsAFramelessTranslucentTopmostWindowWithRoundedCorners) {
-  CJinDuTiao progress;
+  ProgressDialog progress;
   EXPECT_EQ(progress.size(), QSize(541, 161));
   EXPECT_TRUE(progress.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
   EXPECT_NEAR(progress.windowOpacity(), 220 / 255.0, 0.01);
 
-  progress.ShowProgress();
+  progress.showProgress();
   const QRegion mask = progress.mask();
   for (const QPoint corner : {QPoint(0, 0), QPoint(540, 0), QPoint(0, 160), QPoint(540, 160)}) EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
   for (const QPoint inside : {QPoint(270, 80), QPoint(270, 0), QPoint(0, 80), QPoint(540, 80), QPoint(270, 160)}) EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
@@ -72,14 +72,14 @@ std::vector<bool> RedRows(const QImage& image) {
 bool AnyIn(const std::vector<bool>& rows, int from, int to) { return std::any_of(rows.begin() + from, rows.begin() + to, [](bool red) { return red; }); }
 
 TEST(ProgressWindow, DrawsTheCaptionBelowAndTheSecondTextInTheTopBand) {
-  CJinDuTiao progress;
-  progress.SetRange(10);
-  progress.SetProgressText(READ_CAPTION, 5, {});
+  ProgressDialog progress;
+  progress.setRange(10);
+  progress.setProgressText(READ_CAPTION, 5, {});
   std::vector<bool> rows = RedRows(progress.grab().toImage());
   EXPECT_TRUE(AnyIn(rows, 90, 161));
   EXPECT_FALSE(AnyIn(rows, 0, 90));
 
-  progress.SetProgressText({}, 5, "Onling_Update");
+  progress.setProgressText({}, 5, "Onling_Update");
   rows = RedRows(progress.grab().toImage());
   EXPECT_TRUE(AnyIn(rows, 0, 30));
   EXPECT_FALSE(AnyIn(rows, 30, 161));
@@ -89,40 +89,40 @@ TEST(ProgressWindow, CentresItselfOverItsOwner) {
   QWidget owner;
   owner.setGeometry(200, 150, 900, 700);
   owner.show();
-  CJinDuTiao progress(&owner);
-  progress.SetProgressPos(0);
+  ProgressDialog progress(&owner);
+  progress.setProgressPos(0);
   const QPoint offset = progress.frameGeometry().center() - owner.frameGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 2);
 }
 
 TEST(ProgressWindow, HiddenFlagFollowsShowHideAndClose) {
-  CJinDuTiao progress;
-  EXPECT_TRUE(progress.IsHidden());
+  ProgressDialog progress;
+  EXPECT_TRUE(progress.isProgressHidden());
 
-  progress.ShowProgress();
-  EXPECT_FALSE(progress.IsHidden());
+  progress.showProgress();
+  EXPECT_FALSE(progress.isProgressHidden());
   EXPECT_TRUE(progress.isVisible());
 
-  progress.HideProgress();
-  EXPECT_TRUE(progress.IsHidden());
+  progress.hideProgress();
+  EXPECT_TRUE(progress.isProgressHidden());
   EXPECT_FALSE(progress.isVisible());
 }
 
 TEST(ProgressWindow, CloseResetsAndHides) {
-  CJinDuTiao progress;
-  progress.SetRange(4);
-  progress.ShowProgress();
-  progress.SetProgressText(READ_CAPTION, 4, "second");
-  ASSERT_EQ(progress.BarWidth(), 516);
+  ProgressDialog progress;
+  progress.setRange(4);
+  progress.showProgress();
+  progress.setProgressText(READ_CAPTION, 4, "second");
+  ASSERT_EQ(progress.barWidth(), 516);
 
   EXPECT_TRUE(progress.close());
-  EXPECT_TRUE(progress.IsHidden());
+  EXPECT_TRUE(progress.isProgressHidden());
   EXPECT_FALSE(progress.isVisible());
-  EXPECT_EQ(progress.CaptionText(), "");
-  EXPECT_EQ(progress.BarWidth(), 27);
+  EXPECT_EQ(progress.captionText(), "");
+  EXPECT_EQ(progress.barWidth(), 27);
 
   // The second text is gone too: nothing red is drawn anywhere.
-  progress.SetProgressPos(0);
+  progress.setProgressPos(0);
   const std::vector<bool> rows = RedRows(progress.grab().toImage());
   EXPECT_FALSE(AnyIn(rows, 0, 161));
 }

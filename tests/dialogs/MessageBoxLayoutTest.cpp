@@ -24,9 +24,9 @@ struct LayoutCase {
   const char* text;
   int lineHeight;
   bool twoButtons;
-  GdiRect textRect;
-  GdiRect button1;
-  GdiRect button2;
+  EdgeRect textRect;
+  EdgeRect button1;
+  EdgeRect button2;
   QSize window;
 };
 

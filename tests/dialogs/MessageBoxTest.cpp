@@ -17,9 +17,9 @@
 namespace {
 
 // Runs act on the message box once it is up as the modal window, on the UI thread.
-void WhenBoxIsUp(std::function<void(CMessageBox&)> act) {
+void WhenBoxIsUp(std::function<void(MessageBox&)> act) {
   QTimer::singleShot(1, [act] {
-    if (auto* box = dynamic_cast<CMessageBox*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
+    if (auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
       act(*box);
     } else {
       WhenBoxIsUp(act);
@@ -59,9 +59,9 @@ TEST_P(ButtonPress, ShowsCaptionsInTheLanguageAndReturnsTheButtonPressed) {
   const ButtonCase& c = GetParam();
   InLanguage language(c.language);
   Seen seen;
-  WhenBoxIsUp([&](CMessageBox& box) {
-    seen = {box.Button1()->text(), box.Button2()->text(), box.Button2()->isVisible(), box.windowTitle()};
-    QTest::mouseClick(c.pressFirst ? box.Button1() : box.Button2(), Qt::LeftButton);
+  WhenBoxIsUp([&](MessageBox& box) {
+    seen = {box.button1()->text(), box.button2()->text(), box.button2()->isVisible(), box.windowTitle()};
+    QTest::mouseClick(c.pressFirst ? box.button1() : box.button2(), Qt::LeftButton);
   });
   EXPECT_EQ(ShowMessageBox("Whether delete files!", "", c.kind), c.result);
   EXPECT_EQ(seen.caption1, QString::fromUtf8(c.caption1));
@@ -98,7 +98,7 @@ class Dismiss : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(Dismiss, CountsAsButtonTwoWhenThereAreTwoElseAsButtonOne) {
   const DismissCase& c = GetParam();
-  WhenBoxIsUp([&](CMessageBox& box) {
+  WhenBoxIsUp([&](MessageBox& box) {
     if (c.how == Dismissal::Escape) {
       QTest::keyClick(&box, Qt::Key_Escape);
     } else {
@@ -116,48 +116,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Dismiss,
                                          DismissCase{MB_KIND_OK_CANCEL, Dismissal::CloseButton, MB_RESULT_CANCEL}));
 
 TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
-  CMessageBox box("Tip text!!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Tip text!!", "", MB_KIND_OK, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
   const int right = 10 + h + 170;
-  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, right, h + 60}));
+  EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, right, h + 60}));
   EXPECT_EQ(box.size(), QSize(205, h + 150));
-  EXPECT_EQ(box.Button1()->geometry(), QRect(right - 90, h + 75, 85, 30));
-  EXPECT_EQ(box.Button1()->text(), "OK");
-  EXPECT_TRUE(box.Button2()->isHidden());
+  EXPECT_EQ(box.button1()->geometry(), QRect(right - 90, h + 75, 85, 30));
+  EXPECT_EQ(box.button1()->text(), "OK");
+  EXPECT_TRUE(box.button2()->isHidden());
 }
 
 TEST(MessageBox, MeasuresWithTheTwelvePixelSongTiFont) {
-  CMessageBox box("Tip!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Tip!", "", MB_KIND_OK, LANG_ENGLISH);
   EXPECT_EQ(box.font().family(), QString::fromUtf8("宋体"));
   EXPECT_EQ(box.font().pixelSize(), 12);
-  EXPECT_EQ(box.Button1()->font().pixelSize(), 12);
+  EXPECT_EQ(box.button1()->font().pixelSize(), 12);
 }
 
 TEST(MessageBox, TwoLineFeedsMeasureAsThreeLines) {
-  CMessageBox box("File already exists!\n Whether or not covered!\nLast", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  MessageBox box("File already exists!\n Whether or not covered!\nLast", "", MB_KIND_YES_NO, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
   const int right = 10 + h + 200;
-  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, right, 3 * h + 60}));
+  EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, right, 3 * h + 60}));
   EXPECT_EQ(box.size(), QSize(235, 3 * h + 150));
-  EXPECT_EQ(box.Button1()->geometry(), QRect(right - 185, 3 * h + 75, 85, 30));
-  EXPECT_EQ(box.Button2()->geometry(), QRect(right - 90, 3 * h + 75, 85, 30));
+  EXPECT_EQ(box.button1()->geometry(), QRect(right - 185, 3 * h + 75, 85, 30));
+  EXPECT_EQ(box.button2()->geometry(), QRect(right - 90, 3 * h + 75, 85, 30));
 }
 
 TEST(MessageBox, CarriageReturnLineFeedIsOneLineBreak) {
-  CMessageBox box("Update failed!\r\nPlease run the software as an administrator!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Update failed!\r\nPlease run the software as an administrator!", "", MB_KIND_OK, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
-  EXPECT_EQ(box.TextRect(), (GdiRect{10, 30, 10 + h + (h / 2) * 44, 2 * h + 60}));
+  EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, 10 + h + (h / 2) * 44, 2 * h + 60}));
 }
 
 TEST(MessageBox, TitleIsRm3UnlessGiven) {
-  EXPECT_EQ(CMessageBox("Tip!", "", MB_KIND_OK, LANG_ENGLISH).windowTitle(), "RM3");
-  EXPECT_EQ(CMessageBox("Tip!", QString::fromUtf8("提示!"), MB_KIND_OK, LANG_SIMPLIFIED).windowTitle(), QString::fromUtf8("提示!"));
+  EXPECT_EQ(MessageBox("Tip!", "", MB_KIND_OK, LANG_ENGLISH).windowTitle(), "RM3");
+  EXPECT_EQ(MessageBox("Tip!", QString::fromUtf8("提示!"), MB_KIND_OK, LANG_SIMPLIFIED).windowTitle(), QString::fromUtf8("提示!"));
 }
 
 TEST(MessageBox, PaintsItsTextOnWhite) {
-  CMessageBox box("Whether to exit the program!", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  MessageBox box("Whether to exit the program!", "", MB_KIND_YES_NO, LANG_ENGLISH);
   const QImage image = box.grab().toImage();
-  const GdiRect text = box.TextRect();
+  const EdgeRect text = box.textRect();
   EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(2, text.bottom - 1), QColor(Qt::white));
   EXPECT_NE(image.pixelColor(2, text.bottom + 5), QColor(Qt::white));
@@ -176,10 +176,10 @@ TEST(MessageBox, CentresOnTheActiveWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
   QPoint offset;
   const QWidget* boxParent = nullptr;
-  WhenBoxIsUp([&](CMessageBox& box) {
+  WhenBoxIsUp([&](MessageBox& box) {
     boxParent = box.parentWidget();
     offset = box.frameGeometry().center() - parent.frameGeometry().center();
-    QTest::mouseClick(box.Button1(), Qt::LeftButton);
+    QTest::mouseClick(box.button1(), Qt::LeftButton);
   });
   ShowMessageBox("Save successfully!", "", MB_KIND_OK);
   EXPECT_EQ(boxParent, &parent);
@@ -190,10 +190,10 @@ TEST(MessageBox, AskedFromAnotherThreadIsShownByTheUiThread) {
   InLanguage language(LANG_ENGLISH);
   const QThread* boxThread = nullptr;
   const QThread* clickThread = nullptr;
-  WhenBoxIsUp([&](CMessageBox& box) {
+  WhenBoxIsUp([&](MessageBox& box) {
     boxThread = box.thread();
     clickThread = QThread::currentThread();
-    QTest::mouseClick(box.Button2(), Qt::LeftButton);
+    QTest::mouseClick(box.button2(), Qt::LeftButton);
   });
 
   std::atomic<bool> answered{false};

@@ -98,7 +98,7 @@ TEST(FilterSnap, RefusesValuesBeyondTheUnitsRangeUnlessClipping) {
 TEST(EqualiserChannels, WriteTheBandIdsOfTheirPages) {
   const EqualiserChannel* front = equaliserChannelNamed("Front");
   ASSERT_NE(front, nullptr);
-  EXPECT_EQ(front->bandIds(3, BAND_GAIN), (std::vector<int>{param::FRONT_LEFT.Band(3, BAND_GAIN), param::FRONT_RIGHT.Band(3, BAND_GAIN)}));
+  EXPECT_EQ(front->bandIds(3, BAND_GAIN), (std::vector<int>{param::FRONT_LEFT.band(3, BAND_GAIN), param::FRONT_RIGHT.band(3, BAND_GAIN)}));
   EXPECT_EQ(equaliserChannelNamed("mic")->bandCount, param::MIC_BANDS);
   EXPECT_EQ(equaliserChannelNamed("mic")->blocks.size(), 2u);
   EXPECT_EQ(equaliserChannelNamed("echo")->bandCount, param::EFFECT_BANDS);
@@ -222,7 +222,7 @@ TEST(FilterExport, ImportingAnExportGivesTheSameCodes) {
   for (int band = 0; band < 8; ++band) {
     for (int field = 0; field < 4; ++field) {
       const int id = front.bandIds(band, field).front();
-      EXPECT_TRUE(DescriptionOf(id).range.Contains(bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << "a code of the band cell's: " << id;
+      EXPECT_TRUE(DescriptionOf(id).range.contains(bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << "a code of the band cell's: " << id;
     }
   }
 }

@@ -37,42 +37,42 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 
 void WritePreset(const fs::path& path, const PresetValues& values) {
   PresetFileWriter writer(path);
-  ASSERT_TRUE(writer.Open());
-  ASSERT_TRUE(writer.Commit(values));
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.commit(values));
 }
 
 class ConfirmedJobs : public LinkOnSimUnit {
  protected:
-  void StartLoaded(const SimFaults& faults = {}) {
-    Start(faults);
-    ASSERT_TRUE(WaitForLoads(1, 60s));
+  void startLoaded(const SimFaults& faults = {}) {
+    start(faults);
+    ASSERT_TRUE(waitForLoads(1, 60s));
     ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
-  PresetValues UnitValues() const {
-    const UnitMemory memory = unit->Memory();
+  PresetValues unitValues() const {
+    const UnitMemory memory = unit->memory();
     PresetValues values{};
     std::copy(memory.current.begin(), memory.current.end(), values.begin());
     return values;
   }
 
-  std::pair<std::uint32_t, bool> LastJob() { return listener.FinishedJobs().back(); }
+  std::pair<std::uint32_t, bool> lastJob() { return listener.finishedJobs().back(); }
 };
 
 // Edits made one at a time, at random moments of the worker's passes, each reach the unit.
 TEST_F(ConfirmedJobs, EditsAtRandomMomentsAllReachTheUnit) {
-  StartLoaded();
+  startLoaded();
   std::mt19937 random(5);
   std::map<ParamId, std::int32_t> edits;
   for (int edit = 0; edit < 60; ++edit) {
     const ParamId id = static_cast<ParamId>(random() % 1200);
     const std::int32_t value = static_cast<std::int32_t>(random() % 1000);
-    link.SetParam(id, value);
+    link.setParam(id, value);
     edits[id] = value;
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 120));
   }
   ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
-  const UnitMemory memory = unit->Memory();
+  const UnitMemory memory = unit->memory();
   for (const auto& [id, value] : edits) EXPECT_EQ(memory.current[static_cast<std::size_t>(id)], value) << id;
 }
 
@@ -86,20 +86,20 @@ class SaveWithTheUnitGone : public ConfirmedJobs, public testing::WithParamInter
 // A save whose unit goes away during its read fails, says how many values are missing, and leaves
 // the old file byte for byte, with nothing else in its folder.
 TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
-  StartLoaded();
-  const fs::path path = files.Path() / "v.vor";
+  startLoaded();
+  const fs::path path = files.path() / "v.vor";
   std::ofstream(path, std::ios::binary) << "the user's own file";
-  std::ofstream(files.Path() / "v.vor.part", std::ios::binary) << "another file of the user's";
+  std::ofstream(files.path() / "v.vor.part", std::ios::binary) << "another file of the user's";
   const auto before = ReadBytes(path);
-  unit->SetFaults(GetParam().faults);
-  link.QueuePresetSave(path.string());
-  ASSERT_TRUE(WaitForJob(120s));
-  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
-  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 0);
-  EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  unit->setFaults(GetParam().faults);
+  link.queuePresetSave(path.string());
+  ASSERT_TRUE(waitForJob(120s));
+  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
+  EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 0);
+  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
   EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_EQ(ReadBytes(files.Path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
-  EXPECT_EQ(FilesIn(files.Path()), (std::vector<fs::path>{"v.vor", "v.vor.part"})) << "no temporary file is left";
+  EXPECT_EQ(ReadBytes(files.path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+  EXPECT_EQ(FilesIn(files.path()), (std::vector<fs::path>{"v.vor", "v.vor.part"})) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmedJobs, SaveWithTheUnitGone,
@@ -107,95 +107,95 @@ INSTANTIATE_TEST_SUITE_P(ConfirmedJobs, SaveWithTheUnitGone,
                          [](const testing::TestParamInfo<LostUnitCase>& info) { return info.param.name; });
 
 TEST_F(ConfirmedJobs, CompleteSaveReplacesTheFileWithTheUnitsValuesButNoPassword) {
-  StartLoaded();
+  startLoaded();
   for (const auto& [id, value] : {std::pair{param::KEYBOARD_PASSWORD, 0x1234}, {param::KEYBOARD_LOCK, 1}, {PARAM_SYSTEM_PASSWORD_A, 0x12}, {PARAM_SYSTEM_PASSWORD_B, 0x3456}, {param::USER_LEVEL, 1}}) {
-    ASSERT_TRUE(unit->ChangeValue(id, static_cast<std::uint16_t>(value)));
+    ASSERT_TRUE(unit->changeValue(id, static_cast<std::uint16_t>(value)));
   }
-  const fs::path path = files.Path() / "v.vor";
+  const fs::path path = files.path() / "v.vor";
   std::ofstream(path, std::ios::binary) << "old";
-  link.QueuePresetSave(path.string());
-  ASSERT_TRUE(WaitForJob(60s));
-  ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
+  link.queuePresetSave(path.string());
+  ASSERT_TRUE(waitForJob(60s));
+  ASSERT_EQ(lastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
   const PresetReadResult saved = ReadPresetFile(path);
   ASSERT_EQ(saved.error, PresetReadError::None);
-  PresetValues expected = UnitValues();
+  PresetValues expected = unitValues();
   for (const int id : {param::KEYBOARD_PASSWORD, PARAM_SYSTEM_PASSWORD_A, PARAM_SYSTEM_PASSWORD_B}) expected[static_cast<std::size_t>(id)] = 0;
   EXPECT_EQ(saved.values, expected);
   EXPECT_EQ(saved.values[param::KEYBOARD_LOCK], 1) << "the lock and the user level are settings of the file";
-  EXPECT_EQ(FilesIn(files.Path()), std::vector<fs::path>{"v.vor"});
+  EXPECT_EQ(FilesIn(files.path()), std::vector<fs::path>{"v.vor"});
 }
 
 // A load gives nobody rights: the keyboard password, its lock, the system password and the user
 // level stay as the unit has them, whatever the file holds.
 TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
-  StartLoaded();
-  const PresetValues unitBefore = UnitValues();
+  startLoaded();
+  const PresetValues unitBefore = unitValues();
   PresetValues preset = unitBefore;
   preset[100] = unitBefore[100] == 1 ? 0 : 1;
   for (const auto& [id, value] : {std::pair{param::KEYBOARD_PASSWORD, 0x5678}, {param::KEYBOARD_LOCK, 1}, {PARAM_SYSTEM_PASSWORD_A, 0x99}, {PARAM_SYSTEM_PASSWORD_B, 0x9999}, {param::USER_LEVEL, 1}}) {
     preset[static_cast<std::size_t>(id)] = value;
   }
-  const fs::path path = files.Path() / "rights.vor";
+  const fs::path path = files.path() / "rights.vor";
   WritePreset(path, preset);
-  link.QueuePresetLoad(path.string());
-  ASSERT_TRUE(WaitForJob(60s));
-  ASSERT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
-  const PresetValues unitAfter = UnitValues();
+  link.queuePresetLoad(path.string());
+  ASSERT_TRUE(waitForJob(60s));
+  ASSERT_EQ(lastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  const PresetValues unitAfter = unitValues();
   EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
   for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
     EXPECT_EQ(unitAfter[static_cast<std::size_t>(id)], unitBefore[static_cast<std::size_t>(id)]) << id;
-    EXPECT_EQ(link.Edited(id).Value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
+    EXPECT_EQ(link.edited(id).value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
   }
 }
 
 // After an unplug in the middle of a load the job fails, and the values that did not reach the unit
 // are counted; the settings are not announced as loaded.
 TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
-  StartLoaded();
+  startLoaded();
   PresetValues preset{};
   for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id % 97);
-  const fs::path path = files.Path() / "big.vor";
+  const fs::path path = files.path() / "big.vor";
   WritePreset(path, preset);
-  const int loadsBefore = listener.NoticeCount(LinkNoticeKind::SettingsLoaded);
-  unit->SetFaults({.unplugAfterReports = 60});
-  link.QueuePresetLoad(path.string());
-  ASSERT_TRUE(WaitForJob(120s));
-  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
-  EXPECT_GT(link.UnconfirmedValuesOfLastFileJob(), 500);
-  EXPECT_EQ(listener.Messages().back(), UiTextOf(TEXT_LINK_FAILED));
-  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore);
+  const int loadsBefore = listener.noticeCount(LinkNoticeKind::SettingsLoaded);
+  unit->setFaults({.unplugAfterReports = 60});
+  link.queuePresetLoad(path.string());
+  ASSERT_TRUE(waitForJob(120s));
+  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
+  EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 500);
+  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore);
 }
 
 // A save and a send queued while the worker is busy each work on their own file.
 TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
-  StartLoaded({.delayMs = 1});
-  PresetValues theirs = UnitValues();
+  startLoaded({.delayMs = 1});
+  PresetValues theirs = unitValues();
   theirs[200] = 4321;
-  const fs::path mine = files.Path() / "mine.vor";
-  const fs::path theirsPath = files.Path() / "theirs.vor";
+  const fs::path mine = files.path() / "mine.vor";
+  const fs::path theirsPath = files.path() / "theirs.vor";
   WritePreset(theirsPath, theirs);
   const auto theirsBytes = ReadBytes(theirsPath);
-  const PresetValues unitBefore = UnitValues();
-  link.QueuePresetSave(mine.string());
-  link.QueuePresetSave((files.Path() / "second.vor").string());
-  link.QueuePresetLoad(theirsPath.string());
-  ASSERT_TRUE(WaitForJobs(3, 180s));
-  EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
+  const PresetValues unitBefore = unitValues();
+  link.queuePresetSave(mine.string());
+  link.queuePresetSave((files.path() / "second.vor").string());
+  link.queuePresetLoad(theirsPath.string());
+  ASSERT_TRUE(waitForJobs(3, 180s));
+  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
   EXPECT_EQ(ReadBytes(theirsPath), theirsBytes) << "the file sent is not overwritten";
   EXPECT_EQ(ReadPresetFile(mine).values, PresetToSave(unitBefore));
-  EXPECT_EQ(ReadPresetFile(files.Path() / "second.vor").values[200], 4321) << "the second save ran after the load";
-  EXPECT_EQ(UnitValues()[200], 4321);
+  EXPECT_EQ(ReadPresetFile(files.path() / "second.vor").values[200], 4321) << "the second save ran after the load";
+  EXPECT_EQ(unitValues()[200], 4321);
 }
 
 // A recall carries its mode: a name query written by the page after the click, and its answer, do
 // not change which mode is recalled.
 TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
-  StartLoaded({.delayMs = 20});
-  link.QueueModeRecall(5);
-  link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
-  ASSERT_TRUE(WaitForJob(30s));
-  EXPECT_EQ(LastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
-  EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
+  startLoaded({.delayMs = 20});
+  link.queueModeRecall(5);
+  link.setParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
+  ASSERT_TRUE(waitForJob(30s));
+  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(unit->memory().current[PARAM_CURRENT_MODE], 5);
 }
 
 std::string StoredName(const ModeName& name) {
@@ -207,14 +207,14 @@ std::string StoredName(const ModeName& name) {
 // A unit so slow that a query is sent again before its answer arrives: the late answers to a query
 // arrive while the next mode's query waits: each name is the name of the mode asked for.
 TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
-  StartLoaded();
-  unit->SetFaults({.delayMs = 400});
-  const UnitMemory memory = unit->Memory();
+  startLoaded();
+  unit->setFaults({.delayMs = 400});
+  const UnitMemory memory = unit->memory();
   for (int mode = 1; mode <= 4; ++mode) {
-    const int seen = listener.NoticeCount(LinkNoticeKind::Param, PARAM_MODE_COMMAND);
-    link.SetParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
-    ASSERT_TRUE(listener.WaitFor([seen](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::Param, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
-    std::string name = link.ModeName();
+    const int seen = listener.noticeCount(LinkNoticeKind::Param, PARAM_MODE_COMMAND);
+    link.setParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
+    ASSERT_TRUE(listener.waitFor([seen](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::Param, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
+    std::string name = link.modeName();
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;
   }
@@ -222,20 +222,20 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
 
 // A cancel while the upgrade still waits behind another job removes it: the unit never hears of it.
 TEST_F(ConfirmedJobs, CancelOfAQueuedUpgradeRemovesIt) {
-  StartLoaded({.delayMs = 1});
+  startLoaded({.delayMs = 1});
   std::vector<std::uint8_t> image(1024, 0x5A);
-  const fs::path package = files.Path() / "dsp.SP1";
+  const fs::path package = files.path() / "dsp.SP1";
   const auto bytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
   std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  link.SetUpgradeJob(UPGRADE_DSP, package.string(), 512);
-  link.QueuePresetSave((files.Path() / "first.vor").string());
-  link.QueueJob(LINK_REQ_UPGRADE_DSP);
-  link.CancelUpgrade();
-  ASSERT_TRUE(WaitForJob(60s));
+  link.setUpgradeJob(UPGRADE_DSP, package.string(), 512);
+  link.queuePresetSave((files.path() / "first.vor").string());
+  link.queueJob(LINK_REQ_UPGRADE_DSP);
+  link.cancelUpgrade();
+  ASSERT_TRUE(waitForJob(60s));
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(listener.FinishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
-  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
-  EXPECT_FALSE(link.UpgradeBusy());
+  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
+  EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
+  EXPECT_FALSE(link.upgradeBusy());
 }
 
 }  // namespace

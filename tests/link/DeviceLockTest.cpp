@@ -41,7 +41,7 @@ LockResult TryAcquireInProcess(const fs::path& folder, std::optional<uid_t> user
     ::close(detail[0]);
     if (user && (::setgroups(0, nullptr) != 0 || ::setresgid(*user, *user, *user) != 0 || ::setresuid(*user, *user, *user) != 0)) ::_exit(99);
     NamedLock lock(UNIT, folder);
-    const LockResult result = lock.TryAcquire();
+    const LockResult result = lock.tryAcquire();
     if (::write(detail[1], result.detail.data(), result.detail.size()) < 0) ::_exit(98);
     ::_exit(static_cast<int>(result.status));
   }
@@ -61,56 +61,56 @@ LockResult TryAcquireInProcess(const fs::path& folder, std::optional<uid_t> user
 // A folder every user may create files in, sticky like /run/lock and /tmp.
 class SharedFolderLock : public testing::Test {
  protected:
-  void SetUp() override { fs::permissions(folder.Path(), fs::perms::all | fs::perms::sticky_bit); }
+  void SetUp() override { fs::permissions(folder.path(), fs::perms::all | fs::perms::sticky_bit); }
 
-  void RequireRoot() {
+  void requireRoot() {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
   }
 
-  fs::path LockFile() const { return folder.Path() / (UNIT + ".lock"); }
+  fs::path lockFile() const { return folder.path() / (UNIT + ".lock"); }
 
   TempFolder folder;
 };
 
 TEST_F(SharedFolderLock, OneHolderKeepsEveryOtherOffUntilItLetsGo) {
-  NamedLock mine(UNIT, folder.Path());
-  ASSERT_EQ(mine.TryAcquire().status, LockStatus::Taken);
-  EXPECT_EQ(mine.TryAcquire().status, LockStatus::Taken) << "taking a held lock again keeps it";
-  EXPECT_EQ(TryAcquireInProcess(folder.Path()).status, LockStatus::HeldByOther);
-  NamedLock sameProcess(UNIT, folder.Path());
-  EXPECT_EQ(sameProcess.TryAcquire().status, LockStatus::HeldByOther) << "a second lock object of this process is another holder";
-  NamedLock otherUnit("TCP_127.0.0.1_4000", folder.Path());
-  EXPECT_EQ(otherUnit.TryAcquire().status, LockStatus::Taken) << "another unit's lock is a lock of its own";
+  NamedLock mine(UNIT, folder.path());
+  ASSERT_EQ(mine.tryAcquire().status, LockStatus::Taken);
+  EXPECT_EQ(mine.tryAcquire().status, LockStatus::Taken) << "taking a held lock again keeps it";
+  EXPECT_EQ(TryAcquireInProcess(folder.path()).status, LockStatus::HeldByOther);
+  NamedLock sameProcess(UNIT, folder.path());
+  EXPECT_EQ(sameProcess.tryAcquire().status, LockStatus::HeldByOther) << "a second lock object of this process is another holder";
+  NamedLock otherUnit("TCP_127.0.0.1_4000", folder.path());
+  EXPECT_EQ(otherUnit.tryAcquire().status, LockStatus::Taken) << "another unit's lock is a lock of its own";
 
-  mine.Release();
-  EXPECT_EQ(TryAcquireInProcess(folder.Path()).status, LockStatus::Taken);
-  EXPECT_EQ(sameProcess.TryAcquire().status, LockStatus::Taken) << "a process that ended holds nothing";
+  mine.release();
+  EXPECT_EQ(TryAcquireInProcess(folder.path()).status, LockStatus::Taken);
+  EXPECT_EQ(sameProcess.tryAcquire().status, LockStatus::Taken) << "a process that ended holds nothing";
 }
 
 TEST_F(SharedFolderLock, FileItCreatesIsOpenToEveryUserWhateverTheUmask) {
   const mode_t previous = ::umask(077);
-  NamedLock lock(UNIT, folder.Path());
-  const LockResult result = lock.TryAcquire();
+  NamedLock lock(UNIT, folder.path());
+  const LockResult result = lock.tryAcquire();
   ::umask(previous);
   ASSERT_EQ(result.status, LockStatus::Taken) << result.detail;
-  EXPECT_EQ(ModeOf(LockFile()), 0666u);
+  EXPECT_EQ(ModeOf(lockFile()), 0666u);
 }
 
 TEST_F(SharedFolderLock, LockOneUserMadeIsTakenByAnother) {
-  RequireRoot();
-  const LockResult made = TryAcquireInProcess(folder.Path(), USER_A);
+  requireRoot();
+  const LockResult made = TryAcquireInProcess(folder.path(), USER_A);
   ASSERT_EQ(made.status, LockStatus::Taken) << made.detail;
   struct stat status {};
-  ASSERT_EQ(::stat(LockFile().c_str(), &status), 0);
+  ASSERT_EQ(::stat(lockFile().c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, USER_A);
   EXPECT_EQ(status.st_mode & 07777, 0666u);
-  const LockResult taken = TryAcquireInProcess(folder.Path(), USER_B);
+  const LockResult taken = TryAcquireInProcess(folder.path(), USER_B);
   EXPECT_EQ(taken.status, LockStatus::Taken) << taken.detail;
 }
 
 // A lock file left by another user (here root) and how a user who is not its owner fares with it.
 TEST_F(SharedFolderLock, LockFileOfAnotherUserIsTakenWheneverItCanBeRead) {
-  RequireRoot();
+  requireRoot();
   const struct {
     const char* name;
     mode_t mode;  // 0: made by this code
@@ -125,55 +125,55 @@ TEST_F(SharedFolderLock, LockFileOfAnotherUserIsTakenWheneverItCanBeRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(LockFile());
+    fs::remove(lockFile());
     if (c.mode != 0) {
-      const int fd = ::open(LockFile().c_str(), O_RDWR | O_CREAT | O_EXCL, c.mode);
+      const int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_EXCL, c.mode);
       ASSERT_GE(fd, 0);
       ::fchmod(fd, c.mode);
       ::close(fd);
     }
-    NamedLock owners(UNIT, folder.Path());
-    ASSERT_EQ(owners.TryAcquire().status, LockStatus::Taken);
-    if (!c.held) owners.Release();
-    const LockResult result = TryAcquireInProcess(folder.Path(), USER_A);
+    NamedLock owners(UNIT, folder.path());
+    ASSERT_EQ(owners.tryAcquire().status, LockStatus::Taken);
+    if (!c.held) owners.release();
+    const LockResult result = TryAcquireInProcess(folder.path(), USER_A);
     EXPECT_EQ(result.status, c.expected) << result.detail;
     if (c.expected == LockStatus::CannotOpen) {
-      EXPECT_EQ(result.detail, LockFile().string() + ": Permission denied");
+      EXPECT_EQ(result.detail, lockFile().string() + ": Permission denied");
     }
     if (c.mode != 0) {
-      EXPECT_EQ(ModeOf(LockFile()), c.mode) << "a file of another user keeps its mode";
+      EXPECT_EQ(ModeOf(lockFile()), c.mode) << "a file of another user keeps its mode";
     }
   }
 }
 
 TEST_F(SharedFolderLock, FolderThatCannotBeWrittenIsToldWithThePath) {
-  RequireRoot();
-  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const LockResult result = TryAcquireInProcess(folder.Path(), USER_A);
+  requireRoot();
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const LockResult result = TryAcquireInProcess(folder.path(), USER_A);
   EXPECT_EQ(result.status, LockStatus::CannotOpen);
-  EXPECT_EQ(result.detail, LockFile().string() + ": Permission denied");
+  EXPECT_EQ(result.detail, lockFile().string() + ": Permission denied");
 }
 
 TEST_F(SharedFolderLock, MissingFolderIsToldWithThePath) {
-  const fs::path missing = folder.Path() / "missing";
+  const fs::path missing = folder.path() / "missing";
   NamedLock lock(UNIT, missing);
-  const LockResult result = lock.TryAcquire();
+  const LockResult result = lock.tryAcquire();
   EXPECT_EQ(result.status, LockStatus::CannotOpen);
   EXPECT_EQ(result.detail, (missing / (UNIT + ".lock")).string() + ": No such file or directory");
-  EXPECT_FALSE(lock.Held());
+  EXPECT_FALSE(lock.held());
 }
 
 // Anyone may put a link where the lock file goes: following it would open, and open to everyone, a
 // file of the user who runs the program (of root, under sudo).
 TEST_F(SharedFolderLock, LinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder elsewhere;
-  const fs::path victim = elsewhere.Path() / "private";
+  const fs::path victim = elsewhere.path() / "private";
   ::close(::open(victim.c_str(), O_RDWR | O_CREAT, 0600));
-  fs::create_symlink(victim, LockFile());
-  NamedLock lock(UNIT, folder.Path());
-  const LockResult result = lock.TryAcquire();
+  fs::create_symlink(victim, lockFile());
+  NamedLock lock(UNIT, folder.path());
+  const LockResult result = lock.tryAcquire();
   EXPECT_EQ(result.status, LockStatus::CannotOpen);
-  EXPECT_EQ(result.detail.rfind(LockFile().string() + ": ", 0), 0u) << result.detail;
+  EXPECT_EQ(result.detail.rfind(lockFile().string() + ": ", 0), 0u) << result.detail;
   EXPECT_EQ(ModeOf(victim), 0600u);
 }
 
@@ -199,7 +199,7 @@ TEST(SharedLockFolder, IsTheSameForEveryUserAndSessionOfTheMachine) {
   TempFolder session;
   ScopedEnv noChoice("ZELTRA_LOCK_DIR", nullptr);
   const fs::path expected = (fs::status("/run/lock").permissions() & fs::perms::all) == fs::perms::all ? "/run/lock" : "/tmp";
-  for (const char* runtime : {static_cast<const char*>(nullptr), session.Path().c_str()}) {
+  for (const char* runtime : {static_cast<const char*>(nullptr), session.path().c_str()}) {
     ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime);
     ScopedEnv temporaryFolder("TMPDIR", runtime);
     EXPECT_EQ(SharedLockFolder(), expected) << (runtime ? runtime : "no runtime folder");
@@ -208,8 +208,8 @@ TEST(SharedLockFolder, IsTheSameForEveryUserAndSessionOfTheMachine) {
 
 TEST(SharedLockFolder, IsTheOneTheEnvironmentNames) {
   TempFolder chosen;
-  ScopedEnv choice("ZELTRA_LOCK_DIR", chosen.Path().c_str());
-  EXPECT_EQ(SharedLockFolder(), chosen.Path());
+  ScopedEnv choice("ZELTRA_LOCK_DIR", chosen.path().c_str());
+  EXPECT_EQ(SharedLockFolder(), chosen.path());
 }
 
 }  // namespace

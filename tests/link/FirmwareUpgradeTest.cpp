@@ -66,40 +66,40 @@ class FirmwareUpgrade : public LinkOnSimUnit {
  protected:
   void SetUp() override {
     LinkOnSimUnit::SetUp();
-    link.State().status.requests = 0;
+    link.state().status.requests = 0;
   }
 
   // The unit behind a port that records what the PC sends, connected and loaded.
-  void StartRecorded(const SimFaults& faults = {}) {
+  void startRecorded(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     recorder = port.get();
-    link.SetPort(std::move(port));
-    ASSERT_TRUE(link.Start(&listener));
-    ASSERT_TRUE(WaitForLoads(1));
+    link.setPort(std::move(port));
+    ASSERT_TRUE(link.start(&listener));
+    ASSERT_TRUE(waitForLoads(1));
     ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
   }
 
-  std::string WritePackage(const std::string& name, const Bytes& bytes) {
-    const auto path = files.Path() / name;
+  std::string writePackage(const std::string& name, const Bytes& bytes) {
+    const auto path = files.path() / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
-  std::string WritePackage(const std::string& name, int target, const Bytes& image) { return WritePackage(name, EncodeFirmwarePackage(target, image)); }
+  std::string writePackage(const std::string& name, int target, const Bytes& image) { return writePackage(name, EncodeFirmwarePackage(target, image)); }
 
   // Runs the target's job to its end; returns what the PC sent from the first upgrade message to the last.
-  std::vector<SentMessage> Upgrade(int target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
-    recorder->TakeMessages();
-    link.SetUpgradeJob(target, path, pageSize);
-    link.QueueJob(UpgradeJobBit(target));
-    EXPECT_TRUE(WaitForJob(timeout));
-    return UpgradeStretch(recorder->TakeMessages());
+  std::vector<SentMessage> upgrade(int target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
+    recorder->takeMessages();
+    link.setUpgradeJob(target, path, pageSize);
+    link.queueJob(UpgradeJobBit(target));
+    EXPECT_TRUE(waitForJob(timeout));
+    return UpgradeStretch(recorder->takeMessages());
   }
 
   // The progress notices from the upgrade's range on.
-  std::vector<LinkNotice> UpgradeProgress(std::int64_t imageSize) {
-    const std::vector<LinkNotice> notices = listener.Notices();
+  std::vector<LinkNotice> upgradeProgress(std::int64_t imageSize) {
+    const std::vector<LinkNotice> notices = listener.notices();
     const auto range = std::find_if(notices.begin(), notices.end(), [&](const LinkNotice& n) { return n.kind == LinkNoticeKind::ProgressRange && n.value == imageSize; });
     std::vector<LinkNotice> progress;
     std::copy_if(range, notices.end(), std::back_inserter(progress), [](const LinkNotice& n) { return n.kind >= LinkNoticeKind::ProgressRange && n.kind <= LinkNoticeKind::ProgressHide; });
@@ -110,28 +110,28 @@ class FirmwareUpgrade : public LinkOnSimUnit {
 };
 
 TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
-  StartRecorded();
+  startRecorded();
   const Bytes image = RandomImage(8192, 1);
-  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
+  const std::vector<SentMessage> sent = upgrade(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
 
   EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image, 4096)) << "blocks 0 to 7936 in order, and no parameter traffic during the transfer";
-  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), image);
-  EXPECT_FALSE(unit->InUpgradeMode());
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
-  EXPECT_FALSE(link.UpgradeBusy());
+  EXPECT_EQ(unit->upgradeImage(UPGRADE_DSP), image);
+  EXPECT_FALSE(unit->inUpgradeMode());
+  EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade success!"});
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
+  EXPECT_FALSE(link.upgradeBusy());
 
   std::vector<std::pair<LinkNoticeKind, std::int64_t>> progress;
-  for (const LinkNotice& notice : UpgradeProgress(8192)) progress.emplace_back(notice.kind, notice.value);
+  for (const LinkNotice& notice : upgradeProgress(8192)) progress.emplace_back(notice.kind, notice.value);
   const std::vector<std::pair<LinkNoticeKind, std::int64_t>> expected{
       {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, LINK_REQ_UPGRADE_DSP}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
-  EXPECT_EQ(ProgressCaption(UpgradeProgress(8192).at(2).stage), UiTextOf(160));
-  EXPECT_TRUE(Eventually([this] { return link.State().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), UiTextOf(160));
+  EXPECT_TRUE(Eventually([this] { return link.state().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
-  StartRecorded();
+  startRecorded();
   const struct {
     std::size_t imageSize;
     std::int32_t pageSize;
@@ -146,9 +146,9 @@ TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.imageSize) + " bytes in pages of " + std::to_string(c.pageSize));
     const Bytes image = RandomImage(c.imageSize, static_cast<unsigned>(c.imageSize));
-    const auto blocksBefore = unit->Counters().commandsReceived[DSP_CMD_UPGRADE_DATA];
-    const std::size_t messagesBefore = listener.Messages().size();
-    const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), c.pageSize);
+    const auto blocksBefore = unit->counters().commandsReceived[DSP_CMD_UPGRADE_DATA];
+    const std::size_t messagesBefore = listener.messages().size();
+    const std::vector<SentMessage> sent = upgrade(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), c.pageSize);
 
     std::vector<std::size_t> addresses;
     for (const SentMessage& message : sent) {
@@ -159,17 +159,17 @@ TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
     EXPECT_EQ(addresses, expectedAddresses);
     EXPECT_EQ(sent, WholeTransfer(UPGRADE_DSP, image, static_cast<std::size_t>(c.pageSize)));
 
-    EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_UPGRADE_DATA] - blocksBefore, c.blocks) << "every block reached the unit";
-    const Bytes received = unit->UpgradeImage(UPGRADE_DSP);
+    EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_UPGRADE_DATA] - blocksBefore, c.blocks) << "every block reached the unit";
+    const Bytes received = unit->upgradeImage(UPGRADE_DSP);
     ASSERT_EQ(received.size(), c.blocks * BLOCK);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
     EXPECT_TRUE(std::all_of(received.begin() + static_cast<std::ptrdiff_t>(c.imageSize), received.end(), [](std::uint8_t byte) { return byte == 0xFF; }));
-    EXPECT_FALSE(unit->InUpgradeMode());
-    ASSERT_EQ(listener.Messages().size(), messagesBefore + 1);
-    EXPECT_EQ(listener.Messages().back(), "Upgrade success!");
+    EXPECT_FALSE(unit->inUpgradeMode());
+    ASSERT_EQ(listener.messages().size(), messagesBefore + 1);
+    EXPECT_EQ(listener.messages().back(), "Upgrade success!");
 
     std::vector<std::int64_t> positions;
-    for (const LinkNotice& notice : UpgradeProgress(static_cast<std::int64_t>(c.imageSize))) {
+    for (const LinkNotice& notice : upgradeProgress(static_cast<std::int64_t>(c.imageSize))) {
       if (notice.kind == LinkNoticeKind::ProgressPosition) positions.push_back(notice.value);
     }
     std::vector<std::int64_t> expectedPositions{0};  // the start, before the first page
@@ -179,18 +179,18 @@ TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {
 }
 
 TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
-  StartRecorded();
+  startRecorded();
   const Bytes image = RandomImage(1000, 3);
-  const std::string dsp = WritePackage("dsp.SP1", UPGRADE_DSP, image);
-  const std::string panel = WritePackage("panel.SP2", UPGRADE_PANEL, image);
-  const std::string missing = (files.Path() / "missing.SP1").string();
+  const std::string dsp = writePackage("dsp.SP1", UPGRADE_DSP, image);
+  const std::string panel = writePackage("panel.SP2", UPGRADE_PANEL, image);
+  const std::string missing = (files.path() / "missing.SP1").string();
   Bytes shortBytes = EncodeFirmwarePackage(UPGRADE_DSP, {});
   shortBytes.pop_back();
-  const std::string tooShort = WritePackage("short.SP1", shortBytes);
+  const std::string tooShort = writePackage("short.SP1", shortBytes);
   Bytes alphabetBytes = EncodeFirmwarePackage(UPGRADE_DSP, image);
   alphabetBytes[1] = 241;
-  const std::string alphabetOutside = WritePackage("alphabet.SP1", alphabetBytes);
-  const std::string headerOnly = WritePackage("empty.SP1", UPGRADE_DSP, {});
+  const std::string alphabetOutside = writePackage("alphabet.SP1", alphabetBytes);
+  const std::string headerOnly = writePackage("empty.SP1", UPGRADE_DSP, {});
   const std::string failed = "\nUpgrade failed!";
   const std::string badPageSize = std::string(PAGE_SIZE_RULE) + ", not ";
 
@@ -216,42 +216,42 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t messagesBefore = listener.Messages().size();
-    const int showsBefore = listener.NoticeCount(LinkNoticeKind::ProgressShow);
-    EXPECT_TRUE(Upgrade(c.target, c.path, c.pageSize).empty()) << "nothing of an upgrade sent";
-    EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(UpgradeJobBit(c.target), false));
-    const std::vector<std::string> messages = listener.Messages();
+    const std::size_t messagesBefore = listener.messages().size();
+    const int showsBefore = listener.noticeCount(LinkNoticeKind::ProgressShow);
+    EXPECT_TRUE(upgrade(c.target, c.path, c.pageSize).empty()) << "nothing of an upgrade sent";
+    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(UpgradeJobBit(c.target), false));
+    const std::vector<std::string> messages = listener.messages();
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_EQ(messages.back(), c.message);
-    EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::ProgressShow), showsBefore) << "no progress shown";
-    EXPECT_FALSE(link.UpgradeBusy());
+    EXPECT_EQ(listener.noticeCount(LinkNoticeKind::ProgressShow), showsBefore) << "no progress shown";
+    EXPECT_FALSE(link.upgradeBusy());
   }
-  const auto commands = unit->Counters().commandsReceived;
+  const auto commands = unit->counters().commandsReceived;
   EXPECT_EQ(commands[DSP_CMD_UPGRADE_BEGIN] + commands[DSP_CMD_UPGRADE_DATA] + commands[DSP_CMD_UPGRADE_END], 0u);
-  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) EXPECT_TRUE(unit->UpgradeImage(target).empty());
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) EXPECT_TRUE(unit->upgradeImage(target).empty());
 }
 
 TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSucceedOnce) {
   const std::vector<Bytes> images{RandomImage(1000, 4), RandomImage(700, 5), RandomImage(300, 6)};
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    link.SetUpgradeJob(target, WritePackage("package" + std::to_string(target), target, images[target - 1]), 512);
+    link.setUpgradeJob(target, writePackage("package" + std::to_string(target), target, images[target - 1]), 512);
   }
   // Queued before the worker can take any of them.
-  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) link.QueueJob(UpgradeJobBit(target));
-  StartRecorded();
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 3; }, 60s));
+  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) link.queueJob(UpgradeJobBit(target));
+  startRecorded();
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 3; }, 60s));
 
   const std::vector<std::pair<std::uint32_t, bool>> order{{LINK_REQ_UPGRADE_DSP, true}, {LINK_REQ_UPGRADE_PANEL, true}, {LINK_REQ_UPGRADE_COMM, true}};
-  EXPECT_EQ(listener.FinishedJobs(), order);
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
+  EXPECT_EQ(listener.finishedJobs(), order);
+  EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade success!"});
   std::vector<SentMessage> expected;
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
     const std::vector<SentMessage> transfer = WholeTransfer(target, images[target - 1], 512);
     expected.insert(expected.end(), transfer.begin(), transfer.end());
   }
-  EXPECT_EQ(UpgradeStretch(recorder->TakeMessages()), expected);
+  EXPECT_EQ(UpgradeStretch(recorder->takeMessages()), expected);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    const Bytes received = unit->UpgradeImage(target);
+    const Bytes received = unit->upgradeImage(target);
     const Bytes& image = images[target - 1];
     ASSERT_GE(received.size(), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin())) << target;
@@ -261,90 +261,90 @@ TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSuccee
 TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgradeMode) {
   // Cancelled as the second page starts: that page still goes out whole.
   listener.onSentNotice = [this](const LinkNotice& notice) {
-    if (notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 1024) link.CancelUpgrade();
+    if (notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 1024) link.cancelUpgrade();
   };
-  StartRecorded();
+  startRecorded();
   const Bytes image = RandomImage(4096, 7);
-  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 1024);
+  const std::vector<SentMessage> sent = upgrade(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), 1024);
 
   std::vector<SentMessage> expected{Begin(UPGRADE_DSP)};
   for (std::size_t address = 0; address < 2048; address += BLOCK) expected.push_back(Block(image, address));
   EXPECT_EQ(sent, expected) << "two pages and no end command";
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Interrupt to upgrade!"});
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
-  EXPECT_EQ(UpgradeProgress(4096).back().kind, LinkNoticeKind::ProgressHide);
-  EXPECT_TRUE(unit->InUpgradeMode());
-  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
-  EXPECT_FALSE(link.UpgradeBusy());
+  EXPECT_EQ(listener.messages(), std::vector<std::string>{"Interrupt to upgrade!"});
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(upgradeProgress(4096).back().kind, LinkNoticeKind::ProgressHide);
+  EXPECT_TRUE(unit->inUpgradeMode());
+  EXPECT_EQ(unit->upgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
+  EXPECT_FALSE(link.upgradeBusy());
 }
 
 TEST_F(FirmwareUpgrade, LostBlockRepliesAreMadeUpBySendingTheBlockAgain) {
-  StartRecorded(SimFaults{.seed = 3, .blockReplyLossProbability = 0.1});
+  startRecorded(SimFaults{.seed = 3, .blockReplyLossProbability = 0.1});
   const Bytes image = RandomImage(16 * BLOCK, 8);
-  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096, 120s);
+  const std::vector<SentMessage> sent = upgrade(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), 4096, 120s);
 
   EXPECT_GT(std::count_if(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_DATA; }), 16) << "some replies were lost";
-  EXPECT_EQ(unit->UpgradeImage(UPGRADE_DSP), image);
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade success!"});
-  EXPECT_FALSE(unit->InUpgradeMode());
+  EXPECT_EQ(unit->upgradeImage(UPGRADE_DSP), image);
+  EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade success!"});
+  EXPECT_FALSE(unit->inUpgradeMode());
 }
 
 TEST_F(FirmwareUpgrade, BlockAnsweredWithAnotherAddressIsSentAgainTenTimesAtMost) {
-  StartRecorded();
+  startRecorded();
   const Bytes image = RandomImage(2 * BLOCK, 9);
-  const std::string path = WritePackage("comm.SP3", UPGRADE_COMM, image);
+  const std::string path = writePackage("comm.SP3", UPGRADE_COMM, image);
   const struct {
     int wrongReplies;
     bool succeeds;
   } cases[] = {{10, true}, {11, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wrongReplies);
-    unit->SetFaults(SimFaults{.wrongAddressReplies = c.wrongReplies});
-    const std::size_t messagesBefore = listener.Messages().size();
-    const std::vector<SentMessage> sent = Upgrade(UPGRADE_COMM, path, 512);
+    unit->setFaults(SimFaults{.wrongAddressReplies = c.wrongReplies});
+    const std::size_t messagesBefore = listener.messages().size();
+    const std::vector<SentMessage> sent = upgrade(UPGRADE_COMM, path, 512);
 
     std::vector<SentMessage> expected{Begin(UPGRADE_COMM)};
     expected.insert(expected.end(), 11, Block(image, 0));
     if (c.succeeds) expected.insert(expected.end(), {Block(image, BLOCK), End()});
     EXPECT_EQ(sent, expected);
-    ASSERT_EQ(listener.Messages().size(), messagesBefore + 1);
-    EXPECT_EQ(listener.Messages().back(), c.succeeds ? "Upgrade success!" : "Upgrade failed!");
-    EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_COMM, c.succeeds));
+    ASSERT_EQ(listener.messages().size(), messagesBefore + 1);
+    EXPECT_EQ(listener.messages().back(), c.succeeds ? "Upgrade success!" : "Upgrade failed!");
+    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_COMM, c.succeeds));
     if (c.succeeds) {
-      EXPECT_EQ(unit->UpgradeImage(UPGRADE_COMM), image);
+      EXPECT_EQ(unit->upgradeImage(UPGRADE_COMM), image);
     }
   }
 }
 
 TEST_F(FirmwareUpgrade, UnitThatDoesNotEnterUpgradeModeFailsAfterTwelveBegins) {
-  StartRecorded(SimFaults{.ignoreUpgradeBegin = true});
-  const std::vector<SentMessage> sent = Upgrade(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, RandomImage(1024, 10)), 4096);
+  startRecorded(SimFaults{.ignoreUpgradeBegin = true});
+  const std::vector<SentMessage> sent = upgrade(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, RandomImage(1024, 10)), 4096);
 
   EXPECT_EQ(sent, std::vector<SentMessage>(12, Begin(UPGRADE_DSP)));
-  EXPECT_EQ(listener.Messages(), std::vector<std::string>{"Upgrade failed!"});
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
-  EXPECT_EQ(UpgradeProgress(1024).back().kind, LinkNoticeKind::ProgressHide);
-  EXPECT_TRUE(unit->UpgradeImage(UPGRADE_DSP).empty());
+  EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade failed!"});
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(upgradeProgress(1024).back().kind, LinkNoticeKind::ProgressHide);
+  EXPECT_TRUE(unit->upgradeImage(UPGRADE_DSP).empty());
 }
 
 TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   SimFaults slow;
   slow.delayMs = 2;
-  StartRecorded(slow);
+  startRecorded(slow);
   const Bytes image = RandomImage(64 * 1024, 11);
-  link.SetUpgradeJob(UPGRADE_DSP, WritePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
-  link.QueueJob(LINK_REQ_UPGRADE_DSP);
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::ProgressPosition, 4096) >= 1; }, 60s));
+  link.setUpgradeJob(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
+  link.queueJob(LINK_REQ_UPGRADE_DSP);
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::ProgressPosition, 4096) >= 1; }, 60s));
 
-  link.Stop();
-  const auto received = unit->Counters().reportsReceived;
+  link.stop();
+  const auto received = unit->counters().reportsReceived;
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(unit->Counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
-  const std::vector<SentMessage> sent = recorder->TakeMessages();
+  EXPECT_EQ(unit->counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  const std::vector<SentMessage> sent = recorder->takeMessages();
   EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_END; }));
-  EXPECT_TRUE(listener.Messages().empty()) << "a stopped link shows nothing";
-  EXPECT_FALSE(link.UpgradeBusy());
+  EXPECT_TRUE(listener.messages().empty()) << "a stopped link shows nothing";
+  EXPECT_FALSE(link.upgradeBusy());
 }
 
 }  // namespace

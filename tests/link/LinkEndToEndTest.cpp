@@ -30,110 +30,110 @@ using namespace std::chrono_literals;
 
 class LinkEndToEnd : public LinkOnSimUnit {
  protected:
-  bool AllWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually([&] { return NoWritePending(link); }, timeout); }
+  bool allWritesSettled(std::chrono::milliseconds timeout = 30s) { return Eventually([&] { return NoWritePending(link); }, timeout); }
 
-  std::vector<int> DeviceTableMismatches() { return ::DeviceTableMismatches(link, unit->Memory().current); }
+  std::vector<int> deviceTableMismatches() { return ::DeviceTableMismatches(link, unit->memory().current); }
 
-  std::vector<std::int64_t> LinkStates() { return LinkStatesOf(listener); }
+  std::vector<std::int64_t> linkStates() { return LinkStatesOf(listener); }
 };
 
 TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  EXPECT_TRUE(DeviceTableMismatches().empty());
-  const UnitMemory memory = unit->Memory();
-  EXPECT_TRUE(AllWritesSettled()) << "the current mode's name query is answered";
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  EXPECT_TRUE(deviceTableMismatches().empty());
+  const UnitMemory memory = unit->memory();
+  EXPECT_TRUE(allWritesSettled()) << "the current mode's name query is answered";
   // The worker hands the values to the edit table right after it has told the window.
   const auto editTableMismatch = [&memory, this] {
     for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (id != PARAM_MODE_COMMAND && link.Edited(id).Value() != memory.current[static_cast<std::size_t>(id)]) return id;
+      if (id != PARAM_MODE_COMMAND && link.edited(id).value() != memory.current[static_cast<std::size_t>(id)]) return id;
     }
     return -1;
   };
   EXPECT_TRUE(Eventually([&] { return editTableMismatch() < 0; }, 5s)) << "first difference at " << editTableMismatch();
 
-  const auto states = LinkStates();
+  const auto states = linkStates();
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
-  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::Param, id), 1) << id;
+  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.noticeCount(LinkNoticeKind::Param, id), 1) << id;
 }
 
 TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
   SimFaults slow;
   slow.delayMs = 30;
-  Start(slow);
-  ASSERT_TRUE(WaitForLoads(1, 60s));
-  ASSERT_TRUE(AllWritesSettled());
+  start(slow);
+  ASSERT_TRUE(waitForLoads(1, 60s));
+  ASSERT_TRUE(allWritesSettled());
 
-  const auto writesReceived = [this] { return unit->Counters().commandsReceived[DSP_CMD_WRITE]; };
+  const auto writesReceived = [this] { return unit->counters().commandsReceived[DSP_CMD_WRITE]; };
   const auto before = writesReceived();
-  link.SetParam(200, 111);
+  link.setParam(200, 111);
   ASSERT_TRUE(Eventually([&] { return writesReceived() > before; }, 5s));
-  link.SetParam(200, 222);  // the echo of 111 is still on its way
-  ASSERT_TRUE(AllWritesSettled());
-  EXPECT_EQ(unit->Memory().current[200], 222);
-  EXPECT_EQ(link.Device(200).Value(), 222);
+  link.setParam(200, 222);  // the echo of 111 is still on its way
+  ASSERT_TRUE(allWritesSettled());
+  EXPECT_EQ(unit->memory().current[200], 222);
+  EXPECT_EQ(link.device(200).value(), 222);
 }
 
 TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  link.SetParam(300, 4321);
-  ASSERT_TRUE(AllWritesSettled());
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  link.setParam(300, 4321);
+  ASSERT_TRUE(allWritesSettled());
 
-  unit->Unplug();
-  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 5s));
-  ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
-  EXPECT_EQ(link.Edited(300).Value(), 4321) << "the tables keep their contents while the link is down";
+  unit->unplug();
+  ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
+  EXPECT_EQ(link.edited(300).value(), 4321) << "the tables keep their contents while the link is down";
 
-  unit->PlugIn();
-  ASSERT_TRUE(WaitForLoads(2));
-  EXPECT_EQ(LinkStates().back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(link.Device(300).Value(), 4321);
+  unit->plugIn();
+  ASSERT_TRUE(waitForLoads(2));
+  EXPECT_EQ(linkStates().back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(link.device(300).value(), 4321);
 }
 
 TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  unit->SetSilent(true);
-  for (ParamId id = 0; id < 400; ++id) link.SetParam(id, 7);
-  ASSERT_TRUE(Eventually([this] { return link.State().status.up.load() == 0; }, 30s));
-  EXPECT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  unit->setSilent(true);
+  for (ParamId id = 0; id < 400; ++id) link.setParam(id, 7);
+  ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 30s));
+  EXPECT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
 }
 
 TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
   SimFaults wrong;
   wrong.identity = 5;
-  Start(wrong);
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 10s));
-  EXPECT_EQ(listener.Messages()[0], UiTextOf(187));
-  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), 0);
+  start(wrong);
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 10s));
+  EXPECT_EQ(listener.messages()[0], UiTextOf(187));
+  EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), 0);
 }
 
 TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
   SimFaults lossy;
   lossy.seed = 7;
   lossy.replyLossProbability = 0.3;
-  Start(lossy);
-  ASSERT_TRUE(WaitForLoads(1, 60s));
-  EXPECT_TRUE(DeviceTableMismatches().empty());
+  start(lossy);
+  ASSERT_TRUE(waitForLoads(1, 60s));
+  EXPECT_TRUE(deviceTableMismatches().empty());
 
   PresetValues preset{};
   std::mt19937 random(11);
   for (auto& value : preset) value = static_cast<std::int32_t>(random() & 0xFFFF);
-  const auto path = files.Path() / "lossy.vor";
+  const auto path = files.path() / "lossy.vor";
   {
     PresetFileWriter writer(path);
-    ASSERT_TRUE(writer.Open());
-    ASSERT_TRUE(writer.Commit(preset));
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.commit(preset));
   }
-  const std::uint16_t passwordBefore = unit->Memory().current[PARAM_SYSTEM_PASSWORD_A];
-  link.QueuePresetLoad(path.string());
-  ASSERT_TRUE(WaitForJob(120s));
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
-  ASSERT_TRUE(AllWritesSettled(60s));
+  const std::uint16_t passwordBefore = unit->memory().current[PARAM_SYSTEM_PASSWORD_A];
+  link.queuePresetLoad(path.string());
+  ASSERT_TRUE(waitForJob(120s));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  ASSERT_TRUE(allWritesSettled(60s));
 
-  const UnitMemory memory = unit->Memory();
+  const UnitMemory memory = unit->memory();
   for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
     if (!PresetLoadSends(id)) continue;
     ASSERT_EQ(memory.current[static_cast<std::size_t>(id)], preset[static_cast<std::size_t>(id)]) << id;
@@ -149,45 +149,45 @@ TEST_F(LinkEndToEnd, GarbageFalseFrameStartsSplitAndCoalescedRepliesStillLoadEve
   noisy.falseFrameStarts = true;
   noisy.splitFrames = true;
   noisy.coalesceReplies = true;
-  Start(noisy);
+  start(noisy);
   {
     // Someone at the unit keeps switching sources: unsolicited replies join the answers.
     PanelCycler decoder(unit, DecoderStatus(), 20ms);
-    ASSERT_TRUE(WaitForLoads(1));
+    ASSERT_TRUE(waitForLoads(1));
   }
-  EXPECT_TRUE(Eventually([this] { return DeviceTableMismatches().empty(); }, 10s));
+  EXPECT_TRUE(Eventually([this] { return deviceTableMismatches().empty(); }, 10s));
 }
 
 TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  ASSERT_TRUE(AllWritesSettled());
-  const auto writes = unit->Counters().commandsReceived[DSP_CMD_WRITE];
-  ASSERT_TRUE(unit->ChangeValue(PARAM_DECODER, 3));
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::Param, PARAM_DECODER) >= 2; }, 5s));
-  EXPECT_EQ(link.Device(PARAM_DECODER).Value(), 3);
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  ASSERT_TRUE(allWritesSettled());
+  const auto writes = unit->counters().commandsReceived[DSP_CMD_WRITE];
+  ASSERT_TRUE(unit->changeValue(PARAM_DECODER, 3));
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::Param, PARAM_DECODER) >= 2; }, 5s));
+  EXPECT_EQ(link.device(PARAM_DECODER).value(), 3);
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(unit->Counters().commandsReceived[DSP_CMD_WRITE], writes);
-  EXPECT_FALSE(link.Edited(PARAM_DECODER).IsFlagSet());
+  EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_WRITE], writes);
+  EXPECT_FALSE(link.edited(PARAM_DECODER).isFlagSet());
 }
 
 TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  ASSERT_TRUE(AllWritesSettled());
-  const auto path = files.Path() / "order.vor";
-  ASSERT_EQ(link.PrepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  ASSERT_TRUE(allWritesSettled());
+  const auto path = files.path() / "order.vor";
+  ASSERT_EQ(link.prepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
-  for (auto& c : link.State().modeName) c.store(u'X');
-  link.QueueJob(LINK_REQ_STORE_MODE);
-  link.QueuePresetSave(path.string());
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 2; }, 30s));
+  for (auto& c : link.state().modeName) c.store(u'X');
+  link.queueJob(LINK_REQ_STORE_MODE);
+  link.queuePresetSave(path.string());
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 2; }, 30s));
 
   const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
-  EXPECT_EQ(listener.FinishedJobs(), expected);
+  EXPECT_EQ(listener.finishedJobs(), expected);
   const auto saved = ReadPresetFile(path);
   ASSERT_EQ(saved.error, PresetReadError::None);
-  const UnitMemory memory = unit->Memory();
+  const UnitMemory memory = unit->memory();
   PresetValues unitValues{};
   std::copy(memory.current.begin(), memory.current.begin() + PARAM_COUNT, unitValues.begin());
   EXPECT_EQ(saved.values, PresetToSave(unitValues));
@@ -195,47 +195,47 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
 }
 
 TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  ASSERT_TRUE(AllWritesSettled());
-  link.QueueModeRecall(5);
-  ASSERT_TRUE(WaitForJob());
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
-  EXPECT_EQ(unit->Memory().current[PARAM_CURRENT_MODE], 5);
-  EXPECT_EQ(link.Device(PARAM_CURRENT_MODE).Value(), 5);
-  EXPECT_TRUE(DeviceTableMismatches().empty());
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  ASSERT_TRUE(allWritesSettled());
+  link.queueModeRecall(5);
+  ASSERT_TRUE(waitForJob());
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(unit->memory().current[PARAM_CURRENT_MODE], 5);
+  EXPECT_EQ(link.device(PARAM_CURRENT_MODE).value(), 5);
+  EXPECT_TRUE(deviceTableMismatches().empty());
 }
 
 TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  ASSERT_TRUE(AllWritesSettled());
-  const auto path = files.Path() / "short.vor";
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  ASSERT_TRUE(allWritesSettled());
+  const auto path = files.path() / "short.vor";
   {
     std::ofstream file(path, std::ios::binary);
     file << std::string(100, 'x');
   }
-  const UnitMemory before = unit->Memory();
-  link.QueuePresetLoad(path.string());
-  ASSERT_TRUE(WaitForJob());
-  EXPECT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
-  EXPECT_EQ(listener.Messages().back(), UiTextOf(186));
-  EXPECT_TRUE(AllWritesSettled());
-  EXPECT_EQ(unit->Memory(), before);
+  const UnitMemory before = unit->memory();
+  link.queuePresetLoad(path.string());
+  ASSERT_TRUE(waitForJob());
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
+  EXPECT_EQ(listener.messages().back(), UiTextOf(186));
+  EXPECT_TRUE(allWritesSettled());
+  EXPECT_EQ(unit->memory(), before);
 }
 
 // A unit that is present but that this user may not open.
 class ForbiddenPort : public HidPort {
  public:
-  OpenResult Open(std::uint16_t, std::uint16_t) override { return {OpenStatus::NoAccess, nullptr, "/dev/hidraw3: Permission denied", "Permission denied"}; }
+  OpenResult open(std::uint16_t, std::uint16_t) override { return {OpenStatus::NoAccess, nullptr, "/dev/hidraw3: Permission denied", "Permission denied"}; }
 };
 
 TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
-  link.SetPort(std::make_unique<ForbiddenPort>());
-  ASSERT_TRUE(link.Start(&listener));
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
+  link.setPort(std::make_unique<ForbiddenPort>());
+  ASSERT_TRUE(link.start(&listener));
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(1s);  // the supervisor keeps trying every 100 ms
-  const auto messages = listener.Messages();
+  const auto messages = listener.messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Permission denied"), std::string::npos);
   EXPECT_NE(messages[0].find("res/linux/70-zeltra.rules"), std::string::npos);
@@ -245,76 +245,76 @@ TEST_F(LinkEndToEnd, UnitThatCannotBeOpenedIsReportedOnceWithTheWayOut) {
 class SharedUnitPort : public SimHidPort {
  public:
   using SimHidPort::SimHidPort;
-  std::string LockName(std::uint16_t vendorId, std::uint16_t productId) const override { return DeviceLockName(vendorId, productId); }
+  std::string lockName(std::uint16_t vendorId, std::uint16_t productId) const override { return DeviceLockName(vendorId, productId); }
 };
 
 TEST_F(LinkEndToEnd, SecondUserOfTheUnitIsToldTheChannelIsBlocked) {
-  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
-  ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.path());
+  ASSERT_EQ(other.tryAcquire().status, LockStatus::Taken);
   unit = std::make_shared<SimUnit>();
-  link.SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(link.Start(&listener));
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
-  EXPECT_EQ(listener.Messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
-  other.Release();
-  EXPECT_TRUE(WaitForLoads(1));
-  link.Stop();
-  EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
+  link.setPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.start(&listener));
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 5s));
+  EXPECT_EQ(listener.messages()[0], "HID_VID_4084_PID_4357 Channel is Blocked!");
+  other.release();
+  EXPECT_TRUE(waitForLoads(1));
+  link.stop();
+  EXPECT_EQ(other.tryAcquire().status, LockStatus::Taken) << "a stopped link leaves the unit to other programs";
 }
 
 // The lock is held while the link looks for its unit again after an unplug, so no other program
 // slips in between; it goes only when the link stops.
 TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   unit = std::make_shared<SimUnit>();
-  link.SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(link.Start(&listener));
-  ASSERT_TRUE(WaitForLoads(1));
-  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
-  unit->Unplug();
-  ASSERT_TRUE(Eventually([this] { return LinkStates().back() == LINK_STATE_FAILED; }, 5s));
+  link.setPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.start(&listener));
+  ASSERT_TRUE(waitForLoads(1));
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.path());
+  unit->unplug();
+  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
   std::this_thread::sleep_for(300ms);  // the supervisor is searching
-  EXPECT_EQ(other.TryAcquire().status, LockStatus::HeldByOther);
-  unit->PlugIn();
-  ASSERT_TRUE(WaitForLoads(2));
-  EXPECT_EQ(listener.MessageCount(), 0) << "the link never had to wait for its own lock";
-  link.Stop();
-  EXPECT_EQ(other.TryAcquire().status, LockStatus::Taken);
+  EXPECT_EQ(other.tryAcquire().status, LockStatus::HeldByOther);
+  unit->plugIn();
+  ASSERT_TRUE(waitForLoads(2));
+  EXPECT_EQ(listener.messageCount(), 0) << "the link never had to wait for its own lock";
+  link.stop();
+  EXPECT_EQ(other.tryAcquire().status, LockStatus::Taken);
 }
 
 TEST_F(LinkEndToEnd, LockThatCannotBeOpenedIsToldOnceWithItsPathAndTriedAgain) {
-  const std::filesystem::path folder = locks.Path() / "not-yet";
+  const std::filesystem::path folder = locks.path() / "not-yet";
   setenv("ZELTRA_LOCK_DIR", folder.c_str(), 1);
   unit = std::make_shared<SimUnit>();
-  link.SetPort(std::make_unique<SharedUnitPort>(unit));
-  ASSERT_TRUE(link.Start(&listener));
-  ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.MessageCount() >= 1; }, 5s));
+  link.setPort(std::make_unique<SharedUnitPort>(unit));
+  ASSERT_TRUE(link.start(&listener));
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 5s));
   std::this_thread::sleep_for(2500ms);  // past the next attempt, 2 s on
-  const auto messages = listener.Messages();
+  const auto messages = listener.messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "The lock of HID_VID_4084_PID_4357 cannot be opened (" + (folder / "HID_VID_4084_PID_4357.lock").string() +
                              ": No such file or directory).");
   std::filesystem::create_directory(folder);
-  EXPECT_TRUE(WaitForLoads(1));
+  EXPECT_TRUE(waitForLoads(1));
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), folder);
-  EXPECT_EQ(other.TryAcquire().status, LockStatus::HeldByOther);
+  EXPECT_EQ(other.tryAcquire().status, LockStatus::HeldByOther);
 }
 
 TEST_F(LinkEndToEnd, UnitOfThisProcessTakesNoLock) {
-  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.Path());
-  ASSERT_EQ(other.TryAcquire().status, LockStatus::Taken);
-  Start();
-  EXPECT_TRUE(WaitForLoads(1));
-  EXPECT_TRUE(listener.Messages().empty());
+  NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.path());
+  ASSERT_EQ(other.tryAcquire().status, LockStatus::Taken);
+  start();
+  EXPECT_TRUE(waitForLoads(1));
+  EXPECT_TRUE(listener.messages().empty());
 }
 
 TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
-  Start();
-  link.Stop();
+  start();
+  link.stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
-  EXPECT_EQ(link.State().status.running.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning(link.State()));
-  ASSERT_TRUE(link.Start(&listener));
-  EXPECT_TRUE(WaitForLoads(1));
+  EXPECT_EQ(link.state().status.running.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  ASSERT_TRUE(link.start(&listener));
+  EXPECT_TRUE(waitForLoads(1));
 }
 
 // A listener that, from a given notice on, does not come to the link's synchronous calls: the
@@ -325,10 +325,10 @@ class BusyListener : public RecordingListener {
 
   std::function<bool(const LinkNotice&)> busyFrom = [](const LinkNotice&) { return false; };
 
-  void SendNotice(const LinkNotice& notice) override {
-    RecordingListener::SendNotice(notice);
+  void sendNotice(const LinkNotice& notice) override {
+    RecordingListener::sendNotice(notice);
     if (!m_busy) m_busy = busyFrom(notice);
-    if (m_busy) m_link.WaitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
+    if (m_busy) m_link.waitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
 
  private:
@@ -345,63 +345,63 @@ struct StopCase {
 class StopDuringAJob : public LinkEndToEnd, public testing::WithParamInterface<StopCase> {
  protected:
   // Progress past its first steps: the job is well under way.
-  static bool Underway(const LinkNotice& notice) { return notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 300; }
+  static bool underway(const LinkNotice& notice) { return notice.kind == LinkNoticeKind::ProgressPosition && notice.value >= 300; }
 
-  void StartTheJob() {
+  void startTheJob() {
     SimFaults slow;
     slow.delayMs = 2;
     unit = std::make_shared<SimUnit>(slow);
-    link.SetPort(std::make_unique<SimHidPort>(unit));
+    link.setPort(std::make_unique<SimHidPort>(unit));
     if (!GetParam().duringPresetLoad) {
-      if (GetParam().listenerBusy) busy.busyFrom = Underway;
-      ASSERT_TRUE(link.Start(&busy));
+      if (GetParam().listenerBusy) busy.busyFrom = underway;
+      ASSERT_TRUE(link.start(&busy));
       return;
     }
-    ASSERT_TRUE(link.Start(&busy));
-    ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 30s));
-    ASSERT_TRUE(AllWritesSettled());
+    ASSERT_TRUE(link.start(&busy));
+    ASSERT_TRUE(busy.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 30s));
+    ASSERT_TRUE(allWritesSettled());
     PresetValues preset{};
     for (std::size_t id = 0; id < preset.size(); ++id) preset[id] = static_cast<std::int32_t>(id * 7 % 4000);
-    const auto path = files.Path() / "big.vor";
+    const auto path = files.path() / "big.vor";
     PresetFileWriter writer(path);
-    ASSERT_TRUE(writer.Open());
-    ASSERT_TRUE(writer.Commit(preset));
-    if (GetParam().listenerBusy) busy.busyFrom = Underway;
-    link.QueuePresetLoad(path.string());
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.commit(preset));
+    if (GetParam().listenerBusy) busy.busyFrom = underway;
+    link.queuePresetLoad(path.string());
   }
 
   BusyListener busy{link};
 };
 
 TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
-  StartTheJob();
-  const int loadsBefore = busy.NoticeCount(LinkNoticeKind::SettingsLoaded);
-  ASSERT_TRUE(busy.WaitFor([](const RecordingListener& l) {
-    for (const LinkNotice& notice : l.NoticesLocked()) {
-      if (Underway(notice)) return true;
+  startTheJob();
+  const int loadsBefore = busy.noticeCount(LinkNoticeKind::SettingsLoaded);
+  ASSERT_TRUE(busy.waitFor([](const RecordingListener& l) {
+    for (const LinkNotice& notice : l.noticesLocked()) {
+      if (underway(notice)) return true;
     }
     return false;
   }, 60s));
 
-  link.Stop();
-  EXPECT_FALSE(IsHidReaderRunning(link.State()));
-  const auto sent = unit->Counters().reportsReceived;
-  const std::size_t notices = busy.Notices().size();
+  link.stop();
+  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  const auto sent = unit->counters().reportsReceived;
+  const std::size_t notices = busy.notices().size();
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(unit->Counters().reportsReceived, sent) << "nothing reaches the unit once StopLink has returned";
-  EXPECT_EQ(busy.Notices().size(), notices) << "nothing reaches the listener either";
-  EXPECT_EQ(busy.NoticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore) << "the job did not run on to its end";
+  EXPECT_EQ(unit->counters().reportsReceived, sent) << "nothing reaches the unit once StopLink has returned";
+  EXPECT_EQ(busy.notices().size(), notices) << "nothing reaches the listener either";
+  EXPECT_EQ(busy.noticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore) << "the job did not run on to its end";
   if (GetParam().duringPresetLoad) {
     // The listener is cleared by StopLink; if the job's end still reached it, it was no success.
-    const auto finished = busy.FinishedJobs();
+    const auto finished = busy.finishedJobs();
     EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
   }
 
-  ASSERT_TRUE(link.Start(&listener));
-  ASSERT_TRUE(WaitForLoads(1));
+  ASSERT_TRUE(link.start(&listener));
+  ASSERT_TRUE(waitForLoads(1));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::LinkState, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
-  EXPECT_EQ(listener.NoticeCount(LinkNoticeKind::SettingsLoaded), 1);
+  EXPECT_EQ(listener.noticeCount(LinkNoticeKind::LinkState, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
+  EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,
@@ -410,11 +410,11 @@ INSTANTIATE_TEST_SUITE_P(LinkEndToEnd, StopDuringAJob,
                          [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
-  Start();
-  ASSERT_TRUE(WaitForLoads(1));
-  link.Stop();
-  EXPECT_EQ(link.State().status.up.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning(link.State()));
+  start();
+  ASSERT_TRUE(waitForLoads(1));
+  link.stop();
+  EXPECT_EQ(link.state().status.up.load(), 0);
+  EXPECT_FALSE(IsHidReaderRunning(link.state()));
 }
 
 }  // namespace

@@ -17,30 +17,30 @@ class LinkOnSimUnit : public testing::Test {
  protected:
   void SetUp() override {
     // Device locks in a folder of the test's own: keep tests running in parallel apart.
-    setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1);
+    setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1);
     LanguageIndex = LANG_ENGLISH;
   }
 
   void TearDown() override {
-    link.Stop();
+    link.stop();
   }
 
-  void Start(const SimFaults& faults = {}) {
+  void start(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
-    link.SetPort(std::make_unique<SimHidPort>(unit));
-    ASSERT_TRUE(link.Start(&listener));
+    link.setPort(std::make_unique<SimHidPort>(unit));
+    ASSERT_TRUE(link.start(&listener));
   }
 
-  bool WaitForLoads(int loads, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-    return listener.WaitFor([loads](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, timeout);
+  bool waitForLoads(int loads, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    return listener.waitFor([loads](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, timeout);
   }
 
-  bool WaitForJob(std::chrono::milliseconds timeout = std::chrono::seconds(60)) { return WaitForJobs(1, timeout); }
+  bool waitForJob(std::chrono::milliseconds timeout = std::chrono::seconds(60)) { return waitForJobs(1, timeout); }
 
   // Waits until `count` more jobs than now have finished.
-  bool WaitForJobs(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
-    const std::size_t before = listener.FinishedJobs().size();
-    return listener.WaitFor([before, count](const RecordingListener& l) { return l.JobCount() >= before + count; }, timeout);
+  bool waitForJobs(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const std::size_t before = listener.finishedJobs().size();
+    return listener.waitFor([before, count](const RecordingListener& l) { return l.jobCount() >= before + count; }, timeout);
   }
 
   UnitLink link;

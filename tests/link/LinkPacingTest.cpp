@@ -88,38 +88,38 @@ class PassRecorder {
   explicit PassRecorder(UnitLink& link) : m_link(link) {}
 
   // Called on the link worker at the end of the load: the next pass is pass 1.
-  void Start() {
+  void start() {
     std::lock_guard lock(m_mutex);
     if (std::exchange(m_started, true)) return;
-    m_link.RequestParamRead(FIRST_MARK);
+    m_link.requestParamRead(FIRST_MARK);
   }
 
   // Called on the link worker when a job has run: the pass under way becomes pass 1.
-  void Restart() {
+  void restart() {
     std::lock_guard lock(m_mutex);
     m_firstPass = m_passes.empty() ? 0 : m_passes.size() - 1;
   }
 
   // Every message the PC sends, as it sends it (on the link worker).
-  void Observe(const SentMessage& message, Clock::time_point at) {
+  void observe(const SentMessage& message, Clock::time_point at) {
     std::lock_guard lock(m_mutex);
     if (!m_started) return;
     if (message == ReadOf(FIRST_MARK)) {
       m_passes.push_back({at, {}});
-      m_link.RequestParamRead(SECOND_MARK);
+      m_link.requestParamRead(SECOND_MARK);
     } else if (message == ReadOf(SECOND_MARK)) {
-      m_link.RequestParamRead(FIRST_MARK);
+      m_link.requestParamRead(FIRST_MARK);
     }
     if (!m_passes.empty()) m_passes.back().traffic.push_back(Describe(message));
   }
 
   // The passes from pass 1 on.
-  std::size_t PassCount() const {
+  std::size_t passCount() const {
     std::lock_guard lock(m_mutex);
     return m_passes.size() - m_firstPass;
   }
 
-  std::vector<Pass> Passes() const {
+  std::vector<Pass> passes() const {
     std::lock_guard lock(m_mutex);
     return {m_passes.begin() + static_cast<std::ptrdiff_t>(m_firstPass), m_passes.end()};
   }
@@ -137,8 +137,8 @@ class ObservedSimPort : public HidPort {
  public:
   ObservedSimPort(std::shared_ptr<SimUnit> unit, PassRecorder& recorder) : m_sim(std::move(unit)), m_recorder(recorder) {}
 
-  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override {
-    OpenResult result = m_sim.Open(vendorId, productId);
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override {
+    OpenResult result = m_sim.open(vendorId, productId);
     if (result.connection) result.connection = std::make_shared<Connection>(std::move(result.connection), m_recorder);
     return result;
   }
@@ -148,20 +148,20 @@ class ObservedSimPort : public HidPort {
    public:
     Connection(std::shared_ptr<HidConnection> unit, PassRecorder& recorder) : m_unit(std::move(unit)), m_recorder(recorder) {}
 
-    ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
-      return m_unit->Read(report, size, count, timeoutMs);
+    ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+      return m_unit->read(report, size, count, timeoutMs);
     }
 
-    bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+    bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
       const Clock::time_point at = Clock::now();
       if (size > 1) {
-        if (const auto packet = m_collector.Feed(std::span<const std::uint8_t>(report + 1, size - 1))) {
+        if (const auto packet = m_collector.feed(std::span<const std::uint8_t>(report + 1, size - 1))) {
           ScanDspFrames(packet->data(), packet->size(), [&](const DspFrameView& frame) {
-            m_recorder.Observe({frame.code, {frame.payload.begin(), frame.payload.end()}}, at);
+            m_recorder.observe({frame.code, {frame.payload.begin(), frame.payload.end()}}, at);
           });
         }
       }
-      return m_unit->Write(report, size, count);
+      return m_unit->write(report, size, count);
     }
 
    private:
@@ -179,14 +179,14 @@ class RestartListener : public RecordingListener {
  public:
   explicit RestartListener(PassRecorder& recorder) : m_recorder(recorder) {}
 
-  void PostNotice(const LinkNotice& notice) override {
-    RecordingListener::PostNotice(notice);
-    if (notice.kind == LinkNoticeKind::SettingsLoaded) m_recorder.Start();
+  void postNotice(const LinkNotice& notice) override {
+    RecordingListener::postNotice(notice);
+    if (notice.kind == LinkNoticeKind::SettingsLoaded) m_recorder.start();
   }
 
-  void JobFinished(std::uint32_t job, bool ok) override {
-    RecordingListener::JobFinished(job, ok);
-    m_recorder.Restart();
+  void jobFinished(std::uint32_t job, bool ok) override {
+    RecordingListener::jobFinished(job, ok);
+    m_recorder.restart();
   }
 
  private:
@@ -211,22 +211,22 @@ Clock::duration Median(std::vector<Clock::duration> lengths) {
 class LinkPacing : public testing::TestWithParam<RestartCase> {
  protected:
   void SetUp() override {
-    link.SetPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
-    ASSERT_TRUE(link.Start(&listener));
-    ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
+    link.setPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
+    ASSERT_TRUE(link.start(&listener));
+    ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
   }
 
-  void TearDown() override { link.Stop(); }
+  void TearDown() override { link.stop(); }
 
   // Stores a mode once the load's schedule is well under way, so that a job that did not restart it
   // would show.
-  void RunStoreJob() {
-    ASSERT_TRUE(Eventually([this] { return recorder.PassCount() >= 20; }, 60s));
+  void runStoreJob() {
+    ASSERT_TRUE(Eventually([this] { return recorder.passCount() >= 20; }, 60s));
     ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
-    ASSERT_EQ(link.PrepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
-    link.QueueJob(LINK_REQ_STORE_MODE);
-    ASSERT_TRUE(listener.WaitFor([](const RecordingListener& l) { return l.JobCount() >= 1; }, 30s));
-    ASSERT_EQ(listener.FinishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
+    ASSERT_EQ(link.prepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
+    link.queueJob(LINK_REQ_STORE_MODE);
+    ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 1; }, 30s));
+    ASSERT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
   }
 
   UnitLink link;
@@ -237,12 +237,12 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
 TEST_P(LinkPacing, HeartbeatsAndSleepsFollowTheSchedule) {
   const bool job = GetParam().job;
   if (job) {
-    ASSERT_NO_FATAL_FAILURE(RunStoreJob());
+    ASSERT_NO_FATAL_FAILURE(runStoreJob());
   }
   // A pass's length shows when the next one begins.
-  ASSERT_TRUE(Eventually([this] { return recorder.PassCount() > LAST_PASS; }, 120s)) << recorder.PassCount() << " passes recorded";
-  link.Stop();
-  const std::vector<Pass> passes = recorder.Passes();
+  ASSERT_TRUE(Eventually([this] { return recorder.passCount() > LAST_PASS; }, 120s)) << recorder.passCount() << " passes recorded";
+  link.stop();
+  const std::vector<Pass> passes = recorder.passes();
 
   std::vector<int> heartbeats;
   std::vector<int> expectedHeartbeats;

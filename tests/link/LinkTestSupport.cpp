@@ -22,18 +22,18 @@ class RecordingPort::Connection : public HidConnection {
  public:
   explicit Connection(std::shared_ptr<HidConnection> unit) : m_unit(std::move(unit)) {}
 
-  ReadStatus Read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
-    if (m_unit) return m_unit->Read(report, size, count, timeoutMs);
+  ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
+    if (m_unit) return m_unit->read(report, size, count, timeoutMs);
     count = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     return ReadStatus::Timeout;
   }
-  bool Write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+  bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
     {
       std::lock_guard lock(mutex);
       reports.emplace_back(report, report + size);
     }
-    if (m_unit) return m_unit->Write(report, size, count);
+    if (m_unit) return m_unit->write(report, size, count);
     count = size;
     return true;
   }
@@ -44,27 +44,27 @@ class RecordingPort::Connection : public HidConnection {
   const std::shared_ptr<HidConnection> m_unit;
 };
 
-OpenResult RecordingPort::Open(std::uint16_t vendorId, std::uint16_t productId) {
+OpenResult RecordingPort::open(std::uint16_t vendorId, std::uint16_t productId) {
   if (!m_unit) {
     m_connection = std::make_shared<Connection>(nullptr);
     return {OpenStatus::Opened, m_connection, "recording", {}};
   }
-  OpenResult opened = m_unit->Open(vendorId, productId);
+  OpenResult opened = m_unit->open(vendorId, productId);
   if (opened.status != OpenStatus::Opened) return opened;
   m_connection = std::make_shared<Connection>(std::move(opened.connection));
   return {OpenStatus::Opened, m_connection, opened.detail, {}};
 }
 
-std::vector<std::vector<std::uint8_t>> RecordingPort::TakeReports() {
+std::vector<std::vector<std::uint8_t>> RecordingPort::takeReports() {
   std::lock_guard lock(m_connection->mutex);
   return std::exchange(m_connection->reports, {});
 }
 
-std::vector<SentMessage> RecordingPort::TakeMessages() {
+std::vector<SentMessage> RecordingPort::takeMessages() {
   std::vector<SentMessage> messages;
   HidPacketCollector collector;
-  for (const auto& report : TakeReports()) {
-    const auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1));
+  for (const auto& report : takeReports()) {
+    const auto packet = collector.feed(std::span<const std::uint8_t>(report).subspan(1));
     if (!packet) continue;
     // A message of 250 payload bytes or more (a firmware block) has 0xFF for its length and fills its packet.
     if (packet->size() > LONG_MESSAGE_OVERHEAD && (*packet)[0] == DSP_FRAME_START && (*packet)[1] == 0xFF) {
@@ -88,73 +88,73 @@ void PrintTo(const SentMessage& message, std::ostream* out) {
 RecordingPort& InstallRecordingPort(UnitLink& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
-  link.SetPort(std::move(port));
-  link.State().hid.Io().OpenDevice(0x4084, 0x4357);
+  link.setPort(std::move(port));
+  link.state().hid.io().openDevice(0x4084, 0x4357);
   return recording;
 }
 
-void RecordingListener::Record(const LinkNotice& notice) {
+void RecordingListener::record(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
   m_notices.push_back(notice);
   m_changed.notify_all();
 }
 
-void RecordingListener::PostNotice(const LinkNotice& notice) { Record(notice); }
-void RecordingListener::SendNotice(const LinkNotice& notice) {
-  Record(notice);
+void RecordingListener::postNotice(const LinkNotice& notice) { record(notice); }
+void RecordingListener::sendNotice(const LinkNotice& notice) {
+  record(notice);
   if (onSentNotice) onSentNotice(notice);
 }
 
-void RecordingListener::Report(const LinkReport& report) {
+void RecordingListener::report(const LinkReport& report) {
   const WordedReport worded = WordLinkReport(report);
   std::lock_guard lock(m_mutex);
   m_messages.push_back(worded.caption.empty() ? worded.text : worded.caption + "|" + worded.text);
   m_changed.notify_all();
 }
 
-void RecordingListener::JobFinished(std::uint32_t job, bool ok) {
+void RecordingListener::jobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_jobs.emplace_back(job, ok);
   m_changed.notify_all();
 }
 
-std::vector<LinkNotice> RecordingListener::Notices() {
+std::vector<LinkNotice> RecordingListener::notices() {
   std::lock_guard lock(m_mutex);
   return m_notices;
 }
 
-std::vector<std::string> RecordingListener::Messages() {
+std::vector<std::string> RecordingListener::messages() {
   std::lock_guard lock(m_mutex);
   return m_messages;
 }
 
-std::vector<std::pair<std::uint32_t, bool>> RecordingListener::FinishedJobs() {
+std::vector<std::pair<std::uint32_t, bool>> RecordingListener::finishedJobs() {
   std::lock_guard lock(m_mutex);
   return m_jobs;
 }
 
-bool RecordingListener::WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout) {
+bool RecordingListener::waitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
   return m_changed.wait_for(lock, timeout, [&] { return done(*this); });
 }
 
-int RecordingListener::NoticeCount(LinkNoticeKind kind, std::int64_t value) {
+int RecordingListener::noticeCount(LinkNoticeKind kind, std::int64_t value) {
   std::lock_guard lock(m_mutex);
-  return CountNotices(kind, value);
+  return countNotices(kind, value);
 }
 
-int RecordingListener::NoticeCount(LinkNoticeKind kind) {
+int RecordingListener::noticeCount(LinkNoticeKind kind) {
   std::lock_guard lock(m_mutex);
-  return CountNotices(kind);
+  return countNotices(kind);
 }
 
-int RecordingListener::CountNotices(LinkNoticeKind kind, std::int64_t value) const {
+int RecordingListener::countNotices(LinkNoticeKind kind, std::int64_t value) const {
   int count = 0;
   for (const LinkNotice& notice : m_notices) count += notice.kind == kind && notice.value == value ? 1 : 0;
   return count;
 }
 
-int RecordingListener::CountNotices(LinkNoticeKind kind) const {
+int RecordingListener::countNotices(LinkNoticeKind kind) const {
   int count = 0;
   for (const LinkNotice& notice : m_notices) count += notice.kind == kind ? 1 : 0;
   return count;
@@ -172,14 +172,14 @@ TempFolder::~TempFolder() {
 }
 
 void ForgetQueuedJobs(UnitLink& link) {
-  while (TakePresetSave(link.State()) || TakePresetLoad(link.State()) || TakeModeRecall(link.State())) {
+  while (TakePresetSave(link.state()) || TakePresetLoad(link.state()) || TakeModeRecall(link.state())) {
   }
-  link.State().status.requests = 0;
+  link.state().status.requests = 0;
 }
 
 bool NoWritePending(UnitLink& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.Edited(id).IsFlagSet()) return false;
+    if (link.edited(id).isFlagSet()) return false;
   }
   return true;
 }
@@ -195,7 +195,7 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
   std::vector<std::int64_t> states;
-  for (const LinkNotice& notice : listener.Notices()) {
+  for (const LinkNotice& notice : listener.notices()) {
     if (notice.kind == LinkNoticeKind::LinkState) states.push_back(notice.value);
   }
   return states;
@@ -204,7 +204,7 @@ std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
 std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
   std::vector<int> wrong;
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.Device(id).Value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
+    if (link.device(id).value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
   }
   return wrong;
 }

@@ -30,10 +30,10 @@ void PrintTo(const SentMessage& message, std::ostream* out);
 class RecordingPort : public HidPort {
  public:
   explicit RecordingPort(std::unique_ptr<HidPort> unit = nullptr) : m_unit(std::move(unit)) {}
-  OpenResult Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
   // The messages written since the last call, decoded from the reports.
-  std::vector<SentMessage> TakeMessages();
-  std::vector<std::vector<std::uint8_t>> TakeReports();
+  std::vector<SentMessage> takeMessages();
+  std::vector<std::vector<std::uint8_t>> takeReports();
 
  private:
   class Connection;
@@ -47,32 +47,32 @@ RecordingPort& InstallRecordingPort(UnitLink& link);
 // Records every notification, and every report as the editor words it ("caption|text" where it has a caption).
 class RecordingListener : public LinkListener {
  public:
-  void PostNotice(const LinkNotice& notice) override;
-  void SendNotice(const LinkNotice& notice) override;
-  void Report(const LinkReport& report) override;
-  void JobFinished(std::uint32_t job, bool ok) override;
+  void postNotice(const LinkNotice& notice) override;
+  void sendNotice(const LinkNotice& notice) override;
+  void report(const LinkReport& report) override;
+  void jobFinished(std::uint32_t job, bool ok) override;
 
-  std::vector<LinkNotice> Notices();
-  std::vector<std::string> Messages();
-  std::vector<std::pair<std::uint32_t, bool>> FinishedJobs();
+  std::vector<LinkNotice> notices();
+  std::vector<std::string> messages();
+  std::vector<std::pair<std::uint32_t, bool>> finishedJobs();
   // Waits until the predicate over the recorded notices holds.
-  bool WaitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
+  bool waitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
 
-  int NoticeCount(LinkNoticeKind kind, std::int64_t value);
-  int NoticeCount(LinkNoticeKind kind);
+  int noticeCount(LinkNoticeKind kind, std::int64_t value);
+  int noticeCount(LinkNoticeKind kind);
 
   // Called on the link thread with each synchronous notice once it is recorded; set before the link starts.
   std::function<void(const LinkNotice&)> onSentNotice;
 
   // Accessors for predicates (called with the lock held by WaitFor).
-  int CountNotices(LinkNoticeKind kind, std::int64_t value) const;
-  int CountNotices(LinkNoticeKind kind) const;
-  std::size_t MessageCount() const { return m_messages.size(); }
-  const std::vector<LinkNotice>& NoticesLocked() const { return m_notices; }
-  std::size_t JobCount() const { return m_jobs.size(); }
+  int countNotices(LinkNoticeKind kind, std::int64_t value) const;
+  int countNotices(LinkNoticeKind kind) const;
+  std::size_t messageCount() const { return m_messages.size(); }
+  const std::vector<LinkNotice>& noticesLocked() const { return m_notices; }
+  std::size_t jobCount() const { return m_jobs.size(); }
 
  private:
-  void Record(const LinkNotice& notice);
+  void record(const LinkNotice& notice);
 
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
@@ -86,7 +86,7 @@ class TempFolder {
  public:
   TempFolder();
   ~TempFolder();
-  const std::filesystem::path& Path() const { return m_path; }
+  const std::filesystem::path& path() const { return m_path; }
 
  private:
   std::filesystem::path m_path;

@@ -38,66 +38,66 @@ std::vector<ParamId> Range(ParamId first, int count) {
 
 class OnDemandLink : public testing::Test {
  protected:
-  void TearDown() override { link.Stop(); }
+  void TearDown() override { link.stop(); }
 
   // The simulated unit behind a port that records what the link sends.
-  RecordingPort& Plug(const SimFaults& faults = {}) {
+  RecordingPort& plug(const SimFaults& faults = {}) {
     unit = std::make_shared<SimUnit>(faults);
     auto port = std::make_unique<RecordingPort>(std::make_unique<SimHidPort>(unit));
     RecordingPort& recorder = *port;
-    link.SetPort(std::move(port));
+    link.setPort(std::move(port));
     return recorder;
   }
 
-  OnDemandOpen Open(std::chrono::milliseconds answerWithin = 5s) { return link.OpenOnDemand(Clock::now(), answerWithin); }
+  OnDemandOpen open(std::chrono::milliseconds answerWithin = 5s) { return link.openOnDemand(Clock::now(), answerWithin); }
 
   UnitLink link;
   std::shared_ptr<SimUnit> unit;
 };
 
 TEST_F(OnDemandLink, OpensWithTheIdentityAndHeartbeatThenReadsTenIdsARequest) {
-  RecordingPort& sent = Plug();
-  ASSERT_EQ(Open().failure, OpenFailure::None);
-  EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read({PARAM_IDENTITY}), Write(PARAM_HEARTBEAT, 1)}));
+  RecordingPort& sent = plug();
+  ASSERT_EQ(open().failure, OpenFailure::None);
+  EXPECT_EQ(sent.takeMessages(), (std::vector<SentMessage>{Read({PARAM_IDENTITY}), Write(PARAM_HEARTBEAT, 1)}));
 
   const std::vector<ParamId> ids = Range(100, 25);
-  EXPECT_TRUE(link.ReadParams(ids, Clock::now() + 5s).empty());
-  EXPECT_EQ(sent.TakeMessages(), (std::vector<SentMessage>{Read(Range(100, 10)), Read(Range(110, 10)), Read(Range(120, 5))}));
-  const UnitMemory memory = unit->Memory();
-  for (const ParamId id : ids) EXPECT_EQ(link.Device(id).Value(), memory.current[static_cast<std::size_t>(id)]) << id;
+  EXPECT_TRUE(link.readParams(ids, Clock::now() + 5s).empty());
+  EXPECT_EQ(sent.takeMessages(), (std::vector<SentMessage>{Read(Range(100, 10)), Read(Range(110, 10)), Read(Range(120, 5))}));
+  const UnitMemory memory = unit->memory();
+  for (const ParamId id : ids) EXPECT_EQ(link.device(id).value(), memory.current[static_cast<std::size_t>(id)]) << id;
 }
 
 TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {
-  Plug();
-  ASSERT_EQ(Open().failure, OpenFailure::None);
+  plug();
+  ASSERT_EQ(open().failure, OpenFailure::None);
   const std::vector<ParamPair> writes{{832, 620}, {85, 730}};
-  EXPECT_EQ(link.WriteParams(writes, Clock::now() + 5s), (std::vector<WriteOutcome>{WriteOutcome::Confirmed, WriteOutcome::Confirmed}));
-  EXPECT_EQ(unit->Memory().current[832], 620);
-  EXPECT_EQ(unit->Memory().current[85], 730);
+  EXPECT_EQ(link.writeParams(writes, Clock::now() + 5s), (std::vector<WriteOutcome>{WriteOutcome::Confirmed, WriteOutcome::Confirmed}));
+  EXPECT_EQ(unit->memory().current[832], 620);
+  EXPECT_EQ(unit->memory().current[85], 730);
 
   SimFaults deaf;
   deaf.ignoreWrites = true;
-  unit->SetFaults(deaf);
+  unit->setFaults(deaf);
   const std::vector<ParamPair> ignored{{832, 300}};
-  EXPECT_EQ(link.WriteParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
-  EXPECT_EQ(link.WriteParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
-  EXPECT_EQ(unit->Memory().current[832], 620);
+  EXPECT_EQ(link.writeParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
+  EXPECT_EQ(link.writeParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
+  EXPECT_EQ(unit->memory().current[832], 620);
 }
 
 TEST_F(OnDemandLink, TellsWhyAUnitCannotBeUsed) {
-  Plug({.identity = 5});
-  const OnDemandOpen wrong = Open();
+  plug({.identity = 5});
+  const OnDemandOpen wrong = open();
   EXPECT_EQ(wrong.failure, OpenFailure::WrongIdentity);
   EXPECT_EQ(wrong.identity, 5);
-  link.Stop();
+  link.stop();
 
-  Plug({.silent = true});
-  EXPECT_EQ(Open(600ms).failure, OpenFailure::NoAnswer);
-  link.Stop();
+  plug({.silent = true});
+  EXPECT_EQ(open(600ms).failure, OpenFailure::NoAnswer);
+  link.stop();
 
-  Plug();
-  unit->Unplug();
-  EXPECT_EQ(Open().failure, OpenFailure::NotPresent);
+  plug();
+  unit->unplug();
+  EXPECT_EQ(open().failure, OpenFailure::NotPresent);
 }
 
 }  // namespace

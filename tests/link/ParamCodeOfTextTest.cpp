@@ -15,7 +15,7 @@ constexpr std::size_t SAMPLE = 600;
 std::vector<std::int32_t> SampledCodes(int id) {
   std::vector<std::int32_t> codes;
   for (std::int64_t code = 0; code <= CODE_MAX; ++code) {
-    if (ParamRangeOf(id).Contains(code)) codes.push_back(static_cast<std::int32_t>(code));
+    if (ParamRangeOf(id).contains(code)) codes.push_back(static_cast<std::int32_t>(code));
   }
   if (codes.size() <= SAMPLE) return codes;
   std::vector<std::int32_t> sample;
@@ -38,7 +38,7 @@ TEST(ParamCodeOfText, EveryShownValueReadsBackToTheSameText) {
 
 TEST(ParamCodeOfText, ValuesInTheUnitsShowPrints) {
   using namespace param;
-  const int gain = FRONT_LEFT.Band(3, 2);
+  const int gain = FRONT_LEFT.band(3, 2);
   const struct {
     int id;
     const char* text;
@@ -52,18 +52,18 @@ TEST(ParamCodeOfText, ValuesInTheUnitsShowPrints) {
       {gain, "620", 620},
       {CENTRE_OUT.delay, "12.5ms", 125},
       {ECHO_PRE_DELAY, "12 ms", 120},
-      {ECHO.Band(0, 1), "1000Hz", 1000},
-      {ECHO.Band(0, 1), "10.5 Hz", 0x8000 + 105},
-      {FRONT_LEFT.HighPassFrequency(), "OFF", 0x8000},
-      {FRONT_LEFT.HighPassFrequency(), "off", 0x8000},
-      {FRONT_LEFT.HighPassFrequency(), "19.7Hz", 0x8000 + 197},
-      {REVERB.Band(2, 3), "1.26", 126},
+      {ECHO.band(0, 1), "1000Hz", 1000},
+      {ECHO.band(0, 1), "10.5 Hz", 0x8000 + 105},
+      {FRONT_LEFT.highPassFrequency(), "OFF", 0x8000},
+      {FRONT_LEFT.highPassFrequency(), "off", 0x8000},
+      {FRONT_LEFT.highPassFrequency(), "19.7Hz", 0x8000 + 197},
+      {REVERB.band(2, 3), "1.26", 126},
       {FRONT.leftMute, "muted", 1},
       {FRONT.leftMute, "Sounding", 0},
       {FRONT.leftEqOn, "on", 1},
-      {FRONT_LEFT.HighPassSlope(), "48dB", 26},
-      {FRONT_LEFT.LowPassSlope(), "48 db", 27},
-      {SUB.HighPassSlope(), "link riley 24db", 24},
+      {FRONT_LEFT.highPassSlope(), "48dB", 26},
+      {FRONT_LEFT.lowPassSlope(), "48 db", 27},
+      {SUB.highPassSlope(), "link riley 24db", 24},
       {FRONT.leftLevels, "on 80%", 580},
       {FRONT.leftLevels, "off 80 %", 80},
       {ECHO_REPEAT_RATIO, "45%", 45},
@@ -81,7 +81,7 @@ TEST(ParamCodeOfText, ValuesInTheUnitsShowPrints) {
 
 TEST(ParamCodeOfText, RefusalsSayWhy) {
   using namespace param;
-  const int gain = FRONT_LEFT.Band(3, 2);
+  const int gain = FRONT_LEFT.band(3, 2);
   const struct {
     int id;
     const char* text;
@@ -96,10 +96,10 @@ TEST(ParamCodeOfText, RefusalsSayWhy) {
       {gain, "6.1.2 dB", "6.1.2 dB is not a value of 832 Front L EQ band 4 gain, which takes -24.0 dB..+12.0 dB"},
       {ECHO_PRE_DELAY, "12.5 ms", "12.5 ms is not a step: the nearest are 12 ms and 13 ms"},
       {CENTRE_OUT.delay, "100.1 ms", "100.1 ms is outside 0.0 ms..100.0 ms"},
-      {FRONT_LEFT.HighPassFrequency(), "150.5 Hz", "150.5 Hz is not a step: the nearest are 150 Hz and 151 Hz"},
-      {FRONT_LEFT.HighPassFrequency(), "400 Hz", "400 Hz is outside 100 Hz..303 Hz, OFF, 19.7 Hz..99.9 Hz"},
-      {FRONT_LEFT.LowPassFrequency(), "OFF", "OFF is not a value of " + ParamLabel(FRONT_LEFT.LowPassFrequency()) + ", which takes 5990 Hz..20600 Hz"},
-      {FRONT_LEFT.HighPassSlope(), "36db", "36db is not a value of " + ParamLabel(FRONT_LEFT.HighPassSlope()) + ", which takes 12db, 24db, 48db"},
+      {FRONT_LEFT.highPassFrequency(), "150.5 Hz", "150.5 Hz is not a step: the nearest are 150 Hz and 151 Hz"},
+      {FRONT_LEFT.highPassFrequency(), "400 Hz", "400 Hz is outside 100 Hz..303 Hz, OFF, 19.7 Hz..99.9 Hz"},
+      {FRONT_LEFT.lowPassFrequency(), "OFF", "OFF is not a value of " + ParamLabel(FRONT_LEFT.lowPassFrequency()) + ", which takes 5990 Hz..20600 Hz"},
+      {FRONT_LEFT.highPassSlope(), "36db", "36db is not a value of " + ParamLabel(FRONT_LEFT.highPassSlope()) + ", which takes 12db, 24db, 48db"},
       {FRONT.leftMute, "on", "on is not a value of " + ParamLabel(FRONT.leftMute) + ", which takes sounding, muted"},
       {FRONT.leftLevels + LEVEL_ECHO, "on 101 %", "on 101 % is outside off 0 %..off 100 %, on 0 %..on 100 %"},
       {FRONT.leftLevels, "80 %", "80 % is not a value of " + ParamLabel(FRONT.leftLevels) + ", which takes off 0 %..off 200 %, on 0 %..on 200 %"},

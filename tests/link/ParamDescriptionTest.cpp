@@ -14,24 +14,24 @@ TEST(ParamDescription, FactoryValuesOfEachKindOfSetting) {
     int id;
     std::uint16_t factory;
   } cases[] = {
-      {"lowest band at 25 Hz, in tenths", FRONT_LEFT.Band(0, 1), 0x8000 + 250},
-      {"fourth of eight bands at 399 Hz", FRONT_LEFT.Band(3, 1), 399},
-      {"highest band at 16 kHz", FRONT_LEFT.Band(7, 1), 16000},
-      {"second of fifteen bands at 39.7 Hz", MIC_A.Band(1, 1), 0x8000 + 397},
-      {"second of three bands at 632 Hz", ECHO.Band(1, 1), 632},
-      {"band peaking", MIC_B.Band(14, 0), 7},
-      {"band gain 0 dB", SIDE_RIGHT.Band(2, 2), 500},
-      {"band Q 1.0", REVERB.Band(2, 3), 100},
-      {"high-pass off", CENTRE.HighPassFrequency(), 0x8000},
-      {"low-pass open", REAR_LEFT.LowPassFrequency(), 20600},
-      {"subwoofer low-pass open past its scale", SUB.LowPassFrequency(), 20600},
-      {"first slope of the list, high-pass", FRONT_RIGHT.HighPassSlope(), 8},
-      {"first slope of the list, low-pass", MUSIC_B.LowPassSlope(), 9},
-      {"first slope of the subwoofer's list", SUB.HighPassSlope(), 22},
-      {"microphone high-pass slope", MIC_B.HighPassSlope(), 8},
-      {"no slope on an effect", ECHO.HighPassSlope(), 0},
-      {"effect high-pass off", REVERB.HighPassFrequency(), 0x8000},
-      {"subwoofer user Q 0.7", SUB.LowPassQ(), 70},
+      {"lowest band at 25 Hz, in tenths", FRONT_LEFT.band(0, 1), 0x8000 + 250},
+      {"fourth of eight bands at 399 Hz", FRONT_LEFT.band(3, 1), 399},
+      {"highest band at 16 kHz", FRONT_LEFT.band(7, 1), 16000},
+      {"second of fifteen bands at 39.7 Hz", MIC_A.band(1, 1), 0x8000 + 397},
+      {"second of three bands at 632 Hz", ECHO.band(1, 1), 632},
+      {"band peaking", MIC_B.band(14, 0), 7},
+      {"band gain 0 dB", SIDE_RIGHT.band(2, 2), 500},
+      {"band Q 1.0", REVERB.band(2, 3), 100},
+      {"high-pass off", CENTRE.highPassFrequency(), 0x8000},
+      {"low-pass open", REAR_LEFT.lowPassFrequency(), 20600},
+      {"subwoofer low-pass open past its scale", SUB.lowPassFrequency(), 20600},
+      {"first slope of the list, high-pass", FRONT_RIGHT.highPassSlope(), 8},
+      {"first slope of the list, low-pass", MUSIC_B.lowPassSlope(), 9},
+      {"first slope of the subwoofer's list", SUB.highPassSlope(), 22},
+      {"microphone high-pass slope", MIC_B.highPassSlope(), 8},
+      {"no slope on an effect", ECHO.highPassSlope(), 0},
+      {"effect high-pass off", REVERB.highPassFrequency(), 0x8000},
+      {"subwoofer user Q 0.7", SUB.lowPassQ(), 70},
       {"output level on at 100 %", FRONT.rightLevels + LEVEL_REVERB, 600},
       {"master level on at 100 %", EFFECT_LEVEL, 600},
       {"effect direct level on at 100 %", REVERB_DIRECT_LEVEL, 600},
@@ -70,7 +70,7 @@ TEST(ParamDescription, FactoryValuesOfEachKindOfSetting) {
 TEST(ParamDescription, EveryFactoryValueLiesWithinItsRange) {
   for (int id = 0; id < PARAM_RECORDS; ++id) {
     const ParamDescription& description = DescriptionOf(id);
-    EXPECT_TRUE(description.range.Contains(description.factory)) << id << " " << description.name << " = " << description.factory << ", outside " << description.range.Text();
+    EXPECT_TRUE(description.range.contains(description.factory)) << id << " " << description.name << " = " << description.factory << ", outside " << description.range.text();
   }
 }
 

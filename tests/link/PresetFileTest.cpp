@@ -99,8 +99,8 @@ TEST(PresetFile, OnlyValuesALoadSendsCountAsOutsideTheirRanges) {
     bool counted;
   } cases[] = {
       {"music input 16: its list goes blank", param::INPUT_SOURCE, true},
-      {"front high-pass slope 16", param::FRONT_LEFT.HighPassSlope(), true},
-      {"mic band type 16", param::MIC_A.Band(0, 0), true},
+      {"front high-pass slope 16", param::FRONT_LEFT.highPassSlope(), true},
+      {"mic band type 16", param::MIC_A.band(0, 0), true},
       {"music maximum 16 %: a setting, within its range", param::MUSIC_MAX_LEVEL, false},
       {"keyboard password: never taken from a file", param::KEYBOARD_PASSWORD, false},
       {"user level: never taken from a file", param::USER_LEVEL, false},
@@ -122,82 +122,82 @@ TEST(PresetFile, OnlyAFileOfExactlyOnePresetIsAccepted) {
   for (const auto& c : cases) {
     std::vector<std::uint8_t> content(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(c.size, bytes.size())));
     content.resize(c.size, 0x10);
-    WriteBytes(folder.Path() / "p.vor", content);
-    EXPECT_EQ(ReadPresetFile(folder.Path() / "p.vor").error, c.error) << c.size;
+    WriteBytes(folder.path() / "p.vor", content);
+    EXPECT_EQ(ReadPresetFile(folder.path() / "p.vor").error, c.error) << c.size;
   }
-  EXPECT_EQ(ReadPresetFile(folder.Path() / "missing.vor").error, PresetReadError::Missing);
-  EXPECT_EQ(ReadPresetFile(folder.Path()).error, PresetReadError::WrongSize) << "a folder is not a preset";
+  EXPECT_EQ(ReadPresetFile(folder.path() / "missing.vor").error, PresetReadError::Missing);
+  EXPECT_EQ(ReadPresetFile(folder.path()).error, PresetReadError::WrongSize) << "a folder is not a preset";
 }
 
 TEST(PresetFile, WriterReplacesTheOldFileOnlyWhenComplete) {
   TempFolder folder;
-  const auto path = folder.Path() / "keep.vor";
+  const auto path = folder.path() / "keep.vor";
   WriteBytes(path, {1, 2, 3});
   {
     PresetFileWriter writer(path);
-    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.open());
     // Abandoned before it was committed: the old file stays, nothing is left beside it.
   }
   EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
   PresetFileWriter writer(path);
-  ASSERT_TRUE(writer.Open());
-  ASSERT_TRUE(writer.Commit(SampleValues()));
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.commit(SampleValues()));
   EXPECT_EQ(ReadBytes(path), EncodePreset(SampleValues()));
 }
 
 TEST(PresetFile, WriterReportsAFolderItCannotWrite) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   TempFolder folder;
-  chmod(folder.Path().c_str(), 0500);
-  PresetFileWriter writer(folder.Path() / "x.vor");
-  EXPECT_FALSE(writer.Open());
-  chmod(folder.Path().c_str(), 0700);
+  chmod(folder.path().c_str(), 0500);
+  PresetFileWriter writer(folder.path() / "x.vor");
+  EXPECT_FALSE(writer.open());
+  chmod(folder.path().c_str(), 0700);
 }
 
 TEST(PresetFile, CommitOntoAFolderFailsAndLeavesNoTemporary) {
   TempFolder folder;
-  std::filesystem::create_directory(folder.Path() / "taken.vor");
-  std::filesystem::create_directory(folder.Path() / "taken.vor" / "inside");
-  PresetFileWriter writer(folder.Path() / "taken.vor");
-  ASSERT_TRUE(writer.Open());
-  EXPECT_FALSE(writer.Commit(SampleValues()));
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "taken.vor.part"));
+  std::filesystem::create_directory(folder.path() / "taken.vor");
+  std::filesystem::create_directory(folder.path() / "taken.vor" / "inside");
+  PresetFileWriter writer(folder.path() / "taken.vor");
+  ASSERT_TRUE(writer.open());
+  EXPECT_FALSE(writer.commit(SampleValues()));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "taken.vor.part"));
 }
 
 std::u16string ModeNameChars(UnitLink& link) {
   std::u16string chars;
-  for (const auto& c : link.State().modeName) chars.push_back(c.load());
+  for (const auto& c : link.state().modeName) chars.push_back(c.load());
   return chars;
 }
 
 TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
   UnitLink link;
-  ASSERT_EQ(link.PrepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
+  ASSERT_EQ(link.prepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(link), u"Party Night" + std::u16string(14, u' '));
-  EXPECT_FALSE(link.Edited(PARAM_MODE_COMMAND).IsFlagSet()) << "nothing is written to the unit before the store job";
-  const auto store = PreparedModeStore(link.State());
+  EXPECT_FALSE(link.edited(PARAM_MODE_COMMAND).isFlagSet()) << "nothing is written to the unit before the store job";
+  const auto store = PreparedModeStore(link.state());
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";
 }
 
 TEST(ModeName, RefusedNames) {
   UnitLink link;
-  ASSERT_EQ(link.PrepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
+  ASSERT_EQ(link.prepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
   for (const std::string name : {"卡拉OK", "Tab\there", "abcdefghijklmnopqrstuvwxy", "\xFF\xFE"}) {
-    EXPECT_EQ(link.PrepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
+    EXPECT_EQ(link.prepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
   }
-  EXPECT_EQ(PreparedModeStore(link.State())[0], 5) << "a refused name leaves the prepared store as it was";
-  EXPECT_EQ(link.PrepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
+  EXPECT_EQ(PreparedModeStore(link.state())[0], 5) << "a refused name leaves the prepared store as it was";
+  EXPECT_EQ(link.prepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
 }
 
 TEST(ModeName, ShownNameLosesTrailingBlanksButKeepsItsFirstCharacter) {
   UnitLink link;
-  link.PrepareModeStore(1, "Pop");
-  EXPECT_EQ(link.TrimModeName(), "Pop");
-  link.PrepareModeStore(1, " ");
-  EXPECT_EQ(link.TrimModeName(), " ");
+  link.prepareModeStore(1, "Pop");
+  EXPECT_EQ(link.trimModeName(), "Pop");
+  link.prepareModeStore(1, " ");
+  EXPECT_EQ(link.trimModeName(), " ");
 }
 
 }  // namespace

@@ -116,10 +116,10 @@ TEST(HidPacket, FirmwareBlockTravelsInFiveReports) {
 class HidPacketCollectorTest : public testing::Test {
  protected:
   // Feeds the data bytes of each report; returns the payloads handed over.
-  std::vector<std::vector<std::uint8_t>> FeedReports(const std::vector<HidReport>& reports) {
+  std::vector<std::vector<std::uint8_t>> feedReports(const std::vector<HidReport>& reports) {
     std::vector<std::vector<std::uint8_t>> packets;
     for (const auto& report : reports) {
-      if (auto packet = collector.Feed(std::span<const std::uint8_t>(report).subspan(1))) packets.emplace_back(packet->begin(), packet->end());
+      if (auto packet = collector.feed(std::span<const std::uint8_t>(report).subspan(1))) packets.emplace_back(packet->begin(), packet->end());
     }
     return packets;
   }
@@ -134,7 +134,7 @@ TEST_F(HidPacketCollectorTest, HandsOverShortAndLongPacketsWhenComplete) {
   ASSERT_EQ(reports.size(), 1u);
   const auto longReports = SplitIntoReports(BuildHidPacket(longPayload));
   reports.insert(reports.end(), longReports.begin(), longReports.end());
-  const auto packets = FeedReports(reports);
+  const auto packets = feedReports(reports);
   ASSERT_EQ(packets.size(), 2u);
   EXPECT_EQ(packets[0], shortPayload);
   EXPECT_EQ(packets[1], longPayload);
@@ -145,7 +145,7 @@ TEST_F(HidPacketCollectorTest, DropsAContinuationAfterACompletePacket) {
   HidReport stray{};
   stray[1] = 0x80;
   reports.push_back(stray);
-  EXPECT_EQ(FeedReports(reports).size(), 1u);
+  EXPECT_EQ(feedReports(reports).size(), 1u);
 }
 
 TEST_F(HidPacketCollectorTest, StaysInsideItsBufferWhateverTheLengthAnnounced) {
@@ -161,7 +161,7 @@ TEST_F(HidPacketCollectorTest, StaysInsideItsBufferWhateverTheLengthAnnounced) {
   filler.fill(0x33);
   filler[0] = 0;
   reports.insert(reports.end(), 200, filler);
-  EXPECT_TRUE(FeedReports(reports).empty());
+  EXPECT_TRUE(feedReports(reports).empty());
   // A short header report (fewer than five data bytes) continues rather than starts a packet.
-  EXPECT_FALSE(collector.Feed(std::span<const std::uint8_t>(header.data() + 1, 3)).has_value());
+  EXPECT_FALSE(collector.feed(std::span<const std::uint8_t>(header.data() + 1, 3)).has_value());
 }

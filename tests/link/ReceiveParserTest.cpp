@@ -15,54 +15,54 @@ std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> pay
 
 std::u16string ModeNameChars(UnitLink& link) {
   std::u16string chars;
-  for (const auto& c : link.State().modeName) chars.push_back(c.load());
+  for (const auto& c : link.state().modeName) chars.push_back(c.load());
   return chars;
 }
 
 class ReceiveParserTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (auto& c : link.State().modeName) c = u'#';
+    for (auto& c : link.state().modeName) c = u'#';
   }
 
-  void Feed(const std::vector<std::uint8_t>& bytes) { link.State().parser.Parse(bytes.data(), bytes.size()); }
+  void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
 
   UnitLink link;
 };
 
 TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
-  link.SetParam(0x0102, 0x0304);
-  Feed(Frame(3, {0x01, 0x02, 0x03, 0x04}));
-  EXPECT_FALSE(link.Edited(0x0102).IsFlagSet());
-  Feed(Frame(6, {0x00, 0x07, 0xFF, 0xFE, 0x05, 0x31, 0x00, 0x11}));
-  EXPECT_EQ(link.Device(7).Value(), 0xFFFE) << "values are zero-extended";
-  EXPECT_TRUE(link.Device(7).IsFlagSet());
-  EXPECT_EQ(link.Device(PARAM_IDENTITY).Value(), 17);
+  link.setParam(0x0102, 0x0304);
+  feed(Frame(3, {0x01, 0x02, 0x03, 0x04}));
+  EXPECT_FALSE(link.edited(0x0102).isFlagSet());
+  feed(Frame(6, {0x00, 0x07, 0xFF, 0xFE, 0x05, 0x31, 0x00, 0x11}));
+  EXPECT_EQ(link.device(7).value(), 0xFFFE) << "values are zero-extended";
+  EXPECT_TRUE(link.device(7).isFlagSet());
+  EXPECT_EQ(link.device(PARAM_IDENTITY).value(), 17);
 }
 
 TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
-  link.SetParam(PARAM_MODE_COMMAND, 0x503);
-  Feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
+  link.setParam(PARAM_MODE_COMMAND, 0x503);
+  feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(ModeNameChars(link), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
-  EXPECT_EQ(link.ModeName(), "Hello");
-  EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), 0);
-  EXPECT_FALSE(link.Edited(PARAM_MODE_COMMAND).IsFlagSet());
-  EXPECT_TRUE(link.Device(PARAM_MODE_COMMAND).IsFlagSet());
+  EXPECT_EQ(link.modeName(), "Hello");
+  EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), 0);
+  EXPECT_FALSE(link.edited(PARAM_MODE_COMMAND).isFlagSet());
+  EXPECT_TRUE(link.device(PARAM_MODE_COMMAND).isFlagSet());
 
   // A name longer than the buffer is cut at 25 characters.
-  link.SetParam(PARAM_MODE_COMMAND, 0x503);
+  link.setParam(PARAM_MODE_COMMAND, 0x503);
   std::vector<std::uint8_t> longName{3};
   longName.insert(longName.end(), 40, 'x');
-  Feed(Frame(4, longName));
+  feed(Frame(4, longName));
   EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'x'));
 
   // A shorter name does not keep the tail of the one before.
-  link.SetParam(PARAM_MODE_COMMAND, 0x504);
-  Feed(Frame(4, {4, 'U', 'S', 'E', 'R', '4'}));
-  EXPECT_EQ(link.ModeName(), "USER4");
-  link.SetParam(PARAM_MODE_COMMAND, 0x505);
-  Feed(Frame(4, {5}));
-  EXPECT_EQ(link.ModeName(), "") << "a mode without a name";
+  link.setParam(PARAM_MODE_COMMAND, 0x504);
+  feed(Frame(4, {4, 'U', 'S', 'E', 'R', '4'}));
+  EXPECT_EQ(link.modeName(), "USER4");
+  link.setParam(PARAM_MODE_COMMAND, 0x505);
+  feed(Frame(4, {5}));
+  EXPECT_EQ(link.modeName(), "") << "a mode without a name";
 }
 
 TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
@@ -71,13 +71,13 @@ TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
     std::int32_t command;  // the register as the reply finds it; dirty unless 0
   } cases[] = {{"late answer to the query before", 0x504}, {"no query pending", 0}, {"a recall pending", 0x603}};
   for (const auto& c : cases) {
-    ClearParamTables(link.State());
-    if (c.command != 0) link.SetParam(PARAM_MODE_COMMAND, c.command);
-    Feed(Frame(4, {3, 'P', 'o', 'p'}));
+    ClearParamTables(link.state());
+    if (c.command != 0) link.setParam(PARAM_MODE_COMMAND, c.command);
+    feed(Frame(4, {3, 'P', 'o', 'p'}));
     EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'#')) << c.name;
-    EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), c.command) << c.name;
-    EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).IsFlagSet(), c.command != 0) << c.name << ": still waiting for its own answer";
-    EXPECT_FALSE(link.Device(PARAM_MODE_COMMAND).IsFlagSet()) << c.name;
+    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), c.command) << c.name;
+    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).isFlagSet(), c.command != 0) << c.name << ": still waiting for its own answer";
+    EXPECT_FALSE(link.device(PARAM_MODE_COMMAND).isFlagSet()) << c.name;
   }
 }
 
@@ -88,17 +88,17 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
     bool settled;
   } cases[] = {{1, 0x604, true}, {1, 0x504, false}, {1, 0x704, false}, {16, 0x704, true}, {16, 0x504, false}, {16, 0x604, false}};
   for (const auto& c : cases) {
-    ClearParamTables(link.State());
-    link.SetParam(PARAM_MODE_COMMAND, c.command);
-    const std::uint32_t recalls = link.State().recallReplies.load();
-    const std::uint32_t stores = link.State().storeReplies.load();
-    Feed(Frame(c.code, {4}));
+    ClearParamTables(link.state());
+    link.setParam(PARAM_MODE_COMMAND, c.command);
+    const std::uint32_t recalls = link.state().recallReplies.load();
+    const std::uint32_t stores = link.state().storeReplies.load();
+    feed(Frame(c.code, {4}));
     const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
-    EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).IsFlagSet(), !c.settled) << label;
-    EXPECT_EQ(link.Edited(PARAM_MODE_COMMAND).Value(), c.command) << label << ": only the name reply resets the command";
-    EXPECT_EQ(link.Device(PARAM_MODE_COMMAND).IsFlagSet(), c.code == 1) << label;
-    EXPECT_EQ(link.State().recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
-    EXPECT_EQ(link.State().storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
+    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).isFlagSet(), !c.settled) << label;
+    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), c.command) << label << ": only the name reply resets the command";
+    EXPECT_EQ(link.device(PARAM_MODE_COMMAND).isFlagSet(), c.code == 1) << label;
+    EXPECT_EQ(link.state().recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
+    EXPECT_EQ(link.state().storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
 }
 
@@ -109,9 +109,9 @@ TEST_F(ReceiveParserTest, UpgradeRepliesSetTheReplyValue) {
     std::uint32_t value;
   } cases[] = {{0xFE, {0x81}, 0x81}, {0xFF, {0x01, 0x1F, 0x00}, 0x011F00}, {0xFC, {0xFF}, 0xFF}};
   for (const auto& c : cases) {
-    link.State().upgradeReply = 0xFFFF;
-    Feed(Frame(c.code, c.payload));
-    EXPECT_EQ(link.State().upgradeReply.load(), c.value) << int(c.code);
+    link.state().upgradeReply = 0xFFFF;
+    feed(Frame(c.code, c.payload));
+    EXPECT_EQ(link.state().upgradeReply.load(), c.value) << int(c.code);
   }
 }
 
@@ -122,73 +122,73 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
   stream.insert(stream.end(), first.begin(), first.end());
   stream.insert(stream.end(), second.begin(), second.end());
   const std::size_t cut = 3 + first.size() + 4;
-  link.State().parser.Parse(stream.data(), cut);
-  EXPECT_EQ(link.Device(1).Value(), 10);
-  EXPECT_FALSE(link.Device(2).IsFlagSet());
-  link.State().parser.Parse(stream.data() + cut, stream.size() - cut);
-  EXPECT_EQ(link.Device(2).Value(), 11);
+  link.state().parser.parse(stream.data(), cut);
+  EXPECT_EQ(link.device(1).value(), 10);
+  EXPECT_FALSE(link.device(2).isFlagSet());
+  link.state().parser.parse(stream.data() + cut, stream.size() - cut);
+  EXPECT_EQ(link.device(2).value(), 11);
 
   // Consumed frames are gone: the next call does not apply them again.
-  link.Device(1).ClearFlag();
-  Feed(Frame(6, {0x00, 0x03, 0x00, 0x0C}));
-  EXPECT_FALSE(link.Device(1).IsFlagSet());
-  EXPECT_EQ(link.Device(3).Value(), 12);
+  link.device(1).clearFlag();
+  feed(Frame(6, {0x00, 0x03, 0x00, 0x0C}));
+  EXPECT_FALSE(link.device(1).isFlagSet());
+  EXPECT_EQ(link.device(3).value(), 12);
 }
 
 TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
   const auto frame = Frame(3, {});
-  Feed(frame);
-  EXPECT_FALSE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
+  feed(frame);
+  EXPECT_FALSE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0)));
 
-  link.State().waitingForReply = 1;
+  link.state().waitingForReply = 1;
   std::vector<std::uint8_t> two = frame;
   two.insert(two.end(), frame.begin(), frame.end());
-  Feed(two);
-  EXPECT_TRUE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0)));
-  EXPECT_FALSE(link.State().replySemaphore.TryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
+  feed(two);
+  EXPECT_TRUE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+  EXPECT_FALSE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
 }
 
 TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
   const std::vector<std::uint8_t> garbage(9000, 0x80);
-  Feed(garbage);
-  Feed(Frame(6, {0x00, 0x09, 0x12, 0x34}));
-  EXPECT_EQ(link.Device(9).Value(), 0x1234);
+  feed(garbage);
+  feed(Frame(6, {0x00, 0x09, 0x12, 0x34}));
+  EXPECT_EQ(link.device(9).value(), 0x1234);
 }
 
 class LinkHealthTest : public testing::Test {
  protected:
   void SetUp() override {
     InstallRecordingPort(link);
-    link.State().status.up = 1;
-    MakeLastReplyOld();
+    link.state().status.up = 1;
+    makeLastReplyOld();
   }
-  void Feed(const std::vector<std::uint8_t>& bytes) { link.State().parser.Parse(bytes.data(), bytes.size()); }
-  void MakeLastReplyOld() { link.State().lastReplyTick = TickMs() - 5000; }
-  void Send(int times) {
-    for (int i = 0; i < times; ++i) SendDspMessage(link.State(), 6, std::vector<std::uint8_t>{0x05, 0x31});
+  void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
+  void makeLastReplyOld() { link.state().lastReplyTick = TickMs() - 5000; }
+  void send(int times) {
+    for (int i = 0; i < times; ++i) SendDspMessage(link.state(), 6, std::vector<std::uint8_t>{0x05, 0x31});
   }
 
   UnitLink link;
 };
 
 TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
-  Send(20);
-  EXPECT_EQ(link.State().status.up.load(), 1);
-  Send(1);
-  EXPECT_EQ(link.State().status.up.load(), 0);
-  EXPECT_EQ(link.State().unansweredSends.load(), 0);
+  send(20);
+  EXPECT_EQ(link.state().status.up.load(), 1);
+  send(1);
+  EXPECT_EQ(link.state().status.up.load(), 0);
+  EXPECT_EQ(link.state().unansweredSends.load(), 0);
 }
 
 TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
-  Send(15);
-  link.State().parser.Reset();
-  Feed(Frame(99, {0}));  // any valid frame counts as a reply
-  Send(5);              // within a second of that reply: not counted
-  MakeLastReplyOld();
-  Send(20);
-  EXPECT_EQ(link.State().status.up.load(), 1);
-  Send(1);
-  EXPECT_EQ(link.State().status.up.load(), 0);
+  send(15);
+  link.state().parser.reset();
+  feed(Frame(99, {0}));  // any valid frame counts as a reply
+  send(5);              // within a second of that reply: not counted
+  makeLastReplyOld();
+  send(20);
+  EXPECT_EQ(link.state().status.up.load(), 1);
+  send(1);
+  EXPECT_EQ(link.state().status.up.load(), 0);
 }
 
 }  // namespace

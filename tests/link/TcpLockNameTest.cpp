@@ -30,7 +30,7 @@ TEST(TcpLockName, EverySpellingOfOneAddressGivesOneName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
-    EXPECT_EQ(TcpHidPort(c.host, c.port).LockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), c.lockName);
+    EXPECT_EQ(TcpHidPort(c.host, c.port).lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), c.lockName);
   }
 }
 

@@ -25,15 +25,15 @@ class TwoLinks : public testing::Test {
     UnitLink link;  // stopped before its listener goes
   };
 
-  void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.Path().c_str(), 1); }
+  void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1); }
 
-  void StartBoth() {
+  void startBoth() {
     for (LinkOnUnit& side : sides) {
-      side.link.SetPort(std::make_unique<SimHidPort>(side.unit));
-      ASSERT_TRUE(side.link.Start(&side.listener));
+      side.link.setPort(std::make_unique<SimHidPort>(side.unit));
+      ASSERT_TRUE(side.link.start(&side.listener));
     }
     for (LinkOnUnit& side : sides) {
-      ASSERT_TRUE(side.listener.WaitFor([](const RecordingListener& l) { return l.CountNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
+      ASSERT_TRUE(side.listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
       ASSERT_TRUE(Eventually([&side] { return NoWritePending(side.link); }, 30s));
     }
   }
@@ -43,39 +43,39 @@ class TwoLinks : public testing::Test {
 };
 
 TEST_F(TwoLinks, EachReadsItsOwnUnit) {
-  sides[0].unit->ChangeValue(300, 1111);
-  sides[1].unit->ChangeValue(300, 2222);
-  StartBoth();
+  sides[0].unit->changeValue(300, 1111);
+  sides[1].unit->changeValue(300, 2222);
+  startBoth();
   for (LinkOnUnit& side : sides) {
-    EXPECT_EQ(DeviceTableMismatches(side.link, side.unit->Memory().current), std::vector<int>{});
-    EXPECT_TRUE(side.link.IsUp());
+    EXPECT_EQ(DeviceTableMismatches(side.link, side.unit->memory().current), std::vector<int>{});
+    EXPECT_TRUE(side.link.isUp());
   }
-  EXPECT_EQ(sides[0].link.Device(300).Value(), 1111);
-  EXPECT_EQ(sides[1].link.Device(300).Value(), 2222);
+  EXPECT_EQ(sides[0].link.device(300).value(), 1111);
+  EXPECT_EQ(sides[1].link.device(300).value(), 2222);
 }
 
 TEST_F(TwoLinks, EachWritesOnlyToItsOwnUnit) {
-  StartBoth();
+  startBoth();
   const UnitMemory factory = FactorySettings();
-  sides[0].link.SetParam(832, 620);
-  sides[1].link.SetParam(85, 730);
+  sides[0].link.setParam(832, 620);
+  sides[1].link.setParam(85, 730);
   for (LinkOnUnit& side : sides) ASSERT_TRUE(Eventually([&side] { return NoWritePending(side.link); }, 30s));
-  EXPECT_EQ(sides[0].unit->Memory().current[832], 620);
-  EXPECT_EQ(sides[0].unit->Memory().current[85], factory.current[85]);
-  EXPECT_EQ(sides[1].unit->Memory().current[85], 730);
-  EXPECT_EQ(sides[1].unit->Memory().current[832], factory.current[832]);
-  EXPECT_EQ(sides[1].link.Edited(832).Value(), factory.current[832]) << "the other link's table is untouched";
+  EXPECT_EQ(sides[0].unit->memory().current[832], 620);
+  EXPECT_EQ(sides[0].unit->memory().current[85], factory.current[85]);
+  EXPECT_EQ(sides[1].unit->memory().current[85], 730);
+  EXPECT_EQ(sides[1].unit->memory().current[832], factory.current[832]);
+  EXPECT_EQ(sides[1].link.edited(832).value(), factory.current[832]) << "the other link's table is untouched";
 }
 
 TEST_F(TwoLinks, StoppingOneLeavesTheOtherRunning) {
-  StartBoth();
-  sides[0].link.Stop();
-  EXPECT_FALSE(sides[0].link.IsRunning());
-  EXPECT_TRUE(sides[1].link.IsRunning());
-  EXPECT_TRUE(sides[1].link.IsUp());
-  sides[1].link.SetParam(832, 610);
+  startBoth();
+  sides[0].link.stop();
+  EXPECT_FALSE(sides[0].link.isRunning());
+  EXPECT_TRUE(sides[1].link.isRunning());
+  EXPECT_TRUE(sides[1].link.isUp());
+  sides[1].link.setParam(832, 610);
   ASSERT_TRUE(Eventually([this] { return NoWritePending(sides[1].link); }, 30s));
-  EXPECT_EQ(sides[1].unit->Memory().current[832], 610);
+  EXPECT_EQ(sides[1].unit->memory().current[832], 610);
 }
 
 }  // namespace

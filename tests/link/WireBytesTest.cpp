@@ -28,10 +28,10 @@ INSTANTIATE_TEST_SUITE_P(PcVectors, EditorSends,
 // reader and the receive parser do; bytes after the last frame found stay in the buffer.
 class EditorReceiver {
  public:
-  std::vector<WireFrame> Feed(const std::vector<WireReport>& reports) {
+  std::vector<WireFrame> feed(const std::vector<WireReport>& reports) {
     std::vector<WireFrame> frames;
     for (const WireReport& report : reports) {
-      const auto payload = m_collector.Feed(std::span<const std::uint8_t>(report).subspan(1));
+      const auto payload = m_collector.feed(std::span<const std::uint8_t>(report).subspan(1));
       if (!payload) continue;
       m_buffer.insert(m_buffer.end(), payload->begin(), payload->end());
       const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_buffer.size(), [&](const DspFrameView& frame) {
@@ -42,7 +42,7 @@ class EditorReceiver {
     return frames;
   }
 
-  const std::vector<std::uint8_t>& Buffer() const { return m_buffer; }
+  const std::vector<std::uint8_t>& buffer() const { return m_buffer; }
 
  private:
   HidPacketCollector m_collector;
@@ -53,7 +53,7 @@ class EditorReceives : public ::testing::TestWithParam<const WireVector*> {};
 
 TEST_P(EditorReceives, TheFramesInTheLiteralReports) {
   EditorReceiver receiver;
-  EXPECT_EQ(receiver.Feed(GetParam()->reports), GetParam()->frames);
+  EXPECT_EQ(receiver.feed(GetParam()->reports), GetParam()->frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnitVectors, EditorReceives,
@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(UnitVectors, EditorReceives,
 
 TEST(EditorReceivesGarbage, AFalseFrameAfterTheLastFrameWaitsForTheNextFrame) {
   EditorReceiver receiver;
-  receiver.Feed(REPLY_GARBAGE_AROUND_SPLIT_FRAME.reports);
-  EXPECT_EQ(receiver.Buffer(), GARBAGE_AFTER_IDENTITY);
-  EXPECT_EQ(receiver.Feed(REPLY_WRITE_ECHO.reports), REPLY_WRITE_ECHO.frames);
-  EXPECT_TRUE(receiver.Buffer().empty());
+  receiver.feed(REPLY_GARBAGE_AROUND_SPLIT_FRAME.reports);
+  EXPECT_EQ(receiver.buffer(), GARBAGE_AFTER_IDENTITY);
+  EXPECT_EQ(receiver.feed(REPLY_WRITE_ECHO.reports), REPLY_WRITE_ECHO.frames);
+  EXPECT_TRUE(receiver.buffer().empty());
 }
 
 }  // namespace

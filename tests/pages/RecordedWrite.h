@@ -20,8 +20,8 @@ class RecordingWrites : public Page {
   std::vector<Write> writes;
 
  protected:
-  void WriteParam(int id, std::int32_t value) override {
+  void writeParam(int id, std::int32_t value) override {
     writes.push_back({id, value});
-    Page::WriteParam(id, value);
+    Page::writeParam(id, value);
   }
 };

@@ -11,79 +11,79 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "texts/UiText.h"
-#include "controls/CEA_Vor2.h"
-#include "controls/CPNG_Button.h"
-#include "link/UnitLink.h"
+#include "controls/Fader.h"
+#include "controls/ImageButton.h"
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitLink.h"
 #include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/system/CWin_System.h"
+#include "pages/framework/ReadBackMap.h"
 #include "pages/system/ModeGroup.h"
 #include "pages/system/PasswordGroups.h"
 #include "pages/system/Passwords.h"
 #include "pages/system/PresetFileGroup.h"
-#include "pages/framework/ReadBackMap.h"
 #include "pages/system/SpeakerTestGroup.h"
-#include "platform/MemDc.h"
+#include "pages/system/SystemPage.h"
+#include "platform/SkinCanvas.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/pages/RecordedWrite.h"
 #include "tests/support/UserInput.h"
+#include "texts/UiText.h"
 
 namespace {
 
-using RecordingSystemPage = RecordingWrites<CWin_System>;
+using RecordingSystemPage = RecordingWrites<SystemPage>;
 
 // The page in a folder of its own, a unit connected, every message and question recorded.
-class SystemPage : public testing::Test {
+class SystemPageTest : public testing::Test {
  protected:
-  SystemPage() {
+  SystemPageTest() {
     LanguageIndex = LANG_ENGLISH;
-    link.State().status.up = 1;
+    link.state().status.up = 1;
     previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    std::filesystem::current_path(folder.path());
     dialogs = {[this](const QString& text) { told.push_back(text.toStdString()); },
                [this](const QString& text) {
                  asked.push_back(text.toStdString());
                  return answer;
                }};
     root.resize(1024, 720);
-    background.CreateBlank(0, 0, 1024, 720);
+    background.createBlank(0, 0, 1024, 720);
     page = std::make_unique<RecordingSystemPage>(&root, link, dialogs);
     page->setGeometry(0, 136, 1024, 584);
-    page->SetBackground(&background);
+    page->setBackground(&background);
     root.show();
     QApplication::processEvents();
   }
-  ~SystemPage() override {
+  ~SystemPageTest() override {
     page.reset();
     std::filesystem::current_path(previousFolder);
   }
 
   // A button of the page reporting a click.
-  void Press(int id) { emit ButtonIn(*page, id).clicked(); }
+  void press(int id) { emit ButtonIn(*page, id).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
-  void Report(int id, std::int32_t value) {
-    link.Device(static_cast<std::size_t>(id)).StoreValue(value);
-    CPage* const pages[] = {page.get()};
-    ReadBackMap(pages).Show(id, value);
+  void report(int id, std::int32_t value) {
+    link.device(static_cast<std::size_t>(id)).storeValue(value);
+    Page* const pages[] = {page.get()};
+    ReadBackMap(pages).show(id, value);
   }
-  void MoveKnob(int index, double value) {
-    CEA_Vor2& knob = page->Knob(index);
-    knob.SetValue(value);
-    emit knob.moved(knob.GetValue());
+  void moveKnob(int index, double value) {
+    Fader& knob = page->knob(index);
+    knob.setValue(value);
+    emit knob.moved(knob.getValue());
   }
-  bool Dirty(int id) { return link.Edited(static_cast<std::size_t>(id)).IsFlagSet(); }
-  std::int32_t Edited(int id) { return link.Edited(static_cast<std::size_t>(id)).Value(); }
-  std::int32_t Confirmed(int id) { return link.Device(static_cast<std::size_t>(id)).Value(); }
-  std::vector<std::string> TakeTold() { return std::exchange(told, {}); }
+  bool dirty(int id) { return link.edited(static_cast<std::size_t>(id)).isFlagSet(); }
+  std::int32_t edited(int id) { return link.edited(static_cast<std::size_t>(id)).value(); }
+  std::int32_t confirmed(int id) { return link.device(static_cast<std::size_t>(id)).value(); }
+  std::vector<std::string> takeTold() { return std::exchange(told, {}); }
 
-  void ClickButton(int id) { ClickOn(ButtonIn(*page, id)); }
+  void clickButton(int id) { ClickOn(ButtonIn(*page, id)); }
 
   TempFolder folder;
   std::filesystem::path previousFolder;
@@ -92,7 +92,7 @@ class SystemPage : public testing::Test {
   bool answer = true;
   SystemDialogs dialogs;
   QWidget root;
-  CMemDcClass background;
+  SkinCanvas background;
   UnitLink link;
   std::unique_ptr<RecordingSystemPage> page;
 };
@@ -127,82 +127,82 @@ TEST(UserRights, UsersStoreOnlyUserModesFromAUserMode) {
   EXPECT_TRUE(MaySavePreset(true, 16));
 }
 
-TEST_F(SystemPage, KeyboardPasswordIsProvenThenChanged) {
-  KeyboardPasswordGroup& keyboard = page->KeyboardPassword();
-  link.Device(param::KEYBOARD_PASSWORD).StoreValue(0x1234);
-  EXPECT_EQ(keyboard.Password().echoMode(), QLineEdit::Password);
-  EXPECT_FALSE(keyboard.NewPassword().isEnabled());
+TEST_F(SystemPageTest, KeyboardPasswordIsProvenThenChanged) {
+  KeyboardPasswordGroup& keyboard = page->keyboardPassword();
+  link.device(param::KEYBOARD_PASSWORD).storeValue(0x1234);
+  EXPECT_EQ(keyboard.password().echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(keyboard.newPassword().isEnabled());
 
   const struct {
     const char* typed;
     const char* message;
   } refused[] = {{"1235", "Wrong password!"}, {"123", "Password only for four figures!"}, {"12345", "Password only for four figures!"}};
   for (const auto& c : refused) {
-    keyboard.Password().setText(QString::fromLatin1(c.typed));
-    Press(KEY_OK);
-    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message}) << c.typed;
-    EXPECT_FALSE(keyboard.NewPassword().isEnabled());
+    keyboard.password().setText(QString::fromLatin1(c.typed));
+    press(KEY_OK);
+    EXPECT_EQ(takeTold(), std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_FALSE(keyboard.newPassword().isEnabled());
   }
-  keyboard.Password().setText(QStringLiteral("1234"));
-  Press(KEY_OK);
-  EXPECT_TRUE(TakeTold().empty());
-  EXPECT_TRUE(keyboard.NewPassword().isEnabled());
-  EXPECT_EQ(keyboard.Password().text(), QStringLiteral("1234")) << "the box keeps its text";
+  keyboard.password().setText(QStringLiteral("1234"));
+  press(KEY_OK);
+  EXPECT_TRUE(takeTold().empty());
+  EXPECT_TRUE(keyboard.newPassword().isEnabled());
+  EXPECT_EQ(keyboard.password().text(), QStringLiteral("1234")) << "the box keeps its text";
 
-  keyboard.NewPassword().setText(QStringLiteral("43"));
-  Press(KEY_CHANGE);
-  EXPECT_EQ(TakeTold(), std::vector<std::string>{"New_T(Password only for four figures!"});
-  link.State().status.up = 0;
-  keyboard.NewPassword().setText(QStringLiteral("4321"));
-  Press(KEY_CHANGE);
-  EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
-  EXPECT_FALSE(Dirty(param::KEYBOARD_PASSWORD)) << "nothing is changed without a unit";
-  link.State().status.up = 1;
-  Press(KEY_CHANGE);
-  EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
-  EXPECT_EQ(Edited(param::KEYBOARD_PASSWORD), 0x4321);
-  EXPECT_EQ(Confirmed(param::KEYBOARD_PASSWORD), 0x4321);
-  EXPECT_TRUE(Dirty(param::KEYBOARD_PASSWORD));
+  keyboard.newPassword().setText(QStringLiteral("43"));
+  press(KEY_CHANGE);
+  EXPECT_EQ(takeTold(), std::vector<std::string>{"New_T(Password only for four figures!"});
+  link.state().status.up = 0;
+  keyboard.newPassword().setText(QStringLiteral("4321"));
+  press(KEY_CHANGE);
+  EXPECT_EQ(takeTold(), std::vector<std::string>{"No Device!"});
+  EXPECT_FALSE(dirty(param::KEYBOARD_PASSWORD)) << "nothing is changed without a unit";
+  link.state().status.up = 1;
+  press(KEY_CHANGE);
+  EXPECT_EQ(takeTold(), std::vector<std::string>{"Password is changed!"});
+  EXPECT_EQ(edited(param::KEYBOARD_PASSWORD), 0x4321);
+  EXPECT_EQ(confirmed(param::KEYBOARD_PASSWORD), 0x4321);
+  EXPECT_TRUE(dirty(param::KEYBOARD_PASSWORD));
 }
 
-TEST_F(SystemPage, PasswordChecksNeedAUnit) {
-  link.State().status.up = 0;
-  page->KeyboardPassword().Password().setText(QStringLiteral("1234"));
-  Press(KEY_OK);
-  page->SystemPassword().Password().setText(QStringLiteral("123456"));
-  Press(SYSTEM_OK);
-  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"No Device!", "No Device!"}));
-  EXPECT_FALSE(page->KeyboardPassword().NewPassword().isEnabled());
-  EXPECT_FALSE(page->SystemPassword().Admin().isEnabled());
+TEST_F(SystemPageTest, PasswordChecksNeedAUnit) {
+  link.state().status.up = 0;
+  page->keyboardPassword().password().setText(QStringLiteral("1234"));
+  press(KEY_OK);
+  page->systemPassword().password().setText(QStringLiteral("123456"));
+  press(SYSTEM_OK);
+  EXPECT_EQ(takeTold(), (std::vector<std::string>{"No Device!", "No Device!"}));
+  EXPECT_FALSE(page->keyboardPassword().newPassword().isEnabled());
+  EXPECT_FALSE(page->systemPassword().admin().isEnabled());
 }
 
-TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
-  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
-  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
-  SystemPasswordGroup& system = page->SystemPassword();
-  PasswordChangeGroup& change = page->PasswordChange();
-  EXPECT_TRUE(system.User().isChecked());
-  EXPECT_FALSE(change.OldPassword().isEnabled());
+TEST_F(SystemPageTest, SystemPasswordUnlocksTheUserLevelAndItsChange) {
+  link.device(PARAM_SYSTEM_PASSWORD_A).storeValue(0x12);
+  link.device(PARAM_SYSTEM_PASSWORD_B).storeValue(0x3456);
+  SystemPasswordGroup& system = page->systemPassword();
+  PasswordChangeGroup& change = page->passwordChange();
+  EXPECT_TRUE(system.user().isChecked());
+  EXPECT_FALSE(change.oldPassword().isEnabled());
 
   for (const char* typed : {"123457", "12345"}) {
-    system.Password().setText(QString::fromLatin1(typed));
-    Press(SYSTEM_OK);
-    EXPECT_TRUE(system.Password().text().isEmpty()) << "emptied in every case";
+    system.password().setText(QString::fromLatin1(typed));
+    press(SYSTEM_OK);
+    EXPECT_TRUE(system.password().text().isEmpty()) << "emptied in every case";
   }
-  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Wrong password!", "Password only for six figures!"}));
-  EXPECT_FALSE(system.Admin().isEnabled());
+  EXPECT_EQ(takeTold(), (std::vector<std::string>{"Wrong password!", "Password only for six figures!"}));
+  EXPECT_FALSE(system.admin().isEnabled());
 
-  system.Password().setText(QStringLiteral("123456"));
-  Press(SYSTEM_OK);
-  EXPECT_TRUE(TakeTold().empty());
-  EXPECT_TRUE(system.Password().text().isEmpty());
-  ASSERT_TRUE(system.Admin().isEnabled());
-  ASSERT_TRUE(change.OldPassword().isEnabled());
-  system.Admin().click();
-  EXPECT_TRUE(page->IsAdministrator());
-  EXPECT_EQ(page->ControlValue(110, 0), 1);
-  EXPECT_EQ(Confirmed(param::USER_LEVEL), 1);
-  EXPECT_TRUE(Dirty(param::USER_LEVEL));
+  system.password().setText(QStringLiteral("123456"));
+  press(SYSTEM_OK);
+  EXPECT_TRUE(takeTold().empty());
+  EXPECT_TRUE(system.password().text().isEmpty());
+  ASSERT_TRUE(system.admin().isEnabled());
+  ASSERT_TRUE(change.oldPassword().isEnabled());
+  system.admin().click();
+  EXPECT_TRUE(page->isAdministrator());
+  EXPECT_EQ(page->controlValue(110, 0), 1);
+  EXPECT_EQ(confirmed(param::USER_LEVEL), 1);
+  EXPECT_TRUE(dirty(param::USER_LEVEL));
 
   const struct {
     const char* old;
@@ -214,93 +214,93 @@ TEST_F(SystemPage, SystemPasswordUnlocksTheUserLevelAndItsChange) {
                  {"123456", "6543", "6543", "New_T(Password only for six figures!"},
                  {"123456", "654321", "654322", "The new passwords don't match!"}};
   for (const auto& c : refused) {
-    change.OldPassword().setText(QString::fromLatin1(c.old));
-    change.NewPassword().setText(QString::fromLatin1(c.fresh));
-    change.Confirmation().setText(QString::fromLatin1(c.confirmation));
-    Press(CHANGE_OK);
-    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message}) << c.message;
+    change.oldPassword().setText(QString::fromLatin1(c.old));
+    change.newPassword().setText(QString::fromLatin1(c.fresh));
+    change.confirmation().setText(QString::fromLatin1(c.confirmation));
+    press(CHANGE_OK);
+    EXPECT_EQ(takeTold(), std::vector<std::string>{c.message}) << c.message;
   }
-  EXPECT_FALSE(Dirty(PARAM_SYSTEM_PASSWORD_A) || Dirty(PARAM_SYSTEM_PASSWORD_B));
+  EXPECT_FALSE(dirty(PARAM_SYSTEM_PASSWORD_A) || dirty(PARAM_SYSTEM_PASSWORD_B));
 
-  change.OldPassword().setText(QStringLiteral("123456"));
-  change.NewPassword().setText(QStringLiteral("654321"));
-  change.Confirmation().setText(QStringLiteral("654321"));
-  link.State().status.up = 0;
-  Press(CHANGE_OK);
-  EXPECT_EQ(TakeTold(), std::vector<std::string>{"No Device!"});
-  EXPECT_FALSE(Dirty(PARAM_SYSTEM_PASSWORD_A) || Dirty(PARAM_SYSTEM_PASSWORD_B)) << "not reported as changed without a unit";
-  link.State().status.up = 1;
-  Press(CHANGE_OK);
-  EXPECT_EQ(TakeTold(), std::vector<std::string>{"Password is changed!"});
+  change.oldPassword().setText(QStringLiteral("123456"));
+  change.newPassword().setText(QStringLiteral("654321"));
+  change.confirmation().setText(QStringLiteral("654321"));
+  link.state().status.up = 0;
+  press(CHANGE_OK);
+  EXPECT_EQ(takeTold(), std::vector<std::string>{"No Device!"});
+  EXPECT_FALSE(dirty(PARAM_SYSTEM_PASSWORD_A) || dirty(PARAM_SYSTEM_PASSWORD_B)) << "not reported as changed without a unit";
+  link.state().status.up = 1;
+  press(CHANGE_OK);
+  EXPECT_EQ(takeTold(), std::vector<std::string>{"Password is changed!"});
   for (const auto& [id, value] : {std::pair{PARAM_SYSTEM_PASSWORD_A, 0x65}, std::pair{PARAM_SYSTEM_PASSWORD_B, 0x4321}}) {
-    EXPECT_EQ(Edited(id), value);
-    EXPECT_EQ(Confirmed(id), value);
-    EXPECT_TRUE(Dirty(id));
+    EXPECT_EQ(edited(id), value);
+    EXPECT_EQ(confirmed(id), value);
+    EXPECT_TRUE(dirty(id));
   }
 }
 
-TEST_F(SystemPage, KeyboardLockFollowsTheUnitAndTheUsersChoice) {
-  Report(param::KEYBOARD_LOCK, 1);
-  EXPECT_TRUE(page->KeyboardPassword().LockOn().isChecked());
-  Report(param::KEYBOARD_LOCK, 0x10);
-  EXPECT_TRUE(page->KeyboardPassword().LockOff().isChecked()) << "only the low four bits count";
-  EXPECT_FALSE(Dirty(param::KEYBOARD_LOCK)) << "a read-back never writes back";
-  EXPECT_TRUE(page->SystemPassword().User().isChecked()) << "the lock and the user level are separate choices";
-  page->KeyboardPassword().LockOn().click();
-  EXPECT_EQ(Edited(param::KEYBOARD_LOCK), 1);
-  EXPECT_TRUE(Dirty(param::KEYBOARD_LOCK));
+TEST_F(SystemPageTest, KeyboardLockFollowsTheUnitAndTheUsersChoice) {
+  report(param::KEYBOARD_LOCK, 1);
+  EXPECT_TRUE(page->keyboardPassword().lockOn().isChecked());
+  report(param::KEYBOARD_LOCK, 0x10);
+  EXPECT_TRUE(page->keyboardPassword().lockOff().isChecked()) << "only the low four bits count";
+  EXPECT_FALSE(dirty(param::KEYBOARD_LOCK)) << "a read-back never writes back";
+  EXPECT_TRUE(page->systemPassword().user().isChecked()) << "the lock and the user level are separate choices";
+  page->keyboardPassword().lockOn().click();
+  EXPECT_EQ(edited(param::KEYBOARD_LOCK), 1);
+  EXPECT_TRUE(dirty(param::KEYBOARD_LOCK));
 }
 
-TEST_F(SystemPage, CurrentModeIsShownWithItsName) {
-  Report(PARAM_CURRENT_MODE, 12);
-  EXPECT_EQ(page->Modes().Modes().currentText(), QStringLiteral("12-SYSTEM"));
-  EXPECT_EQ(Edited(PARAM_MODE_COMMAND), 0x50C);
-  EXPECT_TRUE(Dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
+TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
+  report(PARAM_CURRENT_MODE, 12);
+  EXPECT_EQ(page->modes().modes().currentText(), QStringLiteral("12-SYSTEM"));
+  EXPECT_EQ(edited(PARAM_MODE_COMMAND), 0x50C);
+  EXPECT_TRUE(dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
 
   const std::u16string reply = u"Movie Night  \t";
-  for (std::size_t i = 0; i < link.State().modeName.size(); ++i) link.State().modeName[i] = i < reply.size() ? reply[i] : u'\0';
-  Report(PARAM_MODE_COMMAND, 0x50C);
-  EXPECT_EQ(page->Modes().Name().text(), QStringLiteral("Movie Night"));
+  for (std::size_t i = 0; i < link.state().modeName.size(); ++i) link.state().modeName[i] = i < reply.size() ? reply[i] : u'\0';
+  report(PARAM_MODE_COMMAND, 0x50C);
+  EXPECT_EQ(page->modes().name().text(), QStringLiteral("Movie Night"));
 
-  Report(PARAM_CURRENT_MODE, 0);
-  EXPECT_EQ(page->Modes().ChosenMode(), 0) << "mode 0 chooses nothing";
+  report(PARAM_CURRENT_MODE, 0);
+  EXPECT_EQ(page->modes().chosenMode(), 0) << "mode 0 chooses nothing";
 }
 
-TEST_F(SystemPage, RecallQueuesTheChosenModeWithTheJob) {
-  page->Modes().Modes().setCurrentIndex(4);
-  Press(RECALL);
-  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_RECALL_MODE);
-  page->Modes().Modes().setCurrentIndex(0);
-  EXPECT_EQ(TakeModeRecall(link.State()), 5) << "choosing another mode after the click changes nothing";
-  EXPECT_EQ(TakeModeRecall(link.State()), std::nullopt);
+TEST_F(SystemPageTest, RecallQueuesTheChosenModeWithTheJob) {
+  page->modes().modes().setCurrentIndex(4);
+  press(RECALL);
+  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_RECALL_MODE);
+  page->modes().modes().setCurrentIndex(0);
+  EXPECT_EQ(TakeModeRecall(link.state()), 5) << "choosing another mode after the click changes nothing";
+  EXPECT_EQ(TakeModeRecall(link.state()), std::nullopt);
 }
 
-TEST_F(SystemPage, StoreFollowsTheRightsAndTheNameRules) {
-  link.Device(PARAM_CURRENT_MODE).StoreValue(2);
-  ModeGroup& modes = page->Modes();
-  modes.Modes().setCurrentIndex(2);
-  modes.Name().setText(QStringLiteral("Late Night1"));
-  Press(STORE);
-  EXPECT_TRUE(TakeTold().empty());
-  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_STORE_MODE);
-  const auto store = PreparedModeStore(link.State());
+TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
+  link.device(PARAM_CURRENT_MODE).storeValue(2);
+  ModeGroup& modes = page->modes();
+  modes.modes().setCurrentIndex(2);
+  modes.name().setText(QStringLiteral("Late Night1"));
+  press(STORE);
+  EXPECT_TRUE(takeTold().empty());
+  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
+  const auto store = PreparedModeStore(link.state());
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
-  link.State().status.requests = 0;
-  modes.Modes().setCurrentIndex(11);
-  Press(STORE);
-  modes.Modes().setCurrentIndex(2);
-  modes.Name().setText(QStringLiteral("卡拉OK"));
-  Press(STORE);
-  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
-  EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued";
+  link.state().status.requests = 0;
+  modes.modes().setCurrentIndex(11);
+  press(STORE);
+  modes.modes().setCurrentIndex(2);
+  modes.name().setText(QStringLiteral("卡拉OK"));
+  press(STORE);
+  EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
+  EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued";
 }
 
-TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
-  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
-  ModeGroup& modes = page->Modes();
-  modes.Modes().setCurrentIndex(2);
+TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
+  link.device(PARAM_CURRENT_MODE).storeValue(1);
+  ModeGroup& modes = page->modes();
+  modes.modes().setCurrentIndex(2);
   const struct {
     const char* typed;
     const char* shown;
@@ -318,44 +318,44 @@ TEST_F(SystemPage, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ForgetQueuedJobs(link);
-    TypeInto(modes.Name(), QString::fromUtf8(c.typed));
-    EXPECT_EQ(modes.Name().text(), QString::fromUtf8(c.shown));
-    ClickButton(STORE);
+    TypeInto(modes.name(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(modes.name().text(), QString::fromUtf8(c.shown));
+    clickButton(STORE);
     if (c.stored == nullptr) {
-      EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message});
-      EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued";
+      EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
+      EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued";
       continue;
     }
-    EXPECT_TRUE(TakeTold().empty());
-    EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_STORE_MODE);
-    const auto store = PreparedModeStore(link.State());
+    EXPECT_TRUE(takeTold().empty());
+    EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
+    const auto store = PreparedModeStore(link.state());
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
 }
 
-TEST_F(SystemPage, TheEmptyNameMessageIsInTheCurrentLanguage) {
+TEST_F(SystemPageTest, TheEmptyNameMessageIsInTheCurrentLanguage) {
   const struct {
     std::uint8_t language;
     const char* message;
   } cases[] = {{LANG_SIMPLIFIED, "请输入模式名称!"}, {LANG_TRADITIONAL, "請輸入模式名稱!"}, {LANG_ENGLISH, "Please enter the mode name!"}};
-  page->Modes().Name().clear();
+  page->modes().name().clear();
   for (const auto& c : cases) {
     LanguageIndex = c.language;
-    ClickButton(STORE);
-    EXPECT_EQ(TakeTold(), std::vector<std::string>{c.message});
+    clickButton(STORE);
+    EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
   }
 }
 
-TEST_F(SystemPage, UserLevelFollowsWhatTheUnitReports) {
-  link.Device(PARAM_SYSTEM_PASSWORD_A).StoreValue(0x12);
-  link.Device(PARAM_SYSTEM_PASSWORD_B).StoreValue(0x3456);
-  SystemPasswordGroup& system = page->SystemPassword();
-  TypeInto(system.Password(), QStringLiteral("123456"));
-  ClickButton(SYSTEM_OK);
-  ClickOn(system.Admin());
-  ASSERT_TRUE(system.Admin().isChecked()) << "raised with the mouse";
-  EXPECT_EQ(Edited(param::USER_LEVEL), 1);
-  ClearParamFlags(link.State(), param::USER_LEVEL, param::USER_LEVEL);
+TEST_F(SystemPageTest, UserLevelFollowsWhatTheUnitReports) {
+  link.device(PARAM_SYSTEM_PASSWORD_A).storeValue(0x12);
+  link.device(PARAM_SYSTEM_PASSWORD_B).storeValue(0x3456);
+  SystemPasswordGroup& system = page->systemPassword();
+  TypeInto(system.password(), QStringLiteral("123456"));
+  clickButton(SYSTEM_OK);
+  ClickOn(system.admin());
+  ASSERT_TRUE(system.admin().isChecked()) << "raised with the mouse";
+  EXPECT_EQ(edited(param::USER_LEVEL), 1);
+  ClearParamFlags(link.state(), param::USER_LEVEL, param::USER_LEVEL);
 
   const struct {
     const char* name;
@@ -367,83 +367,83 @@ TEST_F(SystemPage, UserLevelFollowsWhatTheUnitReports) {
                {"no level the unit knows: the lesser rights", 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Report(param::USER_LEVEL, c.reported);
-    EXPECT_EQ(system.Admin().isChecked(), c.admin);
-    EXPECT_EQ(system.User().isChecked(), !c.admin);
-    EXPECT_EQ(page->IsAdministrator(), c.admin);
-    EXPECT_EQ(page->ControlValue(110, 0), c.admin ? 1 : 0);
-    EXPECT_FALSE(Dirty(param::USER_LEVEL)) << "a read-back never writes back";
+    report(param::USER_LEVEL, c.reported);
+    EXPECT_EQ(system.admin().isChecked(), c.admin);
+    EXPECT_EQ(system.user().isChecked(), !c.admin);
+    EXPECT_EQ(page->isAdministrator(), c.admin);
+    EXPECT_EQ(page->controlValue(110, 0), c.admin ? 1 : 0);
+    EXPECT_FALSE(dirty(param::USER_LEVEL)) << "a read-back never writes back";
   }
 }
 
-TEST_F(SystemPage, VolumeLimitsKeepEachStartAtMostItsMaximum) {
-  EXPECT_EQ(page->Knob(CWin_System::MUSIC_MAX).GetValue(), 100) << "the maxima start full";
-  MoveKnob(CWin_System::MUSIC_START, 60);
-  MoveKnob(CWin_System::MUSIC_MAX, 40);
+TEST_F(SystemPageTest, VolumeLimitsKeepEachStartAtMostItsMaximum) {
+  EXPECT_EQ(page->knob(SystemPage::MUSIC_MAX).getValue(), 100) << "the maxima start full";
+  moveKnob(SystemPage::MUSIC_START, 60);
+  moveKnob(SystemPage::MUSIC_MAX, 40);
   EXPECT_EQ(page->writes, (std::vector<Write>{{1301, 60}, {1301, 40}, {1300, 40}}));
-  EXPECT_EQ(page->Knob(CWin_System::MUSIC_START).GetValue(), 40);
-  EXPECT_EQ(page->LevelLimit(MASTER_MUSIC), 40);
+  EXPECT_EQ(page->knob(SystemPage::MUSIC_START).getValue(), 40);
+  EXPECT_EQ(page->levelLimit(MASTER_MUSIC), 40);
 
   page->writes.clear();
-  MoveKnob(CWin_System::MUSIC_MAX, 70);
-  MoveKnob(CWin_System::MUSIC_START, 80);
+  moveKnob(SystemPage::MUSIC_MAX, 70);
+  moveKnob(SystemPage::MUSIC_START, 80);
   EXPECT_EQ(page->writes, (std::vector<Write>{{1300, 70}, {1301, 70}}));
-  EXPECT_EQ(page->Knob(CWin_System::MUSIC_START).GetValue(), 70);
+  EXPECT_EQ(page->knob(SystemPage::MUSIC_START).getValue(), 70);
 
-  Report(param::MIC_MAX_LEVEL, 530);
-  EXPECT_EQ(page->Knob(CWin_System::MIC_MAX).GetValue(), 30);
-  EXPECT_EQ(page->Knob(CWin_System::MIC_MAX).Text().toStdString(), "Mic Max:                                 30%");
-  EXPECT_EQ(page->LevelLimit(MASTER_MIC), 30);
+  report(param::MIC_MAX_LEVEL, 530);
+  EXPECT_EQ(page->knob(SystemPage::MIC_MAX).getValue(), 30);
+  EXPECT_EQ(page->knob(SystemPage::MIC_MAX).text().toStdString(), "Mic Max:                                 30%");
+  EXPECT_EQ(page->levelLimit(MASTER_MIC), 30);
 }
 
-TEST_F(SystemPage, ChoosingALanguageWritesTheLanguageFile) {
+TEST_F(SystemPageTest, ChoosingALanguageWritesTheLanguageFile) {
   LanguageIndex = LANG_SIMPLIFIED;
-  page->LanguageList().setCurrentIndex(LANG_ENGLISH);
-  emit page->LanguageList().activated(LANG_ENGLISH);
+  page->languageList().setCurrentIndex(LANG_ENGLISH);
+  emit page->languageList().activated(LANG_ENGLISH);
   EXPECT_EQ(LanguageIndex.load(), LANG_ENGLISH);
   std::ifstream file("Language.Lag", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, std::string("\x02\x00", 2));
 }
 
-TEST_F(SystemPage, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
-  PresetFileGroup& files = page->PresetFiles();
-  files.FileName().setText(QStringLiteral("room"));
-  Press(SAVE_FILE);
+TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
+  PresetFileGroup& files = page->presetFiles();
+  files.fileName().setText(QStringLiteral("room"));
+  press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(TakePresetSave(link.State()), "room.vor");
-  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_SAVE_FILE);
+  EXPECT_EQ(TakePresetSave(link.state()), "room.vor");
+  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_SAVE_FILE);
 
   std::ofstream("room.vor") << "x";
-  link.State().status.requests = 0;
+  link.state().status.requests = 0;
   answer = false;
-  files.FileName().setText(QStringLiteral("./room"));
-  Press(SAVE_FILE);
+  files.fileName().setText(QStringLiteral("./room"));
+  press(SAVE_FILE);
   EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
-  EXPECT_EQ(link.State().status.requests.load(), 0u);
+  EXPECT_EQ(link.state().status.requests.load(), 0u);
 
-  files.FileName().setText(QStringLiteral("night.vor.bak"));
-  Press(SAVE_FILE);
-  EXPECT_EQ(TakePresetSave(link.State()), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
+  files.fileName().setText(QStringLiteral("night.vor.bak"));
+  press(SAVE_FILE);
+  EXPECT_EQ(TakePresetSave(link.state()), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
-  link.State().status.requests = 0;
-  link.Device(PARAM_CURRENT_MODE).StoreValue(10);
-  Press(SAVE_FILE);
-  link.Device(PARAM_CURRENT_MODE).StoreValue(1);
-  link.State().status.up = 0;
-  Press(SAVE_FILE);
-  files.FileName().clear();
-  link.State().status.up = 1;
-  Press(SAVE_FILE);
-  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
-  EXPECT_EQ(link.State().status.requests.load(), 0u);
-  EXPECT_EQ(TakePresetSave(link.State()), std::nullopt);
+  link.state().status.requests = 0;
+  link.device(PARAM_CURRENT_MODE).storeValue(10);
+  press(SAVE_FILE);
+  link.device(PARAM_CURRENT_MODE).storeValue(1);
+  link.state().status.up = 0;
+  press(SAVE_FILE);
+  files.fileName().clear();
+  link.state().status.up = 1;
+  press(SAVE_FILE);
+  EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
+  EXPECT_EQ(link.state().status.requests.load(), 0u);
+  EXPECT_EQ(TakePresetSave(link.state()), std::nullopt);
 }
 
 // Whatever the name holds, the file is saved, listed, sent and deleted under one name: the typed one
 // with ".vor" added unless it ends in it.
-TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
-  PresetFileGroup& files = page->PresetFiles();
+TEST_F(SystemPageTest, APresetKeepsItsFileWhateverItsNameHolds) {
+  PresetFileGroup& files = page->presetFiles();
   const struct {
     const char* typed;
     const char* file;
@@ -454,51 +454,51 @@ TEST_F(SystemPage, APresetKeepsItsFileWhateverItsNameHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ForgetQueuedJobs(link);
-    TypeInto(files.FileName(), QString::fromUtf8(c.typed));
-    ClickButton(SAVE_FILE);
-    ASSERT_EQ(TakePresetSave(link.State()), c.file);
+    TypeInto(files.fileName(), QString::fromUtf8(c.typed));
+    clickButton(SAVE_FILE);
+    ASSERT_EQ(TakePresetSave(link.state()), c.file);
     std::ofstream(c.file) << "x";  // what the save job writes
-    page->JobFinished(LINK_REQ_SAVE_FILE);
-    const QList<QListWidgetItem*> listed = files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
+    page->jobFinished(LINK_REQ_SAVE_FILE);
+    const QList<QListWidgetItem*> listed = files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
     ASSERT_EQ(listed.size(), 1) << "listed";
 
-    TypeInto(files.FileName(), QStringLiteral("another"));
-    ClickOn(*files.Files().viewport(), files.Files().visualItemRect(listed[0]).center());
-    EXPECT_EQ(files.FileName().text(), QString::fromUtf8(c.file)) << "chosen from the list";
-    ClickButton(SEND_FILE);
-    EXPECT_EQ(TakePresetLoad(link.State()), c.file);
-    ClickButton(DELETE_FILE);
+    TypeInto(files.fileName(), QStringLiteral("another"));
+    ClickOn(*files.files().viewport(), files.files().visualItemRect(listed[0]).center());
+    EXPECT_EQ(files.fileName().text(), QString::fromUtf8(c.file)) << "chosen from the list";
+    clickButton(SEND_FILE);
+    EXPECT_EQ(TakePresetLoad(link.state()), c.file);
+    clickButton(DELETE_FILE);
     EXPECT_FALSE(std::filesystem::exists(c.file)) << "deleted";
-    EXPECT_TRUE(files.Files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly).isEmpty());
   }
   EXPECT_TRUE(told.empty());
 }
 
-TEST_F(SystemPage, DeletingRemovesOnlyTheNamedRegularFile) {
+TEST_F(SystemPageTest, DeletingRemovesOnlyTheNamedRegularFile) {
   std::ofstream("old.vor") << "x";
   std::filesystem::create_directory("folder.vor");
-  link.QueuePresetLoad("queued.vor");
-  page->PresetFiles().Refill();
-  EXPECT_EQ(page->PresetFiles().Files().count(), 1) << "folders are not listed";
+  link.queuePresetLoad("queued.vor");
+  page->presetFiles().refill();
+  EXPECT_EQ(page->presetFiles().files().count(), 1) << "folders are not listed";
 
-  page->PresetFiles().FileName().setText(QStringLiteral("folder"));
-  Press(DELETE_FILE);
+  page->presetFiles().fileName().setText(QStringLiteral("folder"));
+  press(DELETE_FILE);
   EXPECT_TRUE(std::filesystem::is_directory("folder.vor"));
-  page->PresetFiles().FileName().setText(QStringLiteral("old"));
-  Press(DELETE_FILE);
+  page->presetFiles().fileName().setText(QStringLiteral("old"));
+  press(DELETE_FILE);
   EXPECT_FALSE(std::filesystem::exists("old.vor"));
   EXPECT_EQ(asked.back(), "Whether delete files!\nold.vor");
-  EXPECT_EQ(TakePresetLoad(link.State()), "queued.vor") << "a queued job's file stays as it was";
-  EXPECT_EQ(page->PresetFiles().Files().count(), 0);
+  EXPECT_EQ(TakePresetLoad(link.state()), "queued.vor") << "a queued job's file stays as it was";
+  EXPECT_EQ(page->presetFiles().files().count(), 0);
 
-  page->PresetFiles().FileName().clear();
-  Press(DELETE_FILE);
-  Press(SEND_FILE);
-  EXPECT_EQ(TakeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
-  page->PresetFiles().FileName().setText(QStringLiteral("room"));
-  Press(SEND_FILE);
-  EXPECT_EQ(TakePresetLoad(link.State()), "room.vor");
-  EXPECT_EQ(link.State().status.requests.load(), LINK_REQ_LOAD_FILE);
+  page->presetFiles().fileName().clear();
+  press(DELETE_FILE);
+  press(SEND_FILE);
+  EXPECT_EQ(takeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
+  page->presetFiles().fileName().setText(QStringLiteral("room"));
+  press(SEND_FILE);
+  EXPECT_EQ(TakePresetLoad(link.state()), "room.vor");
+  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_LOAD_FILE);
 }
 
 // A preset file of zero values with some records set to any 32-bit word.
@@ -509,7 +509,7 @@ void WritePreset(const std::string& name, std::initializer_list<std::pair<int, s
   std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST_F(SystemPage, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideTheirRanges) {
+TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideTheirRanges) {
   WritePreset("wide.vor", {{12, 0x12345}, {900, 0x10000}});
   WritePreset("outside.vor", {{param::INPUT_SOURCE, 16}, {param::KEYBOARD_PASSWORD, 0xABCD}});
   const struct {
@@ -528,20 +528,20 @@ TEST_F(SystemPage, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideTheir
     ForgetQueuedJobs(link);
     asked.clear();
     answer = c.answer;
-    page->PresetFiles().FileName().setText(QString::fromLatin1(c.file));
-    Press(SEND_FILE);
+    page->presetFiles().fileName().setText(QString::fromLatin1(c.file));
+    press(SEND_FILE);
     EXPECT_EQ(asked.size(), c.questions);
-    EXPECT_EQ(link.State().status.requests.load(), c.queued);
-    EXPECT_EQ(TakePresetLoad(link.State()), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    EXPECT_EQ(link.state().status.requests.load(), c.queued);
+    EXPECT_EQ(TakePresetLoad(link.state()), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
     if (std::string(c.file) == "wide") {
-      EXPECT_EQ(TakeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
+      EXPECT_EQ(takeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
     } else {
-      EXPECT_TRUE(TakeTold().empty());
+      EXPECT_TRUE(takeTold().empty());
     }
   }
 }
 
-TEST_F(SystemPage, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
+TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
   PresetValues values{};
   for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = 16;
   const std::vector<OutOfRangeValue> outside = PresetValuesOutOfRange(values);
@@ -549,78 +549,78 @@ TEST_F(SystemPage, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
   const std::vector<std::uint8_t> bytes = EncodePreset(values);
   std::ofstream("sixteen.vor", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   answer = false;
-  page->PresetFiles().FileName().setText(QStringLiteral("sixteen"));
+  page->presetFiles().fileName().setText(QStringLiteral("sixteen"));
   const struct {
     std::uint8_t language;
     std::string start;
   } cases[] = {
       {LANG_ENGLISH, std::to_string(outside.size()) + " values of the file lie outside their ranges, the first:\n" + ParamLabel(outside[0].id) + " = 16 (range " +
-                         ParamRangeOf(outside[0].id).Text() + ")\nSend the file to the unit all the same?"},
+                         ParamRangeOf(outside[0].id).text() + ")\nSend the file to the unit all the same?"},
       {LANG_SIMPLIFIED, "文件中有 " + std::to_string(outside.size()) + " 个值超出范围"},
       {LANG_TRADITIONAL, "文件中有 " + std::to_string(outside.size()) + " 個值超出範圍"},
   };
   for (const auto& c : cases) {
     LanguageIndex = c.language;
     asked.clear();
-    Press(SEND_FILE);
+    press(SEND_FILE);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
   }
-  EXPECT_EQ(link.State().status.requests.load(), 0u) << "nothing queued without a yes";
+  EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.
-class SpeakerTest : public SystemPage {
+class SpeakerTest : public SystemPageTest {
  protected:
-  SpeakerTestGroup& Test() { return page->SpeakerTest(); }
-  void UnitReports(std::int32_t value) { link.Device(param::SPEAKER_TEST).StoreValue(value); }
-  int State(int button) { return Test().Button(button).GetState(); }
+  SpeakerTestGroup& Test() { return page->speakerTest(); }
+  void unitReports(std::int32_t value) { link.device(param::SPEAKER_TEST).storeValue(value); }
+  int state(int button) { return Test().button(button).getState(); }
 };
 
 constexpr int SW = 3;
 constexpr int FL = 0;
 
 TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAfterTheUnitStops) {
-  Press(SPEAKER_FIRST + SW);
-  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0x04);
-  EXPECT_TRUE(Dirty(param::SPEAKER_TEST));
-  EXPECT_TRUE(Test().IsRunning());
-  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "The_Testing!");
+  press(SPEAKER_FIRST + SW);
+  EXPECT_EQ(edited(param::SPEAKER_TEST), 0x04);
+  EXPECT_TRUE(dirty(param::SPEAKER_TEST));
+  EXPECT_TRUE(Test().isRunning());
+  EXPECT_EQ(Test().button(SpeakerTestGroup::START).text().toStdString(), "The_Testing!");
 
-  UnitReports(0x0401);
-  Test().Tick();
-  EXPECT_EQ(State(SW), CPNG_Button::STATE_ON);
-  Test().Tick();
-  EXPECT_EQ(State(SW), CPNG_Button::STATE_OFF) << "it blinks from tick to tick";
-  EXPECT_EQ(State(FL), CPNG_Button::STATE_OFF);
+  unitReports(0x0401);
+  Test().tick();
+  EXPECT_EQ(state(SW), ImageButton::STATE_ON);
+  Test().tick();
+  EXPECT_EQ(state(SW), ImageButton::STATE_OFF) << "it blinks from tick to tick";
+  EXPECT_EQ(state(FL), ImageButton::STATE_OFF);
 
-  UnitReports(0);
-  for (int tick = 1; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().Tick();
-  EXPECT_TRUE(Test().IsRunning());
-  EXPECT_EQ(State(SW), CPNG_Button::STATE_ON) << "heard, so it stays lit";
-  Test().Tick();
-  EXPECT_FALSE(Test().IsRunning());
-  EXPECT_EQ(State(SW), CPNG_Button::STATE_OFF);
-  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "Start");
+  unitReports(0);
+  for (int tick = 1; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().tick();
+  EXPECT_TRUE(Test().isRunning());
+  EXPECT_EQ(state(SW), ImageButton::STATE_ON) << "heard, so it stays lit";
+  Test().tick();
+  EXPECT_FALSE(Test().isRunning());
+  EXPECT_EQ(state(SW), ImageButton::STATE_OFF);
+  EXPECT_EQ(Test().button(SpeakerTestGroup::START).text().toStdString(), "Start");
 }
 
 TEST_F(SpeakerTest, StartTestsAllAndStopsARunningTestAtOnce) {
-  Press(SPEAKER_FIRST + SpeakerTestGroup::START);
-  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0xFF);
-  UnitReports(0x80FF);
-  Test().Tick();
-  EXPECT_EQ(State(FL), CPNG_Button::STATE_ON);
-  Press(SPEAKER_FIRST + SpeakerTestGroup::START);
-  EXPECT_EQ(Edited(param::SPEAKER_TEST), 0);
-  EXPECT_FALSE(Test().IsRunning());
-  EXPECT_EQ(State(FL), CPNG_Button::STATE_OFF);
+  press(SPEAKER_FIRST + SpeakerTestGroup::START);
+  EXPECT_EQ(edited(param::SPEAKER_TEST), 0xFF);
+  unitReports(0x80FF);
+  Test().tick();
+  EXPECT_EQ(state(FL), ImageButton::STATE_ON);
+  press(SPEAKER_FIRST + SpeakerTestGroup::START);
+  EXPECT_EQ(edited(param::SPEAKER_TEST), 0);
+  EXPECT_FALSE(Test().isRunning());
+  EXPECT_EQ(state(FL), ImageButton::STATE_OFF);
 }
 
 TEST_F(SpeakerTest, ASilentUnitEndsTheRunAfterTenTicks) {
-  Press(SPEAKER_FIRST + FL);
-  for (int tick = 0; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().Tick();
-  EXPECT_FALSE(Test().IsRunning());
-  EXPECT_EQ(Test().Button(SpeakerTestGroup::START).Text().toStdString(), "Start");
+  press(SPEAKER_FIRST + FL);
+  for (int tick = 0; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().tick();
+  EXPECT_FALSE(Test().isRunning());
+  EXPECT_EQ(Test().button(SpeakerTestGroup::START).text().toStdString(), "Start");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "platform/MemDc.h"
 #include "platform/Skin.h"
+#include "platform/SkinCanvas.h"
 #include "platform/SkinnedControl.h"
 
 namespace {
@@ -16,44 +16,44 @@ QImage Solid(int width, int height, QColor colour) {
 }
 
 TEST(MemDc, CopyFromGrowsOnlyWhenTheDestinationDoesNotReach) {
-  CMemDcClass dc(GdiRect{0, 0, 10, 10});
-  dc.Image().fill(Qt::blue);
-  dc.CopyFrom(0, 0, 5, 5, Solid(20, 20, Qt::red), 0, 0);
-  EXPECT_EQ(dc.Image().size(), QSize(10, 10)) << "large enough: no new picture";
-  EXPECT_EQ(dc.Image().pixelColor(9, 9), QColor(Qt::blue));
-  EXPECT_EQ(dc.Image().pixelColor(4, 4), QColor(Qt::red));
+  SkinCanvas dc(EdgeRect{0, 0, 10, 10});
+  dc.image().fill(Qt::blue);
+  dc.copyFrom(0, 0, 5, 5, Solid(20, 20, Qt::red), 0, 0);
+  EXPECT_EQ(dc.image().size(), QSize(10, 10)) << "large enough: no new picture";
+  EXPECT_EQ(dc.image().pixelColor(9, 9), QColor(Qt::blue));
+  EXPECT_EQ(dc.image().pixelColor(4, 4), QColor(Qt::red));
 
-  dc.CopyFrom(0, 0, 15, 12, Solid(20, 20, Qt::green), 0, 0);
-  EXPECT_EQ(dc.Image().size(), QSize(15, 12));
-  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 15, 12}));
-  EXPECT_EQ(dc.Image().pixelColor(7, 7), QColor(Qt::green));
+  dc.copyFrom(0, 0, 15, 12, Solid(20, 20, Qt::green), 0, 0);
+  EXPECT_EQ(dc.image().size(), QSize(15, 12));
+  EXPECT_EQ(dc.rect(), (EdgeRect{0, 0, 15, 12}));
+  EXPECT_EQ(dc.image().pixelColor(7, 7), QColor(Qt::green));
 }
 
 TEST(MemDc, BlankWithAnEmptyRectangleKeepsThePicture) {
-  CMemDcClass dc(GdiRect{0, 0, 4, 4});
-  dc.CreateBlank(5, 5, 5, 9);
-  dc.CreateBlank(3, 0, 1, 4);
-  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 4, 4}));
-  dc.CreateBlank(0, 0, 6, 6);
-  EXPECT_EQ(dc.Image().pixelColor(3, 3), QColor(240, 240, 240));
+  SkinCanvas dc(EdgeRect{0, 0, 4, 4});
+  dc.createBlank(5, 5, 5, 9);
+  dc.createBlank(3, 0, 1, 4);
+  EXPECT_EQ(dc.rect(), (EdgeRect{0, 0, 4, 4}));
+  dc.createBlank(0, 0, 6, 6);
+  EXPECT_EQ(dc.image().pixelColor(3, 3), QColor(240, 240, 240));
 }
 
 TEST(MemDc, MissingBitmapLeavesItEmpty) {
-  CMemDcClass dc(GdiRect{0, 0, 4, 4});
-  EXPECT_FALSE(dc.LoadBitmapResource(9999));
-  EXPECT_FALSE(dc.IsValid());
+  SkinCanvas dc(EdgeRect{0, 0, 4, 4});
+  EXPECT_FALSE(dc.loadBitmapResource(9999));
+  EXPECT_FALSE(dc.isValid());
 }
 
 TEST(MemDc, AtRatio2StretchesA2xPictureOntoItsOwnPixels) {
-  CMemDcClass dc;
-  dc.CreateBlank(0, 0, 10, 10, 2);
+  SkinCanvas dc;
+  dc.createBlank(0, 0, 10, 10, 2);
   QImage picture = Solid(20, 20, Qt::darkBlue);
   picture.setDevicePixelRatio(2);
   picture.setPixelColor(3, 5, Qt::white);
-  dc.StretchFrom(0, 0, 10, 10, picture, GdiRect{0, 0, 10, 10});
-  EXPECT_EQ(dc.Rect(), (GdiRect{0, 0, 10, 10}));
-  ASSERT_EQ(dc.Image().size(), QSize(20, 20));
-  EXPECT_EQ(dc.Image(), picture) << "pixel for pixel, no resampling";
+  dc.stretchFrom(0, 0, 10, 10, picture, EdgeRect{0, 0, 10, 10});
+  EXPECT_EQ(dc.rect(), (EdgeRect{0, 0, 10, 10}));
+  ASSERT_EQ(dc.image().size(), QSize(20, 20));
+  EXPECT_EQ(dc.image(), picture) << "pixel for pixel, no resampling";
 }
 
 // Test pictures: 60011 green at 1x and blue at 2x, 60012 red at 1x only.
@@ -87,22 +87,22 @@ TEST(SkinPicture, TheNearestResolutionAtOrAboveTheRatioElse1xCoveringTheSameArea
 
 TEST(SkinPicture, HeldPictureIsLoadedAgainOnlyForAnotherResolution) {
   SkinImage image(SkinFolder::Png, TWO_SIZES);
-  const qint64 at2 = image.At(2).cacheKey();
-  EXPECT_EQ(image.At(1.5).cacheKey(), at2) << "the same 2x picture serves 1.5";
-  EXPECT_EQ(image.At(1).pixelColor(0, 0), QColor(Qt::green));
-  EXPECT_EQ(image.At(2).pixelColor(0, 0), QColor(Qt::blue));
+  const qint64 at2 = image.at(2).cacheKey();
+  EXPECT_EQ(image.at(1.5).cacheKey(), at2) << "the same 2x picture serves 1.5";
+  EXPECT_EQ(image.at(1).pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(image.at(2).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 // A control that fills its middle with one colour and counts how often it was composed.
-class ProbeControl : public CSkinnedControl {
+class ProbeControl : public SkinnedControl {
  public:
-  using CSkinnedControl::CSkinnedControl;
-  using CSkinnedControl::MarkStale;
+  using SkinnedControl::SkinnedControl;
+  using SkinnedControl::markStale;
   int composed = 0;
   QColor fill = Qt::yellow;
 
  protected:
-  void DrawContent(QPainter& painter) override {
+  void drawContent(QPainter& painter) override {
     ++composed;
     painter.fillRect(QRect(2, 2, 2, 2), fill);
   }
@@ -112,71 +112,71 @@ class SkinnedControlTest : public testing::Test {
  protected:
   void SetUp() override {
     top.resize(100, 100);
-    background.CopyFrom(0, 0, 100, 100, Solid(100, 100, Qt::darkBlue), 0, 0);
-    background.Image().setPixelColor(30, 40, Qt::white);
+    background.copyFrom(0, 0, 100, 100, Solid(100, 100, Qt::darkBlue), 0, 0);
+    background.image().setPixelColor(30, 40, Qt::white);
     control.setGeometry(30, 40, 6, 6);
   }
-  QImage Composed(qreal devicePixelRatio = 1) {
+  QImage composed(qreal devicePixelRatio = 1) {
     QImage target(QSize(100, 100) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(devicePixelRatio);
     target.fill(Qt::black);
     QPainter painter(&target);
-    control.PaintInto(painter, true);
+    control.paintInto(painter, true);
     return target;
   }
   QWidget top;
-  CMemDcClass background;
+  SkinCanvas background;
   ProbeControl control{&top, 1};
 };
 
 TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItAndRecomposesOnlyWhenStale) {
-  control.SetBackgroundDC(&background);
-  QImage shown = Composed();
+  control.setBackgroundDc(&background);
+  QImage shown = composed();
   EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::white)) << "the background pixel under the control's corner";
   EXPECT_EQ(shown.pixelColor(33, 43), QColor(Qt::yellow));
-  Composed();
+  composed();
   EXPECT_EQ(control.composed, 1);
-  control.MarkStale();
-  Composed();
+  control.markStale();
+  composed();
   EXPECT_EQ(control.composed, 2);
 }
 
 TEST_F(SkinnedControlTest, RecomposingStartsAgainFromTheBackground) {
-  control.SetBackgroundDC(&background);
+  control.setBackgroundDc(&background);
   control.fill = QColor(255, 255, 0, 128);
-  const QImage first = Composed();
-  control.MarkStale();
-  EXPECT_EQ(Composed(), first) << "a translucent drawing does not build up over the last composition";
+  const QImage first = composed();
+  control.markStale();
+  EXPECT_EQ(composed(), first) << "a translucent drawing does not build up over the last composition";
   EXPECT_EQ(control.composed, 2);
 }
 
 TEST_F(SkinnedControlTest, MovingTakesANewSnapshot) {
-  control.SetBackgroundDC(&background);
-  Composed();
+  control.setBackgroundDc(&background);
+  composed();
   control.move(29, 39);
-  EXPECT_EQ(Composed().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
-  EXPECT_EQ(Composed().pixelColor(29, 39), QColor(Qt::darkBlue));
+  EXPECT_EQ(composed().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
+  EXPECT_EQ(composed().pixelColor(29, 39), QColor(Qt::darkBlue));
 }
 
 TEST_F(SkinnedControlTest, AtRatio2TakesTheBackgroundAtItsResolutionAndDrawsInClientCoordinates) {
-  background.CreateBlank(0, 0, 100, 100, 2);
-  background.Image().fill(Qt::darkBlue);
-  background.Image().setPixelColor(61, 81, Qt::white);  // the lower right quarter of pixel (30, 40)
-  control.SetBackgroundDC(&background);
-  const QImage shown = Composed(2);
+  background.createBlank(0, 0, 100, 100, 2);
+  background.image().fill(Qt::darkBlue);
+  background.image().setPixelColor(61, 81, Qt::white);  // the lower right quarter of pixel (30, 40)
+  control.setBackgroundDc(&background);
+  const QImage shown = composed(2);
   EXPECT_EQ(shown.pixelColor(61, 81), QColor(Qt::white));
   EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::darkBlue));
   EXPECT_EQ(shown.pixelColor(64, 84), QColor(Qt::yellow)) << "the content's (2, 2)";
   EXPECT_EQ(shown.pixelColor(71, 91), QColor(Qt::darkBlue)) << "the background right of the content";
   EXPECT_EQ(control.composed, 1);
-  Composed(2);
+  composed(2);
   EXPECT_EQ(control.composed, 1) << "the same ratio again: nothing to recompose";
-  Composed(1);
+  composed(1);
   EXPECT_EQ(control.composed, 2) << "another ratio: composed anew";
 }
 
 TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {
-  EXPECT_EQ(Composed().pixelColor(30, 40), QColor(240, 240, 240));
+  EXPECT_EQ(composed().pixelColor(30, 40), QColor(240, 240, 240));
 }
 
 }  // namespace

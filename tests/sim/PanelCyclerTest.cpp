@@ -21,14 +21,14 @@ TEST_P(PanelCycling, StepsThroughTheValuesAndReportsEachUnasked) {
   const CycleCase& c = GetParam();
   const auto unit = std::make_shared<SimUnit>();
   const int id = c.control().id;
-  PcSide pc(SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
-  unit->ChangeValue(id, c.held);
-  pc.ReadReports();
+  PcSide pc(SimHidPort(unit).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
+  unit->changeValue(id, c.held);
+  pc.readReports();
   std::vector<Frame> frames;
   {
     PanelCycler cycler(unit, c.control(), std::chrono::milliseconds(1));
     for (int wait = 0; wait < 100 && frames.size() < c.next.size(); ++wait) {
-      const std::vector<Frame> found = pc.Frames(pc.ReadReports(100));
+      const std::vector<Frame> found = pc.frames(pc.readReports(100));
       frames.insert(frames.end(), found.begin(), found.end());
     }
   }

@@ -57,9 +57,9 @@ inline std::vector<HidReport> CommandReports(std::uint8_t code, std::span<const 
 class ReplyStream {
  public:
   // Feeds one input report; returns the frames it completes.
-  std::vector<Frame> Feed(const HidReport& report) {
+  std::vector<Frame> feed(const HidReport& report) {
     std::vector<Frame> frames;
-    const auto payload = m_collector.Feed(std::span(report).subspan(1));
+    const auto payload = m_collector.feed(std::span(report).subspan(1));
     if (!payload) return frames;
     ++m_packets;
     m_buffer.insert(m_buffer.end(), payload->begin(), payload->end());
@@ -70,7 +70,7 @@ class ReplyStream {
     return frames;
   }
 
-  std::size_t Packets() const { return m_packets; }
+  std::size_t packets() const { return m_packets; }
 
  private:
   HidPacketCollector m_collector;
@@ -83,44 +83,44 @@ class PcSide {
  public:
   explicit PcSide(std::shared_ptr<HidConnection> connection) : m_connection(std::move(connection)) {}
 
-  void SendReports(const std::vector<HidReport>& reports) {
+  void sendReports(const std::vector<HidReport>& reports) {
     for (const HidReport& report : reports) {
       std::size_t count = 0;
-      m_connection->Write(report.data(), report.size(), count);
+      m_connection->write(report.data(), report.size(), count);
     }
   }
 
-  void Send(std::uint8_t code, std::span<const std::uint8_t> payload) { SendReports(CommandReports(code, payload)); }
+  void send(std::uint8_t code, std::span<const std::uint8_t> payload) { sendReports(CommandReports(code, payload)); }
 
   // The reports that are ready now; the first may be awaited for firstTimeoutMs.
-  std::vector<HidReport> ReadReports(int firstTimeoutMs = 0) {
+  std::vector<HidReport> readReports(int firstTimeoutMs = 0) {
     std::vector<HidReport> reports;
     HidReport report{};
     std::size_t count = 0;
     int timeoutMs = firstTimeoutMs;
-    while (m_connection->Read(report.data(), report.size(), count, timeoutMs) == ReadStatus::Report) {
+    while (m_connection->read(report.data(), report.size(), count, timeoutMs) == ReadStatus::Report) {
       reports.push_back(report);
       timeoutMs = 0;
     }
     return reports;
   }
 
-  std::vector<Frame> Frames(const std::vector<HidReport>& reports) {
+  std::vector<Frame> frames(const std::vector<HidReport>& reports) {
     std::vector<Frame> frames;
     for (const HidReport& report : reports) {
-      const std::vector<Frame> found = m_stream.Feed(report);
+      const std::vector<Frame> found = m_stream.feed(report);
       frames.insert(frames.end(), found.begin(), found.end());
     }
     return frames;
   }
 
   // Sends one command and returns the reply frames that are ready right after it.
-  std::vector<Frame> Exchange(std::uint8_t code, std::span<const std::uint8_t> payload, int firstTimeoutMs = 0) {
-    Send(code, payload);
-    return Frames(ReadReports(firstTimeoutMs));
+  std::vector<Frame> exchange(std::uint8_t code, std::span<const std::uint8_t> payload, int firstTimeoutMs = 0) {
+    send(code, payload);
+    return frames(readReports(firstTimeoutMs));
   }
 
-  std::size_t PacketsRead() const { return m_stream.Packets(); }
+  std::size_t packetsRead() const { return m_stream.packets(); }
 
  private:
   std::shared_ptr<HidConnection> m_connection;

@@ -30,8 +30,8 @@ TEST_P(SpeakerSequences, ReadAtEachStep) {
   const SpeakerTest::Clock::time_point start{};
   for (const Step& step : GetParam().steps) {
     const SpeakerTest::Clock::time_point at = start + milliseconds(step.atMs);
-    if (step.write) test.Start(*step.write, at);
-    EXPECT_EQ(test.ValueAt(at), step.reads) << "at " << step.atMs << " ms";
+    if (step.write) test.start(*step.write, at);
+    EXPECT_EQ(test.valueAt(at), step.reads) << "at " << step.atMs << " ms";
   }
 }
 
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpeakerDwell, ChangesTheStepsAndIsAtLeastAMillisecond) {
   const SpeakerTest::Clock::time_point start{};
   SpeakerTest test(milliseconds(250));
-  test.Start(0xC0, start);
-  EXPECT_EQ(test.ValueAt(start + milliseconds(250)), 0x40C1);
-  EXPECT_EQ(test.ValueAt(start + milliseconds(500)), 0);
+  test.start(0xC0, start);
+  EXPECT_EQ(test.valueAt(start + milliseconds(250)), 0x40C1);
+  EXPECT_EQ(test.valueAt(start + milliseconds(500)), 0);
 
-  test.SetDwell(milliseconds(0));
-  EXPECT_EQ(test.ValueAt(start), 0x80C1);
-  EXPECT_EQ(test.ValueAt(start + milliseconds(1)), 0x40C1);
+  test.setDwell(milliseconds(0));
+  EXPECT_EQ(test.valueAt(start), 0x80C1);
+  EXPECT_EQ(test.valueAt(start + milliseconds(1)), 0x40C1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class StateFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory); }
 
-  static UnitMemory ChangedMemory() {
+  static UnitMemory changedMemory() {
     UnitMemory memory = FactorySettings();
     memory.current[42] = 4242;
     memory.current[PARAM_CURRENT_MODE] = 7;
@@ -37,12 +37,12 @@ class StateFileTest : public ::testing::Test {
     return memory;
   }
 
-  std::vector<char> FileBytes() const {
+  std::vector<char> fileBytes() const {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
-  void WriteBytes(const std::vector<char>& bytes) const {
+  void writeBytes(const std::vector<char>& bytes) const {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
@@ -53,36 +53,36 @@ class StateFileTest : public ::testing::Test {
 
 TEST_F(StateFileTest, UnitRemembersParametersModesAndNamesAcrossRuns) {
   auto first = std::make_shared<SimUnit>();
-  PcSide pc(SimHidPort(first).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
-  pc.Exchange(DSP_CMD_WRITE, Words({42, 4242}));
+  PcSide pc(SimHidPort(first).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection);
+  pc.exchange(DSP_CMD_WRITE, Words({42, 4242}));
   std::vector<std::uint8_t> store = Bytes({9});
   const ModeName name = MakeModeName("Remembered");
   store.insert(store.end(), name.begin(), name.end());
-  pc.Exchange(DSP_CMD_STORE_MODE, store);
+  pc.exchange(DSP_CMD_STORE_MODE, store);
   std::string error;
-  ASSERT_TRUE(first->SaveState(path, error)) << error;
+  ASSERT_TRUE(first->saveState(path, error)) << error;
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 
   SimUnit second;
-  ASSERT_TRUE(second.LoadState(path, error)) << error;
-  EXPECT_EQ(second.Memory(), first->Memory());
-  EXPECT_EQ(second.Memory().modes[8].name, name);
+  ASSERT_TRUE(second.loadState(path, error)) << error;
+  EXPECT_EQ(second.memory(), first->memory());
+  EXPECT_EQ(second.memory().modes[8].name, name);
 }
 
 TEST_F(StateFileTest, SavingReplacesAnEarlierFile) {
   std::string error;
   ASSERT_TRUE(WriteStateFile(path, FactorySettings(), error)) << error;
-  ASSERT_TRUE(WriteStateFile(path, ChangedMemory(), error)) << error;
+  ASSERT_TRUE(WriteStateFile(path, changedMemory(), error)) << error;
   UnitMemory loaded;
   EXPECT_EQ(ReadStateFile(path, loaded, error), StateLoad::Loaded);
-  EXPECT_EQ(loaded, ChangedMemory());
+  EXPECT_EQ(loaded, changedMemory());
 }
 
 TEST_F(StateFileTest, MissingFileKeepsFactorySettings) {
   SimUnit unit;
   std::string error;
-  EXPECT_TRUE(unit.LoadState(path, error));
-  EXPECT_EQ(unit.Memory(), FactorySettings());
+  EXPECT_TRUE(unit.loadState(path, error));
+  EXPECT_EQ(unit.memory(), FactorySettings());
 }
 
 TEST_F(StateFileTest, SaveIntoMissingFolderFailsWithReason) {
@@ -101,15 +101,15 @@ class DamagedStateFile : public StateFileTest, public ::testing::WithParamInterf
 
 TEST_P(DamagedStateFile, IsRefusedWithReasonAndMemoryKept) {
   std::string error;
-  ASSERT_TRUE(WriteStateFile(path, ChangedMemory(), error)) << error;
-  std::vector<char> bytes = FileBytes();
+  ASSERT_TRUE(WriteStateFile(path, changedMemory(), error)) << error;
+  std::vector<char> bytes = fileBytes();
   GetParam().apply(bytes);
-  WriteBytes(bytes);
+  writeBytes(bytes);
 
   SimUnit unit;
-  EXPECT_FALSE(unit.LoadState(path, error));
+  EXPECT_FALSE(unit.loadState(path, error));
   EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
-  EXPECT_EQ(unit.Memory(), FactorySettings());
+  EXPECT_EQ(unit.memory(), FactorySettings());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StateFileTest, FolderInsteadOfFileIsRefused) {
   SimUnit unit;
   std::string error;
-  EXPECT_FALSE(unit.LoadState(directory.string(), error));
+  EXPECT_FALSE(unit.loadState(directory.string(), error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -33,16 +33,16 @@ TEST_P(LiteralExchange, UnitActsAndAnswersWithTheLiteralReports) {
   const ExchangeCase& c = GetParam();
   const auto unit = std::make_shared<SimUnit>(c.faults);
   if (c.before) c.before(*unit);
-  const std::shared_ptr<HidConnection> connection = SimHidPort(unit).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection;
+  const std::shared_ptr<HidConnection> connection = SimHidPort(unit).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).connection;
   ASSERT_NE(connection, nullptr);
   for (const WireReport& report : AllReports(c.requests)) {
     std::size_t count = 0;
-    ASSERT_TRUE(connection->Write(report.data(), report.size(), count));
+    ASSERT_TRUE(connection->write(report.data(), report.size(), count));
   }
   std::vector<WireReport> answered;
   WireReport report{};
   std::size_t count = 0;
-  while (connection->Read(report.data(), report.size(), count, 0) == ReadStatus::Report) answered.push_back(report);
+  while (connection->read(report.data(), report.size(), count, 0) == ReadStatus::Report) answered.push_back(report);
   EXPECT_EQ(answered, AllReports(c.replies));
   c.check(*unit);
 }
@@ -56,13 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"WriteOfOnePair",
                      {&PC_WRITE_ONE_PAIR},
                      {&REPLY_WRITE_ECHO},
-                     [](const SimUnit& unit) { EXPECT_EQ(unit.Memory().current[12], 0x0D80); }},
+                     [](const SimUnit& unit) { EXPECT_EQ(unit.memory().current[12], 0x0D80); }},
         ExchangeCase{"NameOfMode2", {&PC_MODE_NAME_2}, {&REPLY_MODE_NAME_2}, NoCheck},
         ExchangeCase{"StoreOfMode3",
                      {&PC_STORE_MODE_3},
                      {&REPLY_STORE_3},
                      [](const SimUnit& unit) {
-                       const UnitMemory memory = unit.Memory();
+                       const UnitMemory memory = unit.memory();
                        EXPECT_EQ(memory.modes[2].name, MakeModeName("Late Night"));
                        EXPECT_EQ(memory.modes[2].values, memory.current);
                      }},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {&PC_UPGRADE_BEGIN_1, &PC_FIRMWARE_BLOCK},
                      {&REPLY_UPGRADE_BEGIN_1, &REPLY_FIRMWARE_BLOCK},
                      [](const SimUnit& unit) {
-                       const std::vector<std::uint8_t> image = unit.UpgradeImage(1);
+                       const std::vector<std::uint8_t> image = unit.upgradeImage(1);
                        ASSERT_EQ(image.size(), 0x200u);
                        for (std::size_t i = 0; i < 0x100; ++i) ASSERT_EQ(image[0x100 + i], i) << "image byte " << 0x100 + i;
                      }},
@@ -79,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {&PC_WRITE_THIRTEEN_PAIRS},
                      {&REPLY_COALESCED},
                      [](const SimUnit& unit) {
-                       const UnitMemory memory = unit.Memory();
+                       const UnitMemory memory = unit.memory();
                        for (int i = 0; i < 13; ++i) EXPECT_EQ(memory.current[200 + i], 0x80 * i) << "id " << 200 + i;
                        EXPECT_EQ(memory.current[PARAM_DECODER], 3);
                      },
                      SimFaults{.coalesceReplies = true},
-                     [](SimUnit& unit) { unit.ChangeValue(PARAM_DECODER, 3); }}),
+                     [](SimUnit& unit) { unit.changeValue(PARAM_DECODER, 3); }}),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
 // The unit's framing on its own: the PC's literal reports give the literal frames, and the unit's
@@ -95,7 +95,7 @@ TEST_P(UnitFindsCommands, InTheLiteralReports) {
   wire::PacketCollector collector;
   std::vector<WireFrame> found;
   for (const WireReport& report : GetParam()->reports) {
-    if (const auto packet = collector.Feed(std::span(report).subspan(1))) {
+    if (const auto packet = collector.feed(std::span(report).subspan(1))) {
       wire::FindCommands(*packet, [&](const wire::Command& command) {
         found.push_back(WireFrame{command.code, {command.payload.begin(), command.payload.end()}});
       });

@@ -36,37 +36,37 @@ TEST(ZeltraSimProgram, ServesOnAFreePortAndSavesItsStateOnTerm) {
   fs::remove(state);
   {
     ChildProcess program(SimArgs({"--listen", "127.0.0.1:0", "--state", state.string(), "--identity", "21"}));
-    ASSERT_TRUE(program.Started());
-    const std::uint16_t port = ListeningPort(program.OutputLine());
+    ASSERT_TRUE(program.started());
+    const std::uint16_t port = ListeningPort(program.outputLine());
     ASSERT_NE(port, 0);
 
-    OpenResult opened = TcpHidPort("127.0.0.1", port).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    OpenResult opened = TcpHidPort("127.0.0.1", port).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
     PcSide pc(opened.connection);
-    EXPECT_EQ(pc.Exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), 10000), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, 21})}}));
-    EXPECT_EQ(pc.Exchange(DSP_CMD_WRITE, Words({77, 7777}), 10000).size(), 1u);
+    EXPECT_EQ(pc.exchange(DSP_CMD_READ, Words({PARAM_IDENTITY}), 10000), (std::vector<Frame>{{DSP_CMD_READ, Words({PARAM_IDENTITY, 21})}}));
+    EXPECT_EQ(pc.exchange(DSP_CMD_WRITE, Words({77, 7777}), 10000).size(), 1u);
 
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
   }
   SimUnit reloaded;
   std::string error;
-  ASSERT_TRUE(reloaded.LoadState(state.string(), error)) << error;
-  EXPECT_EQ(reloaded.Memory().current[77], 7777);
+  ASSERT_TRUE(reloaded.loadState(state.string(), error)) << error;
+  EXPECT_EQ(reloaded.memory().current[77], 7777);
   fs::remove(state);
 }
 
 TEST(ZeltraSimProgram, DecoderCycleReportsEachChangeUnasked) {
   ChildProcess program(SimArgs({"--listen", "127.0.0.1:0", "--decoder-cycle", "20"}));
-  ASSERT_TRUE(program.Started());
-  const std::uint16_t port = ListeningPort(program.OutputLine());
+  ASSERT_TRUE(program.started());
+  const std::uint16_t port = ListeningPort(program.outputLine());
   ASSERT_NE(port, 0);
-  OpenResult opened = TcpHidPort("127.0.0.1", port).Open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  OpenResult opened = TcpHidPort("127.0.0.1", port).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
   ASSERT_EQ(opened.status, OpenStatus::Opened) << opened.detail;
   PcSide pc(opened.connection);
   std::vector<Frame> frames;
   for (int wait = 0; wait < 100 && frames.size() < 3; ++wait) {
-    const std::vector<Frame> found = pc.Frames(pc.ReadReports(100));
+    const std::vector<Frame> found = pc.frames(pc.readReports(100));
     frames.insert(frames.end(), found.begin(), found.end());
   }
   ASSERT_GE(frames.size(), 3u);
@@ -74,8 +74,8 @@ TEST(ZeltraSimProgram, DecoderCycleReportsEachChangeUnasked) {
   const int first = frames[0].payload.size() == 4 ? frames[0].payload[3] : 0;
   ASSERT_TRUE(first >= 1 && first <= 3) << frames[0];
   for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i], (Frame{DSP_CMD_READ, Words({PARAM_DECODER, (first - 1 + i) % 3 + 1})})) << "change " << i;
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 0);
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(ZeltraSimProgram, DamagedStateFileIsReportedAndLeftAsItIs) {
@@ -87,11 +87,11 @@ TEST(ZeltraSimProgram, DamagedStateFileIsReportedAndLeftAsItIs) {
     std::fclose(file);
   }
   ChildProcess program(SimArgs({"--listen", "127.0.0.1:0", "--state", state.string()}));
-  ASSERT_TRUE(program.Started());
-  EXPECT_NE(program.ErrorLine().find("not a simulated unit state file"), std::string::npos);
-  ASSERT_NE(ListeningPort(program.OutputLine()), 0);
-  program.Signal(SIGINT);
-  EXPECT_EQ(program.Wait(), 0);
+  ASSERT_TRUE(program.started());
+  EXPECT_NE(program.errorLine().find("not a simulated unit state file"), std::string::npos);
+  ASSERT_NE(ListeningPort(program.outputLine()), 0);
+  program.signal(SIGINT);
+  EXPECT_EQ(program.wait(), 0);
   EXPECT_EQ(fs::file_size(state), std::string("not a state file").size());
   fs::remove(state);
 }
@@ -99,19 +99,19 @@ TEST(ZeltraSimProgram, DamagedStateFileIsReportedAndLeftAsItIs) {
 TEST(ZeltraSimProgram, UsageErrorsExitWithTwo) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--listen", "nowhere"}, {"--listen", "h:1", "--loss", "2"}}) {
     ChildProcess program(SimArgs(args));
-    ASSERT_TRUE(program.Started());
-    EXPECT_NE(program.ErrorLine().find("zeltra-sim: "), std::string::npos);
-    EXPECT_EQ(program.Wait(), 2);
+    ASSERT_TRUE(program.started());
+    EXPECT_NE(program.errorLine().find("zeltra-sim: "), std::string::npos);
+    EXPECT_EQ(program.wait(), 2);
   }
 }
 
 TEST(ZeltraSimProgram, AddressInUseIsAFailure) {
   ChildProcess first(SimArgs({"--listen", "127.0.0.1:0"}));
-  const std::uint16_t port = ListeningPort(first.OutputLine());
+  const std::uint16_t port = ListeningPort(first.outputLine());
   ASSERT_NE(port, 0);
   ChildProcess second(SimArgs({"--listen", "127.0.0.1:" + std::to_string(port)}));
-  EXPECT_NE(second.ErrorLine().find("cannot listen"), std::string::npos);
-  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_NE(second.errorLine().find("cannot listen"), std::string::npos);
+  EXPECT_EQ(second.wait(), 1);
 }
 
 }  // namespace

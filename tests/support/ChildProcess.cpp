@@ -43,7 +43,7 @@ ChildProcess::~ChildProcess() {
   if (m_err >= 0) close(m_err);
 }
 
-std::string ChildProcess::ReadLine(int fd) {
+std::string ChildProcess::readLine(int fd) {
   // Byte by byte, so that nothing after the line is taken from the pipe.
   std::string line;
   char c = 0;
@@ -51,11 +51,11 @@ std::string ChildProcess::ReadLine(int fd) {
   return line;
 }
 
-void ChildProcess::Signal(int number) const {
+void ChildProcess::signal(int number) const {
   if (m_pid > 0) kill(m_pid, number);
 }
 
-int ChildProcess::Wait() {
+int ChildProcess::wait() {
   if (m_pid <= 0) return -1;
   int status = 0;
   waitpid(m_pid, &status, 0);
@@ -63,7 +63,7 @@ int ChildProcess::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int ChildProcess::Finish(std::string& out, std::string& err) {
+int ChildProcess::finish(std::string& out, std::string& err) {
   // Both streams are drained together so that neither pipe can fill up and stall the program.
   pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
@@ -81,12 +81,12 @@ int ChildProcess::Finish(std::string& out, std::string& err) {
       }
     }
   }
-  return Wait();
+  return wait();
 }
 
 ProgramResult RunProgram(std::vector<std::string> args) {
   ChildProcess child(std::move(args));
   ProgramResult result;
-  if (child.Started()) result.status = child.Finish(result.out, result.err);
+  if (child.started()) result.status = child.finish(result.out, result.err);
   return result;
 }

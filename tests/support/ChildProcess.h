@@ -12,18 +12,18 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return m_pid > 0; }
+  bool started() const { return m_pid > 0; }
   // One line of standard output or error, without its line break; empty at the end.
-  std::string OutputLine() { return ReadLine(m_out); }
-  std::string ErrorLine() { return ReadLine(m_err); }
-  void Signal(int number) const;
+  std::string outputLine() { return readLine(m_out); }
+  std::string errorLine() { return readLine(m_err); }
+  void signal(int number) const;
   // Waits for the end; the exit status, or -1 when it did not exit normally.
-  int Wait();
+  int wait();
   // Reads everything left on both streams, then waits.
-  int Finish(std::string& out, std::string& err);
+  int finish(std::string& out, std::string& err);
 
  private:
-  static std::string ReadLine(int fd);
+  static std::string readLine(int fd);
 
   pid_t m_pid = -1;
   int m_out = -1;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "controls/CPNG_Button.h"
+#include "controls/ImageButton.h"
 
 // A left click (press and release) at a point of the widget, its centre by default; then the events
 // it leads to, such as the click an image button reports once its own event is handled.
@@ -17,9 +17,9 @@ inline void ClickOn(QWidget& widget, QPoint at = {}) {
 }
 
 // The image button with this id among the widget's own children.
-inline CPNG_Button& ButtonIn(QWidget& parent, int id) {
-  for (CPNG_Button* button : parent.findChildren<CPNG_Button*>(Qt::FindDirectChildrenOnly)) {
-    if (button->Id() == id) return *button;
+inline ImageButton& ButtonIn(QWidget& parent, int id) {
+  for (ImageButton* button : parent.findChildren<ImageButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->id() == id) return *button;
   }
   throw std::logic_error("no button " + std::to_string(id));
 }

@@ -24,13 +24,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    fs::path FilePath() const { return folder_ / LANGUAGE_FILE_NAME; }
+    fs::path filePath() const { return folder_ / LANGUAGE_FILE_NAME; }
 
-    void WriteBytes(const std::string& bytes) const {
-        std::ofstream(FilePath(), std::ios::binary) << bytes;
+    void writeBytes(const std::string& bytes) const {
+        std::ofstream(filePath(), std::ios::binary) << bytes;
     }
-    std::string ReadBytes() const {
-        std::ifstream in(FilePath(), std::ios::binary);
+    std::string readBytes() const {
+        std::ifstream in(filePath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
@@ -39,8 +39,8 @@ protected:
 
 TEST_F(LanguageFileTest, MissingFileIsCreatedWithTwoZeroBytes) {
     EXPECT_EQ(ReadLanguageFile(folder_), LANG_SIMPLIFIED);
-    ASSERT_TRUE(fs::exists(FilePath()));
-    EXPECT_EQ(ReadBytes(), std::string("\0\0", 2));
+    ASSERT_TRUE(fs::exists(filePath()));
+    EXPECT_EQ(readBytes(), std::string("\0\0", 2));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
@@ -59,17 +59,17 @@ TEST_F(LanguageFileTest, FirstByteSelectsTheLanguage) {
         {"", LANG_SIMPLIFIED},
     };
     for (const Case& test : cases) {
-        WriteBytes(test.bytes);
+        writeBytes(test.bytes);
         EXPECT_EQ(ReadLanguageFile(folder_), test.expected) << "file of " << test.bytes.size() << " bytes";
-        EXPECT_EQ(ReadBytes(), test.bytes) << "reading must leave the file as it was";
+        EXPECT_EQ(readBytes(), test.bytes) << "reading must leave the file as it was";
     }
 }
 
 TEST_F(LanguageFileTest, WrittenLanguageReadsBack) {
-    WriteBytes("\x01 an older, longer file");
+    writeBytes("\x01 an older, longer file");
     for (std::uint8_t language : {LANG_ENGLISH, LANG_TRADITIONAL, LANG_SIMPLIFIED}) {
         ASSERT_TRUE(WriteLanguageFile(language, folder_));
-        EXPECT_EQ(ReadBytes(), std::string({static_cast<char>(language), '\0'}));
+        EXPECT_EQ(readBytes(), std::string({static_cast<char>(language), '\0'}));
         EXPECT_EQ(ReadLanguageFile(folder_), language);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
@@ -97,7 +97,7 @@ TEST_F(LanguageFileTest, DefaultFolderIsTheWorkingFolder) {
     fs::current_path(previous);
     EXPECT_TRUE(written);
     EXPECT_EQ(language, LANG_TRADITIONAL);
-    EXPECT_EQ(ReadBytes(), std::string("\x01\x00", 2));
+    EXPECT_EQ(readBytes(), std::string("\x01\x00", 2));
 }
 
 }  // namespace
@@ -136,9 +136,9 @@ TEST_F(LanguageFileTest, FirstLanguageIsWrittenOnlyWhenThereIsNoFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.fileExists ? "a file, " : "no file, ") << "first language " << int(c.firstLanguage));
-        fs::remove(FilePath());
-        if (c.fileExists) WriteBytes(c.fileAfter);
+        fs::remove(filePath());
+        if (c.fileExists) writeBytes(c.fileAfter);
         EXPECT_EQ(ReadLanguageFile(folder_, c.firstLanguage), c.used);
-        EXPECT_EQ(ReadBytes(), c.fileAfter);
+        EXPECT_EQ(readBytes(), c.fileAfter);
     }
 }

@@ -61,7 +61,7 @@ class SkinGeneratorTest : public testing::Test {
     ASSERT_FALSE(files.isEmpty());
   }
   // The 1x pictures the generator listed.
-  QStringList Pictures1x() const { return files.filter(QRegularExpression(QStringLiteral("^[a-z]+/[0-9]+\\.png$"))); }
+  QStringList pictures1x() const { return files.filter(QRegularExpression(QStringLiteral("^[a-z]+/[0-9]+\\.png$"))); }
 
   static fs::path* folder;
   static ProgramResult* run;
@@ -72,7 +72,7 @@ fs::path* SkinGeneratorTest::folder = nullptr;
 ProgramResult* SkinGeneratorTest::run = nullptr;
 
 TEST_F(SkinGeneratorTest, DrawsEveryPictureAt1xAndAt2xWithExactlyTwiceItsSize) {
-  const QStringList pictures = Pictures1x();
+  const QStringList pictures = pictures1x();
   EXPECT_EQ(files.size(), 2 * pictures.size()) << "nothing but the 1x pictures and their 2x drawings";
   for (const QString& name : pictures) {
     SCOPED_TRACE(name.toStdString());
@@ -87,7 +87,7 @@ TEST_F(SkinGeneratorTest, DrawsEveryPictureAt1xAndAt2xWithExactlyTwiceItsSize) {
 // Not the 1x picture scaled up, nor drawn into a quarter of the 2x one: scaled down, the 2x drawing
 // is the 1x picture but for its anti-aliased edges.
 TEST_F(SkinGeneratorTest, The2xPictureIsTheSameDrawing) {
-  for (const QString& name : Pictures1x()) {
+  for (const QString& name : pictures1x()) {
     SCOPED_TRACE(name.toStdString());
     const QImage picture = Picture(*folder, name);
     const QImage reduced = Picture(*folder, Name2x(name)).scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -53,20 +53,20 @@ class ServerLink {
   ServerLink(const ServerLink&) = delete;
   ServerLink& operator=(const ServerLink&) = delete;
 
-  bool Encrypted() const { return m_ssl != nullptr; }
+  bool encrypted() const { return m_ssl != nullptr; }
 
   // The TLS handshake as the server; false when it fails.
-  bool StartTls(SSL_CTX* context) {
+  bool startTls(SSL_CTX* context) {
     m_ssl = SSL_new(context);
     return m_ssl != nullptr && SSL_set_fd(m_ssl, m_fd) == 1 && SSL_accept(m_ssl) == 1;
   }
 
   // False once the client is gone.
-  bool Send(const std::string& bytes) {
+  bool send(const std::string& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
       const int count = m_ssl != nullptr ? SSL_write(m_ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
-                                         : static_cast<int>(send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+                                         : static_cast<int>(::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
       if (count <= 0) return false;
       sent += static_cast<std::size_t>(count);
     }
@@ -74,7 +74,7 @@ class ServerLink {
   }
 
   // Waits up to POLL_MS for bytes: their count, 0 when none came, -1 once the client is gone.
-  int Receive(char* buffer, std::size_t size) {
+  int receive(char* buffer, std::size_t size) {
     if (m_ssl == nullptr || SSL_pending(m_ssl) == 0) {
       pollfd waiting{m_fd, POLLIN, 0};
       if (poll(&waiting, 1, POLL_MS) <= 0) return 0;
@@ -108,7 +108,7 @@ ScriptedPop3Server::ScriptedPop3Server(Pop3Script script) : m_script(std::move(s
     return;
   }
   m_port = ntohs(address.sin_port);
-  m_thread = std::thread([this] { Serve(); });
+  m_thread = std::thread([this] { serve(); });
 }
 
 ScriptedPop3Server::~ScriptedPop3Server() {
@@ -118,37 +118,37 @@ ScriptedPop3Server::~ScriptedPop3Server() {
   SSL_CTX_free(m_tlsContext);
 }
 
-std::vector<std::string> ScriptedPop3Server::Commands() const {
+std::vector<std::string> ScriptedPop3Server::commands() const {
   std::lock_guard lock(m_mutex);
   return m_commands;
 }
 
-std::vector<std::string> ScriptedPop3Server::EncryptedCommands() const {
+std::vector<std::string> ScriptedPop3Server::encryptedCommands() const {
   std::lock_guard lock(m_mutex);
   return m_encryptedCommands;
 }
 
-bool ScriptedPop3Server::Received(const std::string& commandStart) const {
-  const std::vector<std::string> commands = Commands();
-  return std::any_of(commands.begin(), commands.end(), [&](const std::string& command) { return command.starts_with(commandStart); });
+bool ScriptedPop3Server::received(const std::string& commandStart) const {
+  const std::vector<std::string> seen = commands();
+  return std::any_of(seen.begin(), seen.end(), [&](const std::string& command) { return command.starts_with(commandStart); });
 }
 
-void ScriptedPop3Server::Serve() {
+void ScriptedPop3Server::serve() {
   while (!m_stop) {
     pollfd waiting{m_listener, POLLIN, 0};
     if (poll(&waiting, 1, POLL_MS) <= 0) continue;
     const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ServerLink client(fd);
-    if (m_script.tls == ScriptTls::FromTheStart && !client.StartTls(m_tlsContext)) continue;
-    Converse(client);
+    if (m_script.tls == ScriptTls::FromTheStart && !client.startTls(m_tlsContext)) continue;
+    converse(client);
   }
 }
 
-void ScriptedPop3Server::Converse(ServerLink& client) {
+void ScriptedPop3Server::converse(ServerLink& client) {
   std::this_thread::sleep_for(m_script.replyDelay);
-  if (!client.Send("+OK scripted POP3 server ready\r\n")) return;
-  if (m_script.silentAfterGreeting) return BeSilent(client);
+  if (!client.send("+OK scripted POP3 server ready\r\n")) return;
+  if (m_script.silentAfterGreeting) return beSilent(client);
   std::string pending;
   while (!m_stop) {
     const std::size_t end = pending.find("\r\n");
@@ -158,20 +158,20 @@ void ScriptedPop3Server::Converse(ServerLink& client) {
       {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(command);
-        if (client.Encrypted()) m_encryptedCommands.push_back(command);
+        if (client.encrypted()) m_encryptedCommands.push_back(command);
       }
       std::this_thread::sleep_for(m_script.replyDelay);
-      if (!Answer(client, command)) return;
+      if (!answer(client, command)) return;
       continue;
     }
     char buffer[4096];
-    const int count = client.Receive(buffer, sizeof buffer);
+    const int count = client.receive(buffer, sizeof buffer);
     if (count < 0) return;
     pending.append(buffer, static_cast<std::size_t>(count));
   }
 }
 
-bool ScriptedPop3Server::Answer(ServerLink& client, const std::string& command) {
+bool ScriptedPop3Server::answer(ServerLink& client, const std::string& command) {
   std::istringstream words(command);
   std::string verb;
   std::size_t number = 0;
@@ -179,63 +179,63 @@ bool ScriptedPop3Server::Answer(ServerLink& client, const std::string& command) 
   const std::vector<std::string>& messages = m_script.messages;
   const bool known = number >= 1 && number <= messages.size();
   const std::string& message = known ? messages[number - 1] : command;
-  const bool offersStls = m_script.tls == ScriptTls::AfterStls && !client.Encrypted();
+  const bool offersStls = m_script.tls == ScriptTls::AfterStls && !client.encrypted();
 
   bool sent = true;
   if (verb == "CAPA") {
-    sent = client.Send(std::string("+OK\r\nUSER\r\n") + (offersStls ? "STLS\r\n" : "") + ".\r\n");
+    sent = client.send(std::string("+OK\r\nUSER\r\n") + (offersStls ? "STLS\r\n" : "") + ".\r\n");
   } else if (verb == "STLS" && offersStls) {
-    return client.Send("+OK begin TLS\r\n") && client.StartTls(m_tlsContext);
+    return client.send("+OK begin TLS\r\n") && client.startTls(m_tlsContext);
   } else if (verb == "USER" || verb == "NOOP") {
-    sent = client.Send("+OK\r\n");
+    sent = client.send("+OK\r\n");
   } else if (verb == "PASS") {
-    sent = client.Send(command == "PASS " + m_script.password ? "+OK logged in\r\n" : "-ERR invalid password\r\n");
+    sent = client.send(command == "PASS " + m_script.password ? "+OK logged in\r\n" : "-ERR invalid password\r\n");
   } else if (verb == "STAT") {
     std::size_t total = 0;
     for (const std::string& each : messages) total += each.size();
-    sent = client.Send("+OK " + std::to_string(messages.size()) + " " + std::to_string(total) + "\r\n");
+    sent = client.send("+OK " + std::to_string(messages.size()) + " " + std::to_string(total) + "\r\n");
   } else if (verb == "LIST" && known) {
-    sent = client.Send("+OK " + std::to_string(number) + " " + std::to_string(message.size()) + "\r\n");
+    sent = client.send("+OK " + std::to_string(number) + " " + std::to_string(message.size()) + "\r\n");
   } else if (verb == "TOP" && known && !m_script.refusedTops.contains(number)) {
-    sent = client.Send("+OK\r\n" + MultiLine(HeaderOf(message)));
+    sent = client.send("+OK\r\n" + MultiLine(HeaderOf(message)));
   } else if (verb == "RETR" && known) {
-    SendRetr(client, "+OK " + std::to_string(message.size()) + " octets\r\n" + MultiLine(message));
+    sendRetr(client, "+OK " + std::to_string(message.size()) + " octets\r\n" + MultiLine(message));
   } else if (verb == "QUIT") {
-    client.Send("+OK bye\r\n");
+    client.send("+OK bye\r\n");
     return false;
   } else {
-    sent = client.Send("-ERR not here\r\n");
+    sent = client.send("-ERR not here\r\n");
   }
   return sent && !m_stop;
 }
 
-void ScriptedPop3Server::SendRetr(ServerLink& client, const std::string& reply) {
+void ScriptedPop3Server::sendRetr(ServerLink& client, const std::string& reply) {
   if (m_script.retrSilentAfter < reply.size()) {
-    client.Send(reply.substr(0, m_script.retrSilentAfter));
-    return BeSilent(client);
+    client.send(reply.substr(0, m_script.retrSilentAfter));
+    return beSilent(client);
   }
   if (m_script.retrTrickle.count() > 0) {
     const std::size_t body = reply.find("\r\n") + 2;
-    if (!client.Send(reply.substr(0, body))) return;
+    if (!client.send(reply.substr(0, body))) return;
     for (std::size_t at = body; at < reply.size() && !m_stop; ++at) {
       std::this_thread::sleep_for(m_script.retrTrickle);
-      if (!client.Send(reply.substr(at, 1))) return;
+      if (!client.send(reply.substr(at, 1))) return;
     }
     return;
   }
   std::size_t start = 0;
   for (const std::size_t cut : m_script.retrCutsFromEnd) {
     const std::size_t at = reply.size() - cut;
-    client.Send(reply.substr(start, at - start));
+    client.send(reply.substr(start, at - start));
     std::this_thread::sleep_for(PIECE_PAUSE);
     start = at;
   }
-  client.Send(reply.substr(start));
+  client.send(reply.substr(start));
 }
 
 // Takes what comes and answers nothing, until the client leaves or the server stops.
-void ScriptedPop3Server::BeSilent(ServerLink& client) {
+void ScriptedPop3Server::beSilent(ServerLink& client) {
   char buffer[4096];
-  while (!m_stop && client.Receive(buffer, sizeof buffer) >= 0) {
+  while (!m_stop && client.receive(buffer, sizeof buffer) >= 0) {
   }
 }

@@ -40,20 +40,20 @@ class ScriptedPop3Server {
   ScriptedPop3Server(const ScriptedPop3Server&) = delete;
   ScriptedPop3Server& operator=(const ScriptedPop3Server&) = delete;
 
-  unsigned Port() const { return m_port; }
+  unsigned port() const { return m_port; }
   // Every command line received so far, in order.
-  std::vector<std::string> Commands() const;
-  bool Received(const std::string& commandStart) const;
+  std::vector<std::string> commands() const;
+  bool received(const std::string& commandStart) const;
   // The command lines that came after the switch to TLS.
-  std::vector<std::string> EncryptedCommands() const;
+  std::vector<std::string> encryptedCommands() const;
 
  private:
-  void Serve();
-  void Converse(ServerLink& client);
+  void serve();
+  void converse(ServerLink& client);
   // Answers one command; false ends the connection.
-  bool Answer(ServerLink& client, const std::string& command);
-  void SendRetr(ServerLink& client, const std::string& reply);
-  void BeSilent(ServerLink& client);
+  bool answer(ServerLink& client, const std::string& command);
+  void sendRetr(ServerLink& client, const std::string& reply);
+  void beSilent(ServerLink& client);
 
   Pop3Script m_script;
   ssl_ctx_st* m_tlsContext = nullptr;

@@ -168,7 +168,7 @@ class Environment {
       }
     }
   }
-  void Set(const std::string& name, const char* value) {
+  void set(const std::string& name, const char* value) {
     if (!m_saved.contains(name)) {
       const char* old = std::getenv(name.c_str());
       m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
@@ -196,8 +196,8 @@ TEST(UserFoldersTest, SettingsPathFollowsXdgConfigHome) {
   };
   for (const auto& c : cases) {
     Environment environment;
-    environment.Set("HOME", "/home/tester");
-    environment.Set("XDG_CONFIG_HOME", c.configHome);
+    environment.set("HOME", "/home/tester");
+    environment.set("XDG_CONFIG_HOME", c.configHome);
     EXPECT_EQ(DefaultSettingsPath(), c.path) << (c.configHome ? c.configHome : "unset");
   }
 }
@@ -206,15 +206,15 @@ TEST(UserFoldersTest, DownloadsGoToTheXdgDownloadFolderElseToDownloadsInHome) {
   TempFolder home;
   TempFolder other;
   Environment environment;
-  environment.Set("HOME", home.Path().c_str());
-  environment.Set("XDG_DOWNLOAD_DIR", nullptr);
+  environment.set("HOME", home.path().c_str());
+  environment.set("XDG_DOWNLOAD_DIR", nullptr);
   EXPECT_EQ(DefaultDownloadFolder(), home / "Downloads") << "never the home folder itself";
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "made only when an update is saved";
   fs::create_directory(home / "Downloads");
   EXPECT_EQ(DefaultDownloadFolder(), home / "Downloads");
-  environment.Set("XDG_DOWNLOAD_DIR", other.Path().c_str());
-  EXPECT_EQ(DefaultDownloadFolder(), other.Path());
-  environment.Set("XDG_DOWNLOAD_DIR", (other / "missing").c_str());
+  environment.set("XDG_DOWNLOAD_DIR", other.path().c_str());
+  EXPECT_EQ(DefaultDownloadFolder(), other.path());
+  environment.set("XDG_DOWNLOAD_DIR", (other / "missing").c_str());
   EXPECT_EQ(DefaultDownloadFolder(), home / "Downloads");
 }
 

@@ -36,15 +36,15 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 class UpdateCheckTest : public testing::Test {
  protected:
   // A check against server with the settings written for it; downloads go to the download folder.
-  UpdateResult Check(const ScriptedPop3Server& server, const UpdateCallbacks& callbacks, const std::string& security = "none") {
-    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), "secret", security));
-    return Check(callbacks);
+  UpdateResult check(const ScriptedPop3Server& server, const UpdateCallbacks& callbacks, const std::string& security = "none") {
+    WriteSettingsFile(settingsFile, ServerSettings(server.port(), "secret", security));
+    return check(callbacks);
   }
-  UpdateResult Check(const UpdateCallbacks& callbacks) {
-    return UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.Path(), .timeouts = TEST_TIMEOUTS}).Run(callbacks);
+  UpdateResult check(const UpdateCallbacks& callbacks) {
+    return UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.path(), .timeouts = TEST_TIMEOUTS}).run(callbacks);
   }
 
-  static UpdateCallbacks Answering(bool take, std::vector<unsigned>* asked = nullptr) {
+  static UpdateCallbacks answering(bool take, std::vector<unsigned>* asked = nullptr) {
     UpdateCallbacks callbacks;
     callbacks.ask = [take, asked](unsigned version) {
       if (asked) asked->push_back(version);
@@ -63,14 +63,14 @@ TEST_F(UpdateCheckTest, TheNewerVersionIsOfferedAndItsAttachmentSavedByteForByte
   ScriptedPop3Server server({.messages = {PlainMail("Meeting on Friday"), UpdateMail(UpdateSubject(100), "UpData.exe", "old"),
                                           UpdateMail(UpdateSubject(105), "Zeltra Editor 105.run", update)}});
   std::vector<unsigned> asked;
-  UpdateCallbacks callbacks = Answering(true, &asked);
+  UpdateCallbacks callbacks = answering(true, &asked);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
   callbacks.progress = [&progress](std::uint64_t received, std::uint64_t total) {
     progress.emplace_back(received, total);
     return true;
   };
 
-  const UpdateResult result = Check(server, callbacks);
+  const UpdateResult result = check(server, callbacks);
   ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
   EXPECT_EQ(result.version, 105u);
   EXPECT_EQ(asked, std::vector<unsigned>{105});
@@ -79,7 +79,7 @@ TEST_F(UpdateCheckTest, TheNewerVersionIsOfferedAndItsAttachmentSavedByteForByte
   struct stat status {};
   ASSERT_EQ(stat(result.path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
-  EXPECT_EQ(FilesIn(downloads.Path()), std::vector<fs::path>{"Zeltra Editor 105.run"});
+  EXPECT_EQ(FilesIn(downloads.path()), std::vector<fs::path>{"Zeltra Editor 105.run"});
   // The total is the message's size from LIST; what arrives grows to it.
   ASSERT_FALSE(progress.empty());
   const std::uint64_t size = UpdateMail(UpdateSubject(105), "Zeltra Editor 105.run", update).size();
@@ -103,7 +103,7 @@ TEST_F(UpdateCheckTest, MailboxOrderAndTheAnswersDecide) {
       {"all declined", {false, false}, {105, 110}, UpdateOutcome::Declined, 0},
   };
   for (const auto& c : cases) {
-    for (const fs::path& file : FilesIn(downloads.Path())) fs::remove(downloads / file);
+    for (const fs::path& file : FilesIn(downloads.path())) fs::remove(downloads / file);
     ScriptedPop3Server server({.messages = mailbox});
     std::vector<unsigned> asked;
     UpdateCallbacks callbacks;
@@ -111,7 +111,7 @@ TEST_F(UpdateCheckTest, MailboxOrderAndTheAnswersDecide) {
       asked.push_back(version);
       return c.answers.at(asked.size() - 1);
     };
-    const UpdateResult result = Check(server, callbacks);
+    const UpdateResult result = check(server, callbacks);
     EXPECT_EQ(result.outcome, c.outcome) << c.name << ": " << result.message;
     EXPECT_EQ(result.version, c.version) << c.name;
     EXPECT_EQ(asked, c.asked) << c.name;
@@ -119,8 +119,8 @@ TEST_F(UpdateCheckTest, MailboxOrderAndTheAnswersDecide) {
       EXPECT_EQ(ReadFile(result.path), std::to_string(c.version)) << c.name;
     }
     if (c.outcome == UpdateOutcome::Declined) {
-      EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
-      EXPECT_FALSE(server.Received("RETR")) << c.name;
+      EXPECT_TRUE(FilesIn(downloads.path()).empty()) << c.name;
+      EXPECT_FALSE(server.received("RETR")) << c.name;
     }
   }
 }
@@ -134,20 +134,20 @@ TEST_F(UpdateCheckTest, NothingNewerOffersNothing) {
   for (const auto& messages : mailboxes) {
     ScriptedPop3Server server({.messages = messages});
     std::vector<unsigned> asked;
-    const UpdateResult result = Check(server, Answering(true, &asked));
+    const UpdateResult result = check(server, answering(true, &asked));
     EXPECT_EQ(result.outcome, UpdateOutcome::NoUpdate) << messages.size() << ": " << result.message;
     EXPECT_TRUE(asked.empty());
-    EXPECT_FALSE(server.Received("RETR"));
+    EXPECT_FALSE(server.received("RETR"));
   }
 }
 
 TEST_F(UpdateCheckTest, WithoutADownloadFolderTheVersionIsOnlyFound) {
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(104), "UpData.exe", update)}});
-  WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
-  const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .timeouts = TEST_TIMEOUTS}).Run({});
+  WriteSettingsFile(settingsFile, ServerSettings(server.port()));
+  const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .timeouts = TEST_TIMEOUTS}).run({});
   EXPECT_EQ(result.outcome, UpdateOutcome::Found) << result.message;
   EXPECT_EQ(result.version, 104u);
-  EXPECT_FALSE(server.Received("RETR"));
+  EXPECT_FALSE(server.received("RETR"));
 }
 
 // The old program read the count as a signed byte: 130 messages were none.
@@ -155,14 +155,14 @@ TEST_F(UpdateCheckTest, TheMessageCountIsUnsigned) {
   std::vector<std::string> messages(129, PlainMail("news"));
   messages.push_back(UpdateMail(UpdateSubject(101), "UpData.exe", update));
   ScriptedPop3Server server({.messages = messages});
-  const UpdateResult result = Check(server, {});
+  const UpdateResult result = check(server, {});
   EXPECT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
   EXPECT_EQ(result.version, 101u);
 }
 
 TEST_F(UpdateCheckTest, AMessageTheServerWillNotGiveIsPassedOver) {
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(109), "x", "109"), UpdateMail(UpdateSubject(106), "y", "106")}, .refusedTops = {1}});
-  const UpdateResult result = Check(server, {});
+  const UpdateResult result = check(server, {});
   EXPECT_EQ(result.outcome, UpdateOutcome::Saved) << result.message;
   EXPECT_EQ(result.version, 106u);
 }
@@ -171,7 +171,7 @@ TEST_F(UpdateCheckTest, TheEndMarkerMayArriveInPieces) {
   const std::vector<std::vector<std::size_t>> cuts = {{2}, {3}, {4}, {5}, {3, 1}, {5, 4, 3, 2, 1}};
   for (const auto& cutsFromEnd : cuts) {
     ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .retrCutsFromEnd = cutsFromEnd});
-    const UpdateResult result = Check(server, {});
+    const UpdateResult result = check(server, {});
     ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << testing::PrintToString(cutsFromEnd) << ": " << result.message;
     EXPECT_EQ(ReadFile(result.path), update) << testing::PrintToString(cutsFromEnd);
   }
@@ -193,11 +193,11 @@ TEST_F(UpdateCheckTest, FailedOrCancelledDownloadsLeaveNoFile) {
     ScriptedPop3Server server(c.script);
     UpdateCallbacks callbacks;
     callbacks.progress = [&c](std::uint64_t, std::uint64_t) { return !c.cancel; };
-    const UpdateResult result = Check(server, callbacks);
+    const UpdateResult result = check(server, callbacks);
     EXPECT_EQ(result.outcome, UpdateOutcome::Failed) << c.name;
     EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
     EXPECT_EQ(result.version, 105u) << c.name;
-    EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
+    EXPECT_TRUE(FilesIn(downloads.path()).empty()) << c.name;
   }
 }
 
@@ -236,18 +236,18 @@ TEST_F(UpdateCheckTest, ASavedUpdateNeverReplacesAFile) {
       {"free.run", "free.run"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(downloads.Path());
-    fs::create_directory(downloads.Path());
+    fs::remove_all(downloads.path());
+    fs::create_directory(downloads.path());
     for (const auto& [name, text] : before) std::ofstream(downloads / name.string(), std::ios::binary) << text;
     fs::create_directory(downloads / "a folder.bin");
     fs::create_symlink(downloads / "nowhere", downloads / "dangling.bin");
-    const std::map<fs::path, std::string> old = Snapshot(downloads.Path());
+    const std::map<fs::path, std::string> old = Snapshot(downloads.path());
 
     ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), c.mailName, update)}});
-    const UpdateResult result = Check(server, {});
+    const UpdateResult result = check(server, {});
     ASSERT_EQ(result.outcome, UpdateOutcome::Saved) << c.mailName << ": " << result.message;
     EXPECT_EQ(result.path, downloads / c.saved.string()) << c.mailName;
-    std::map<fs::path, std::string> after = Snapshot(downloads.Path());
+    std::map<fs::path, std::string> after = Snapshot(downloads.path());
     EXPECT_EQ(after[c.saved], update) << c.mailName;
     after.erase(c.saved);
     EXPECT_EQ(after, old) << c.mailName << ": every file that was there is as it was, and nothing else is new";
@@ -256,17 +256,17 @@ TEST_F(UpdateCheckTest, ASavedUpdateNeverReplacesAFile) {
 
 TEST_F(UpdateCheckTest, AMissingDownloadFolderIsMadePrivateOnlyWhenAsked) {
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
-  WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
+  WriteSettingsFile(settingsFile, ServerSettings(server.port()));
   const fs::path folder = downloads / "Downloads";
 
-  const UpdateResult refused = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .timeouts = TEST_TIMEOUTS}).Run({});
+  const UpdateResult refused = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .timeouts = TEST_TIMEOUTS}).run({});
   EXPECT_EQ(refused.failure, UpdateFailure::SaveFailed);
   EXPECT_NE(refused.message.find("no folder " + folder.string()), std::string::npos) << refused.message;
   EXPECT_FALSE(fs::exists(folder));
-  EXPECT_TRUE(server.Commands().empty()) << "no server is asked for an update that cannot be saved";
+  EXPECT_TRUE(server.commands().empty()) << "no server is asked for an update that cannot be saved";
 
   const UpdateResult made =
-      UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .makeDownloadFolder = true, .timeouts = TEST_TIMEOUTS}).Run({});
+      UpdateCheck({.settingsFile = settingsFile, .downloadFolder = folder, .makeDownloadFolder = true, .timeouts = TEST_TIMEOUTS}).run({});
   ASSERT_EQ(made.outcome, UpdateOutcome::Saved) << made.message;
   EXPECT_EQ(made.path, folder / "UpData.exe");
   struct stat status {};
@@ -275,7 +275,7 @@ TEST_F(UpdateCheckTest, AMissingDownloadFolderIsMadePrivateOnlyWhenAsked) {
 
   const UpdateResult noParent =
       UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads / "gone" / "Downloads", .makeDownloadFolder = true, .timeouts = TEST_TIMEOUTS})
-          .Run({});
+          .run({});
   EXPECT_EQ(noParent.failure, UpdateFailure::SaveFailed);
   EXPECT_NE(noParent.message.find("cannot make the folder " + (downloads / "gone" / "Downloads").string()), std::string::npos) << noParent.message;
 }
@@ -285,7 +285,7 @@ TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
   unsigned closedPort = 0;
   {
     ScriptedPop3Server gone({});
-    closedPort = gone.Port();
+    closedPort = gone.port();
   }
   const struct {
     const char* name;
@@ -302,22 +302,22 @@ TEST_F(UpdateCheckTest, ServerFaultsEndTheCheck) {
   };
   for (const auto& c : cases) {
     ScriptedPop3Server server(c.script);
-    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), c.password, c.security));
-    const UpdateResult result = Check({});
+    WriteSettingsFile(settingsFile, ServerSettings(server.port(), c.password, c.security));
+    const UpdateResult result = check({});
     EXPECT_EQ(result.outcome, UpdateOutcome::Failed) << c.name;
     EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
-    EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.Port())), std::string::npos) << c.name << ": " << result.message;
-    EXPECT_EQ(server.Received("PASS"), c.passwordSent) << c.name;
+    EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.port())), std::string::npos) << c.name << ": " << result.message;
+    EXPECT_EQ(server.received("PASS"), c.passwordSent) << c.name;
   }
   WriteSettingsFile(settingsFile, ServerSettings(closedPort));
-  EXPECT_EQ(Check({}).failure, UpdateFailure::ServerUnreachable);
+  EXPECT_EQ(check({}).failure, UpdateFailure::ServerUnreachable);
 }
 
 class SecureUpdateCheckTest : public UpdateCheckTest {
  protected:
-  UpdateResult CheckWith(const ScriptedPop3Server& server, const std::string& security, const std::optional<fs::path>& caFile) {
-    WriteSettingsFile(settingsFile, ServerSettings(server.Port(), "secret", security) + (caFile ? "cafile = " + caFile->string() + "\n" : ""));
-    return Check({});
+  UpdateResult checkWith(const ScriptedPop3Server& server, const std::string& security, const std::optional<fs::path>& caFile) {
+    WriteSettingsFile(settingsFile, ServerSettings(server.port(), "secret", security) + (caFile ? "cafile = " + caFile->string() + "\n" : ""));
+    return check({});
   }
 
   TempFolder pki;
@@ -339,18 +339,18 @@ TEST_F(SecureUpdateCheckTest, WithoutASecurityKeyThePasswordNeverGoesInClear) {
   for (const auto& c : cases) {
     ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .tls = c.tls,
                                .certificate = certificates.certificate, .key = certificates.key});
-    const UpdateResult result = CheckWith(server, c.security, certificates.caFile);
+    const UpdateResult result = checkWith(server, c.security, certificates.caFile);
     EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
     std::vector<std::string> passSent;
-    const std::vector<std::string> encrypted = server.EncryptedCommands();
-    if (server.Received("PASS")) passSent.push_back(std::any_of(encrypted.begin(), encrypted.end(), [](const std::string& command) {
+    const std::vector<std::string> encrypted = server.encryptedCommands();
+    if (server.received("PASS")) passSent.push_back(std::any_of(encrypted.begin(), encrypted.end(), [](const std::string& command) {
                                                       return command.starts_with("PASS");
                                                     }) ? "after STLS" : "in clear");
     EXPECT_EQ(passSent, c.passSent) << c.name;
     if (c.failure == UpdateFailure::None) {
       EXPECT_EQ(ReadFile(result.path), update) << c.name;
     } else {
-      EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.Port()) + " offers no encrypted login"), std::string::npos) << result.message;
+      EXPECT_NE(result.message.find("127.0.0.1:" + std::to_string(server.port()) + " offers no encrypted login"), std::string::npos) << result.message;
       EXPECT_NE(result.message.find("write security = none"), std::string::npos) << result.message;
     }
   }
@@ -376,15 +376,15 @@ TEST_F(SecureUpdateCheckTest, ACaFileTrustsOnesOwnServerWhileVerificationStaysOn
   for (const auto& c : cases) {
     ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}, .tls = ScriptTls::FromTheStart,
                                .certificate = c.server.certificate, .key = c.server.key});
-    const UpdateResult result = CheckWith(server, "tls", c.caFile);
+    const UpdateResult result = checkWith(server, "tls", c.caFile);
     EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
     EXPECT_NE(result.message.find(c.reason), std::string::npos) << c.name << ": " << result.message;
     if (c.failure == UpdateFailure::None) {
       EXPECT_EQ(ReadFile(result.path), update) << c.name;
-      EXPECT_EQ(server.EncryptedCommands(), server.Commands()) << c.name;
+      EXPECT_EQ(server.encryptedCommands(), server.commands()) << c.name;
     } else {
-      EXPECT_FALSE(server.Received("USER")) << c.name;
-      EXPECT_FALSE(server.Received("PASS")) << c.name;
+      EXPECT_FALSE(server.received("USER")) << c.name;
+      EXPECT_FALSE(server.received("PASS")) << c.name;
     }
   }
 }
@@ -406,27 +406,27 @@ TEST_F(UpdateCheckTest, AServerTooSlowInAllIsCutOffButTheUsersTimeIsNotCounted) 
   };
   for (const auto& c : cases) {
     ScriptedPop3Server server(c.script);
-    WriteSettingsFile(settingsFile, ServerSettings(server.Port()));
+    WriteSettingsFile(settingsFile, ServerSettings(server.port()));
     UpdateCallbacks callbacks;
     callbacks.ask = [&c](unsigned) {
       std::this_thread::sleep_for(c.thinking);
       return true;
     };
-    const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.Path(), .timeouts = timeouts}).Run(callbacks);
+    const UpdateResult result = UpdateCheck({.settingsFile = settingsFile, .downloadFolder = downloads.path(), .timeouts = timeouts}).run(callbacks);
     EXPECT_EQ(result.failure, c.failure) << c.name << ": " << result.message;
     if (c.failure == UpdateFailure::None) {
       EXPECT_EQ(ReadFile(result.path), update) << c.name;
       fs::remove(result.path);
     } else {
       EXPECT_NE(result.message.find("took longer than the 1 s one check may take"), std::string::npos) << c.name << ": " << result.message;
-      EXPECT_TRUE(FilesIn(downloads.Path()).empty()) << c.name;
+      EXPECT_TRUE(FilesIn(downloads.path()).empty()) << c.name;
     }
   }
 }
 
 TEST_F(UpdateCheckTest, SettingsDecideWhetherAServerIsAsked) {
   ScriptedPop3Server server({.messages = {UpdateMail(UpdateSubject(105), "UpData.exe", update)}});
-  const std::string good = ServerSettings(server.Port());
+  const std::string good = ServerSettings(server.port());
   const struct {
     const char* name;
     std::optional<std::string> text;
@@ -442,12 +442,12 @@ TEST_F(UpdateCheckTest, SettingsDecideWhetherAServerIsAsked) {
   for (const auto& c : cases) {
     fs::remove(settingsFile);
     if (c.text) WriteSettingsFile(settingsFile, *c.text, c.perms);
-    const UpdateResult result = Check({});
+    const UpdateResult result = check({});
     EXPECT_EQ(result.outcome, c.outcome) << c.name;
     EXPECT_EQ(result.failure, c.failure) << c.name;
     EXPECT_NE(result.message.find(settingsFile.string()), std::string::npos) << c.name << ": " << result.message;
   }
-  EXPECT_TRUE(server.Commands().empty());
+  EXPECT_TRUE(server.commands().empty());
 }
 
 TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsIsBusy) {
@@ -456,13 +456,13 @@ TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsIsBusy) {
   UpdateCallbacks callbacks;
   // The first check waits in its question while another thread starts a check.
   callbacks.ask = [&](unsigned) {
-    second = std::async(std::launch::async, [&] { return Check({}); }).get();
+    second = std::async(std::launch::async, [&] { return check({}); }).get();
     return true;
   };
-  const UpdateResult first = Check(server, callbacks);
+  const UpdateResult first = check(server, callbacks);
   EXPECT_EQ(second.outcome, UpdateOutcome::Busy);
   EXPECT_EQ(first.outcome, UpdateOutcome::Saved) << first.message;
-  EXPECT_EQ(Check({}).outcome, UpdateOutcome::Saved) << "the turn is free again";
+  EXPECT_EQ(check({}).outcome, UpdateOutcome::Saved) << "the turn is free again";
 }
 
 }  // namespace

@@ -40,48 +40,48 @@ UhidDeviceInfo UnitOnUsb() {
 
 SimUhidBridge::SimUhidBridge(std::shared_ptr<SimUnit> unit) : m_unit(std::move(unit)) {}
 
-SimUhidBridge::~SimUhidBridge() { Unplug(); }
+SimUhidBridge::~SimUhidBridge() { unplug(); }
 
-bool SimUhidBridge::PlugIn(std::string& error) {
+bool SimUhidBridge::plugIn(std::string& error) {
   if (m_device) return true;
-  m_unit->PlugIn();
-  m_device = UhidDevice::Create(UnitOnUsb(), error);
+  m_unit->plugIn();
+  m_device = UhidDevice::create(UnitOnUsb(), error);
   if (!m_device) return false;
   m_stop.store(false, std::memory_order_release);
-  m_thread = std::thread(&SimUhidBridge::Serve, this);
+  m_thread = std::thread(&SimUhidBridge::serve, this);
   return true;
 }
 
-void SimUhidBridge::Unplug() {
+void SimUhidBridge::unplug() {
   if (!m_device) return;
   m_stop.store(true, std::memory_order_release);
   m_thread.join();
   m_device.reset();
   m_started.store(false, std::memory_order_release);
-  m_unit->Unplug();
+  m_unit->unplug();
 }
 
-std::optional<std::filesystem::path> SimUhidBridge::HidrawNode() const { return m_device ? m_device->HidrawNode() : std::nullopt; }
+std::optional<std::filesystem::path> SimUhidBridge::hidrawNode() const { return m_device ? m_device->hidrawNode() : std::nullopt; }
 
-std::string SimUhidBridge::Problem() const {
+std::string SimUhidBridge::problem() const {
   std::lock_guard lock(m_problemMutex);
   return m_problem;
 }
 
-void SimUhidBridge::NoteProblem(const std::string& problem) {
+void SimUhidBridge::noteProblem(const std::string& problem) {
   std::lock_guard lock(m_problemMutex);
   if (m_problem.empty()) m_problem = problem;
 }
 
-void SimUhidBridge::Serve() {
+void SimUhidBridge::serve() {
   uhid_event event{};
   while (!m_stop.load(std::memory_order_acquire)) {
-    if (m_device->NextEvent(event, EVENT_POLL_MS)) Handle(event);
-    SendUnitReports();
+    if (m_device->nextEvent(event, EVENT_POLL_MS)) handle(event);
+    sendUnitReports();
   }
 }
 
-void SimUhidBridge::Handle(const uhid_event& event) {
+void SimUhidBridge::handle(const uhid_event& event) {
   switch (event.type) {
     case UHID_START:
       m_started.store(true, std::memory_order_release);
@@ -94,27 +94,27 @@ void SimUhidBridge::Handle(const uhid_event& event) {
       const std::size_t data = std::min(size, HID_REPORT_DATA);
       HidReport report{};
       std::copy_n(event.u.output.data + (size - data), data, report.begin() + 1);
-      m_unit->ReceiveReport(report.data(), report.size());
+      m_unit->receiveReport(report.data(), report.size());
       break;
     }
     case UHID_GET_REPORT:
     case UHID_SET_REPORT:
       // The unit has no feature reports; an unanswered request would hold its caller for seconds.
-      if (!m_device->Refuse(event)) NoteProblem(std::string("answering a report request failed: ") + std::strerror(errno));
+      if (!m_device->refuse(event)) noteProblem(std::string("answering a report request failed: ") + std::strerror(errno));
       break;
     default:  // UHID_STOP, UHID_OPEN, UHID_CLOSE: nothing to do
       break;
   }
 }
 
-void SimUhidBridge::SendUnitReports() {
+void SimUhidBridge::sendUnitReports() {
   HidReport report{};
   std::size_t count = 0;
-  while (m_unit->NextReport(report.data(), report.size(), count, 0) == ReadStatus::Report) {
+  while (m_unit->nextReport(report.data(), report.size(), count, 0) == ReadStatus::Report) {
     if (count < 2) continue;
     // Byte 0 is the report id, which an unnumbered input report does not carry.
-    if (!m_device->SendInput(std::span<const std::uint8_t>(report.data() + 1, count - 1))) {
-      NoteProblem(std::string("sending an input report failed: ") + std::strerror(errno));
+    if (!m_device->sendInput(std::span<const std::uint8_t>(report.data() + 1, count - 1))) {
+      noteProblem(std::string("sending an input report failed: ") + std::strerror(errno));
     }
   }
 }

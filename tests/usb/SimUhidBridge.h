@@ -21,21 +21,21 @@ class SimUhidBridge {
   SimUhidBridge& operator=(const SimUhidBridge&) = delete;
 
   // False with the reason in error when the kernel refuses the device.
-  bool PlugIn(std::string& error);
+  bool plugIn(std::string& error);
   // As pulling the cable: the device is gone, and the unit forgets what it had not yet sent.
-  void Unplug();
+  void unplug();
 
   // The kernel has started the device: it took the report descriptor and a driver bound it.
-  bool Started() const { return m_started.load(std::memory_order_acquire); }
-  std::optional<std::filesystem::path> HidrawNode() const;
+  bool started() const { return m_started.load(std::memory_order_acquire); }
+  std::optional<std::filesystem::path> hidrawNode() const;
   // The first thing that went wrong while carrying reports; empty when nothing did.
-  std::string Problem() const;
+  std::string problem() const;
 
  private:
-  void Serve();
-  void Handle(const uhid_event& event);
-  void SendUnitReports();
-  void NoteProblem(const std::string& problem);
+  void serve();
+  void handle(const uhid_event& event);
+  void sendUnitReports();
+  void noteProblem(const std::string& problem);
 
   std::shared_ptr<SimUnit> m_unit;
   std::unique_ptr<UhidDevice> m_device;

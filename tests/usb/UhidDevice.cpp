@@ -32,13 +32,13 @@ bool UeventHasLine(const std::filesystem::path& uevent, const std::string& wante
 
 }  // namespace
 
-std::string UhidDevice::Unavailable() {
+std::string UhidDevice::unavailable() {
   if (access(UHID_PATH, F_OK) != 0) return "no /dev/uhid on this machine (load the uhid module, run as a user who may write it)";
   if (access(UHID_PATH, R_OK | W_OK) != 0) return "/dev/uhid cannot be read and written by this user (run as a user who may write it)";
   return {};
 }
 
-std::unique_ptr<UhidDevice> UhidDevice::Create(const UhidDeviceInfo& info, std::string& error) {
+std::unique_ptr<UhidDevice> UhidDevice::create(const UhidDeviceInfo& info, std::string& error) {
   uhid_event event{};
   uhid_create2_req& create = event.u.create2;
   if (info.name.size() >= sizeof create.name || info.uniq.size() >= sizeof create.uniq || info.reportDescriptor.size() > sizeof create.rd_data) {
@@ -74,7 +74,7 @@ UhidDevice::~UhidDevice() {
   close(m_fd);
 }
 
-bool UhidDevice::NextEvent(uhid_event& event, int timeoutMs) {
+bool UhidDevice::nextEvent(uhid_event& event, int timeoutMs) {
   pollfd readable{m_fd, POLLIN, 0};
   if (poll(&readable, 1, timeoutMs) <= 0 || (readable.revents & POLLIN) == 0) return false;
   // The kernel may send an event shorter than the structure: the rest reads as zeros.
@@ -82,7 +82,7 @@ bool UhidDevice::NextEvent(uhid_event& event, int timeoutMs) {
   return read(m_fd, &event, sizeof event) >= static_cast<ssize_t>(sizeof event.type);
 }
 
-bool UhidDevice::SendInput(std::span<const std::uint8_t> data) {
+bool UhidDevice::sendInput(std::span<const std::uint8_t> data) {
   uhid_event event{};
   if (data.size() > sizeof event.u.input2.data) return false;
   event.type = UHID_INPUT2;
@@ -91,7 +91,7 @@ bool UhidDevice::SendInput(std::span<const std::uint8_t> data) {
   return WriteEvent(m_fd, event);
 }
 
-bool UhidDevice::Refuse(const uhid_event& request) {
+bool UhidDevice::refuse(const uhid_event& request) {
   uhid_event reply{};
   if (request.type == UHID_GET_REPORT) {
     reply.type = UHID_GET_REPORT_REPLY;
@@ -107,7 +107,7 @@ bool UhidDevice::Refuse(const uhid_event& request) {
   return WriteEvent(m_fd, reply);
 }
 
-std::optional<std::filesystem::path> UhidDevice::HidrawNode() const {
+std::optional<std::filesystem::path> UhidDevice::hidrawNode() const {
   namespace fs = std::filesystem;
   std::error_code error;
   // /sys/bus/hid/devices/BBBB:VVVV:PPPP.NNNN/hidraw/hidrawN for each HID device with a hidraw node.

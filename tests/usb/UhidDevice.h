@@ -26,21 +26,21 @@ struct UhidDeviceInfo {
 class UhidDevice {
  public:
   // Why this machine cannot make such a device; empty when it can.
-  static std::string Unavailable();
+  static std::string unavailable();
   // Plugs the device in; null with the reason in error when that fails.
-  static std::unique_ptr<UhidDevice> Create(const UhidDeviceInfo& info, std::string& error);
+  static std::unique_ptr<UhidDevice> create(const UhidDeviceInfo& info, std::string& error);
   ~UhidDevice();
   UhidDevice(const UhidDevice&) = delete;
   UhidDevice& operator=(const UhidDevice&) = delete;
 
   // Waits at most timeoutMs for the kernel's next event; false when none came.
-  bool NextEvent(uhid_event& event, int timeoutMs);
+  bool nextEvent(uhid_event& event, int timeoutMs);
   // One input report: its data bytes alone when the device numbers no reports.
-  bool SendInput(std::span<const std::uint8_t> data);
+  bool sendInput(std::span<const std::uint8_t> data);
   // Answers a UHID_GET_REPORT or UHID_SET_REPORT request with an I/O error.
-  bool Refuse(const uhid_event& request);
+  bool refuse(const uhid_event& request);
   // The /dev/hidrawN node of this device, once the kernel has made it.
-  std::optional<std::filesystem::path> HidrawNode() const;
+  std::optional<std::filesystem::path> hidrawNode() const;
 
  private:
   UhidDevice(int fd, std::string uniq) : m_fd(fd), m_uniq(std::move(uniq)) {}

@@ -12,7 +12,7 @@ class CheckGuard {
   CheckGuard(const CheckGuard&) = delete;
   CheckGuard& operator=(const CheckGuard&) = delete;
 
-  bool Holds() const { return m_holds; }
+  bool holds() const { return m_holds; }
 
  private:
   static inline std::atomic<bool> s_running{false};

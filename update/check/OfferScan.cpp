@@ -24,22 +24,22 @@ bool PassesOver(Pop3Failure failure) {
 }  // namespace
 
 std::variant<UpdateOffer, UpdateResult> FindTakenOffer(Pop3Mailbox& mailbox, const UpdateCallbacks& callbacks) {
-  const Pop3Result<std::uint32_t> count = mailbox.MessageCount();
-  if (!count.Ok()) return MailboxFailed(count.failure, count.message);
-  callbacks.Log(std::to_string(count.value) + " messages in the update mailbox");
+  const Pop3Result<std::uint32_t> count = mailbox.messageCount();
+  if (!count.ok()) return MailboxFailed(count.failure, count.message);
+  callbacks.report(std::to_string(count.value) + " messages in the update mailbox");
   bool declined = false;
   for (std::uint64_t number = 1; number <= count.value; ++number) {
     const auto message = static_cast<std::uint32_t>(number);
-    const Pop3Result<std::string> header = mailbox.Header(message);
-    if (!header.Ok()) {
+    const Pop3Result<std::string> header = mailbox.header(message);
+    if (!header.ok()) {
       if (!PassesOver(header.failure)) return MailboxFailed(header.failure, header.message);
-      callbacks.Log("message " + std::to_string(message) + " passed over: " + header.message);
+      callbacks.report("message " + std::to_string(message) + " passed over: " + header.message);
       continue;
     }
     const std::optional<std::string_view> subject = SubjectOf(header.value);
     const std::optional<unsigned> version = subject ? OfferedVersion(*subject) : std::nullopt;
     if (!version || !IsNewerThanProgram(*version)) continue;
-    callbacks.Log("message " + std::to_string(message) + " offers version " + std::to_string(*version));
+    callbacks.report("message " + std::to_string(message) + " offers version " + std::to_string(*version));
     if (!callbacks.ask || callbacks.ask(*version)) return UpdateOffer{message, *version};
     declined = true;
   }

@@ -13,10 +13,10 @@ UpdateResult Failed(UpdateFailure failure, const UpdateOffer& offer, std::string
 }  // namespace
 
 UpdateResult FetchUpdate(Pop3Mailbox& mailbox, const UpdateOffer& offer, const std::filesystem::path& folder, const UpdateCallbacks& callbacks) {
-  callbacks.Log("downloading version " + std::to_string(offer.version));
-  const Pop3Result<std::string> mail = mailbox.Download(offer.message, callbacks.progress);
+  callbacks.report("downloading version " + std::to_string(offer.version));
+  const Pop3Result<std::string> mail = mailbox.download(offer.message, callbacks.progress);
   if (mail.failure == Pop3Failure::Cancelled) return Failed(UpdateFailure::DownloadCancelled, offer, "the download was cancelled");
-  if (!mail.Ok()) return Failed(UpdateFailure::DownloadFailed, offer, "the download failed: " + mail.message);
+  if (!mail.ok()) return Failed(UpdateFailure::DownloadFailed, offer, "the download failed: " + mail.message);
 
   const std::optional<MailAttachment> attachment = ExtractAttachment(mail.value);
   if (!attachment) return Failed(UpdateFailure::NoAttachment, offer, "the update mail holds no complete base64 attachment");

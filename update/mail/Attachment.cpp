@@ -25,7 +25,7 @@ std::string FileNameAfterTag(std::string_view line) {
 bool FindBase64Start(LineReader& lines, std::string& fileName) {
   std::string_view line;
   bool afterName = false;
-  while (lines.Next(line)) {
+  while (lines.next(line)) {
     if (afterName && line.find(BASE64_TAG) != std::string_view::npos) return true;
     afterName = line.find(NAME_TAG) != std::string_view::npos;
     if (afterName) fileName = FileNameAfterTag(line);
@@ -40,7 +40,7 @@ std::optional<MailAttachment> ExtractAttachment(std::string_view message) {
   MailAttachment attachment;
   if (!FindBase64Start(lines, attachment.fileName)) return std::nullopt;
   std::string_view line;
-  while (lines.Next(line)) {
+  while (lines.next(line)) {
     if (line.find(BOUNDARY_TAG) != std::string_view::npos) return attachment;
     attachment.bytes += DecodeBase64Line(line);
   }

@@ -12,7 +12,7 @@ std::optional<std::string_view> SubjectOf(std::string_view header) {
   LineReader lines(header);
   std::string_view line;
   // The header ends at the first empty line.
-  while (lines.Next(line) && !line.empty()) {
+  while (lines.next(line) && !line.empty()) {
     if (line.starts_with(SUBJECT_FIELD)) return line.substr(SUBJECT_FIELD.size());
   }
   return std::nullopt;

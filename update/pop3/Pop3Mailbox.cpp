@@ -109,11 +109,11 @@ Pop3Mailbox::~Pop3Mailbox() {
   if (m_curl != nullptr) curl_easy_cleanup(m_curl);
 }
 
-Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBody, std::size_t longest, const Pop3Progress* progress,
+Pop3Result<std::string> Pop3Mailbox::run(const std::string& command, bool withBody, std::size_t longest, const Pop3Progress* progress,
                                          std::uint64_t total) {
   if (m_curl == nullptr) return {{}, Pop3Failure::Connection, "libcurl could not start"};
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_total - m_spent);
-  if (left.count() <= 0) return {{}, Pop3Failure::Connection, OverTime()};
+  if (left.count() <= 0) return {{}, Pop3Failure::Connection, overTime()};
   Exchange exchange{.longest = longest, .progress = progress, .total = total};
   curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, command.c_str());
   curl_easy_setopt(m_curl, CURLOPT_NOBODY, withBody ? 0L : 1L);
@@ -126,7 +126,7 @@ Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBo
   CURLcode code = curl_easy_perform(m_curl);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   m_spent += elapsed;
-  const bool overTime = code == CURLE_OPERATION_TIMEDOUT && elapsed + TIMER_SLACK >= left;
+  const bool timedOut = code == CURLE_OPERATION_TIMEDOUT && elapsed + TIMER_SLACK >= left;
   // libcurl need not report the last bytes: the progress ends at the whole.
   if (code == CURLE_OK && progress != nullptr && ReportProgress(&exchange, 0, 0, 0, 0) != 0) code = CURLE_ABORTED_BY_CALLBACK;
   const Pop3Failure failure = FailureOf(code, exchange);
@@ -143,21 +143,21 @@ Pop3Result<std::string> Pop3Mailbox::Run(const std::string& command, bool withBo
       return {{}, failure, "the mail server " + m_place + " offers no encrypted login (STLS); to log in without encryption, write " +
                                "security = none in the update settings"};
     default: {
-      if (overTime) return {{}, failure, OverTime()};
+      if (timedOut) return {{}, failure, overTime()};
       const std::string reason = m_error.front() != '\0' ? m_error.c_str() : curl_easy_strerror(code);
       return {{}, failure, "the mail server " + m_place + ": " + reason};
     }
   }
 }
 
-std::string Pop3Mailbox::OverTime() const {
+std::string Pop3Mailbox::overTime() const {
   return "the mail server " + m_place + " took longer than the " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_total).count()) +
          " s one check may take";
 }
 
-Pop3Result<std::uint64_t> Pop3Mailbox::NumberInStatus(const std::string& command, std::size_t field) {
-  Pop3Result<std::string> reply = Run(command, false, 0);
-  if (!reply.Ok()) return {0, reply.failure, std::move(reply.message)};
+Pop3Result<std::uint64_t> Pop3Mailbox::numberInStatus(const std::string& command, std::size_t field) {
+  Pop3Result<std::string> reply = run(command, false, 0);
+  if (!reply.ok()) return {0, reply.failure, std::move(reply.message)};
   std::istringstream line(reply.value);
   std::vector<std::string> words{std::istream_iterator<std::string>(line), std::istream_iterator<std::string>()};
   std::uint64_t number = 0;
@@ -170,19 +170,19 @@ Pop3Result<std::uint64_t> Pop3Mailbox::NumberInStatus(const std::string& command
   return {number};
 }
 
-Pop3Result<std::uint32_t> Pop3Mailbox::MessageCount() {
-  Pop3Result<std::uint64_t> count = NumberInStatus("STAT", 0);
-  if (count.Ok() && count.value > std::numeric_limits<std::uint32_t>::max()) {
+Pop3Result<std::uint32_t> Pop3Mailbox::messageCount() {
+  Pop3Result<std::uint64_t> count = numberInStatus("STAT", 0);
+  if (count.ok() && count.value > std::numeric_limits<std::uint32_t>::max()) {
     return {0, Pop3Failure::BadReply, "the mail server " + m_place + " counts more messages than a mailbox can hold"};
   }
   return {static_cast<std::uint32_t>(count.value), count.failure, std::move(count.message)};
 }
 
-Pop3Result<std::string> Pop3Mailbox::Header(std::uint32_t message) { return Run("TOP " + std::to_string(message) + " 0", true, LONGEST_HEADER); }
+Pop3Result<std::string> Pop3Mailbox::header(std::uint32_t message) { return run("TOP " + std::to_string(message) + " 0", true, LONGEST_HEADER); }
 
-Pop3Result<std::string> Pop3Mailbox::Download(std::uint32_t message, const Pop3Progress& progress) {
+Pop3Result<std::string> Pop3Mailbox::download(std::uint32_t message, const Pop3Progress& progress) {
   const std::string number = std::to_string(message);
   // Without a size the progress runs without a total.
-  const Pop3Result<std::uint64_t> size = NumberInStatus("LIST " + number, 1);
-  return Run("RETR " + number, true, LONGEST_MESSAGE, progress ? &progress : nullptr, size.value);
+  const Pop3Result<std::uint64_t> size = numberInStatus("LIST " + number, 1);
+  return run("RETR " + number, true, LONGEST_MESSAGE, progress ? &progress : nullptr, size.value);
 }

@@ -22,7 +22,7 @@ struct Pop3Result {
   T value{};
   Pop3Failure failure = Pop3Failure::None;
   std::string message{};  // what went wrong, for the user
-  bool Ok() const { return failure == Pop3Failure::None; }
+  bool ok() const { return failure == Pop3Failure::None; }
 };
 
 // Bytes received and the size of the message (0 when unknown); false cancels the download.
@@ -39,22 +39,22 @@ class Pop3Mailbox {
   Pop3Mailbox& operator=(const Pop3Mailbox&) = delete;
 
   // STAT; the first command also connects and logs in.
-  Pop3Result<std::uint32_t> MessageCount();
+  Pop3Result<std::uint32_t> messageCount();
   // TOP n 0: the header of a message.
-  Pop3Result<std::string> Header(std::uint32_t message);
+  Pop3Result<std::string> header(std::uint32_t message);
   // RETR n, with progress when one is given; the size from LIST n is the progress's total.
-  Pop3Result<std::string> Download(std::uint32_t message, const Pop3Progress& progress);
+  Pop3Result<std::string> download(std::uint32_t message, const Pop3Progress& progress);
 
  private:
   // Sends one command. With a body, the reply's lines after the status line are the value (libcurl
   // finds their end); without, the status line is. longest caps the value.
-  Pop3Result<std::string> Run(const std::string& command, bool withBody, std::size_t longest, const Pop3Progress* progress = nullptr,
+  Pop3Result<std::string> run(const std::string& command, bool withBody, std::size_t longest, const Pop3Progress* progress = nullptr,
                               std::uint64_t total = 0);
   // The number in field (from 0) after "+OK" in the status line of a command.
-  Pop3Result<std::uint64_t> NumberInStatus(const std::string& command, std::size_t field);
+  Pop3Result<std::uint64_t> numberInStatus(const std::string& command, std::size_t field);
 
   // The message for a command that found the total time used up.
-  std::string OverTime() const;
+  std::string overTime() const;
 
   void* m_curl;  // the libcurl easy handle; its connection is kept between commands
   std::string m_place;  // host:port, for messages

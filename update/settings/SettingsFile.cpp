@@ -21,7 +21,7 @@ class OpenFile {
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
-  int Fd() const { return m_fd; }
+  int fd() const { return m_fd; }
 
  private:
   int m_fd;
@@ -55,12 +55,12 @@ bool ReadAll(int fd, std::string& text) {
 SettingsFileRead ReadSettingsFile(const std::filesystem::path& path) {
   const std::string name = path.string();
   const OpenFile file(path);
-  if (file.Fd() < 0) {
+  if (file.fd() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return NotLoaded(SettingsFileState::Missing, "no update settings at " + name);
     return Unreadable(name);
   }
   struct stat status {};
-  if (fstat(file.Fd(), &status) != 0) return Unreadable(name);
+  if (fstat(file.fd(), &status) != 0) return Unreadable(name);
   if (!S_ISREG(status.st_mode)) return NotLoaded(SettingsFileState::Unreadable, "the update settings " + name + " are not a regular file");
   if (status.st_uid != geteuid()) {
     return NotLoaded(SettingsFileState::Unsafe, "the update settings " + name + " hold a password but belong to another user: " +
@@ -71,7 +71,7 @@ SettingsFileRead ReadSettingsFile(const std::filesystem::path& path) {
                                                   "make them private with chmod 600 " + name);
   }
   std::string text;
-  if (!ReadAll(file.Fd(), text)) return Unreadable(name);
+  if (!ReadAll(file.fd(), text)) return Unreadable(name);
   if (text.size() > LONGEST_FILE) return NotLoaded(SettingsFileState::Malformed, "the update settings " + name + " are too long to be settings");
   std::string error;
   std::optional<UpdateSettings> settings = ParseUpdateSettings(text, error);

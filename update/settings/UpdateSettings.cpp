@@ -76,10 +76,10 @@ std::optional<UpdateSettings> ParseUpdateSettings(std::string_view text, std::st
   std::set<std::string_view> seen;
   LineReader lines(text);
   std::string_view line;
-  while (lines.Next(line)) {
+  while (lines.next(line)) {
     const std::string_view content = TrimBlanks(line);
     if (content.empty() || content.starts_with('#')) continue;
-    const std::string where = "line " + std::to_string(lines.Number()) + ": ";
+    const std::string where = "line " + std::to_string(lines.number()) + ": ";
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
       error = where + "expected key = value";

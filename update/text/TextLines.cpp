@@ -1,6 +1,6 @@
 #include "update/text/TextLines.h"
 
-bool LineReader::Next(std::string_view& line) {
+bool LineReader::next(std::string_view& line) {
   if (m_rest.empty()) return false;
   const std::size_t end = m_rest.find('\n');
   line = m_rest.substr(0, end);

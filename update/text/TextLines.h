@@ -9,9 +9,9 @@ class LineReader {
   explicit LineReader(std::string_view text) : m_rest(text) {}
 
   // False once the text is used up; a text ending in a line break has no empty last line.
-  bool Next(std::string_view& line);
+  bool next(std::string_view& line);
   // The number of the line read last, from 1.
-  std::size_t Number() const { return m_number; }
+  std::size_t number() const { return m_number; }
 
  private:
   std::string_view m_rest;

@@ -1,0 +1,120 @@
+#include "app/FirmwareUpgradeDialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs/MessageBox.h"
+#include "texts/UiText.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/LinkState.h"
+#include "link/UnitLink.h"
+
+namespace {
+
+struct TargetRow {
+  const char* caption;
+  const char* filter;
+  const char* defaultPageSize;
+};
+// By target: DSP, panel, communication.
+constexpr TargetRow TARGET_ROWS[] = {{"升级DSP", "文本文件(*.SP1);;所有文件 (*.*)", "4096"},
+                                     {"升级面板", "文本文件(*.SP2);;所有文件 (*.*)", "512"},
+                                     {"升级通信", "文本文件(*.SP3);;所有文件 (*.*)", "512"}};
+const char* const UPGRADING = "升级中...";
+const char* const NO_UNIT = "没连接设备!";
+const char* const ASK_CANCEL = "是否取消升级!";
+const char* const WARNING = "警告!";
+// Page sizes the dialog refuses before anything is queued, in the three languages.
+constexpr UiText BAD_PAGE_SIZE = {"页大小须为 256 的整数倍(256 至 65536)", "頁大小須為 256 的整數倍(256 至 65536)", PAGE_SIZE_RULE};
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, UnitLink& link) : QDialog(parent), m_link(link) {
+  setWindowTitle(QStringLiteral("UpDownDevice"));
+  auto* layout = new QGridLayout(this);
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    const TargetRow& spec = TARGET_ROWS[index(target)];
+    Row& row = m_rows[index(target)];
+    const int line = target - 1;
+    row.ticked = new QCheckBox(QString::fromUtf8(spec.caption), this);
+    row.path = new QLineEdit(this);
+    row.path->setMinimumWidth(320);
+    row.browse = new QPushButton(QStringLiteral("..."), this);
+    row.pageSize = new QLineEdit(QString::fromLatin1(spec.defaultPageSize), this);
+    row.pageSize->setMaximumWidth(80);
+    layout->addWidget(row.ticked, line, 0);
+    layout->addWidget(row.path, line, 1);
+    layout->addWidget(row.browse, line, 2);
+    layout->addWidget(row.pageSize, line, 3);
+    connect(row.browse, &QPushButton::clicked, this, [this, target] { browse(target); });
+    connect(row.ticked, &QCheckBox::clicked, this, [this, target](bool ticked) {
+      if (ticked && path(target).text().isEmpty()) browse(target);
+    });
+  }
+  auto* start = new QPushButton(QStringLiteral("升级"), this);
+  auto* cancel = new QPushButton(QStringLiteral("取消升级"), this);
+  layout->addWidget(start, 3, 1);
+  layout->addWidget(cancel, 3, 3);
+  connect(start, &QPushButton::clicked, this, &FirmwareUpgradeDialog::start);
+  connect(cancel, &QPushButton::clicked, this, &FirmwareUpgradeDialog::cancelTransfer);
+}
+
+void FirmwareUpgradeDialog::browse(int target) {
+  const QString chosen = choosePackage(target);
+  if (chosen.isEmpty()) return;
+  path(target).setText(chosen);
+  ticked(target).setChecked(true);
+}
+
+QString FirmwareUpgradeDialog::choosePackage(int target) { return QFileDialog::getOpenFileName(this, {}, path(target).text(), QString::fromUtf8(TARGET_ROWS[index(target)].filter)); }
+
+// Paths and page sizes go to the worker before the job bits; nothing is queued while another
+// upgrade is queued or running, or with a page size the transfer cannot use.
+void FirmwareUpgradeDialog::start() {
+  if (m_link.upgradeBusy()) {
+    tell(QString::fromUtf8(UPGRADING));
+    return;
+  }
+  if (!m_link.isUp()) {
+    tell(QString::fromUtf8(NO_UNIT));
+    return;
+  }
+  std::uint32_t jobs = 0;
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    if (!ticked(target).isChecked()) continue;
+    bool number = false;
+    const qlonglong typed = pageSize(target).text().trimmed().toLongLong(&number);
+    if (!number || !IsValidPageSize(typed)) {
+      refuse(Text(TextIn(BAD_PAGE_SIZE, LanguageIndex.load())));
+      return;
+    }
+    jobs |= UpgradeJobBit(target);
+  }
+  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+    if ((jobs & UpgradeJobBit(target)) != 0) m_link.setUpgradeJob(target, path(target).text().toStdString(), static_cast<std::int32_t>(pageSize(target).text().trimmed().toLongLong()));
+  }
+  m_link.queueJob(jobs);
+}
+
+void FirmwareUpgradeDialog::cancelTransfer() {
+  if (confirmCancel()) m_link.cancelUpgrade();
+}
+
+void FirmwareUpgradeDialog::reject() {
+  if (m_link.upgradeTransferring()) {
+    tell(QString::fromUtf8(UPGRADING));
+    return;
+  }
+  QDialog::reject();
+}
+
+bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(ASK_CANCEL, WARNING, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+
+void FirmwareUpgradeDialog::tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
+
+void FirmwareUpgradeDialog::refuse(const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); }

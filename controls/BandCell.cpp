@@ -1,0 +1,361 @@
+#include "controls/BandCell.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "controls/BandModel.h"
+#include "controls/BandTexts.h"
+#include "equaliser/BandValues.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+#include "platform/Skin.h"
+
+namespace {
+
+// The design (layout 1) in pixels of the skin: the cell is its top-left 52 x 189 pixels.
+constexpr int DESIGN_WIDTH = 52;
+constexpr int DESIGN_HEIGHT = 189;
+constexpr QRect BACKGROUND_SOURCE(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
+
+// Inside the value wells: gain at the top, frequency and Q at the bottom.
+constexpr std::array<EdgeRect, 3> BOXES{{{5, 6, 47, 17}, {5, 147, 47, 158}, {5, 170, 47, 181}}};
+const std::array<QString, 3> BOX_NAMES{QStringLiteral("gainBox"), QStringLiteral("frequencyBox"), QStringLiteral("qBox")};
+constexpr std::array<double, 3> INITIAL_VALUES{0.0, 1000.0, 0.4};
+
+// The gain track; the thumb's centre travels between its top and bottom.
+constexpr int TRACK_X = 31;
+constexpr int TRACK_TOP = 33;
+constexpr int TRACK_BOTTOM = 127;
+constexpr int THUMB_WIDTH = 18;
+constexpr int THUMB_HEIGHT = 17;
+constexpr QRect IDLE_THUMB(23, 225, THUMB_WIDTH, THUMB_HEIGHT);
+constexpr QRect FOCUSED_THUMB(23, 200, THUMB_WIDTH, THUMB_HEIGHT);
+
+// The type buttons "P", "H", "L" stacked on the left. The skin shows the whole block once per
+// selected type, in columns in the order of the buttons.
+constexpr std::array<EdgeRect, 3> BUTTONS{{{1, 66, 16, 81}, {1, 93, 16, 108}, {1, 120, 16, 135}}};
+constexpr std::array<int, 3> BUTTON_TYPES{BandCell::TYPE_PEAKING, BandCell::TYPE_HIGH_SHELF, BandCell::TYPE_LOW_SHELF};
+constexpr EdgeRect TYPE_BLOCK{1, 66, 16, 135};
+constexpr std::array<QRect, 3> TYPE_COLUMNS{{{62, 0, 15, 68}, {80, 0, 15, 68}, {98, 0, 15, 68}}};
+
+const QColor BOX_FILL(0x0C, 0x10, 0x17);
+const QColor BOX_TEXT(0x8C, 0xE6, 0xFF);
+constexpr unsigned BOX_TEXT_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+QRect Scaled(const EdgeRect& r, int w, int h) {
+  const int left = r.left * w / DESIGN_WIDTH;
+  const int top = r.top * h / DESIGN_HEIGHT;
+  return QRect(left, top, r.right * w / DESIGN_WIDTH - left, r.bottom * h / DESIGN_HEIGHT - top);
+}
+
+// Any type that is not a shelf shows as peaking.
+std::size_t ButtonOfType(int type) {
+  const auto button = std::ranges::find(BUTTON_TYPES, type);
+  return button == BUTTON_TYPES.end() ? 0 : static_cast<std::size_t>(button - BUTTON_TYPES.begin());
+}
+
+QString FormatField(int field, double value) {
+  switch (field) {
+    case BandCell::FIELD_GAIN:
+      return BandGainText(value);
+    case BandCell::FIELD_FREQUENCY:
+      return BandFrequencyText(value);
+    default:
+      return BandQText(value);
+  }
+}
+
+std::optional<double> Number(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+int TruncatedType(double value) {
+  return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
+  setFocusPolicy(Qt::StrongFocus);
+  for (int field = 0; field < BOX_COUNT; ++field) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(BOX_NAMES[field]);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Base, BOX_FILL);
+    colours.setColor(QPalette::Text, BOX_TEXT);
+    edit->setPalette(colours);
+    edit->hide();  // until the skin is set
+    edit->installEventFilter(this);
+    m_edits[field] = edit;
+    setField(field, INITIAL_VALUES[field]);
+  }
+}
+
+void BandCell::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
+  m_skin = SkinImage(SkinFolder::Png, pngId);
+  m_bSkinSet = true;
+  layoutBoxes();
+  for (QLineEdit* edit : m_edits) edit->show();
+  setBackgroundDc(background);
+}
+
+void BandCell::setValue(int field, double value) {
+  if (!std::isfinite(value)) return;
+  if (field >= 0 && field < BOX_COUNT) {
+    setField(field, snap(field, value, 0));
+  } else if (field == FIELD_TYPE) {
+    m_type = TruncatedType(value);
+    setField(FIELD_GAIN, quantizeGain(m_gain));  // a shelf read back shows no boost either
+  }
+  // The keyboard stays where the user put it: a value set from outside never takes the focus.
+  markStale();
+}
+
+void BandCell::showBand(const BandModel& band) {
+  connect(&band, &BandModel::changed, this, [this, &band](BandField field, const QObject* from) {
+    if (from != this) setValue(fieldOf(field), band.value(field));
+  });
+}
+
+double BandCell::getValue(int field) const {
+  if (field >= 0 && field < BOX_COUNT) return stepFromText(field, 0);
+  return field == FIELD_TYPE ? m_type : 0.0;
+}
+
+void BandCell::layoutBoxes() {
+  const int w = width();
+  const int h = height();
+  Geometry& g = m_geometry;
+  for (int field = 0; field < BOX_COUNT; ++field) {
+    g.boxes[field] = Scaled(BOXES[field], w, h);
+    m_edits[field]->setGeometry(g.boxes[field]);
+  }
+  m_editFont = MakeFont(g.boxes[FIELD_GAIN].height());
+  for (QLineEdit* edit : m_edits) edit->setFont(m_editFont);
+  for (int button = 0; button < BUTTON_COUNT; ++button) g.buttons[button] = Scaled(BUTTONS[button], w, h);
+  g.typeBlock = Scaled(TYPE_BLOCK, w, h);
+  g.trackX = double(TRACK_X) * w / DESIGN_WIDTH;
+  g.trackTop = double(TRACK_TOP) * h / DESIGN_HEIGHT;
+  g.trackBottom = double(TRACK_BOTTOM) * h / DESIGN_HEIGHT;
+  g.thumbWidth = THUMB_WIDTH * w / DESIGN_WIDTH;
+  g.thumbHeight = THUMB_HEIGHT * h / DESIGN_HEIGHT;
+}
+
+double BandCell::thumbCentreY() const {
+  const Geometry& g = m_geometry;
+  return g.trackBottom - (g.trackBottom - g.trackTop) * (std::abs(m_scaleMin) + m_gain) / (m_scaleMax - m_gainMin);
+}
+
+// One pixel right of where the thumb is caught: at the design size it covers x 23..41.
+QRectF BandCell::thumbRect() const {
+  const Geometry& g = m_geometry;
+  return QRectF(g.trackX - g.thumbWidth / 2 + 1, std::round(thumbCentreY()) - g.thumbHeight / 2, double(THUMB_WIDTH) * width() / DESIGN_WIDTH,
+                double(THUMB_HEIGHT) * height() / DESIGN_HEIGHT);
+}
+
+bool BandCell::onThumb(const QPoint& at) const {
+  const Geometry& g = m_geometry;
+  const int centreY = static_cast<int>(thumbCentreY());
+  return at.x() >= g.trackX - g.thumbWidth / 2 && at.x() <= g.trackX + g.thumbWidth / 2 && at.y() >= centreY - g.thumbHeight / 2 &&
+         at.y() <= centreY + g.thumbHeight / 2;
+}
+
+bool BandCell::inTrackColumn(double x) const { return x > m_geometry.trackX - m_geometry.thumbWidth / 2 && x < m_geometry.trackX + m_geometry.thumbWidth / 2; }
+
+std::optional<int> BandCell::buttonAt(const QPoint& at) const {
+  const auto& buttons = m_geometry.buttons;
+  const auto button = std::ranges::find_if(buttons, [&](const QRect& r) { return r.contains(at); });
+  if (button == buttons.end()) return std::nullopt;
+  return static_cast<int>(button - buttons.begin());
+}
+
+void BandCell::drawContent(QPainter& painter) {
+  const QImage& skin = m_skin.forPainter(painter);
+  DrawPicturePart(painter, QRectF(rect()), skin, QRectF(BACKGROUND_SOURCE));
+  DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
+  DrawPicturePart(painter, thumbRect(), skin, QRectF(m_bFocused ? FOCUSED_THUMB : IDLE_THUMB));
+  // The same texts as the boxes show, for pictures composed without the boxes.
+  painter.setFont(m_editFont);
+  painter.setPen(BOX_TEXT);
+  for (int field = 0; field < BOX_COUNT; ++field) DrawFormattedText(painter, m_geometry.boxes[field], m_texts[field], BOX_TEXT_FORMAT);
+}
+
+void BandCell::setField(int field, double value) {
+  const QString text = FormatField(field, value);
+  m_edits[field]->setText(text);
+  m_texts[field] = text;
+  if (field == FIELD_GAIN) m_gain = value;
+  markStale();
+}
+
+double BandCell::snap(int field, double value, int steps) const {
+  switch (field) {
+    case FIELD_GAIN:
+      return quantizeGain(value + (steps > 0 ? BAND_GAIN_STEP_DB : steps < 0 ? -BAND_GAIN_STEP_DB : 0.0));
+    case FIELD_FREQUENCY:
+      return SnapBandFrequency(value, steps);
+    case FIELD_Q:
+      return SnapBandQ(value, steps);
+    default:
+      return 0.0;
+  }
+}
+
+double BandCell::quantizeGain(double value) const { return QuantizeBandGain(value, m_type); }
+
+double BandCell::fieldNumber(int field) const { return Number(m_edits[field]->text()).value_or(m_texts[field].toDouble()); }
+
+void BandCell::stepField(int field, int steps) {
+  setField(field, stepFromText(field, steps));
+  notify(field);
+}
+
+std::optional<int> BandCell::focusedBox() const {
+  const auto box = std::ranges::find_if(m_edits, [](const QLineEdit* edit) { return edit->hasFocus(); });
+  if (box == m_edits.end()) return std::nullopt;
+  return static_cast<int>(box - m_edits.begin());
+}
+
+bool BandCell::stepByKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      stepField(FIELD_FREQUENCY, -1);
+      return true;
+    case Qt::Key_Right:
+      stepField(FIELD_FREQUENCY, 1);
+      return true;
+    case Qt::Key_Up:
+      stepField(FIELD_GAIN, 1);
+      return true;
+    case Qt::Key_Down:
+      stepField(FIELD_GAIN, -1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void BandCell::notify(int field) { emit fieldChanged(field, getValue(field)); }
+
+void BandCell::chooseType(int type) {
+  m_type = type;
+  if (IsShelf(type)) {
+    setField(FIELD_GAIN, quantizeGain(m_gain));
+    notify(FIELD_GAIN);
+  }
+  notify(FIELD_TYPE);
+}
+
+void BandCell::commitBox(int field) {
+  QLineEdit* box = m_edits[static_cast<std::size_t>(field)];
+  const std::optional<double> typed = Number(box->text());
+  const double shown = snap(field, m_texts[static_cast<std::size_t>(field)].toDouble(), 0);
+  if (!typed || snap(field, *typed, 0) == shown) {
+    box->setText(m_texts[static_cast<std::size_t>(field)]);
+    return;
+  }
+  stepField(field, 0);
+}
+
+// The boxes commit on Enter, and when they lose the focus after something was typed; the arrow keys
+// act on the cell even while a box has the focus.
+bool BandCell::eventFilter(QObject* watched, QEvent* event) {
+  const auto box = std::ranges::find(m_edits, watched);
+  if (box == m_edits.end()) return SkinnedControl::eventFilter(watched, event);
+  const int field = static_cast<int>(box - m_edits.begin());
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return stepByKey(key);
+    commitBox(field);  // and the box handles Enter as usual
+  } else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+             m_edits[static_cast<std::size_t>(field)]->isModified()) {
+    // Only what was typed is committed: leaving an untouched box writes nothing. A context menu of
+    // the box leaves the typing going on.
+    commitBox(field);
+  }
+  return false;
+}
+
+void BandCell::resizeEvent(QResizeEvent* event) {
+  SkinnedControl::resizeEvent(event);
+  layoutBoxes();
+}
+
+// The second press of a double click arrives here too.
+void BandCell::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressAt(event->position().toPoint());
+}
+
+void BandCell::pressAt(const QPoint& at) {
+  if (onThumb(at)) {
+    m_bDragging = true;
+    setField(FIELD_GAIN, m_gain);
+    notify(FIELD_GAIN);
+  } else if (const std::optional<int> button = buttonAt(at)) {
+    chooseType(BUTTON_TYPES[static_cast<std::size_t>(*button)]);
+  } else if (inTrackColumn(at.x())) {
+    stepField(FIELD_GAIN, at.y() < thumbCentreY() ? 1 : -1);
+  }
+  m_bFocused = true;
+  markStale();
+}
+
+void BandCell::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_bDragging) return;
+  const Geometry& g = m_geometry;
+  const double gain = m_scaleMax - (event->position().y() - g.trackTop) * (m_scaleMax - m_gainMin) / (g.trackBottom - g.trackTop);
+  setField(FIELD_GAIN, quantizeGain(gain));
+  notify(FIELD_GAIN);
+}
+
+void BandCell::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_bDragging) return;
+  m_bDragging = false;
+  setField(FIELD_GAIN, m_gain);
+  notify(FIELD_GAIN);
+}
+
+void BandCell::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) {
+    event->ignore();
+    return;
+  }
+  stepField(focusedBox().value_or(FIELD_GAIN), delta > 0 ? 1 : -1);
+}
+
+void BandCell::keyPressEvent(QKeyEvent* event) {
+  if (stepByKey(event->key())) return;
+  // The type buttons' letters, as they are drawn.
+  constexpr std::array<int, BUTTON_COUNT> TYPE_KEYS{Qt::Key_P, Qt::Key_H, Qt::Key_L};
+  const auto typeKey = std::ranges::find(TYPE_KEYS, event->key());
+  if (typeKey == TYPE_KEYS.end() || event->modifiers() != Qt::NoModifier) {
+    SkinnedControl::keyPressEvent(event);
+    return;
+  }
+  chooseType(BUTTON_TYPES[static_cast<std::size_t>(typeKey - TYPE_KEYS.begin())]);
+  markStale();
+}
+
+// Reached with Tab, the thumb shows that the arrow keys move it.
+void BandCell::focusInEvent(QFocusEvent* event) {
+  m_bFocused = true;
+  SkinnedControl::focusInEvent(event);
+}
+
+void BandCell::focusOutEvent(QFocusEvent* event) {
+  m_bFocused = false;
+  markStale();
+  SkinnedControl::focusOutEvent(event);
+}

@@ -1,0 +1,134 @@
+#pragma once
+#include <QFont>
+#include <QLineEdit>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "link/protocol/ControlScales.h"
+#include "link/protocol/ParamCodes.h"
+#include "platform/Skin.h"
+#include "platform/SkinnedControl.h"
+
+// One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
+// and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
+// frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
+// field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
+// move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
+class BandModel;
+
+class BandCell : public SkinnedControl {
+  Q_OBJECT
+
+ public:
+  // Fields, as numbered in fieldChanged and in SetValue/GetValue.
+  static constexpr int FIELD_GAIN = 0;
+  static constexpr int FIELD_FREQUENCY = 1;
+  static constexpr int FIELD_Q = 2;
+  static constexpr int FIELD_TYPE = 3;
+  // The unit's band field that each field stands for, and back.
+  static constexpr std::array<BandField, 4> BAND_FIELDS = {BAND_GAIN, BAND_FREQUENCY, BAND_Q, BAND_TYPE};
+  static constexpr int fieldOf(BandField field) {
+    return static_cast<int>(std::find(BAND_FIELDS.begin(), BAND_FIELDS.end(), field) - BAND_FIELDS.begin());
+  }
+  // Band types.
+  static constexpr int TYPE_HIGH_SHELF = BAND_TYPE_HIGH_SHELF;
+  static constexpr int TYPE_LOW_SHELF = BAND_TYPE_LOW_SHELF;
+  static constexpr int TYPE_PEAKING = BAND_TYPE_PEAKING;
+
+  BandCell(QWidget* parent, int id);
+
+  // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
+  void setSkin(SkinCanvas* background, int pngId, int layout);
+  // Gain, frequency and Q snap to their scales; the type is taken truncated, and a shelf's gain
+  // stays at 0 dB or below. Neither takes the focus nor sends anything. A value that is not a finite
+  // number is refused.
+  void setValue(int field, double value);
+  // Follows the band: shows every change that did not come from this cell, as SetValue does.
+  void showBand(const BandModel& band);
+  // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
+  // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
+  double getValue(int field) const;
+  // The value box of the gain, frequency or Q.
+  QLineEdit& box(int field) { return *m_edits[static_cast<std::size_t>(field)]; }
+
+  QAccessible::Role accessibleRole() const override { return QAccessible::Slider; }
+
+ signals:
+  void fieldChanged(int field, double value);
+
+ protected:
+  bool isReadyToPaint() const override { return m_bSkinSet; }
+  void drawContent(QPainter& painter) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  static constexpr int BOX_COUNT = 3;
+  static constexpr int BUTTON_COUNT = 3;
+
+  // The design scaled to the client size; client coordinates.
+  struct Geometry {
+    std::array<QRect, BOX_COUNT> boxes;
+    std::array<QRect, BUTTON_COUNT> buttons;  // "P", "H", "L"
+    QRect typeBlock;                          // the three buttons together
+    double trackX = 0;
+    double trackTop = 0;
+    double trackBottom = 0;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+  };
+
+  void layoutBoxes();
+  double thumbCentreY() const;
+  QRectF thumbRect() const;
+  bool onThumb(const QPoint& at) const;
+  bool inTrackColumn(double x) const;
+  std::optional<int> buttonAt(const QPoint& at) const;
+  void pressAt(const QPoint& at);
+  // A type chosen with its button; a shelf keeps the gain at 0 dB or below.
+  void chooseType(int type);
+  // What was typed into the box, when it is a number that gives the field a new value; any other
+  // text gives the box back what it showed, and nothing is sent.
+  void commitBox(int field);
+
+  // Shows the value in the field's box, formatted; for the gain it also moves the thumb.
+  void setField(int field, double value);
+  // The value the field takes for the given value, moved by steps along its scale.
+  double snap(int field, double value, int steps) const;
+  double quantizeGain(double value) const;
+  // The number the field's box holds: the typed one, or the one shown when the text is not a number.
+  double fieldNumber(int field) const;
+  double stepFromText(int field, int steps) const { return snap(field, fieldNumber(field), steps); }
+  // Sets the field to its box's number moved by steps, and sends the change.
+  void stepField(int field, int steps);
+  // The box of this cell that has the focus.
+  std::optional<int> focusedBox() const;
+  // Arrow keys, in the cell or in one of its boxes; true when the key was taken.
+  bool stepByKey(int key);
+  void notify(int field);
+
+  Geometry m_geometry;
+  std::array<QLineEdit*, BOX_COUNT> m_edits{};
+  std::array<QString, BOX_COUNT> m_texts;
+  QFont m_editFont;
+  SkinImage m_skin;
+  const double m_gainMin = BAND_GAIN_MIN_DB;
+  double m_gain = 0.0;
+  const double m_scaleMin = -24.0;
+  const double m_scaleMax = 12.0;
+  int m_type = TYPE_PEAKING;
+  bool m_bSkinSet = false;
+  bool m_bFocused = false;
+  bool m_bDragging = false;
+};

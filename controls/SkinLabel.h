@@ -1,0 +1,49 @@
+#pragma once
+#include <QFont>
+#include <QPointer>
+#include <QRgb>
+#include <vector>
+#include <QString>
+
+#include "controls/ColorRef.h"
+#include "platform/Skin.h"
+#include "platform/SkinnedControl.h"
+
+// The static text of the pages: transparent over the page background, with an optional translucent
+// fill and a stretched PNG under its text.
+class SkinLabel : public SkinnedControl {
+ public:
+  // Format 0 draws the text left-aligned, vertically centred, on one line.
+  static constexpr unsigned DEFAULT_FORMAT = 0x24;
+
+  SkinLabel(QWidget* parent, int id);
+
+  // argbFill with alpha 0 lays no fill. A PNG id of 0 or below keeps the current image.
+  void setBackground(SkinCanvas* background, QRgb argbFill, int pngId);
+  void setTextStyle(int height, const QString& face, COLORREF colour, unsigned format);
+  void setText(const QString& text);
+  const QString& text() const { return m_text; }
+  const QFont& textFont() const { return m_font; }
+  unsigned format() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
+
+  // A control the label names: a screen reader calls it by the label's text, in every language.
+  void addBuddy(QWidget* control);
+
+  QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
+  QString accessibleText() const override { return m_text; }
+
+ protected:
+  void drawContent(QPainter& painter) override;
+
+ private:
+  // The label takes the page background afresh whenever it changes what it shows.
+  void refresh() { markBackgroundStale(); }
+
+  QFont m_font;
+  QString m_text;
+  QColor m_textColour = Qt::black;
+  unsigned m_format = 0;
+  SkinImage m_image;
+  QRgb m_fill = 0;
+  std::vector<QPointer<QWidget>> m_buddies;
+};

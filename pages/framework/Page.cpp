@@ -1,0 +1,58 @@
+#include "pages/framework/Page.h"
+
+#include <QPainter>
+
+#include "platform/Skin.h"
+#include "platform/SkinnedControl.h"
+
+namespace {
+constexpr double FULL_LEVEL = 100.0;
+}
+
+Page::Page(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Page::setBackground(SkinCanvas* background) {
+  m_pBackground = background;
+  layOut();
+  update();
+}
+
+void Page::layOut() {}
+
+void Page::resizeEvent(QResizeEvent*) { layOut(); }
+
+std::int32_t Page::controlValue(int, int) { return 0; }
+
+void Page::sendParam(int, int) {}
+
+void Page::applyParam(int, int, std::int32_t) {}
+
+void Page::updateCaption(int, bool, double) {}
+
+double Page::levelLimit(MasterLevel) const { return FULL_LEVEL; }
+
+std::vector<Page::ReadBackBinding> Page::readBackBindings() const { return {}; }
+
+void Page::setAnimation(int) {}
+
+void Page::paintEvent(QPaintEvent*) {
+  if (m_pBackground == nullptr || !m_pBackground->isValid()) return;
+  // The page's part of the background, then its controls at their places in top-level
+  // coordinates, shifted onto the page.
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  QPainter painter(this);
+  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackground->image(), QRectF(at, size()));
+  painter.translate(-at);
+  paintControls(painter);
+}
+
+void Page::paintControls(QPainter& painter) {
+  // The controls have no meta-object of their own: find them by their C++ type.
+  for (QObject* child : children()) {
+    auto* control = dynamic_cast<SkinnedControl*>(child);
+    if (control != nullptr && !control->isHidden()) control->paintInto(painter, true);
+  }
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/SkinCanvas.h"
+
+// The main window's master level controls, in the order of their knobs.
+enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
+
+// An editing page of the main window: a child window over the page area that composes the main
+// window's background and its controls off screen and shows them in one copy.
+class Page : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Page(QWidget* parent);
+
+  // The main window's background, lent to the page and its controls; lays the page out.
+  void setBackground(SkinCanvas* background);
+  // Creates the page's controls on the first pass that finds the background, moves them later.
+  // Hidden pages get no resize events, so the main window calls this after placing a page.
+  virtual void layOut();
+
+  // The device value of a channel as the page's controls hold it now; 0 for a channel it lacks.
+  virtual std::int32_t controlValue(int channel, int field);
+  // ControlValue written to every parameter bound to the channel, left first.
+  virtual void sendParam(int channel, int field);
+  // A value reported by the unit, for a channel and field of this page. Stores nothing.
+  virtual void applyParam(int channel, int field, std::int32_t value);
+  // Refreshes one text of the page in the current language.
+  virtual void updateCaption(int item, bool useGiven, double given);
+  // The highest a master level control may go (percent); the system page holds the limits.
+  virtual double levelLimit(MasterLevel master) const;
+  // A parameter the unit reports and the channel and field of this page that show it.
+  struct ReadBackBinding {
+    int id;
+    int channel;
+    int field;
+  };
+  // Every parameter the unit reports that this page shows; an id listed twice shows on its first channel.
+  virtual std::vector<ReadBackBinding> readBackBindings() const;
+  // A job queued with the link has ended (its LINK_REQ_ bit).
+  virtual void jobFinished(std::uint32_t /*job*/) {}
+  // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
+  virtual void endBeforeLinkStops() {}
+  // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
+  virtual void setAnimation(int mode);
+
+ signals:
+  // The user chose another language: every text of the window is to be rewritten, at once.
+  void languageChanged();
+  // A master level limit changed: the master levels are to be brought within it.
+  void levelLimitsChanged();
+
+ protected:
+  // Composes the page's controls, each at its place in the top-level window's coordinates.
+  virtual void paintControls(QPainter& painter);
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+  SkinCanvas* m_pBackground = nullptr;
+};

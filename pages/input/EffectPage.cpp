@@ -1,0 +1,126 @@
+#include "pages/input/EffectPage.h"
+
+#include <array>
+#include <tuple>
+
+#include "controls/Fader.h"
+#include "controls/ResponseGraph.h"
+#include "link/protocol/UnitParams.h"
+
+namespace {
+
+constexpr int STATIC_TEXT_ITEM = 16;
+constexpr int ECHO_EQ_ON_CHANNEL = 29;
+constexpr int REVERB_EQ_ON_CHANNEL = 31;
+constexpr int REVERB_FIRST_CHANNEL = 6;
+// The effects' high-pass filters reach 1000 Hz.
+constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
+const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
+
+// Each knob edits a channel of its own, bound to one parameter.
+struct EffectKnob {
+  KnobSpec spec;
+  int param;
+};
+
+KnobSpec Knob(int channel, KnobEncoding encoding, int captionText, double maximum = 0, int equaliser = 0) {
+  return {channel, encoding, captionText, NO_TEXT, maximum, 0, -1, equaliser};
+}
+
+// In knob index order.
+const EffectKnob EFFECT_KNOBS[] = {
+    {Knob(63, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL), param::ECHO_EFFECT_LEVEL},
+    {Knob(64, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::ECHO_DIRECT_LEVEL},
+    {Knob(65, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::ECHO), param::ECHO.highPassFrequency()},
+    {Knob(66, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::ECHO), param::ECHO.lowPassFrequency()},
+    {Knob(73, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS), param::ECHO_PRE_DELAY},
+    {Knob(74, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS), param::ECHO_DELAY_TIME},
+    {Knob(75, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT), param::ECHO_REPEAT_RATIO},
+    {Knob(76, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), param::ECHO_RIGHT_PRE_DELAY},
+    {Knob(77, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX), param::ECHO_RIGHT_DELAY},
+    {Knob(71, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS), param::REVERB_PRE_DELAY},
+    {Knob(67, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL), param::REVERB_EFFECT_LEVEL},
+    {Knob(68, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::REVERB_DIRECT_LEVEL},
+    {Knob(69, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::REVERB), param::REVERB.highPassFrequency()},
+    {Knob(70, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::REVERB), param::REVERB.lowPassFrequency()},
+    {Knob(72, KnobEncoding::ReverbTime, TEXT_REVERB_TIME), param::REVERB_TIME},
+};
+static_assert(std::size(EFFECT_KNOBS) == EffectPage::KNOB_COUNT);
+
+EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int titleText) {
+  EqualiserSpec spec{param::EFFECT_BANDS,      firstChannel, cellIdFirst, rowLabelIdFirst, graphId, ResponseGraph::ANIMATION_STILL, {block.band(0)}, block.band(0),
+                     EFFECT_RESET_FREQUENCIES, eqOnChannel};
+  spec.highPassMax = EFFECT_HPF_MAX_HZ;
+  spec.titleText = titleText;
+  return spec;
+}
+
+PageTables EffectTables() {
+  PageTables tables;
+  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, TEXT_ECHO_TITLE),
+                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, TEXT_REVERB_TITLE)};
+  for (const EffectKnob& knob : EFFECT_KNOBS) {
+    tables.knobs.push_back(knob.spec);
+    tables.bindings.push_back({knob.spec.channel, {knob.param}, {knob.param}});
+  }
+  tables.bindings.push_back({ECHO_EQ_ON_CHANNEL, {param::ECHO_EQ_ON}, {param::ECHO_EQ_ON}});
+  tables.bindings.push_back({REVERB_EQ_ON_CHANNEL, {param::REVERB_EQ_ON}, {param::REVERB_EQ_ON}});
+  tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
+                    PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};
+  tables.staticTextItem = STATIC_TEXT_ITEM;
+  return tables;
+}
+
+// The frame in design units: the echo block at the top left and the reverb block at the top right,
+// the knobs between them in three columns of five, each group's graph under its half of the page.
+constexpr double TOP = 5;
+constexpr double ECHO_X = 16;
+constexpr double REVERB_X = 818;
+constexpr double KNOBS_X = 231;
+constexpr double KNOB_COLUMN_GAP = 26;
+constexpr int KNOBS_PER_COLUMN = 5;
+constexpr double GRAPH_GAP = 5;
+constexpr double GRAPH_BOTTOM = 568;
+constexpr double ECHO_GRAPH_LEFT = 17;
+constexpr double ECHO_GRAPH_RIGHT = 508;
+constexpr double REVERB_GRAPH_LEFT = 516;
+constexpr double REVERB_GRAPH_RIGHT = 1007;
+constexpr double BUTTON_WIDTH = 81;
+constexpr double BUTTON_HEIGHT = 18;
+constexpr double BUTTON_GAP = 9;
+
+}  // namespace
+
+EffectPage::EffectPage(QWidget* parent, UnitLink& link) : TablePage(parent, link, EffectTables()) {}
+
+void EffectPage::layOutControls(const PageScale& scale) {
+  const double s = scale.s;
+  const int top = scale.y(TOP);
+  int echoBottom = 0;
+  int reverbBottom = 0;
+  equaliser(ECHO).layOutCells(this, m_pBackground, scale.x(ECHO_X), top, s, echoBottom);
+  equaliser(REVERB).layOutCells(this, m_pBackground, scale.x(REVERB_X), top, s, reverbBottom);
+
+  // The graphs start just below the echo cells; each group's reset and bypass buttons stand under
+  // the knob column next to its cells, in the middle of the room left above the graphs.
+  const int graphTop = scale.y(GRAPH_GAP, echoBottom);
+  int x = scale.x(KNOBS_X);
+  std::array<int, KNOB_COUNT / KNOBS_PER_COLUMN> columnLeft{};
+  for (std::size_t column = 0; column < columnLeft.size(); ++column) {
+    const int first = static_cast<int>(column) * KNOBS_PER_COLUMN;
+    columnLeft[column] = x;
+    x = PageScale::trunc(placeKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
+  }
+  const int knobsBottom = knob(KNOBS_PER_COLUMN - 1).geometry().bottom() + 1;
+  const int width = PageScale::trunc(BUTTON_WIDTH * s);
+  const int height = PageScale::trunc(BUTTON_HEIGHT * s);
+  const int rowTop = knobsBottom + std::max(0, graphTop - knobsBottom - height) / 2;
+  for (const auto& [reset, pass, left] : {std::tuple{ECHO_RESET, ECHO_EQ_PASS, columnLeft.front()}, std::tuple{REVERB_RESET, REVERB_EQ_PASS, columnLeft.back()}}) {
+    placeButton(reset, QRect(left, rowTop, width, height), s);
+    placeButton(pass, QRect(PageScale::trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
+  }
+
+  const int graphBottom = scale.y(GRAPH_BOTTOM) - 1;
+  equaliser(ECHO).placeGraph(this, m_pBackground, QRect(QPoint(scale.x(ECHO_GRAPH_LEFT), graphTop), QPoint(scale.x(ECHO_GRAPH_RIGHT) - 1, graphBottom)), s);
+  equaliser(REVERB).placeGraph(this, m_pBackground, QRect(QPoint(scale.x(REVERB_GRAPH_LEFT), graphTop), QPoint(scale.x(REVERB_GRAPH_RIGHT) - 1, graphBottom)), s);
+}

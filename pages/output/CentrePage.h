@@ -1,0 +1,8 @@
+#pragma once
+#include "pages/output/OutputSinglePage.h"
+
+// The centre output page.
+class CentrePage : public OutputSinglePage {
+ public:
+  CentrePage(QWidget* parent, UnitLink& link) : OutputSinglePage(parent, link, centreTables(param::CENTRE_OUT)) {}
+};

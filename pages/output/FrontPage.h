@@ -1,0 +1,10 @@
+#pragma once
+#include "controls/ResponseGraph.h"
+#include "pages/output/OutputPairPage.h"
+
+// The front output pair; its graph pulses from the start.
+class FrontPage : public OutputPairPage {
+ public:
+  static constexpr int GRAPH_ID = 2245;
+  FrontPage(QWidget* parent, UnitLink& link) : OutputPairPage(parent, link, param::FRONT, GRAPH_ID, ResponseGraph::ANIMATION_PULSE) {}
+};

@@ -1,0 +1,73 @@
+#include "pages/output/SubwooferPage.h"
+
+#include "controls/Fader.h"
+#include "controls/ResponseGraph.h"
+
+namespace {
+
+constexpr int HPF_Q_CHANNEL = 57;
+constexpr int LPF_Q_CHANNEL = 58;
+constexpr int SLOPE_CHANNELS[] = {54, 56};
+constexpr int Q_CHANNELS[] = {HPF_Q_CHANNEL, LPF_Q_CHANNEL};
+// The list items from which on a filter is a user type ("USER 12db", "USER 24db").
+constexpr int FIRST_USER_ITEM = 6;
+// The graph keeps a Q per user type: high-pass and low-pass "USER 12db", then "USER 24db".
+constexpr unsigned USER_TYPE_CODES[] = {32, 33, 36, 37};
+constexpr double GRAPH_LOW_PASS_MIN = 19;
+constexpr double GRAPH_LOW_PASS_MAX = 303;
+
+PageTables SubwooferTables() {
+  PageTables tables = OutputSinglePage::centreTables(param::SUB_OUT);
+  tables.equalisers[0].lowPassMin = GRAPH_LOW_PASS_MIN;
+  tables.equalisers[0].lowPassMax = GRAPH_LOW_PASS_MAX;
+  tables.knobs[OutputSinglePage::KNOB_0].maximum = SUB_MUSIC_LEVEL_MAX_PERCENT;
+  tables.knobs[SubwooferPage::HPF_Q] = {HPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_HPF_Q};
+  tables.knobs[SubwooferPage::LPF_Q] = {LPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_LPF_Q};
+  tables.knobs[OutputSinglePage::LPF].encoding = KnobEncoding::LowPassOnHighPassScale;
+  for (PageTables::List& list : tables.lists) list.items = SubwooferSlopeList;
+  // The subwoofer mixes in no echo or reverb: those channels carry the filter Qs.
+  for (PageTables::Binding& binding : tables.bindings) {
+    if (binding.channel == 35) binding = {HPF_Q_CHANNEL, {param::SUB.highPassQ()}, {param::SUB.highPassQ()}};
+    if (binding.channel == 36) binding = {LPF_Q_CHANNEL, {param::SUB.lowPassQ()}, {param::SUB.lowPassQ()}};
+  }
+  return tables;
+}
+
+int SelectorOfUserType(unsigned code) {
+  for (int selector = 0; selector < static_cast<int>(std::size(USER_TYPE_CODES)); ++selector) {
+    if (USER_TYPE_CODES[selector] == code) return selector;
+  }
+  return -1;
+}
+
+}  // namespace
+
+SubwooferPage::SubwooferPage(QWidget* parent, UnitLink& link) : OutputSinglePage(parent, link, SubwooferTables()) {}
+
+// A code from outside the list (a preset file, another program) stands for the item of that number,
+// so it counts as a user type when it lies past the last fixed slope.
+void SubwooferPage::followSlope(int filter, std::int32_t code) {
+  const PageTables::List& list = tables().lists[static_cast<std::size_t>(filter)];
+  qKnob(filter).setSliderEnabled(SlopeSelection(list.items, static_cast<unsigned>(code), list.side) >= FIRST_USER_ITEM);
+  giveGraphUserQ(filter);
+}
+
+void SubwooferPage::giveGraphUserQ(int filter) {
+  const int selector = SelectorOfUserType(static_cast<unsigned>(controlValue(SLOPE_CHANNELS[filter], 0)));
+  if (selector >= 0) graph().setFilterQ(selector, qKnob(filter).getValue() + 4);
+}
+
+// Enabling a fader ends its drag: a Q knob's own moves leave its usability alone.
+void SubwooferPage::afterKnobMoved(int index) {
+  if (index == HPF_Q || index == LPF_Q) giveGraphUserQ(index == HPF_Q ? 0 : 1);
+}
+
+void SubwooferPage::afterListChosen(int which) { followSlope(which, controlValue(SLOPE_CHANNELS[which], 0)); }
+
+// A Q read back keeps the usability its slope code gave the knob.
+void SubwooferPage::afterApplyParam(int channel, std::int32_t code) {
+  for (const int filter : {0, 1}) {
+    if (channel == SLOPE_CHANNELS[filter]) followSlope(filter, code);
+    if (channel == Q_CHANNELS[filter]) giveGraphUserQ(filter);
+  }
+}

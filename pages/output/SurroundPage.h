@@ -1,0 +1,19 @@
+#pragma once
+#include "controls/ResponseGraph.h"
+#include "pages/output/OutputPairPage.h"
+
+// A surround output pair: instance 0 the side surround, 1 (or any other) the rear surround, fixed at
+// creation. The front page with the instance's parameters and a still graph.
+class SurroundPage : public OutputPairPage {
+ public:
+  static constexpr int SIDE = 0;
+  static constexpr int REAR = 1;
+  static constexpr int GRAPH_ID = 2224;
+
+  SurroundPage(QWidget* parent, UnitLink& link, int instance)
+      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, ResponseGraph::ANIMATION_STILL), m_nInstance(instance) {}
+  int instance() const { return m_nInstance; }
+
+ private:
+  int m_nInstance;
+};

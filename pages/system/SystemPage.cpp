@@ -1,0 +1,225 @@
+#include "pages/system/SystemPage.h"
+
+#include <QComboBox>
+#include <QPainter>
+
+#include "controls/Fader.h"
+#include "controls/SkinLabel.h"
+#include "controls/UiQText.h"
+#include "link/LinkState.h"
+#include "link/protocol/UnitParams.h"
+#include "pages/framework/FocusOrder.h"
+#include "pages/system/ModeGroup.h"
+#include "pages/system/PasswordGroups.h"
+#include "pages/system/PresetFileGroup.h"
+#include "pages/system/SpeakerTestGroup.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+#include "texts/LanguageFile.h"
+#include "texts/UiText.h"
+
+namespace {
+
+constexpr int STATIC_TEXT_ITEM = 8;
+constexpr int LOCK_CHANNEL = 107;
+constexpr int USER_LEVEL_CHANNEL = 110;
+constexpr int CURRENT_MODE_CHANNEL = 111;
+constexpr int MODE_NAME_CHANNEL = 112;
+constexpr int FIRST_LIMIT_CHANNEL = 79;
+constexpr double FULL_LEVEL = LEVEL_MAX_PERCENT;
+constexpr int ID_LANGUAGE_LABEL = 1162;
+
+// The volume limits by knob index: start and maximum of the music, microphone and effect.
+constexpr int LIMIT_PARAMS[] = {param::MUSIC_START_LEVEL, param::MUSIC_MAX_LEVEL,  param::MIC_START_LEVEL,
+                                param::MIC_MAX_LEVEL,     param::EFFECT_START_LEVEL, param::EFFECT_MAX_LEVEL};
+
+// The eight group frames in main-window design units.
+struct Frame {
+  int left, top, right, bottom;
+};
+enum FrameIndex { LIMITS, SYSTEM_PASSWORD, LANGUAGE, KEYBOARD, MODES, PASSWORD_CHANGE, PRESET_FILES, SPEAKERS };
+constexpr Frame FRAMES[] = {{16, 151, 417, 297}, {429, 151, 706, 253}, {719, 151, 1006, 218}, {16, 306, 417, 417},
+                            {429, 261, 706, 417}, {719, 226, 1006, 417}, {16, 425, 540, 646}, {552, 425, 1006, 646}};
+constexpr int PAGE_TOP = 136;
+// How far below its frame's top a group starts: most groups, the limit knobs, the speaker test.
+constexpr int GROUP_INSET_Y = 20;
+constexpr int LIMITS_INSET_Y = 15;
+constexpr int SPEAKERS_INSET_Y = 5;
+constexpr double KNOB_WIDTH = 170;
+constexpr double KNOB_HEIGHT = 33;
+constexpr unsigned FRAME_SHADOW = 0xA0A0A0;
+
+// A frame in page coordinates: its corners follow the width and height of the window.
+QRect FrameRect(FrameIndex frame, const PageScale& scale) {
+  const Frame& f = FRAMES[frame];
+  return {QPoint(scale.x(f.left), scale.y(f.top - PAGE_TOP)), QPoint(scale.x(f.right), scale.y(f.bottom - PAGE_TOP))};
+}
+
+// A group's origin in page coordinates: a little inside its frame's top left corner.
+QPoint GroupOrigin(FrameIndex frame, int insetX, int insetY, const PageScale& scale) {
+  return FrameRect(frame, scale).topLeft() + QPoint(scale.size(insetX), scale.size(insetY));
+}
+
+PageTables SystemTables() {
+  PageTables tables;
+  constexpr int CAPTIONS[] = {TEXT_MUSIC_START, TEXT_MUSIC_MAX, TEXT_MIC_START, TEXT_MIC_MAX, TEXT_EFFECT_START, TEXT_EFFECT_MAX};
+  for (int knob = 0; knob < SystemPage::KNOB_COUNT; ++knob) {
+    const int channel = FIRST_LIMIT_CHANNEL + knob;
+    // The starts begin at 0, the maxima at full level.
+    KnobSpec spec{channel, KnobEncoding::Percent, CAPTIONS[knob]};
+    spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
+    tables.knobs.push_back(spec);
+    tables.bindings.push_back({channel, {LIMIT_PARAMS[knob]}, {LIMIT_PARAMS[knob]}});
+  }
+  tables.bindings.push_back({LOCK_CHANNEL, {}, {param::KEYBOARD_LOCK}});
+  tables.bindings.push_back({USER_LEVEL_CHANNEL, {}, {param::USER_LEVEL}});
+  tables.bindings.push_back({CURRENT_MODE_CHANNEL, {}, {PARAM_CURRENT_MODE}});
+  tables.bindings.push_back({MODE_NAME_CHANNEL, {}, {PARAM_MODE_COMMAND}});
+  tables.staticTextItem = STATIC_TEXT_ITEM;
+  return tables;
+}
+
+}  // namespace
+
+SystemPage::SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs)
+    : TablePage(parent, link, SystemTables()),
+      m_dialogs(dialogs),
+      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs)),
+      m_change(std::make_unique<PasswordChangeGroup>(*this, link, m_dialogs)),
+      m_system(std::make_unique<SystemPasswordGroup>(*this, link, m_dialogs, [this] { m_change->enable(); })),
+      m_modes(std::make_unique<ModeGroup>(*this, link, m_dialogs, [this] { return isAdministrator(); })),
+      m_files(std::make_unique<PresetFileGroup>(*this, link, m_dialogs, [this] { return isAdministrator(); })),
+      m_speakers(std::make_unique<SpeakerTestGroup>(*this, link, m_dialogs)),
+      m_language(new QComboBox(this)) {
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
+  m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
+  connect(m_language, &QComboBox::activated, this, [this](int language) { chooseLanguage(language); });
+}
+
+SystemPage::~SystemPage() = default;
+
+void SystemPage::forEachGroup(const std::function<void(SystemGroup&)>& action) {
+  for (SystemGroup* group : std::initializer_list<SystemGroup*>{m_keyboard.get(), m_system.get(), m_change.get(), m_modes.get(), m_files.get(), m_speakers.get()}) {
+    action(*group);
+  }
+}
+
+bool SystemPage::isAdministrator() const { return m_system->isAdministrator(); }
+
+std::int32_t SystemPage::controlValue(int channel, int field) {
+  if (channel == USER_LEVEL_CHANNEL) return isAdministrator() ? 1 : 0;
+  if (channel == CURRENT_MODE_CHANNEL) return m_modes->chosenMode();
+  return TablePage::controlValue(channel, field);
+}
+
+void SystemPage::applyParam(int channel, int field, std::int32_t code) {
+  switch (channel) {
+    case LOCK_CHANNEL: m_keyboard->showLock(code); break;
+    case USER_LEVEL_CHANNEL: m_system->showUserLevel(code); break;
+    case CURRENT_MODE_CHANNEL: m_modes->showCurrentMode(code); break;
+    case MODE_NAME_CHANNEL: m_modes->showName(); break;
+    default: TablePage::applyParam(channel, field, code);
+  }
+}
+
+void SystemPage::updateCaption(int item, bool useGiven, double given) {
+  TablePage::updateCaption(item, useGiven, given);
+  if (item != STATIC_TEXT_ITEM) return;
+  forEachGroup([](SystemGroup& group) { group.setTexts(); });
+  if (m_languageLabel != nullptr) m_languageLabel->setText(UiQText(TEXT_LANGUAGE));
+}
+
+double SystemPage::levelLimit(MasterLevel master) const {
+  constexpr KnobIndex MAXIMA[] = {MUSIC_MAX, MIC_MAX, EFFECT_MAX};
+  return isBuilt() ? knob(MAXIMA[master]).getValue() : FULL_LEVEL;
+}
+
+void SystemPage::jobFinished(std::uint32_t job) {
+  if (job == LINK_REQ_SAVE_FILE) m_files->refill();
+}
+
+void SystemPage::endBeforeLinkStops() { m_speakers->endBeforeLinkStops(); }
+
+// A start never above its maximum: a start is held at the maximum; a lowered maximum takes the
+// start down with it (the start written first) and brings the master controls within it.
+void SystemPage::beforeKnobSent(int index) {
+  const bool isStart = index % 2 == 0;
+  Fader& start = knob(isStart ? index : index - 1);
+  Fader& maximum = knob(isStart ? index + 1 : index);
+  if (!isStart) emit levelLimitsChanged();
+  if (start.getValue() <= maximum.getValue()) return;
+  start.setValue(maximum.getValue());
+  updateCaption(isStart ? index : index - 1, false, 0);
+  if (!isStart) sendParam(FIRST_LIMIT_CHANNEL + index - 1, 0);
+}
+
+void SystemPage::chooseLanguage(int language) {
+  if (language < 0 || language >= LANGUAGE_COUNT) return;
+  LanguageIndex = static_cast<std::uint8_t>(language);
+  emit languageChanged();
+  WriteLanguageFile(static_cast<std::uint8_t>(language));
+}
+
+void SystemPage::layOutControls(const PageScale& scale) {
+  m_scale = scale;
+  const double s = scale.s;
+  // Three rows of two limit knobs, spread evenly over the width of their frame and down its height.
+  const QRect limits = FrameRect(LIMITS, scale);
+  const double knobWidth = KNOB_WIDTH * s;
+  const double gap = (limits.width() - 2 * knobWidth) / 3;
+  const double rowGap = 0.25 * (limits.height() - 3 * KNOB_HEIGHT * s);
+  int top = limits.top() + scale.size(LIMITS_INSET_Y);
+  for (int row = 0; row < 3; ++row) {
+    const int left = PageScale::trunc(limits.left() + gap);
+    const Fader* startKnob = placeKnob(2 * row, left, top, s);
+    placeKnob(2 * row + 1, PageScale::trunc(left + knobWidth + gap), top, s);
+    top = PageScale::trunc(startKnob->geometry().bottom() + 1 + rowGap);
+  }
+
+  m_keyboard->layOut(m_pBackground, GroupOrigin(KEYBOARD, 10, GROUP_INSET_Y, scale), scale);
+  m_change->layOut(m_pBackground, GroupOrigin(PASSWORD_CHANGE, 10, GROUP_INSET_Y, scale), scale);
+  m_system->layOut(m_pBackground, GroupOrigin(SYSTEM_PASSWORD, 12, GROUP_INSET_Y, scale), scale);
+  m_modes->layOut(m_pBackground, GroupOrigin(MODES, 12, GROUP_INSET_Y, scale), scale);
+  m_files->layOut(m_pBackground, GroupOrigin(PRESET_FILES, 12, GROUP_INSET_Y, scale), scale);
+  m_speakers->layOut(m_pBackground, GroupOrigin(SPEAKERS, 10, SPEAKERS_INSET_Y, scale), scale);
+
+  const QPoint language = GroupOrigin(LANGUAGE, 12, GROUP_INSET_Y, scale);
+  if (m_languageLabel == nullptr) {
+    m_languageLabel = new SkinLabel(this, ID_LANGUAGE_LABEL);
+    m_languageLabel->setBackground(m_pBackground, 0, 0);
+    m_languageLabel->addBuddy(m_language);
+    m_languageLabel->show();
+  }
+  m_languageLabel->setGeometry(language.x(), language.y(), scale.size(120), scale.size(20));
+  m_languageLabel->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0xDCDCDC, WINDOW_CHILD | DT_LEFT);
+  m_language->setGeometry(PageScale::trunc(language.x() + 123 * s), language.y(), scale.size(120), scale.size(20));
+  m_language->setFont(MakeFont(scale.size(12)));
+
+  // Tab reads the page frame by frame.
+  std::vector<QRect> groups;
+  for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) groups.push_back(FrameRect(static_cast<FrameIndex>(frame), scale));
+  SetReadingGroups(*this, groups);
+}
+
+void SystemPage::layOut() {
+  TablePage::layOut();
+  if (isBuilt()) {
+    for (int item = 0; item <= STATIC_TEXT_ITEM; ++item) updateCaption(item, false, 0);
+  }
+}
+
+// The frames first, etched: grey, then white one pixel right and down; then the controls.
+void SystemPage::paintControls(QPainter& painter) {
+  const QPoint page = mapTo(window(), QPoint(0, 0));
+  for (const QColor colour : {QColor(QRgb(FRAME_SHADOW)), QColor(Qt::white)}) {
+    const int shift = colour == Qt::white ? 1 : 0;
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(Qt::NoBrush);
+    for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) {
+      painter.drawRect(FrameRect(static_cast<FrameIndex>(frame), m_scale).translated(page + QPoint(shift, shift)));
+    }
+  }
+  TablePage::paintControls(painter);
+  forEachGroup([&painter](SystemGroup& group) { group.paintComposed(painter); });
+  if (m_languageLabel != nullptr) m_languageLabel->paintInto(painter, true);
+}

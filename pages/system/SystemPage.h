@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+
+#include "pages/framework/TablePage.h"
+#include "pages/system/SystemGroup.h"
+
+class KeyboardPasswordGroup;
+class SystemPasswordGroup;
+class PasswordChangeGroup;
+class ModeGroup;
+class PresetFileGroup;
+class SpeakerTestGroup;
+
+// The system page: unit-wide settings in eight etched frames. The volume limits are its knob table
+// (a start never above its maximum; the maxima limit the main window's master controls); the
+// language list is its own; the passwords, modes, preset files and speaker test are groups.
+class SystemPage : public TablePage {
+ public:
+  enum KnobIndex { MUSIC_START, MUSIC_MAX, MIC_START, MIC_MAX, EFFECT_START, EFFECT_MAX, KNOB_COUNT };
+
+  SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs);
+  ~SystemPage() override;
+
+  std::int32_t controlValue(int channel, int field) override;
+  void applyParam(int channel, int field, std::int32_t code) override;
+  void updateCaption(int item, bool useGiven, double given) override;
+  double levelLimit(MasterLevel master) const override;
+  void layOut() override;
+  void jobFinished(std::uint32_t job) override;
+  void endBeforeLinkStops() override;
+
+  bool isAdministrator() const;
+  QComboBox& languageList() { return *m_language; }
+  KeyboardPasswordGroup& keyboardPassword() { return *m_keyboard; }
+  SystemPasswordGroup& systemPassword() { return *m_system; }
+  PasswordChangeGroup& passwordChange() { return *m_change; }
+  ModeGroup& modes() { return *m_modes; }
+  PresetFileGroup& presetFiles() { return *m_files; }
+  SpeakerTestGroup& speakerTest() { return *m_speakers; }
+
+ protected:
+  void layOutControls(const PageScale& scale) override;
+  void beforeKnobSent(int index) override;
+  void paintControls(QPainter& painter) override;
+
+ private:
+  void chooseLanguage(int language);
+  void forEachGroup(const std::function<void(SystemGroup&)>& action);
+
+  SystemDialogs m_dialogs;
+  std::unique_ptr<KeyboardPasswordGroup> m_keyboard;
+  std::unique_ptr<PasswordChangeGroup> m_change;
+  std::unique_ptr<SystemPasswordGroup> m_system;
+  std::unique_ptr<ModeGroup> m_modes;
+  std::unique_ptr<PresetFileGroup> m_files;
+  std::unique_ptr<SpeakerTestGroup> m_speakers;
+  SkinLabel* m_languageLabel = nullptr;
+  QComboBox* m_language;
+  PageScale m_scale;
+};
