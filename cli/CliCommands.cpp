@@ -52,13 +52,6 @@ std::string DecoderName(std::int32_t status) {
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-// The mode name exactly as the unit sent it, without the blanks it pads names with.
-std::string UnitModeName(const UnitLink& link) {
-  std::string name = link.modeName();
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
 // What the unit keeps of a name: up to 20 characters of 0x20..0x7F; nothing is cut or changed.
 bool StorableName(const std::string& name) {
   return !name.empty() && name.size() <= STORED_NAME_BYTES && std::ranges::all_of(name, [](unsigned char c) { return c >= 0x20 && c <= 0x7F; });

@@ -4,15 +4,6 @@
 
 #include "link/protocol/ParamNames.h"
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 void TextReport::unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) {
   std::printf("identity %d\n", identity);
   std::printf("mode %d %s\n", mode, Quoted(modeName).c_str());

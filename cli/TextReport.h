@@ -1,8 +1,6 @@
 #pragma once
 #include "cli/CommandReport.h"
-
-// In double quotes, with '"' and '\\' escaped by a backslash.
-std::string Quoted(const std::string& text);
+#include "link/ModeName.h"
 
 // Lines as people read them and scripts parse them: "832 620" for get, "4 \"Late Night\"" for
 // modes, "832 Front L EQ band 4 gain: +6.0 dB" for show. Each line is printed at once.

@@ -13,8 +13,10 @@
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
+#include "devices/UnitListing.h"
 #include "link/UnitLink.h"
 #include "link/TemporaryFiles.h"
+#include "link/ports/UsbHidPort.h"
 #include "version/Version.h"
 
 namespace {
@@ -24,10 +26,15 @@ constexpr const char* USAGE =
     "                  [--json] COMMAND [ARGS]\n"
     "       zeltra-cli --help | --version\n"
     "options may follow the command too, and take their values as --option=VALUE as well\n"
+    "  --device usb         the unit on USB, when it is the only one; among several choose one by\n"
+    "                       usb:SERIAL, usb:/dev/hidrawN or usb:@BUS-PORTS, as list shows them\n"
     "  --timeout SECONDS    how long the unit may take to answer (default 20)\n"
     "  --wait SECONDS       how long to wait for a unit to appear (default 0: fail at once)\n"
     "  --json               print one JSON document for info, get, modes, show and diff\n"
     "commands:\n"
+    "  list [--identify]    one line per unit on USB: its node, serial and bus position (- where\n"
+    "                       unknown); --identify adds its identity and current mode, read from it.\n"
+    "                       A unit another program uses is shown busy\n"
     "  info                 identity, current mode and decoder of the unit\n"
     "  get PARAM...         read parameters from the unit, printed as ID CODE; PARAM an id, a name\n"
     "                       as show prints it (one word: \"Front L EQ band 4 gain\") or its slug\n"
@@ -160,15 +167,26 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
   return "";
 }
 
+constexpr const char* IDENTIFY = "--identify";
+
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
   if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
+  if (options.command == "list") return options.args.empty() || options.args == std::vector<std::string>{IDENTIFY} ? "" : "list takes only --identify";
   if (options.command == "update") return UpdateCommand::checkUsage(options.args);
   if (PresetCommands::handles(options.command)) return PresetCommands::checkUsage(options.command, options.args);
   return CliCommands::checkUsage(options.command, options.args);
 }
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int ListUnits(const Options& options) {
+  const bool identify = !options.args.empty();
+  for (const ListedUnit& listed : ListUnits(std::make_shared<HidapiBus>(), identify, std::chrono::seconds(options.timeoutSeconds))) {
+    std::printf("%s\n", ListedUnitLine(listed).c_str());
+  }
+  return EXIT_OK;
+}
 
 // Opens the unit, hands it to the link worker for the commands that work on all its settings, and
 // runs the command.
@@ -208,13 +226,19 @@ int main(int argc, char** argv) {
   LanguageIndex = static_cast<std::uint8_t>(options.language);
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::run(options.args);
+  if (options.command == "list") return ListUnits(options);
   const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
   if (PresetCommands::handles(options.command)) return PresetCommands::run(options.command, options.args, *report);
   if (EqCommand::handles(options.command) && EqCommand::onPresetFile(options.args)) return EqCommand(options.args).runOnPresetFile();
   if (const int status = CliCommands::checkInput(options.command, options.args); status != EXIT_OK) return status;
 
+  const auto usbBus = std::make_shared<HidapiBus>();
+  if (const std::vector<UsbUnit> several = UnitsToChooseFrom(options.device, *usbBus); !several.empty()) {
+    Fail(SeveralUnitsText(several));
+    return EXIT_FAILED;
+  }
   std::string error;
-  std::unique_ptr<HidPort> port = MakeHidPort(options.device, error);
+  std::unique_ptr<HidPort> port = MakeHidPort(options.device, error, usbBus);
   if (!port) return UsageError(error);
   UnitLink link;
   link.setPort(std::move(port));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/ReceiveParser.h"
+#include "link/UnitLink.h"
 #include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 
@@ -47,4 +48,19 @@ std::string TrimModeNameBuffer(UnitLinkState& link) {
     link.modeName[i].store(0, std::memory_order_relaxed);
   }
   return ModeNameText(link.modeName);
+}
+
+std::string UnitModeName(const UnitLink& link) {
+  std::string name = link.modeName();
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
 }

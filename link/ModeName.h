@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class UnitLink;
 struct UnitLinkState;
 
 enum class ModeNameCheck { Accepted, Unsupported };
@@ -22,3 +23,9 @@ PreparedStore PreparedModeStore(UnitLinkState& link);
 // The mode-name buffer as shown: trailing characters of 0x20 or less in 1..19 become 0 (character 0
 // is kept). Returns the text up to the first 0.
 std::string TrimModeNameBuffer(UnitLinkState& link);
+
+// The name of the mode last fetched exactly as the unit sent it, without the blanks it pads names with.
+std::string UnitModeName(const UnitLink& link);
+
+// In double quotes, with '"' and '\\' escaped by a backslash: a name as a line of text shows it.
+std::string Quoted(const std::string& text);

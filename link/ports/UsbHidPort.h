@@ -1,12 +1,29 @@
 #pragma once
-#include "link/ports/HidPort.h"
+#include <memory>
+#include <mutex>
 
-// The unit on USB, through hidapi's hidraw backend.
+#include "link/ports/HidPort.h"
+#include "link/ports/UsbChoice.h"
+
+// The chosen unit on USB. Each open looks for it again, so that a unit re-plugged (into another socket
+// too, when chosen by serial) is found by the same choice; a unit chosen by its node is followed by
+// its serial or socket once found, since a re-plug may give it another node.
 class UsbHidPort : public HidPort {
  public:
-  UsbHidPort();
-  ~UsbHidPort() override;
+  UsbHidPort(std::shared_ptr<UsbBus> bus, UsbChoice choice);
   OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
-  // "HID_VID_4084_PID_4357" for the Zeltra unit.
+  // Named after the unit: see UnitLockName.
   std::string lockName(std::uint16_t vendorId, std::uint16_t productId) const override;
+
+ private:
+  UsbChoice choice() const;
+
+  std::shared_ptr<UsbBus> m_bus;
+  mutable std::mutex m_choiceGuard;
+  UsbChoice m_choice;
 };
+
+// The text that refuses a choice several units meet, with one line per unit found.
+std::string SeveralUnitsText(const std::vector<UsbUnit>& units);
+// "/dev/hidraw3\tZL0001\t1-2.4": node, serial and bus position, "-" for what is unknown.
+std::string UnitLine(const UsbUnit& unit);

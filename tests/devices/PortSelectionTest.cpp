@@ -14,7 +14,8 @@ TEST(PortSelection, MakesThePortNamed) {
     const char* device;
     const char* lockName;
   } cases[] = {
-      {"usb", "HID_VID_4084_PID_4357"},
+      {"usb:ZL0001", "HID_VID_4084_PID_4357_SN_ZL0001"},
+      {"usb:@1-2.4", "HID_VID_4084_PID_4357_AT_1-2.4"},
       {"sim", ""},
       {"tcp:127.0.0.1:4000", "TCP_127.0.0.1_4000"},
       {"tcp:[::1]:65535", "TCP_::1_65535"},
@@ -47,9 +48,10 @@ TEST(PortSelection, RefusesAnythingElse) {
       {"tcp:localhost:0", "expected tcp:HOST:PORT, got tcp:localhost:0"},
       {"tcp:localhost:65536", "expected tcp:HOST:PORT, got tcp:localhost:65536"},
       {"tcp:::1:4000", "expected tcp:HOST:PORT, got tcp:::1:4000"},
-      {"USB", "unknown device USB (usb, sim or tcp:HOST:PORT)"},
-      {"simulator", "unknown device simulator (usb, sim or tcp:HOST:PORT)"},
-      {"", "unknown device  (usb, sim or tcp:HOST:PORT)"},
+      {"usb:", "unknown device usb: (usb, usb:SERIAL, usb:/dev/hidrawN, usb:@BUS-PORTS, sim or tcp:HOST:PORT)"},
+      {"USB", "unknown device USB (usb, usb:SERIAL, usb:/dev/hidrawN, usb:@BUS-PORTS, sim or tcp:HOST:PORT)"},
+      {"simulator", "unknown device simulator (usb, usb:SERIAL, usb:/dev/hidrawN, usb:@BUS-PORTS, sim or tcp:HOST:PORT)"},
+      {"", "unknown device  (usb, usb:SERIAL, usb:/dev/hidrawN, usb:@BUS-PORTS, sim or tcp:HOST:PORT)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);

@@ -32,20 +32,21 @@ const std::vector<std::uint8_t> UNIT_REPORT_DESCRIPTOR{
     0xC0,              // End Collection
 };
 
-UhidDeviceInfo UnitOnUsb() {
-  return {"Zeltra unit (simulated)", "zeltra-sim-" + std::to_string(getpid()), BUS_USB, ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID, UNIT_REPORT_DESCRIPTOR};
+UhidDeviceInfo UnitOnUsb(const std::string& serial) {
+  return {"Zeltra unit (simulated)", serial, BUS_USB, ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID, UNIT_REPORT_DESCRIPTOR};
 }
 
 }  // namespace
 
-SimUhidBridge::SimUhidBridge(std::shared_ptr<SimUnit> unit) : m_unit(std::move(unit)) {}
+SimUhidBridge::SimUhidBridge(std::shared_ptr<SimUnit> unit, std::string serial)
+    : m_unit(std::move(unit)), m_serial(serial.empty() ? "zeltra-sim-" + std::to_string(getpid()) : std::move(serial)) {}
 
 SimUhidBridge::~SimUhidBridge() { unplug(); }
 
 bool SimUhidBridge::plugIn(std::string& error) {
   if (m_device) return true;
   m_unit->plugIn();
-  m_device = UhidDevice::create(UnitOnUsb(), error);
+  m_device = UhidDevice::create(UnitOnUsb(m_serial), error);
   if (!m_device) return false;
   m_stop.store(false, std::memory_order_release);
   m_thread = std::thread(&SimUhidBridge::serve, this);

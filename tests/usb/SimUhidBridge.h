@@ -15,7 +15,8 @@
 // unit and each report of the unit back.
 class SimUhidBridge {
  public:
-  explicit SimUhidBridge(std::shared_ptr<SimUnit> unit);
+  // The serial tells units of one test apart; by default one for this process.
+  explicit SimUhidBridge(std::shared_ptr<SimUnit> unit, std::string serial = {});
   ~SimUhidBridge();
   SimUhidBridge(const SimUhidBridge&) = delete;
   SimUhidBridge& operator=(const SimUhidBridge&) = delete;
@@ -28,6 +29,7 @@ class SimUhidBridge {
   // The kernel has started the device: it took the report descriptor and a driver bound it.
   bool started() const { return m_started.load(std::memory_order_acquire); }
   std::optional<std::filesystem::path> hidrawNode() const;
+  const std::string& serial() const { return m_serial; }
   // The first thing that went wrong while carrying reports; empty when nothing did.
   std::string problem() const;
 
@@ -38,6 +40,7 @@ class SimUhidBridge {
   void noteProblem(const std::string& problem);
 
   std::shared_ptr<SimUnit> m_unit;
+  std::string m_serial;
   std::unique_ptr<UhidDevice> m_device;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,19 +21,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class UsbLinkThroughUhid : public testing::Test {
+// Simulated units plugged in through uhid, each found by its serial, with the locks in a folder of the
+// test's own (kept apart from an editor running on this machine).
+class UsbThroughUhid : public testing::Test {
  protected:
   void SetUp() override {
     if (const std::string why = UhidDevice::unavailable(); !why.empty()) GTEST_SKIP() << why;
-    if (UsbHidPort().open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status != OpenStatus::NotPresent) {
-      GTEST_SKIP() << "a Zeltra unit is already on USB here, and the link might open it instead of the virtual one";
-    }
-    // Device locks in a folder of the test's own: keep apart from an editor running on this machine.
     setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1);
+  }
 
+  // Plugs the unit in and waits until this user may open its hidraw node; skips where the kernel
+  // cannot give one.
+  void plugIn(SimUhidBridge& bridge) {
     std::string error;
     ASSERT_TRUE(bridge.plugIn(error)) << error;
-    ASSERT_TRUE(Eventually([this] { return bridge.started(); }, 10s)) << "the kernel did not start the virtual unit: report descriptor refused, or no HID driver bound it";
+    ASSERT_TRUE(Eventually([&] { return bridge.started(); }, 10s)) << "the kernel did not start the virtual unit: report descriptor refused, or no HID driver bound it";
     std::optional<std::filesystem::path> node;
     if (!Eventually([&] { return (node = bridge.hidrawNode()).has_value(); }, 10s)) {
       GTEST_SKIP() << "the kernel made no hidraw node for the virtual unit (a kernel without hidraw?)";
@@ -42,23 +46,37 @@ class UsbLinkThroughUhid : public testing::Test {
     }
   }
 
+  // The port that finds this unit by its serial, whatever else is plugged in meanwhile.
+  static std::unique_ptr<HidPort> portTo(const SimUhidBridge& bridge) {
+    return std::make_unique<UsbHidPort>(std::make_shared<HidapiBus>(), UsbChoice{UsbChoice::By::Serial, bridge.serial()});
+  }
+
+  TempFolder locks;
+};
+
+class UsbLinkThroughUhid : public UsbThroughUhid {
+ protected:
+  void SetUp() override {
+    UsbThroughUhid::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(plugIn(bridge));
+  }
+
   void TearDown() override { link.stop(); }
 
   bool waitForLoads(int loads) {
     return listener.waitFor([loads](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, 60s);
   }
 
-  TempFolder locks;
   UnitLink link;
   RecordingListener listener;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   SimUhidBridge bridge{unit};
 };
 
-// One test for the whole story: two virtual units with the same ids at once, from tests run in
-// parallel, could each be opened by the other's link.
+// One test for the whole story of one unit; another plugs in two at once.
 TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
-  link.setPort(std::make_unique<UsbHidPort>());
+  link.setPort(portTo(bridge));
   ASSERT_TRUE(link.start(&listener));
 
   ASSERT_TRUE(waitForLoads(1)) << bridge.problem();
@@ -82,6 +100,43 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
   EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
   EXPECT_EQ(link.device(300).value(), 4321) << "the unit kept what it was sent";
   EXPECT_EQ(DeviceTableMismatches(link, unit->memory().current), std::vector<ParamId>{});
+}
+
+// Two units on USB at once, each with a link of its own in this process: each is listed, and each link
+// writes only to its own unit.
+TEST_F(UsbThroughUhid, TwoUnitsEachWithItsOwnLink) {
+  const std::string serial = "zeltra-sim-" + std::to_string(getpid());
+  struct Side {
+    std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
+    std::unique_ptr<SimUhidBridge> bridge;
+    RecordingListener listener;
+    UnitLink link;
+  };
+  std::array<Side, 2> sides;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    sides[i].bridge = std::make_unique<SimUhidBridge>(sides[i].unit, serial + "-" + std::to_string(i));
+    ASSERT_NO_FATAL_FAILURE(plugIn(*sides[i].bridge));
+    if (IsSkipped()) return;
+  }
+  std::vector<std::string> serials;
+  for (const UsbUnit& unit : HidapiBus().units(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID)) serials.push_back(unit.serial);
+  for (const Side& side : sides) EXPECT_NE(std::ranges::find(serials, side.bridge->serial()), serials.end()) << side.bridge->serial();
+
+  for (Side& side : sides) {
+    side.link.setPort(portTo(*side.bridge));
+    ASSERT_TRUE(side.link.start(&side.listener));
+  }
+  for (Side& side : sides) {
+    ASSERT_TRUE(side.listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s)) << side.bridge->problem();
+    ASSERT_TRUE(Eventually([&] { return NoWritePending(side.link); }, 30s));
+  }
+  const std::uint16_t before[] = {sides[0].unit->memory().current[300], sides[1].unit->memory().current[300]};
+  sides[0].link.setParam(300, 1111);
+  ASSERT_TRUE(Eventually([&] { return NoWritePending(sides[0].link); }, 30s));
+  EXPECT_EQ(sides[0].unit->memory().current[300], 1111);
+  EXPECT_EQ(sides[1].unit->memory().current[300], before[1]) << "the other unit is untouched";
+  EXPECT_NE(before[0], 1111);
+  for (Side& side : sides) side.link.stop();
 }
 
 }  // namespace
