@@ -157,8 +157,15 @@ void PresetFileSession::chooseFile() {
 
 QString PresetFileSession::caption() const { return m_document ? QStringLiteral("RM3    ") + m_document->title() : QStringLiteral("RM3"); }
 
+void PresetFileSession::setUnitDevice(std::string device, QString unitTitle) {
+  m_unitDevice = std::move(device);
+  m_unitTitle = std::move(unitTitle);
+  showTitle();
+}
+
 void PresetFileSession::showTitle() {
-  m_window.setWindowTitle(m_document ? m_document->title() + QStringLiteral(" - Zeltra") : QStringLiteral("Zeltra"));
+  const QString program = m_unitTitle.isEmpty() ? QStringLiteral("Zeltra") : QStringLiteral("Zeltra - ") + m_unitTitle;
+  m_window.setWindowTitle(m_document ? m_document->title() + QStringLiteral(" - ") + program : program);
   m_window.update();
 }
 

@@ -31,8 +31,9 @@ class PresetFileSession : public QObject {
   // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
   // user answers.
   bool mayClose();
-  // The unit the editor goes back to: the --device it was started with.
-  void setUnitDevice(std::string device) { m_unitDevice = std::move(device); }
+  // The unit the editor goes back to: the --device it was started with, and what the title bar shows
+  // of it (its serial or bus position).
+  void setUnitDevice(std::string device, QString unitTitle = {});
   // Closes the file (asking about unsaved changes) and reopens the link on the unit.
   void connectToUnit();
   // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
@@ -63,4 +64,5 @@ class PresetFileSession : public QObject {
   std::unique_ptr<QTemporaryFile> m_sent;  // the values on their way to the unit, until the next send
   std::function<CloseChoice()> m_closeQuestion;
   std::string m_unitDevice = "usb";
+  QString m_unitTitle;
 };

@@ -7,6 +7,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ScreenshotRun.h"
+#include "app/UnitChoiceAtStart.h"
 #include "app/dialogs/MessageBox.h"
 #include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Editor of the Zeltra unit"));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("usb, sim or tcp:HOST:PORT (default usb)"), QStringLiteral("DEVICE"), QStringLiteral("usb"));
+  const QCommandLineOption device(QStringLiteral("device"),
+                                  QStringLiteral("usb, usb:SERIAL, usb:/dev/hidrawN, usb:@BUS-PORTS, sim or tcp:HOST:PORT (default usb; among several units, usb asks which)"),
+                                  QStringLiteral("DEVICE"), QStringLiteral("usb"));
   const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("render the main window to FILE once loaded, then exit"), QStringLiteral("FILE"));
   const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page shown in the screenshot (0..8)"), QStringLiteral("N"), QStringLiteral("0"));
   const QCommandLineOption homeFolder(QStringLiteral("home-folder"), QStringLiteral("work in ~/Zeltra, created if missing, instead of the current folder"));
@@ -70,19 +73,6 @@ int main(int argc, char** argv) {
   // A first start speaks the language of the system, and keeps it from then on.
   LanguageIndex = ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()));
 
-  std::string error;
-  const std::string deviceName = parser.value(device).toStdString();
-  std::unique_ptr<HidPort> port = MakeHidPort(deviceName, error);
-  if (!port) {
-    std::fprintf(stderr, "zeltra: %s\n", error.c_str());
-    return 2;
-  }
-  // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a simulated unit
-  // belongs to its program alone (no name).
-  const std::string unitLock = port->lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-  UnitLink link;
-  link.setPort(std::move(port));
-
   int pageIndex = 0;
   const bool headless = parser.isSet(screenshot);
   if (headless) {
@@ -96,11 +86,28 @@ int main(int argc, char** argv) {
     SetMessageBoxesHeadless(true);
   }
 
+  const auto usbBus = std::make_shared<HidapiBus>();
+  const QStringList presetFile = parser.positionalArguments();
+  // A preset file is edited without the unit: there is nothing to choose yet.
+  const std::optional<std::string> chosenDevice = presetFile.isEmpty() ? DeviceToOpen(parser.value(device).toStdString(), usbBus, headless) : parser.value(device).toStdString();
+  if (!chosenDevice) return headless ? 1 : 0;
+  const std::string& deviceName = *chosenDevice;
+  std::string error;
+  std::unique_ptr<HidPort> port = MakeHidPort(deviceName, error, usbBus);
+  if (!port) {
+    std::fprintf(stderr, "zeltra: %s\n", error.c_str());
+    return 2;
+  }
+  // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a USB unit is
+  // named by its serial or socket, a simulated unit belongs to its program alone (no name).
+  const std::string unitLock = port->lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+  UnitLink link;
+  link.setPort(std::move(port));
+
   // One running editor per unit in a session: editors on different units run side by side. The
   // kernel releases the lock when the process ends. A lock file that cannot be opened says nothing
   // of another copy: the device lock still guards the unit.
   NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
-  const QStringList presetFile = parser.positionalArguments();
   if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.tryAcquire().status == LockStatus::HeldByOther) {
     const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
   }
 
   MainWindow window(link);
-  window.presetFiles().setUnitDevice(deviceName);
+  window.presetFiles().setUnitDevice(deviceName, QString::fromStdString(UnitTitle(deviceName, *usbBus)));
   if (!presetFile.isEmpty() && !window.presetFiles().open(presetFile.first()) && headless) return 1;
   window.start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));
