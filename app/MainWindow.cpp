@@ -74,6 +74,7 @@ void MainWindow::start() {
   setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
   layOut();
   m_pageHost.setBackground(m_chrome.background());
+  m_filterFiles.offerOn(m_pageHost.pages());
   selectPage(PAGE_MUSIC);
   ChainFocusInReadingOrder(*this);
   m_linkGlue.startLink();

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/EqualiserFilterFiles.h"
 #include "app/LinkGlue.h"
 #include "app/MasterLevelStrip.h"
 #include "app/PageHost.h"
@@ -48,6 +49,7 @@ class MainWindow : public QWidget {
   void rederiveLevels() { m_levels.rederiveLevels(); }
   UnitLink& link() { return m_link; }
   PresetFileSession& presetFiles() { return m_presetFiles; }
+  EqualiserFilterFiles& filterFiles() { return m_filterFiles; }
   // Goes on through another port: the link restarts on it if it was running.
   void reopenLink(std::unique_ptr<HidPort> port);
 
@@ -75,6 +77,7 @@ class MainWindow : public QWidget {
   LinkGlue m_linkGlue{m_link, m_pageHost.pages()};
   std::unique_ptr<UpdateAndUpgrade> m_updates;
   PresetFileSession m_presetFiles{*this};
+  EqualiserFilterFiles m_filterFiles{*this, m_link};
   bool m_started = false;
   bool m_closing = false;
   bool m_keepsPlacement = false;

@@ -1,7 +1,6 @@
 #include "cli/EqCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "cli/CliCommands.h"
@@ -52,31 +51,6 @@ EqArgs ParseEqArgs(const std::vector<std::string>& args) {
 }
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-
-// Filter files hold a few dozen lines; a larger file is none.
-constexpr std::size_t FILTER_FILE_MAX_BYTES = 1 << 20;
-
-// The whole file, or none when it cannot be read or is too large to be a filter file.
-std::optional<std::string> ReadFilterFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(FILTER_FILE_MAX_BYTES + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || static_cast<std::size_t>(in.gcount()) > FILTER_FILE_MAX_BYTES) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
-
-// The bands of a channel's read-back block, from a lookup of an id's code.
-template <typename CodeOf>
-std::vector<BandCodes> BandsOf(const EqualiserChannel& channel, std::size_t block, CodeOf codeOf) {
-  std::vector<BandCodes> bands(static_cast<std::size_t>(channel.bandCount));
-  for (int band = 0; band < channel.bandCount; ++band) {
-    for (int field = 0; field < BAND_FIELDS; ++field) {
-      bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)] = static_cast<unsigned>(codeOf(channel.bandIds(band, field)[block]));
-    }
-  }
-  return bands;
-}
 
 // Each id of every block whose code differs from the band's new one.
 template <typename CodeOf>
@@ -134,7 +108,7 @@ int EqCommand::checkInput() {
     Fail(unreadable);
     return EXIT_FAILED;
   }
-  const std::optional<std::string> text = ReadFilterFile(m_file);
+  const std::optional<std::string> text = readFilterFile(m_file);
   if (!text) {
     Fail(m_file + ": no filter file (larger than 1 MB or unreadable)\nNothing was changed.");
     return EXIT_USAGE;
@@ -176,7 +150,7 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
     return EXIT_FAILED;
   }
   const auto unitCode = [&link](int id) { return link.device(static_cast<ParamId>(id)).value(); };
-  std::vector<BandCodes> bands = BandsOf(*m_channel, 0, unitCode);
+  std::vector<BandCodes> bands = m_channel->bandsFrom(unitCode);
   if (!m_import) return exportBands(bands);
   importInto(bands);
   const std::vector<ParamPair> writes = ChangedIds(*m_channel, bands, unitCode);
@@ -204,7 +178,7 @@ int EqCommand::runOnPresetFile() {
   if (!preset.values) return EXIT_FAILED;
   PresetValues values = *preset.values;
   const auto fileCode = [&values](int id) { return values[static_cast<std::size_t>(id)]; };
-  std::vector<BandCodes> bands = BandsOf(*m_channel, 0, fileCode);
+  std::vector<BandCodes> bands = m_channel->bandsFrom(fileCode);
   if (!m_import) return exportBands(bands);
   if (!preset.outside.empty()) {
     TellOutOfRange(m_preset, preset.outside);

@@ -48,6 +48,8 @@ int QIndexAtOffset(int offset) { return std::clamp(static_cast<int>(101 - (offse
 constexpr QRgb RESPONSE_OUTLINE = 0x19FFFFFF;
 constexpr QRgb RESPONSE_FILL = 0x14FFFFFF;
 constexpr double CURVE_PEN_WIDTH = 2;
+constexpr QRgb OVERLAY_COLOUR = 0xFF00E5FF;
+constexpr double OVERLAY_PEN_WIDTH = 1;
 constexpr double SMOOTH_TENSION = 0.5;
 
 constexpr QRgb CAPTION_COLOUR = 0xFFFFFF14;
@@ -326,6 +328,32 @@ void ResponseGraph::recompute(int point) {
     m_curve[i] = static_cast<int>(row[i]);
     m_curve[width + i] = static_cast<int>(sum[i]);
   }
+  recomputeOverlay();
+}
+
+void ResponseGraph::setOverlay(std::vector<Section> bandSections) {
+  m_overlaySections = std::move(bandSections);
+  recomputeOverlay();
+  markStale();
+}
+
+void ResponseGraph::recomputeOverlay() {
+  m_overlayCurve.clear();
+  if (m_overlaySections.empty()) return;
+  const auto width = static_cast<std::size_t>(m_axis.width());
+  std::vector<double> sum(width, 0.0);
+  std::vector<double> row(width);
+  for (const Section& section : m_overlaySections) {
+    m_axis.sample(section, responseScale(), row);
+    std::transform(sum.begin(), sum.end(), row.begin(), sum.begin(), std::plus<>());
+  }
+  for (const int filter : {HPF_POINT, LPF_POINT}) {
+    if (!isPoint(filter) || !m_enabled[static_cast<std::size_t>(filter)]) continue;
+    const double* response = m_response.data() + static_cast<std::size_t>(filter) * width;
+    std::transform(sum.begin(), sum.end(), response, sum.begin(), std::plus<>());
+  }
+  m_overlayCurve.resize(width);
+  std::ranges::transform(sum, m_overlayCurve.begin(), [](double pixels) { return static_cast<int>(pixels); });
 }
 
 void ResponseGraph::select(int point) {
@@ -509,6 +537,7 @@ void ResponseGraph::drawContent(QPainter& painter) {
   painter.setClipRect(plotRect());
   drawSelectedResponse(painter);
   drawSum(painter);
+  drawOverlay(painter);
   drawCaption(painter);
 }
 
@@ -565,6 +594,11 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter) const {
 }
 
 void ResponseGraph::drawSum(QPainter& painter) const { StrokePolyline(painter, plotRect(), CurveVertices(sumCurve(), m_plot.left, zeroDbY()), m_curveColour, CURVE_PEN_WIDTH); }
+
+void ResponseGraph::drawOverlay(QPainter& painter) const {
+  if (m_overlayCurve.empty()) return;
+  StrokePolyline(painter, plotRect(), CurveVertices(m_overlayCurve, m_plot.left, zeroDbY()), OVERLAY_COLOUR, OVERLAY_PEN_WIDTH);
+}
 
 void ResponseGraph::drawCaption(QPainter& painter) const {
   const QString shown = caption();

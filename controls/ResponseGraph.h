@@ -92,6 +92,13 @@ class ResponseGraph : public SkinnedControl {
   // Computes the point's response and the sum of all enabled points.
   void recompute(int point);
 
+  // A second response as a thin line over the sum: the given band sections with the graph's own
+  // high- and low-pass filters, as the sum takes them. No sections: no line.
+  void setOverlay(std::vector<Section> bandSections);
+  bool hasOverlay() const { return !m_overlaySections.empty(); }
+  // Plot columns of the overlaid response, in pixels below the 0 dB line; empty without one.
+  std::span<const int> overlayCurve() const { return m_overlayCurve; }
+
   int selectedPoint() const { return m_selected; }
   // Plot columns of the selected point's response and of the sum, in pixels below the 0 dB line.
   std::span<const int> selectedCurve() const;
@@ -158,6 +165,8 @@ class ResponseGraph : public SkinnedControl {
   void drawPoints(QPainter& painter) const;
   void drawSelectedResponse(QPainter& painter) const;
   void drawSum(QPainter& painter) const;
+  void drawOverlay(QPainter& painter) const;
+  void recomputeOverlay();
   void drawCaption(QPainter& painter) const;
 
   // Per point: x in plot pixels, y in pixels below the 0 dB line.
@@ -171,6 +180,8 @@ class ResponseGraph : public SkinnedControl {
   std::vector<double> m_response;
   // The selected point's response, then the sum.
   std::vector<int> m_curve;
+  std::vector<Section> m_overlaySections;
+  std::vector<int> m_overlayCurve;
 
   QImage m_pointSprites;
   QImage m_arrowSprites;

@@ -16,6 +16,12 @@ inline QString UiQText(int index, int language) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A text of the code's own, in the current language.
+inline QString UiQText(const UiText& text) {
+  const std::string_view chosen = TextIn(text, LanguageIndex.load());
+  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
+}
+
 // The text in each language, for measuring what every language needs.
 inline QStringList UiQTextInEveryLanguage(int index) {
   QStringList texts;

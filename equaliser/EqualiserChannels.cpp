@@ -45,6 +45,16 @@ std::vector<int> EqualiserChannel::allBandIds() const {
   return ids;
 }
 
+std::vector<BandCodes> EqualiserChannel::bandsFrom(const std::function<std::int32_t(int id)>& codeOf) const {
+  std::vector<BandCodes> bands(static_cast<std::size_t>(bandCount));
+  for (int band = 0; band < bandCount; ++band) {
+    for (int field = BAND_TYPE; field < BAND_FIELDS; ++field) {
+      bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)] = static_cast<unsigned>(codeOf(blocks.front().band(band, field)));
+    }
+  }
+  return bands;
+}
+
 std::span<const EqualiserChannel> equaliserChannels() { return CHANNELS; }
 
 const EqualiserChannel* equaliserChannelNamed(std::string_view name) {

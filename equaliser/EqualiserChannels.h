@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "equaliser/BandSetting.h"
 #include "link/protocol/UnitParams.h"
 
 // The equalisers as the pages show them: one per page group, named as `show` names their
@@ -20,6 +23,8 @@ struct EqualiserChannel {
   std::vector<int> readBackIds() const;
   // Every band id of every block.
   std::vector<int> allBandIds() const;
+  // The bands as the read-back block holds them, from a lookup of an id's code.
+  std::vector<BandCodes> bandsFrom(const std::function<std::int32_t(int id)>& codeOf) const;
 };
 
 std::span<const EqualiserChannel> equaliserChannels();

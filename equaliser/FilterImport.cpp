@@ -1,5 +1,7 @@
 #include "equaliser/FilterImport.h"
 
+#include <algorithm>
+
 #include "equaliser/FilterSnap.h"
 #include "link/protocol/ControlScales.h"
 #include "link/protocol/ParamCodes.h"
@@ -40,4 +42,16 @@ std::vector<BandCodes> FilterImport::codesFrom(std::span<const BandCodes> presen
     }
   }
   return codes;
+}
+
+// The response of a filter beyond the top of the frequency scale is taken at its top, below the
+// 24 kHz that the sampling rate allows.
+std::vector<BandSetting> FilterImport::requestedBands() const {
+  std::vector<BandSetting> bands;
+  for (const ImportedBand& band : m_bands) {
+    if (!band.requested) continue;
+    const FilterSettings& filter = *band.requested;
+    bands.push_back({filter.bandType, std::min(filter.frequency, BandCellFreqTable.back()), filter.gain, filter.q.value_or(SHELF_DEFAULT_Q)});
+  }
+  return bands;
 }

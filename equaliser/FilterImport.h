@@ -30,6 +30,8 @@ class FilterImport {
   // The channel's codes after the import, from those it holds: the filters' bands set, every other
   // band flat (peaking, 0 dB) at its frequency and Q.
   std::vector<BandCodes> codesFrom(std::span<const BandCodes> present) const;
+  // The filters switched on, as the file writes them, in file order.
+  std::vector<BandSetting> requestedBands() const;
 
  private:
   FilterImport(FilterFile file, std::vector<ImportedBand> bands) : m_file(std::move(file)), m_bands(std::move(bands)) {}

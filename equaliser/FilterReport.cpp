@@ -1,12 +1,9 @@
 #include "equaliser/FilterReport.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "equaliser/BandValues.h"
-#include "equaliser/FilterSnap.h"
 #include "equaliser/NumberText.h"
-#include "link/protocol/ControlScales.h"
 
 namespace {
 
@@ -21,18 +18,6 @@ std::string RequestedText(const FilterSettings& filter) {
   return text;
 }
 
-// The filters as the file writes them. The response of one beyond the top of the frequency scale is
-// taken at its top, below the 24 kHz that the sampling rate allows.
-std::vector<BandSetting> Requested(const FilterImport& import) {
-  std::vector<BandSetting> bands;
-  for (const ImportedBand& band : import.bands()) {
-    if (!band.requested) continue;
-    const FilterSettings& filter = *band.requested;
-    bands.push_back({filter.bandType, std::min(filter.frequency, BandCellFreqTable.back()), filter.gain, filter.q.value_or(SHELF_DEFAULT_Q)});
-  }
-  return bands;
-}
-
 std::vector<BandSetting> Set(std::span<const BandCodes> codes) {
   std::vector<BandSetting> bands;
   for (const BandCodes& band : codes) bands.push_back(bandSettingOf(band));
@@ -42,7 +27,7 @@ std::vector<BandSetting> Set(std::span<const BandCodes> codes) {
 }  // namespace
 
 FilterReport::FilterReport(const FilterImport& import, std::span<const BandCodes> codesAfter)
-    : m_import(import), m_codesAfter(codesAfter), m_deviation(largestDeviation(Requested(import), Set(codesAfter))) {}
+    : m_import(import), m_codesAfter(codesAfter), m_deviation(largestDeviation(import.requestedBands(), Set(codesAfter))) {}
 
 std::string FilterReport::text() const {
   std::string text;

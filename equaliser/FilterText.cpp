@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <utility>
 
 #include "link/protocol/ControlScales.h"
@@ -217,4 +218,17 @@ FilterTextParse FilterTextReader::parse(std::string_view text) {
     inHeader = false;
   }
   return parse;
+}
+
+namespace {
+constexpr std::size_t FILTER_FILE_MAX_BYTES = 1 << 20;
+}  // namespace
+
+std::optional<std::string> readFilterFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(FILTER_FILE_MAX_BYTES + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) > FILTER_FILE_MAX_BYTES) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
 }

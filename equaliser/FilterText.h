@@ -53,3 +53,6 @@ class FilterTextReader {
  public:
   static FilterTextParse parse(std::string_view text);
 };
+
+// The whole of a filter file; none when it cannot be read or is larger than 1 MB, as no filter file is.
+std::optional<std::string> readFilterFile(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "controls/BandCell.h"
 #include "controls/BandModel.h"
@@ -162,6 +163,21 @@ void EqualiserGroup::resetBands() {
     m_page.sendValue(channel, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
     m_page.sendValue(channel, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
     m_page.sendValue(channel, BAND_Q, static_cast<std::int32_t>(BandQCode(RESET_Q)));
+  }
+}
+
+// The type goes first: a shelf holds its gain at 0 dB or below, so a band becoming a shelf takes
+// its new gain after it.
+void EqualiserGroup::applyBands(std::span<const BandCodes> onUnit, std::span<const BandCodes> codes) {
+  const auto bands = std::min({codes.size(), onUnit.size(), static_cast<std::size_t>(m_spec.bandCount)});
+  for (std::size_t band = 0; band < bands; ++band) {
+    const int channel = m_spec.firstChannel + static_cast<int>(band);
+    for (const int field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+      const auto f = static_cast<std::size_t>(field);
+      if (codes[band][f] == onUnit[band][f]) continue;
+      applyParam(channel, field, static_cast<std::int32_t>(codes[band][f]));
+      m_page.sendValue(channel, field, static_cast<std::int32_t>(codes[band][f]));
+    }
   }
 }
 

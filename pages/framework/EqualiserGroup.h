@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "equaliser/BandSetting.h"
 #include "pages/framework/Page.h"
 
 class BandModel;
@@ -76,6 +77,9 @@ class EqualiserGroup {
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
   // frequencies are written as they are, also where the cells and graph show their nearest step.
   void resetBands();
+  // Every band set to its new codes (by BandField); each field whose code differs from the one the
+  // unit holds is written to every block, as a reset writes it, the others are not.
+  void applyBands(std::span<const BandCodes> onUnit, std::span<const BandCodes> codes);
   void toggleBypass();
   // The row labels from the first of four consecutive texts, and the title; the cells, their boxes
   // and the graph are named after them.

@@ -33,6 +33,7 @@ class TablePage : public Page {
 
   // The first layout pass has created the controls.
   bool isBuilt() const { return m_built; }
+  int equaliserCount() const { return static_cast<int>(m_equalisers.size()); }
   EqualiserGroup& equaliser(int index = 0) { return m_equalisers[static_cast<std::size_t>(index)]; }
   BandCell& cell(int band, int group = 0) { return equaliser(group).cell(band); }
   ResponseGraph& graph(int group = 0) { return equaliser(group).graph(); }

@@ -13,6 +13,9 @@
 #include "link/ParamTable.h"
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
+#include "link/protocol/ControlScales.h"
+#include "link/protocol/ParamCodes.h"
+#include "pages/framework/EqualiserGroup.h"
 #include "pages/framework/KnobTable.h"
 #include "pages/framework/ReadBackMap.h"
 #include "pages/framework/TablePage.h"
@@ -142,6 +145,37 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   EXPECT_EQ(page.button(BYPASS).getState(), ImageButton::STATE_ON);
   page.applyParam(30, 0, 1);
   EXPECT_EQ(page.button(BYPASS).getState(), ImageButton::STATE_OFF);
+}
+
+// Bands set all at once, as an import sets them: only the fields that differ from the unit's are
+// written, to both copies, and the type goes first, so that a shelf turned into a boosting peak
+// keeps its boost.
+TEST_F(TablePageTest, AppliedBandsWriteOnlyTheChangedFieldsTypeFirst) {
+  page.applyParam(0, BAND_TYPE, BAND_TYPE_LOW_SHELF);
+  page.applyParam(0, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(-3)));
+  std::vector<BandCodes> onUnit(BANDS);
+  for (int band = 0; band < BANDS; ++band) {
+    for (int field = 0; field < 4; ++field) onUnit[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)] = static_cast<unsigned>(page.controlValue(band, field));
+  }
+  std::vector<BandCodes> codes = onUnit;
+  codes[0][BAND_TYPE] = BAND_TYPE_PEAKING;
+  codes[0][BAND_GAIN] = BandGainCode(5);
+  codes[1][BAND_TYPE] = BAND_TYPE_HIGH_SHELF;
+  codes[1][BAND_GAIN] = BandGainCode(-2);
+  codes[1][BAND_Q] = BandQCode(1.3);
+
+  page.equaliser().applyBands(onUnit, codes);
+  EXPECT_EQ(page.writes, (std::vector<Write>{{COPY_A.band(0, BAND_TYPE), BAND_TYPE_PEAKING}, {COPY_B.band(0, BAND_TYPE), BAND_TYPE_PEAKING},
+                                             {COPY_A.band(0, BAND_GAIN), 550}, {COPY_B.band(0, BAND_GAIN), 550},
+                                             {COPY_A.band(1, BAND_TYPE), BAND_TYPE_HIGH_SHELF}, {COPY_B.band(1, BAND_TYPE), BAND_TYPE_HIGH_SHELF},
+                                             {COPY_A.band(1, BAND_GAIN), 480}, {COPY_B.band(1, BAND_GAIN), 480},
+                                             {COPY_A.band(1, BAND_Q), 130}, {COPY_B.band(1, BAND_Q), 130}}));
+  for (int band = 0; band < BANDS; ++band) {
+    for (int field = 0; field < 4; ++field) {
+      EXPECT_EQ(page.controlValue(band, field), static_cast<std::int32_t>(codes[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << band << " " << field;
+    }
+  }
+  EXPECT_NEAR(page.graph().getBandGain(0), 5, 0.1) << "the graph shows the boost";
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <span>
+
+#include "app/FilterReportDialog.h"
+
+class EqualiserGroup;
+class Page;
+class QDialog;
+class ResponseGraph;
+class QWidget;
+class UnitLink;
+
+// Equaliser filters as text, from the context menu of every equaliser's graph. An import is read
+// and put on the group's channel as the command-line tool does it; a refused file is told and
+// changes nothing; otherwise the report waits in a dialog while the graph overlays the filters as
+// written, and "Apply" sets the bands. An export writes the channel's bands as filter text.
+class EqualiserFilterFiles : public QObject {
+ public:
+  enum class FileUse { Import, Export };
+
+  EqualiserFilterFiles(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
+
+  // "Import filters..." and "Export filters..." on the graph of each equaliser of the pages.
+  void offerOn(std::span<Page* const> pages);
+  void importInto(EqualiserGroup& group);
+  void exportFrom(EqualiserGroup& group);
+
+  // Chooses the file in place of the file dialogs; an empty path chooses none.
+  void setFileChooser(std::function<QString(FileUse)> choose) { m_choose = std::move(choose); }
+  // The report of the import waiting for "Apply" or "Cancel"; null when none is.
+  FilterReportDialog* openReport() const { return m_report; }
+
+ private:
+  QString chooseFile(FileUse use, const QString& suggested) const;
+  void placeAbove(QDialog& dialog, const ResponseGraph& graph) const;
+
+  QWidget& m_window;
+  UnitLink& m_link;
+  std::function<QString(FileUse)> m_choose;
+  QPointer<FilterReportDialog> m_report;
+};
