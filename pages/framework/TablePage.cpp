@@ -58,15 +58,13 @@ TablePage::TablePage(QWidget* parent, UnitLink& link, PageTables tables)
   m_equalisers.reserve(m_tables.equalisers.size());  // the groups' handlers hold their addresses
   for (std::size_t g = 0; g < m_tables.equalisers.size(); ++g) {
     const int equaliser = static_cast<int>(g);
-    m_equalisers.emplace_back(m_tables.equalisers[g],
-                              EqualiserGroup::PageHooks{[this](int channel, int field) { sendParam(channel, field); },
-                                                   [this](int channel, int field, std::int32_t value) { sendValue(channel, field, value); },
-                                                   [this, equaliser](int filter) { onFilterDragged(equaliser, filter); }});
+    m_equalisers.emplace_back(m_tables.equalisers[g], EqualiserGroup::PageHooks{[this](int id, std::int32_t value) { writeParam(id, value); },
+                                                                                 [this, equaliser](int filter) { onFilterDragged(equaliser, filter); }});
   }
 }
 
 int TablePage::knobId(int index) const {
-  const int id = m_tables.knobs[static_cast<std::size_t>(index)].id;
+  const int id = m_tables.knobs[static_cast<std::size_t>(index)].spec.id;
   return id != 0 ? id : m_tables.knobIdFirst + index;
 }
 
@@ -83,7 +81,7 @@ std::int32_t TablePage::controlValue(int channel, int field) {
     if (group.owns(channel) || channel == group.spec().eqOnChannel) return group.controlValue(channel, field);
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    if (m_tables.knobs[i].channel == channel) return KnobCode(m_tables.knobs[i], *m_knobs[i]);
+    if (m_tables.knobs[i].spec.channel == channel) return KnobCode(m_tables.knobs[i].spec, *m_knobs[i]);
   }
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
     const PageTables::Button& button = m_tables.buttons[i];
@@ -96,29 +94,27 @@ std::int32_t TablePage::controlValue(int channel, int field) {
   return 0;
 }
 
-void TablePage::sendParam(int channel, int field) { sendValue(channel, field, controlValue(channel, field)); }
+void TablePage::writeParams(const ParamIds& ids, std::int32_t value) {
+  for (const int id : ids.written) writeParam(id, value);
+}
 
-void TablePage::sendValue(int channel, int field, std::int32_t value) {
-  const auto write = [this](int id, std::int32_t v) { writeParam(id, v); };
-  for (const EqualiserGroup& group : m_equalisers) {
-    if (!group.owns(channel)) continue;
-    group.sendBand(channel - group.spec().firstChannel, field, value, write);
-    return;
-  }
-  for (const PageTables::Binding& binding : m_tables.bindings) {
-    if (binding.channel != channel) continue;
-    for (const int id : binding.written) writeParam(id, value);
-  }
+void TablePage::sendKnob(int index) {
+  const PageTables::Knob& entry = m_tables.knobs[static_cast<std::size_t>(index)];
+  writeParams(entry.ids, KnobCode(entry.spec, knob(index)));
 }
 
 void TablePage::writeParam(int id, std::int32_t value) { m_link.setParam(id, value); }
 
 std::vector<Page::ReadBackBinding> TablePage::readBackBindings() const {
   std::vector<ReadBackBinding> bindings;
+  const auto add = [&bindings](const ParamIds& ids, int channel) {
+    for (const int id : ids.shown) bindings.push_back({id, channel, 0});
+  };
   for (const EqualiserGroup& group : m_equalisers) group.addReadBackBindings(bindings);
-  for (const PageTables::Binding& binding : m_tables.bindings) {
-    for (const int id : binding.readBack) bindings.push_back({id, binding.channel, 0});
-  }
+  for (const PageTables::Knob& knob : m_tables.knobs) add(knob.ids, knob.spec.channel);
+  for (const PageTables::Button& button : m_tables.buttons) add(button.ids, button.target);
+  for (const PageTables::List& list : m_tables.lists) add(list.ids, list.channel);
+  for (const PageTables::ShownElsewhere& shown : m_tables.shownElsewhere) bindings.push_back({shown.id, shown.channel, 0});
   return bindings;
 }
 
@@ -133,7 +129,7 @@ void TablePage::applyParam(int channel, int field, std::int32_t code) {
     return;
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    const KnobSpec& knob = m_tables.knobs[i];
+    const KnobSpec& knob = m_tables.knobs[i].spec;
     if (knob.channel != channel) continue;
     if (const int filter = KnobFilter(knob); filter >= 0) graph(knob.equaliser).setFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
     setKnob(static_cast<int>(i), KnobPosition(knob, code));
@@ -159,7 +155,7 @@ void TablePage::applyParam(int channel, int field, std::int32_t code) {
 
 double TablePage::knobShownValue(int index) const {
   const Fader& knob = *m_knobs[static_cast<std::size_t>(index)];
-  return KnobHasSwitch(m_tables.knobs[static_cast<std::size_t>(index)]) ? knob.getTotal() : knob.getValue();
+  return KnobHasSwitch(m_tables.knobs[static_cast<std::size_t>(index)].spec) ? knob.getTotal() : knob.getValue();
 }
 
 void TablePage::updateCaption(int item, bool useGiven, double given) {
@@ -176,7 +172,7 @@ void TablePage::updateCaption(int item, bool useGiven, double given) {
   }
   const int index = knobOfCaptionItem(item);
   if (index < 0) return;
-  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   Fader& fader = knob(index);
   fader.setText(KnobCaption(spec, useGiven ? given : knobShownValue(index)));
   if (spec.encoding != KnobEncoding::Delay) return;
@@ -185,14 +181,14 @@ void TablePage::updateCaption(int item, bool useGiven, double given) {
 
 int TablePage::knobOfCaptionItem(int item) const {
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    const int knobItem = m_tables.knobs[i].captionItem;
+    const int knobItem = m_tables.knobs[i].spec.captionItem;
     if ((knobItem < 0 ? static_cast<int>(i) : knobItem) == item) return static_cast<int>(i);
   }
   return -1;
 }
 
 int TablePage::captionItemOfKnob(int index) const {
-  const int item = m_tables.knobs[static_cast<std::size_t>(index)].captionItem;
+  const int item = m_tables.knobs[static_cast<std::size_t>(index)].spec.captionItem;
   return item < 0 ? index : item;
 }
 
@@ -226,7 +222,7 @@ Fader* TablePage::placeKnob(int index, int x, int y, double s) {
     knob->setGeometry(rect);
     return knob;
   }
-  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   knob = new Fader(this, knobId(index));
   knob->m_bCaption = true;
   knob->m_bHasSwitch = KnobHasSwitch(spec);
@@ -365,7 +361,8 @@ void TablePage::paintControls(QPainter& painter) {
 
 int TablePage::filterKnob(int equaliser, int filter) const {
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    if (m_tables.knobs[i].equaliser == equaliser && KnobFilter(m_tables.knobs[i]) == filter) return static_cast<int>(i);
+    const KnobSpec& spec = m_tables.knobs[i].spec;
+    if (spec.equaliser == equaliser && KnobFilter(spec) == filter) return static_cast<int>(i);
   }
   return -1;
 }
@@ -377,37 +374,36 @@ void TablePage::setKnob(int index, double position) {
 
 void TablePage::onKnobMoved(int index) {
   if (index < 0 || index >= static_cast<int>(m_knobs.size())) return;
-  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   updateCaption(captionItemOfKnob(index), false, 0);
   beforeKnobSent(index);
-  sendParam(spec.channel, 0);
+  sendKnob(index);
   if (const int filter = KnobFilter(spec); filter >= 0) graph(spec.equaliser).setFilterFrequency(filter, KnobFrequency(spec, knob(index).getValue()));
   afterKnobMoved(index);
 }
 
 void TablePage::onListChosen(int which) {
   const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
-  if (list.equaliser >= 0) graph(list.equaliser).setFilterType(controlValue(list.channel, 0));
-  sendParam(list.channel, 0);
+  const auto code = static_cast<std::int32_t>(SlopeCode(list.items, slopeList(which).currentIndex(), list.side));
+  if (list.equaliser >= 0) graph(list.equaliser).setFilterType(code);
+  writeParams(list.ids, code);
   afterListChosen(which);
 }
 
 void TablePage::onFilterDragged(int equaliser, int filter) {
   const int index = filterKnob(equaliser, filter);
   if (index < 0) return;
-  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
-  setKnob(index, KnobPositionOfFrequency(spec, graph(equaliser).getFilterFrequency(filter)));
-  sendParam(spec.channel, 0);
+  setKnob(index, KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, graph(equaliser).getFilterFrequency(filter)));
+  sendKnob(index);
 }
 
 void TablePage::resetFilters(int equaliser) {
   for (const int filter : {0, 1}) {
     const int index = filterKnob(equaliser, filter);
     if (index < 0) continue;
-    const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)];
     graph(equaliser).setFilterFrequency(filter, RESET_CORNERS[filter]);
-    setKnob(index, KnobPositionOfFrequency(spec, RESET_CORNERS[filter]));
-    sendParam(spec.channel, 0);
+    setKnob(index, KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, RESET_CORNERS[filter]));
+    sendKnob(index);
   }
 }
 
@@ -425,7 +421,7 @@ void TablePage::onButton(int index) {
   switch (spec.action) {
     case PageTables::ButtonAction::Mute:
       button(index).toggleState();
-      sendParam(spec.target, 0);
+      writeParams(spec.ids, button(index).getState() == ImageButton::STATE_ON ? 1 : 0);
       break;
     case PageTables::ButtonAction::ResetEqualiser:
       equaliser(spec.target).resetBands();

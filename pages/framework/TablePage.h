@@ -24,13 +24,13 @@ class TablePage : public Page {
   ~TablePage() override;
 
   std::int32_t controlValue(int channel, int field) override;
-  void sendParam(int channel, int field) override;
   void applyParam(int channel, int field, std::int32_t code) override;
   void updateCaption(int item, bool useGiven, double given) override;
   std::vector<ReadBackBinding> readBackBindings() const override;
   void setAnimation(int mode) override;
   void layOut() override;
 
+  const PageTables& tables() const { return m_tables; }
   // The first layout pass has created the controls.
   bool isBuilt() const { return m_built; }
   EqualiserGroup& equaliser(int index = 0) { return m_equalisers[static_cast<std::size_t>(index)]; }
@@ -45,8 +45,10 @@ class TablePage : public Page {
  protected:
   // Every parameter the page writes goes through here.
   virtual void writeParam(int id, std::int32_t value);
-  // A value written to every parameter bound to the channel.
-  void sendValue(int channel, int field, std::int32_t value);
+  // A value written to every parameter a control writes, in order.
+  void writeParams(const ParamIds& ids, std::int32_t value);
+  // The knob's code written to the parameters it writes.
+  void sendKnob(int index);
   // Creates or moves every control. The standard layout puts equaliser 0 at the page's top left,
   // the knob columns right of it and its graph below everything.
   virtual void layOutControls(const PageScale& scale);
@@ -91,7 +93,6 @@ class TablePage : public Page {
 
   void paintControls(QPainter& painter) override;
 
-  const PageTables& tables() const { return m_tables; }
   UnitLink& link() { return m_link; }
   QFont m_font;
 

@@ -17,54 +17,54 @@ constexpr int REVERB_FIRST_CHANNEL = 6;
 constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
 
-// Each knob edits a channel of its own, bound to one parameter.
-struct EffectKnob {
-  KnobSpec spec;
-  int param;
-};
-
-KnobSpec Knob(int channel, KnobEncoding encoding, int captionText, double maximum = 0, int equaliser = 0) {
-  return {channel, encoding, captionText, NO_TEXT, maximum, 0, -1, equaliser};
+// Each knob writes and shows one parameter; its read-back routes by a channel of its own.
+PageTables::Knob Knob(int channel, int param, KnobEncoding encoding, int captionText, double maximum = 0, int equaliser = 0) {
+  return {{.channel = channel, .encoding = encoding, .captionText = captionText, .maximum = maximum, .equaliser = equaliser}, ParamIds::both({param})};
 }
 
 // In knob index order.
-const EffectKnob EFFECT_KNOBS[] = {
-    {Knob(63, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL), param::ECHO_EFFECT_LEVEL},
-    {Knob(64, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::ECHO_DIRECT_LEVEL},
-    {Knob(65, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::ECHO), param::ECHO.highPassFrequency()},
-    {Knob(66, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::ECHO), param::ECHO.lowPassFrequency()},
-    {Knob(73, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS), param::ECHO_PRE_DELAY},
-    {Knob(74, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS), param::ECHO_DELAY_TIME},
-    {Knob(75, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT), param::ECHO_REPEAT_RATIO},
-    {Knob(76, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), param::ECHO_RIGHT_PRE_DELAY},
-    {Knob(77, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX), param::ECHO_RIGHT_DELAY},
-    {Knob(71, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS), param::REVERB_PRE_DELAY},
-    {Knob(67, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL), param::REVERB_EFFECT_LEVEL},
-    {Knob(68, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::REVERB_DIRECT_LEVEL},
-    {Knob(69, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::REVERB), param::REVERB.highPassFrequency()},
-    {Knob(70, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::REVERB), param::REVERB.lowPassFrequency()},
-    {Knob(72, KnobEncoding::ReverbTime, TEXT_REVERB_TIME), param::REVERB_TIME},
-};
-static_assert(std::size(EFFECT_KNOBS) == EffectPage::KNOB_COUNT);
+std::vector<PageTables::Knob> EffectKnobs() {
+  using namespace param;
+  return {
+      Knob(63, ECHO_EFFECT_LEVEL, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL),
+      Knob(64, ECHO_DIRECT_LEVEL, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT),
+      Knob(65, ECHO.highPassFrequency(), KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::ECHO),
+      Knob(66, ECHO.lowPassFrequency(), KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::ECHO),
+      Knob(73, ECHO_PRE_DELAY, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS),
+      Knob(74, ECHO_DELAY_TIME, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS),
+      Knob(75, ECHO_REPEAT_RATIO, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT),
+      Knob(76, ECHO_RIGHT_PRE_DELAY, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT),
+      Knob(77, ECHO_RIGHT_DELAY, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX),
+      Knob(71, REVERB_PRE_DELAY, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS),
+      Knob(67, REVERB_EFFECT_LEVEL, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL),
+      Knob(68, REVERB_DIRECT_LEVEL, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT),
+      Knob(69, REVERB.highPassFrequency(), KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::REVERB),
+      Knob(70, REVERB.lowPassFrequency(), KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::REVERB),
+      Knob(72, REVERB_TIME, KnobEncoding::ReverbTime, TEXT_REVERB_TIME),
+  };
+}
 
-EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int titleText) {
-  EqualiserSpec spec{param::EFFECT_BANDS,      firstChannel, cellIdFirst, rowLabelIdFirst, graphId, ResponseGraph::ANIMATION_STILL, {block.band(0)}, block.band(0),
-                     EFFECT_RESET_FREQUENCIES, eqOnChannel};
-  spec.highPassMax = EFFECT_HPF_MAX_HZ;
-  spec.titleText = titleText;
-  return spec;
+EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int eqOn, int titleText) {
+  return {.bandCount = param::EFFECT_BANDS,
+          .firstChannel = firstChannel,
+          .cellIdFirst = cellIdFirst,
+          .rowLabelIdFirst = rowLabelIdFirst,
+          .graphId = graphId,
+          .initialAnimation = ResponseGraph::ANIMATION_STILL,
+          .writtenBases = {block.band(0)},
+          .readBackBase = block.band(0),
+          .resetFrequencies = EFFECT_RESET_FREQUENCIES,
+          .eqOnChannel = eqOnChannel,
+          .eqOn = ParamIds::both({eqOn}),
+          .highPassMax = EFFECT_HPF_MAX_HZ,
+          .titleText = titleText};
 }
 
 PageTables EffectTables() {
   PageTables tables;
-  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, TEXT_ECHO_TITLE),
-                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, TEXT_REVERB_TITLE)};
-  for (const EffectKnob& knob : EFFECT_KNOBS) {
-    tables.knobs.push_back(knob.spec);
-    tables.bindings.push_back({knob.spec.channel, {knob.param}, {knob.param}});
-  }
-  tables.bindings.push_back({ECHO_EQ_ON_CHANNEL, {param::ECHO_EQ_ON}, {param::ECHO_EQ_ON}});
-  tables.bindings.push_back({REVERB_EQ_ON_CHANNEL, {param::REVERB_EQ_ON}, {param::REVERB_EQ_ON}});
+  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
+                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
+  tables.knobs = EffectKnobs();
   tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
                     PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};
   tables.staticTextItem = STATIC_TEXT_ITEM;

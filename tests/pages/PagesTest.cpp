@@ -235,6 +235,47 @@ TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
   }
 }
 
+// Each knob, list, mute and bypass button of every page writes exactly the parameters its table
+// entry names, in that order, all with one value: the table is where a control's ids are read.
+TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
+  const auto ids = [](const std::vector<Write>& writes) {
+    std::vector<int> written;
+    for (const Write& write : writes) written.push_back(write.id);
+    return written;
+  };
+  const auto oneValue = [](const std::vector<Write>& writes) {
+    return std::ranges::all_of(writes, [&writes](const Write& write) { return write.value == writes.front().value; });
+  };
+  for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PageHost host(kind);
+    const PageTables& tables = host.page->tables();
+    for (std::size_t knob = 0; knob < tables.knobs.size(); ++knob) {
+      host.moveKnob(static_cast<int>(knob), 3);
+      const std::vector<Write> writes = host.takeWrites();
+      EXPECT_EQ(ids(writes), tables.knobs[knob].ids.written) << "knob " << knob;
+      EXPECT_TRUE(oneValue(writes)) << "knob " << knob;
+    }
+    for (std::size_t list = 0; list < tables.lists.size(); ++list) {
+      host.choose(static_cast<int>(list), 1);
+      const std::vector<Write> writes = host.takeWrites();
+      EXPECT_EQ(ids(writes), tables.lists[list].ids.written) << "list " << list;
+      EXPECT_TRUE(oneValue(writes)) << "list " << list;
+    }
+    for (std::size_t button = 0; button < tables.buttons.size(); ++button) {
+      const PageTables::Button& entry = tables.buttons[button];
+      if (entry.action == PageTables::ButtonAction::ResetEqualiser) continue;
+      host.click(static_cast<int>(button));
+      const std::vector<Write> writes = host.takeWrites();
+      const std::vector<int>& expected =
+          entry.action == PageTables::ButtonAction::Mute ? entry.ids.written : tables.equalisers[static_cast<std::size_t>(entry.target)].eqOn.written;
+      EXPECT_FALSE(expected.empty()) << "button " << button;
+      EXPECT_EQ(ids(writes), expected) << "button " << button;
+      EXPECT_TRUE(oneValue(writes)) << "button " << button;
+    }
+  }
+}
+
 TEST(OutputPageReadBack, EachIdReachesOnlyItsPage) {
   PageHost side(Kind::Side);
   PageHost rear(Kind::Rear);

@@ -34,10 +34,29 @@ PageTables SketchTables() {
   PageTables tables;
   std::vector<double> resetFrequencies;
   for (int band = 0; band < BANDS; ++band) resetFrequencies.push_back(100.0 * (band + 1));
-  tables.equalisers = {{BANDS, 0, 5024, 5124, 2274, ResponseGraph::ANIMATION_STILL, {COPY_A.band(0), COPY_B.band(0)}, COPY_A.band(0), resetFrequencies, 30}};
-  tables.knobs = {{32, KnobEncoding::Level, 34}, {47, KnobEncoding::Delay, 65, 64}, {55, KnobEncoding::LowPassOnHighPassScale, 55}};
-  tables.buttons = {{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 38, 70, nullptr, 0, ImageButton::STATE_OFF}, {SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"}, {SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, ImageButton::STATE_OFF}};
-  tables.bindings = {{30, {100, 101}, {100}}, {32, {20}, {20}}, {38, {21}, {21}}, {47, {22}, {22}}, {55, {COPY_A.lowPassFrequency()}, {COPY_A.lowPassFrequency()}}};
+  tables.equalisers = {{.bandCount = BANDS,
+                        .firstChannel = 0,
+                        .cellIdFirst = 5024,
+                        .rowLabelIdFirst = 5124,
+                        .graphId = 2274,
+                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .writtenBases = {COPY_A.band(0), COPY_B.band(0)},
+                        .readBackBase = COPY_A.band(0),
+                        .resetFrequencies = resetFrequencies,
+                        .eqOnChannel = 30,
+                        .eqOn = {{100, 101}, {100}}}};
+  tables.knobs = {{{32, KnobEncoding::Level, 34}, ParamIds::both({20})},
+                  {{47, KnobEncoding::Delay, 65, 64}, ParamIds::both({22})},
+                  {{55, KnobEncoding::LowPassOnHighPassScale, 55}, ParamIds::both({COPY_A.lowPassFrequency()})}};
+  tables.buttons = {{.normalImage = SKIN_BUTTON,
+                     .activeImage = SKIN_BUTTON_RED,
+                     .action = Action::Mute,
+                     .target = 38,
+                     .ids = ParamIds::both({21}),
+                     .captionText = 70,
+                     .initialState = ImageButton::STATE_OFF},
+                    PageTables::resetButton(0),
+                    PageTables::bypassButton(0)};
   tables.staticTextItem = 12;
   tables.knobIdFirst = 6024;
   tables.buttonIdFirst = 7024;
