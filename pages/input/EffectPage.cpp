@@ -109,15 +109,15 @@ void EffectPage::layOutControls(const PageScale& scale) {
   for (std::size_t column = 0; column < columnLeft.size(); ++column) {
     const int first = static_cast<int>(column) * KNOBS_PER_COLUMN;
     columnLeft[column] = x;
-    x = PageScale::trunc(placeKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
+    x = PageScale::trunc(layout().placeKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
   }
   const int knobsBottom = knob(KNOBS_PER_COLUMN - 1).geometry().bottom() + 1;
   const int width = PageScale::trunc(BUTTON_WIDTH * s);
   const int height = PageScale::trunc(BUTTON_HEIGHT * s);
   const int rowTop = knobsBottom + std::max(0, graphTop - knobsBottom - height) / 2;
   for (const auto& [reset, pass, left] : {std::tuple{ECHO_RESET, ECHO_EQ_PASS, columnLeft.front()}, std::tuple{REVERB_RESET, REVERB_EQ_PASS, columnLeft.back()}}) {
-    placeButton(reset, QRect(left, rowTop, width, height), s);
-    placeButton(pass, QRect(PageScale::trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
+    controls().placeButton(reset, QRect(left, rowTop, width, height), s);
+    controls().placeButton(pass, QRect(PageScale::trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
   }
 
   const int graphBottom = scale.y(GRAPH_BOTTOM) - 1;

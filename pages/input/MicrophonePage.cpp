@@ -63,5 +63,5 @@ MicrophonePage::MicrophonePage(QWidget* parent, UnitLink& link) : TablePage(pare
 
 // The filter column 10 right of the equaliser.
 int MicrophonePage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
-  return layOutFilterColumn(scale.x(10, equaliserRight), top, HPF, HPF, RESET, EQ_PASS, scale.s);
+  return layout().layOutFilterColumn(scale.x(10, equaliserRight), top, HPF, HPF, RESET, EQ_PASS, scale.s);
 }

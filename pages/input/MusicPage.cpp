@@ -73,7 +73,7 @@ MusicPage::MusicPage(QWidget* parent, UnitLink& link) : TablePage(parent, link, 
 // The filter column 5 right of the equaliser, the send column one knob further right.
 int MusicPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   const double s = scale.s;
-  const int bottom = layOutFilterColumn(scale.x(5, equaliserRight), top, HPF, LPF, RESET, EQ_PASS, s);
-  placeKnobColumn(PageScale::trunc(170 * s + equaliserRight + 10 * scale.sx), scale.y(10), SEND_FRONT, SEND_REAR, -1, s);
+  const int bottom = layout().layOutFilterColumn(scale.x(5, equaliserRight), top, HPF, LPF, RESET, EQ_PASS, s);
+  layout().placeKnobColumn(PageScale::trunc(170 * s + equaliserRight + 10 * scale.sx), scale.y(10), SEND_FRONT, SEND_REAR, -1, s);
   return bottom;
 }

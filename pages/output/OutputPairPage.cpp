@@ -83,6 +83,6 @@ OutputPairPage::OutputPairPage(QWidget* parent, UnitLink& link, const param::Out
 
 int OutputPairPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return layOutOutputColumns(equaliserRight, top, scale, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
+  return layout().layOutOutputColumns(equaliserRight, top, scale, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
                              {{{{LEFT_MUTE, BUTTON_WIDTH}, {RIGHT_MUTE, BUTTON_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

@@ -71,6 +71,6 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
 
 int OutputSinglePage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return layOutOutputColumns(equaliserRight, top, scale, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
+  return layout().layOutOutputColumns(equaliserRight, top, scale, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
                              {{{{MUTE, MUTE_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

@@ -170,8 +170,8 @@ void SystemPage::layOutControls(const PageScale& scale) {
   int top = limits.top() + scale.size(LIMITS_INSET_Y);
   for (int row = 0; row < 3; ++row) {
     const int left = PageScale::trunc(limits.left() + gap);
-    const Fader* startKnob = placeKnob(2 * row, left, top, s);
-    placeKnob(2 * row + 1, PageScale::trunc(left + knobWidth + gap), top, s);
+    const Fader* startKnob = controls().placeKnob(2 * row, left, top, s);
+    controls().placeKnob(2 * row + 1, PageScale::trunc(left + knobWidth + gap), top, s);
     top = PageScale::trunc(startKnob->geometry().bottom() + 1 + rowGap);
   }
 

@@ -72,8 +72,8 @@ class SketchPage : public TablePage {
   void writeParam(int id, std::int32_t value) override { writes.push_back({id, value}); }
   int layOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override {
     const int x0 = scale.x(10, equaliserRight);
-    for (int index = LEVEL; index <= LOW_PASS; ++index) placeKnob(index, x0, y0 + index * 34, scale.s);
-    for (int index = MUTE; index <= BYPASS; ++index) placeButton(index, QRect(x0, y0 + 110 + index * 20, 81, 18), scale.s);
+    for (int index = LEVEL; index <= LOW_PASS; ++index) controls().placeKnob(index, x0, y0 + index * 34, scale.s);
+    for (int index = MUTE; index <= BYPASS; ++index) controls().placeButton(index, QRect(x0, y0 + 110 + index * 20, 81, 18), scale.s);
     return y0 + 170;
   }
 };
