@@ -10,6 +10,7 @@
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
+#include "link/protocol/ParamDescription.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TablePage::TablePage(QWidget* parent, UnitLink& link, PageTables tables)
       m_controls(*this, m_tables,
                  {[this](int index) { onKnobMoved(index); }, [this](int which) { onListChosen(which); }, [this](int index) { onButton(index); }}),
       m_layout(m_controls, m_tables) {
+  for (PageTables::Knob& knob : m_tables.knobs) knob.spec = DescribedKnob(knob.spec, DescriptionOf(knob.ids.written.front()));
   m_equalisers.reserve(m_tables.equalisers.size());  // the groups' handlers hold their addresses
   for (std::size_t g = 0; g < m_tables.equalisers.size(); ++g) {
     const int equaliser = static_cast<int>(g);

@@ -18,29 +18,31 @@ constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
 
 // Each knob writes and shows one parameter; its read-back routes by a channel of its own.
-PageTables::Knob Knob(int channel, int param, KnobEncoding encoding, int captionText, double maximum = 0, int equaliser = 0) {
-  return {{.channel = channel, .encoding = encoding, .captionText = captionText, .maximum = maximum, .equaliser = equaliser}, ParamIds::both({param})};
+PageTables::Knob Knob(int channel, int param, int captionText, KnobShows shows = KnobShows::Value, int equaliser = 0) {
+  return {{.channel = channel, .captionText = captionText, .shows = shows, .equaliser = equaliser}, ParamIds::both({param})};
 }
 
 // In knob index order.
 std::vector<PageTables::Knob> EffectKnobs() {
   using namespace param;
+  constexpr KnobShows HIGH_PASS = KnobShows::HighPassCorner;
+  constexpr KnobShows LOW_PASS = KnobShows::LowPassCorner;
   return {
-      Knob(63, ECHO_EFFECT_LEVEL, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL),
-      Knob(64, ECHO_DIRECT_LEVEL, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT),
-      Knob(65, ECHO.highPassFrequency(), KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::ECHO),
-      Knob(66, ECHO.lowPassFrequency(), KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::ECHO),
-      Knob(73, ECHO_PRE_DELAY, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS),
-      Knob(74, ECHO_DELAY_TIME, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS),
-      Knob(75, ECHO_REPEAT_RATIO, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT),
-      Knob(76, ECHO_RIGHT_PRE_DELAY, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT),
-      Knob(77, ECHO_RIGHT_DELAY, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX),
-      Knob(71, REVERB_PRE_DELAY, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS),
-      Knob(67, REVERB_EFFECT_LEVEL, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL),
-      Knob(68, REVERB_DIRECT_LEVEL, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT),
-      Knob(69, REVERB.highPassFrequency(), KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::REVERB),
-      Knob(70, REVERB.lowPassFrequency(), KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::REVERB),
-      Knob(72, REVERB_TIME, KnobEncoding::ReverbTime, TEXT_REVERB_TIME),
+      Knob(63, ECHO_EFFECT_LEVEL, TEXT_ECHO_EFFECT_VOL),
+      Knob(64, ECHO_DIRECT_LEVEL, TEXT_ECHO_DIRECT_VOL),
+      Knob(65, ECHO.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::ECHO),
+      Knob(66, ECHO.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::ECHO),
+      Knob(73, ECHO_PRE_DELAY, TEXT_ECHO_PRE_DELAY),
+      Knob(74, ECHO_DELAY_TIME, TEXT_ECHO_DELAY_TIME),
+      Knob(75, ECHO_REPEAT_RATIO, TEXT_ECHO_REPEAT_RATIO),
+      Knob(76, ECHO_RIGHT_PRE_DELAY, TEXT_ECHO_RIGHT_PRE_DELAY),
+      Knob(77, ECHO_RIGHT_DELAY, TEXT_ECHO_RIGHT_DELAY, KnobShows::Centred),
+      Knob(71, REVERB_PRE_DELAY, TEXT_REVERB_PRE_DELAY),
+      Knob(67, REVERB_EFFECT_LEVEL, TEXT_REVERB_EFFECT_VOL),
+      Knob(68, REVERB_DIRECT_LEVEL, TEXT_REVERB_DIRECT_VOL),
+      Knob(69, REVERB.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::REVERB),
+      Knob(70, REVERB.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::REVERB),
+      Knob(72, REVERB_TIME, TEXT_REVERB_TIME),
   };
 }
 

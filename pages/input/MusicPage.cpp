@@ -16,7 +16,6 @@ constexpr int FIRST_SEND_CHANNEL = 60;
 
 PageTables::Knob SendKnob(int send, int captionText, std::vector<int> ids) {
   return {{.channel = FIRST_SEND_CHANNEL + send,
-           .encoding = KnobEncoding::Percent,
            .captionText = captionText,
            .id = SEND_KNOB_ID_FIRST + send,
            .captionItem = FIRST_SEND_CAPTION_ITEM + send},

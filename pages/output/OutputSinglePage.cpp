@@ -41,7 +41,7 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
       {ATTACK_KNOB, one(output.limiter + LIMITER_ATTACK)},
       {RELEASE_KNOB, one(output.limiter + LIMITER_RELEASE)},
       {RATIO_KNOB, one(output.limiter + LIMITER_RATIO)},
-      {{47, KnobEncoding::Delay, TEXT_DELAY_TENTHS, TEXT_DELAY}, one(output.delay)},
+      {{47, TEXT_DELAY_TENTHS, TEXT_DELAY}, one(output.delay)},
       {HIGH_PASS_KNOB, one(output.block.highPassFrequency())},
       {LOW_PASS_KNOB, one(output.block.lowPassFrequency())},
   };

@@ -20,11 +20,9 @@ PageTables SubwooferTables() {
   PageTables tables = OutputSinglePage::centreTables(param::SUB_OUT);
   tables.equalisers[0].lowPassMin = GRAPH_LOW_PASS_MIN;
   tables.equalisers[0].lowPassMax = GRAPH_LOW_PASS_MAX;
-  tables.knobs[OutputSinglePage::KNOB_0].spec.maximum = SUB_MUSIC_LEVEL_MAX_PERCENT;
   // The subwoofer mixes in no echo or reverb: those knobs set the filter Qs.
-  tables.knobs[SubwooferPage::HPF_Q] = {{HPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_HPF_Q}, ParamIds::both({param::SUB.highPassQ()})};
-  tables.knobs[SubwooferPage::LPF_Q] = {{LPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_LPF_Q}, ParamIds::both({param::SUB.lowPassQ()})};
-  tables.knobs[OutputSinglePage::LPF].spec.encoding = KnobEncoding::LowPassOnHighPassScale;
+  tables.knobs[SubwooferPage::HPF_Q] = {{HPF_Q_CHANNEL, TEXT_HPF_Q}, ParamIds::both({param::SUB.highPassQ()})};
+  tables.knobs[SubwooferPage::LPF_Q] = {{LPF_Q_CHANNEL, TEXT_LPF_Q}, ParamIds::both({param::SUB.lowPassQ()})};
   for (PageTables::List& list : tables.lists) list.items = SubwooferSlopeList;
   return tables;
 }

@@ -66,7 +66,7 @@ PageTables SystemTables() {
   for (int knob = 0; knob < SystemPage::KNOB_COUNT; ++knob) {
     const int channel = FIRST_LIMIT_CHANNEL + knob;
     // The starts begin at 0, the maxima at full level.
-    KnobSpec spec{channel, KnobEncoding::Percent, CAPTIONS[knob]};
+    KnobSpec spec{channel, CAPTIONS[knob]};
     spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
     tables.knobs.push_back({spec, ParamIds::both({LIMIT_PARAMS[knob]})});
   }

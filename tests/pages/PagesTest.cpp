@@ -9,6 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 #include "controls/BandCell.h"
@@ -272,6 +274,53 @@ TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
       EXPECT_FALSE(expected.empty()) << "button " << button;
       EXPECT_EQ(ids(writes), expected) << "button " << button;
       EXPECT_TRUE(oneValue(writes)) << "button " << button;
+    }
+  }
+}
+
+// Every knob moves on the encoding and over the range of the parameters it writes: copies agree on
+// both, the knob's top writes the top of the description's first span (a level switched off, a
+// filter's whole hertz), and a filter knob moves the graph corner its parameter names.
+TEST(PageControls, KnobsTakeEncodingAndRangeFromTheParameterDescription) {
+  const std::map<ParamEncoding, std::set<KnobEncoding>> shownAs = {
+      {ParamEncoding::Level, {KnobEncoding::Level}},
+      {ParamEncoding::Percent, {KnobEncoding::Percent}},
+      {ParamEncoding::Delay, {KnobEncoding::Delay}},
+      {ParamEncoding::Milliseconds, {KnobEncoding::Milliseconds}},
+      {ParamEncoding::PlainMs, {KnobEncoding::ReverbTime}},
+      {ParamEncoding::Threshold, {KnobEncoding::Threshold}},
+      {ParamEncoding::Attack, {KnobEncoding::Attack}},
+      {ParamEncoding::Release, {KnobEncoding::Release}},
+      {ParamEncoding::Ratio, {KnobEncoding::Ratio}},
+      {ParamEncoding::FilterQ, {KnobEncoding::FilterQ}},
+      {ParamEncoding::FilterFrequency, {KnobEncoding::HighPass, KnobEncoding::LowPass, KnobEncoding::LowPassOnHighPassScale}},
+      {ParamEncoding::Raw, {KnobEncoding::Plain, KnobEncoding::Centred}},
+  };
+  for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PageHost host(kind);
+    const PageTables& tables = host.page->tables();
+    for (std::size_t index = 0; index < tables.knobs.size(); ++index) {
+      const PageTables::Knob& knob = tables.knobs[index];
+      const ParamDescription& description = DescriptionOf(knob.ids.written.front());
+      SCOPED_TRACE(description.name);
+      for (const int id : knob.ids.written) {
+        EXPECT_EQ(DescriptionOf(id).encoding, description.encoding) << ParamLabel(id);
+        EXPECT_EQ(DescriptionOf(id).range.text(), description.range.text()) << ParamLabel(id);
+      }
+      ASSERT_TRUE(shownAs.contains(description.encoding));
+      EXPECT_TRUE(shownAs.at(description.encoding).contains(knob.spec.encoding));
+      if (description.encoding == ParamEncoding::FilterFrequency) {
+        EXPECT_EQ(KnobFilter(knob.spec), description.name.find("HPF") != std::string::npos ? 0 : 1);
+      }
+
+      Fader& fader = host.page->knob(static_cast<int>(index));
+      fader.setSliderEnabled(true);
+      fader.setValue(KnobHasSwitch(knob.spec) ? 499 : 1e9);
+      QTest::keyClick(&fader, Qt::Key_Right);
+      const std::vector<Write> writes = host.takeWrites();
+      ASSERT_FALSE(writes.empty());
+      EXPECT_EQ(writes.front().value, description.range.spans().front().high);
     }
   }
 }

@@ -26,6 +26,10 @@ namespace {
 constexpr ChannelBlock COPY_A{178};
 constexpr ChannelBlock COPY_B{400};
 constexpr int BANDS = 15;
+constexpr int LEVEL_ID = param::CENTRE_OUT.levels + param::LEVEL_MUSIC;
+constexpr int MUTE_ID = param::CENTRE_OUT.mute;
+constexpr int DELAY_ID = param::CENTRE_OUT.delay;
+constexpr int LOW_PASS_ID = param::SUB.lowPassFrequency();
 enum { LEVEL, DELAY, LOW_PASS };
 enum { MUTE, RESET, BYPASS };
 
@@ -45,14 +49,15 @@ PageTables SketchTables() {
                         .resetFrequencies = resetFrequencies,
                         .eqOnChannel = 30,
                         .eqOn = {{100, 101}, {100}}}};
-  tables.knobs = {{{32, KnobEncoding::Level, 34}, ParamIds::both({20})},
-                  {{47, KnobEncoding::Delay, 65, 64}, ParamIds::both({22})},
-                  {{55, KnobEncoding::LowPassOnHighPassScale, 55}, ParamIds::both({COPY_A.lowPassFrequency()})}};
+  // The knobs take the encodings and ranges of the parameters they write.
+  tables.knobs = {{{32, 34}, ParamIds::both({LEVEL_ID})},
+                  {{47, 65, 64}, ParamIds::both({DELAY_ID})},
+                  {{.channel = 55, .captionText = 55, .shows = KnobShows::LowPassCorner}, ParamIds::both({LOW_PASS_ID})}};
   tables.buttons = {{.normalImage = SKIN_BUTTON,
                      .activeImage = SKIN_BUTTON_RED,
                      .action = Action::Mute,
                      .target = 38,
-                     .ids = ParamIds::both({21}),
+                     .ids = ParamIds::both({MUTE_ID}),
                      .captionText = 70,
                      .initialState = ImageButton::STATE_OFF},
                     PageTables::resetButton(0),
@@ -142,7 +147,7 @@ TEST_F(TablePageTest, KnobsShowTheUnitsCodesAndGiveThemBackUnchanged) {
 TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   QTest::mouseClick(&page.button(MUTE), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(page.writes, (std::vector<Write>{{21, 1}}));
+  EXPECT_EQ(page.writes, (std::vector<Write>{{MUTE_ID, 1}}));
   page.applyParam(38, 0, 0);
   EXPECT_EQ(page.button(MUTE).getState(), ImageButton::STATE_OFF);
 
@@ -152,7 +157,7 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   ASSERT_EQ(page.writes.size(), 3u * 2 * BANDS + 1);
   EXPECT_EQ(page.writes[0], (Write{COPY_A.band(0, 2), 500}));
   EXPECT_EQ(page.writes[2].id, COPY_A.band(0, 1));
-  EXPECT_EQ(page.writes.back(), (Write{COPY_A.lowPassFrequency(), 20600})) << "the low-pass knob on the high-pass scale opens fully";
+  EXPECT_EQ(page.writes.back(), (Write{LOW_PASS_ID, 20600})) << "the low-pass knob on the high-pass scale opens fully";
 
   page.writes.clear();
   QTest::mouseClick(&page.button(BYPASS), Qt::LeftButton);
