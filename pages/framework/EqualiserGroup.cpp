@@ -143,13 +143,17 @@ void EqualiserGroup::applyParam(int channel, int field, std::int32_t code) {
   bandModel(channel - m_spec.firstChannel).set(static_cast<BandField>(field), field == BAND_TYPE ? code : BandValue(field, static_cast<unsigned>(code)));
 }
 
-void EqualiserGroup::sendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const {
-  if (band < 0 || band >= m_spec.bandCount || !IsBandField(field)) return;
-  for (const int base : m_spec.writtenBases) write(base + 4 * band + field, value);
+void EqualiserGroup::writeBand(int band, BandField field, std::int32_t code) const {
+  for (const int base : m_spec.writtenBases) m_page.write(base + 4 * band + field, code);
+}
+
+void EqualiserGroup::writeShownBand(int band, BandField field) const {
+  writeBand(band, field, static_cast<std::int32_t>(BandCode(field, bandModel(band).value(field))));
 }
 
 void EqualiserGroup::addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const {
   for (int offset = 0; offset < 4 * m_spec.bandCount; ++offset) bindings.push_back({m_spec.readBackBase + offset, m_spec.firstChannel + offset / 4, offset % 4});
+  for (const int id : m_spec.eqOn.shown) bindings.push_back({id, m_spec.eqOnChannel, 0});
 }
 
 void EqualiserGroup::resetBands() {
@@ -159,10 +163,9 @@ void EqualiserGroup::resetBands() {
     model.set(BAND_FREQUENCY, frequency);
     model.set(BAND_Q, RESET_Q);
     model.set(BAND_GAIN, RESET_GAIN);
-    const int channel = m_spec.firstChannel + band;
-    m_page.sendValue(channel, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
-    m_page.sendValue(channel, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
-    m_page.sendValue(channel, BAND_Q, static_cast<std::int32_t>(BandQCode(RESET_Q)));
+    writeBand(band, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
+    writeBand(band, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
+    writeBand(band, BAND_Q, static_cast<std::int32_t>(BandQCode(RESET_Q)));
   }
 }
 
@@ -175,15 +178,16 @@ void EqualiserGroup::applyBands(std::span<const BandCodes> onUnit, std::span<con
     for (const int field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
       const auto f = static_cast<std::size_t>(field);
       if (codes[band][f] == onUnit[band][f]) continue;
-      applyParam(channel, field, static_cast<std::int32_t>(codes[band][f]));
-      m_page.sendValue(channel, field, static_cast<std::int32_t>(codes[band][f]));
+      const auto code = static_cast<std::int32_t>(codes[band][f]);
+      applyParam(channel, field, code);
+      writeBand(static_cast<int>(band), static_cast<BandField>(field), code);
     }
   }
 }
 
 void EqualiserGroup::toggleBypass() {
   graph().setEqOn(graph().isEqOn() ? 0 : 1);
-  m_page.sendParam(m_spec.eqOnChannel, 0);
+  for (const int id : m_spec.eqOn.written) m_page.write(id, graph().isEqOn() ? 1 : 0);
 }
 
 void EqualiserGroup::setLabelTexts(int firstRowText) {
@@ -227,7 +231,7 @@ void EqualiserGroup::onCellChanged(int band, int cellField, double value) {
   if (cellField < 0 || cellField > BandCell::FIELD_TYPE) return;
   const BandField field = BandCell::BAND_FIELDS[static_cast<std::size_t>(cellField)];
   bandModel(band).set(field, value, &cell(band));
-  m_page.sendParam(m_spec.firstChannel + band, field);
+  writeShownBand(band, field);
 }
 
 void EqualiserGroup::onBandDragged(int band) {
@@ -237,5 +241,5 @@ void EqualiserGroup::onBandDragged(int band) {
   model.set(BAND_FREQUENCY, shown.getBandFrequency(band), &shown);
   model.set(BAND_Q, shown.getBandQ(band), &shown);
   model.set(BAND_GAIN, shown.getBandGain(band), &shown);
-  for (const int field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) m_page.sendParam(m_spec.firstChannel + band, field);
+  for (const BandField field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) writeShownBand(band, field);
 }

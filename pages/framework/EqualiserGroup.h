@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "equaliser/BandSetting.h"
+#include "link/protocol/ParamCodes.h"
 #include "pages/framework/Page.h"
+#include "pages/framework/ParamIds.h"
 
 class BandModel;
 class BandCell;
@@ -17,10 +19,10 @@ class SkinCanvas;
 class QPainter;
 class QWidget;
 
-// One equaliser of a page: its band cells with their row labels and its response graph. The bands
-// are the page's channels firstChannel .. firstChannel + bandCount − 1 (fields: type, frequency,
-// gain, Q); band b writes base + 4·b + field for every written base and is read back from
-// readBackBase + 4·b + field.
+// One equaliser of a page: its band cells with their row labels and its response graph. Band b
+// writes base + 4·b + field (fields: type, frequency, gain, Q) for every written base and shows
+// readBackBase + 4·b + field; the unit's reports of it route by the page's channel firstChannel + b.
+// The bypass button writes and shows the equaliser's on/off switches, routed by eqOnChannel.
 struct EqualiserSpec {
   int bandCount;
   int firstChannel;
@@ -32,6 +34,7 @@ struct EqualiserSpec {
   int readBackBase;
   std::vector<double> resetFrequencies;
   int eqOnChannel;
+  ParamIds eqOn;
   // The frequencies the graph's low-pass point may take, where they are not the graph's own.
   double lowPassMin = 0;
   double lowPassMax = 0;
@@ -48,10 +51,9 @@ inline const std::vector<double> OUTPUT_RESET_FREQUENCIES = {20.9, 43.4, 99, 250
 
 class EqualiserGroup {
  public:
-  // How the group's page writes a channel and sees its filter corners move.
+  // How the group's page writes a parameter and sees its filter corners move.
   struct PageHooks {
-    std::function<void(int channel, int field)> sendParam;
-    std::function<void(int channel, int field, std::int32_t value)> sendValue;
+    std::function<void(int id, std::int32_t value)> write;
     std::function<void(int filter)> filterDragged;
   };
 
@@ -70,8 +72,7 @@ class EqualiserGroup {
 
   std::int32_t controlValue(int channel, int field) const;
   void applyParam(int channel, int field, std::int32_t code);
-  void sendBand(int band, int field, std::int32_t value, const std::function<void(int id, std::int32_t value)>& write) const;
-  // The group's read-back ids with the channel and field each stands for.
+  // The group's read-back ids (bands and on/off switch) with the channel and field each routes by.
   void addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const;
 
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
@@ -102,6 +103,9 @@ class EqualiserGroup {
   void onCellChanged(int band, int cellField, double value);
   void onBandDragged(int band);
   void nameControls();
+  // A band's field written to every copy: a given code, or the one its model holds.
+  void writeBand(int band, BandField field, std::int32_t code) const;
+  void writeShownBand(int band, BandField field) const;
 
   EqualiserSpec m_spec;
   PageHooks m_page;

@@ -2,27 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "controls/Fader.h"
 #include "controls/UiQText.h"
 #include "equaliser/FreqScale.h"
+#include "link/protocol/ParamDescription.h"
 #include "pages/framework/ValueScales.h"
 
 namespace {
 
-double EncodingMaximum(KnobEncoding encoding) {
+KnobEncoding EncodingOf(const ParamDescription& description, KnobShows shows) {
+  switch (description.encoding) {
+    case ParamEncoding::Level: return KnobEncoding::Level;
+    case ParamEncoding::Percent: return KnobEncoding::Percent;
+    case ParamEncoding::Delay: return KnobEncoding::Delay;
+    case ParamEncoding::Milliseconds: return KnobEncoding::Milliseconds;
+    case ParamEncoding::PlainMs: return KnobEncoding::ReverbTime;
+    case ParamEncoding::Threshold: return KnobEncoding::Threshold;
+    case ParamEncoding::Attack: return KnobEncoding::Attack;
+    case ParamEncoding::Release: return KnobEncoding::Release;
+    case ParamEncoding::Ratio: return KnobEncoding::Ratio;
+    case ParamEncoding::FilterQ: return KnobEncoding::FilterQ;
+    case ParamEncoding::FilterFrequency:
+      if (shows == KnobShows::HighPassCorner) return KnobEncoding::HighPass;
+      return description.range.contains(FILTER_OFF_CODE) ? KnobEncoding::LowPassOnHighPassScale : KnobEncoding::LowPass;
+    default: return shows == KnobShows::Centred ? KnobEncoding::Centred : KnobEncoding::Plain;
+  }
+}
+
+// The table whose entries a knob of the encoding steps through; empty for the others.
+std::span<const unsigned> PositionTable(KnobEncoding encoding) {
   switch (encoding) {
-    case KnobEncoding::Threshold: return THRESHOLD_KNOB_MAX;
-    case KnobEncoding::Attack: return static_cast<double>(AttackTable.size() - 1);
-    case KnobEncoding::Release: return static_cast<double>(ReleaseTable.size() - 1);
-    case KnobEncoding::Ratio: return static_cast<double>(RatioTable.size() - 1);
-    case KnobEncoding::HighPass:
-    case KnobEncoding::LowPassOnHighPassScale: return HPF_KNOB_MAX;
-    case KnobEncoding::LowPass: return LPF_KNOB_MAX;
-    case KnobEncoding::FilterQ: return FILTER_Q_KNOB_MAX;
-    case KnobEncoding::ReverbTime: return REVERB_TIME_KNOB_MAX;
-    case KnobEncoding::Delay: return DELAY_MAX_MS;
-    default: return LEVEL_MAX_PERCENT;
+    case KnobEncoding::Attack: return AttackTable;
+    case KnobEncoding::Release: return ReleaseTable;
+    case KnobEncoding::Ratio: return RatioTable;
+    case KnobEncoding::ReverbTime: return ReverbTimeTable;
+    default: return {};
   }
 }
 
@@ -51,8 +67,22 @@ int KnobFilter(const KnobSpec& spec) {
 
 bool KnobHasSwitch(const KnobSpec& spec) { return spec.encoding == KnobEncoding::Level; }
 
+// The first span holds the knob's scale: a level's codes while switched off, a filter's whole hertz
+// (the codes of tenths, "off" and a reset's open low-pass lie above it).
+KnobSpec DescribedKnob(KnobSpec spec, const ParamDescription& description) {
+  spec.encoding = EncodingOf(description, spec.shows);
+  spec.maximum = 0;
+  const std::vector<ParamRange::Span>& spans = description.range.spans();
+  if (spans.empty()) return spec;
+  const auto top = static_cast<unsigned>(spans.front().high);
+  // A table may end on the top code more than once (the reverb time): the knob reaches its last.
+  const std::span<const unsigned> table = PositionTable(spec.encoding);
+  spec.maximum = table.empty() ? KnobPosition(spec, static_cast<std::int32_t>(top)) : static_cast<double>(std::ranges::upper_bound(table, top) - table.begin() - 1);
+  return spec;
+}
+
 void ConfigureKnob(const KnobSpec& spec, Fader& knob) {
-  knob.setMaximum(spec.maximum > 0 ? spec.maximum : EncodingMaximum(spec.encoding));
+  knob.setMaximum(spec.maximum);
   if (spec.encoding == KnobEncoding::Delay) knob.setFineThreshold(DELAY_FINE_THRESHOLD);
 }
 

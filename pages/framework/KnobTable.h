@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Fader;
+struct ParamDescription;
 
 // How a knob's position stands for a device code, what its caption shows and how far it goes.
 enum class KnobEncoding {
@@ -25,20 +26,34 @@ enum class KnobEncoding {
 
 inline constexpr int NO_TEXT = -1;
 
-// One knob of a page: the channel it edits, its encoding, its caption texts (UiText formats; a
-// delay has a short and a long one, a filter its "off" text) and, where the encoding has none of
-// its own, its maximum.
+// What a knob shows where the description of its parameter leaves a choice.
+enum class KnobShows {
+  Value,           // the value as the parameter's encoding gives it
+  Centred,         // a plain value, as its distance from the middle of its range
+  HighPassCorner,  // a filter frequency: the graph's high-pass corner
+  LowPassCorner,   // a filter frequency: the graph's low-pass corner, on the high-pass scale
+                   // where its codes include the filter switched off
+};
+
+// One knob of a page: the channel its read-back routes by, its caption texts (UiText formats; a
+// delay has a short and a long one, a filter its "off" text) and what it shows. Its encoding and
+// range are those of the parameter it writes (DescribedKnob); pages do not state them.
 struct KnobSpec {
   int channel;
-  KnobEncoding encoding;
   int captionText;
   int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
-  double maximum = 0;               // 0: the encoding's own (LEVEL_MAX_PERCENT for a level)
+  KnobShows shows = KnobShows::Value;
   int id = 0;                       // 0: the page's first knob id + the knob's index
   int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
   int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves
   double initial = 0;               // the position at creation
+  // From the parameter's description.
+  KnobEncoding encoding = KnobEncoding::Plain;
+  double maximum = 0;  // the position of the highest code of the description's first span
 };
+
+// The knob with the encoding and the range of the parameter it writes.
+KnobSpec DescribedKnob(KnobSpec spec, const ParamDescription& description);
 
 // Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.
 int KnobFilter(const KnobSpec& spec);

@@ -26,7 +26,6 @@ void Page::resizeEvent(QResizeEvent*) { layOut(); }
 
 std::int32_t Page::controlValue(int, int) { return 0; }
 
-void Page::sendParam(int, int) {}
 
 void Page::applyParam(int, int, std::int32_t) {}
 

@@ -25,8 +25,6 @@ class Page : public QWidget {
 
   // The device value of a channel as the page's controls hold it now; 0 for a channel it lacks.
   virtual std::int32_t controlValue(int channel, int field);
-  // ControlValue written to every parameter bound to the channel, left first.
-  virtual void sendParam(int channel, int field);
   // A value reported by the unit, for a channel and field of this page. Stores nothing.
   virtual void applyParam(int channel, int field, std::int32_t value);
   // Refreshes one text of the page in the current language.

@@ -4,9 +4,15 @@
 #include "platform/Skin.h"
 
 PageTables::Button PageTables::resetButton(int equaliser, int id) {
-  return {SKIN_BUTTON, SKIN_BUTTON_BLUE, ButtonAction::ResetEqualiser, equaliser, NO_TEXT, "REST", id};
+  return {.normalImage = SKIN_BUTTON, .activeImage = SKIN_BUTTON_BLUE, .action = ButtonAction::ResetEqualiser, .target = equaliser, .fixedCaption = "REST", .id = id};
 }
 
 PageTables::Button PageTables::bypassButton(int equaliser, int id, bool startsOff) {
-  return {SKIN_BUTTON, SKIN_BUTTON_RED, ButtonAction::BypassEqualiser, equaliser, NO_TEXT, "EQ PASS", id, startsOff ? ImageButton::STATE_OFF : NO_STATE};
+  return {.normalImage = SKIN_BUTTON,
+          .activeImage = SKIN_BUTTON_RED,
+          .action = ButtonAction::BypassEqualiser,
+          .target = equaliser,
+          .fixedCaption = "EQ PASS",
+          .id = id,
+          .initialState = startsOff ? ImageButton::STATE_OFF : NO_STATE};
 }

@@ -17,54 +17,56 @@ constexpr int REVERB_FIRST_CHANNEL = 6;
 constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
 
-// Each knob edits a channel of its own, bound to one parameter.
-struct EffectKnob {
-  KnobSpec spec;
-  int param;
-};
-
-KnobSpec Knob(int channel, KnobEncoding encoding, int captionText, double maximum = 0, int equaliser = 0) {
-  return {channel, encoding, captionText, NO_TEXT, maximum, 0, -1, equaliser};
+// Each knob writes and shows one parameter; its read-back routes by a channel of its own.
+PageTables::Knob Knob(int channel, int param, int captionText, KnobShows shows = KnobShows::Value, int equaliser = 0) {
+  return {{.channel = channel, .captionText = captionText, .shows = shows, .equaliser = equaliser}, ParamIds::both({param})};
 }
 
 // In knob index order.
-const EffectKnob EFFECT_KNOBS[] = {
-    {Knob(63, KnobEncoding::Level, TEXT_ECHO_EFFECT_VOL), param::ECHO_EFFECT_LEVEL},
-    {Knob(64, KnobEncoding::Level, TEXT_ECHO_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::ECHO_DIRECT_LEVEL},
-    {Knob(65, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::ECHO), param::ECHO.highPassFrequency()},
-    {Knob(66, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::ECHO), param::ECHO.lowPassFrequency()},
-    {Knob(73, KnobEncoding::Milliseconds, TEXT_ECHO_PRE_DELAY, ECHO_PRE_DELAY_MAX_MS), param::ECHO_PRE_DELAY},
-    {Knob(74, KnobEncoding::Milliseconds, TEXT_ECHO_DELAY_TIME, ECHO_DELAY_TIME_MAX_MS), param::ECHO_DELAY_TIME},
-    {Knob(75, KnobEncoding::Percent, TEXT_ECHO_REPEAT_RATIO, ECHO_REPEAT_RATIO_MAX_PERCENT), param::ECHO_REPEAT_RATIO},
-    {Knob(76, KnobEncoding::Plain, TEXT_ECHO_RIGHT_PRE_DELAY, ECHO_RIGHT_PRE_DELAY_MAX_PERCENT), param::ECHO_RIGHT_PRE_DELAY},
-    {Knob(77, KnobEncoding::Centred, TEXT_ECHO_RIGHT_DELAY, ECHO_RIGHT_DELAY_MAX), param::ECHO_RIGHT_DELAY},
-    {Knob(71, KnobEncoding::Milliseconds, TEXT_REVERB_PRE_DELAY, REVERB_PRE_DELAY_MAX_MS), param::REVERB_PRE_DELAY},
-    {Knob(67, KnobEncoding::Level, TEXT_REVERB_EFFECT_VOL), param::REVERB_EFFECT_LEVEL},
-    {Knob(68, KnobEncoding::Level, TEXT_REVERB_DIRECT_VOL, MIX_LEVEL_MAX_PERCENT), param::REVERB_DIRECT_LEVEL},
-    {Knob(69, KnobEncoding::HighPass, TEXT_HPF_OFF, EFFECT_HPF_KNOB_MAX, EffectPage::REVERB), param::REVERB.highPassFrequency()},
-    {Knob(70, KnobEncoding::LowPass, TEXT_LPF_OFF, 0, EffectPage::REVERB), param::REVERB.lowPassFrequency()},
-    {Knob(72, KnobEncoding::ReverbTime, TEXT_REVERB_TIME), param::REVERB_TIME},
-};
-static_assert(std::size(EFFECT_KNOBS) == EffectPage::KNOB_COUNT);
+std::vector<PageTables::Knob> EffectKnobs() {
+  using namespace param;
+  constexpr KnobShows HIGH_PASS = KnobShows::HighPassCorner;
+  constexpr KnobShows LOW_PASS = KnobShows::LowPassCorner;
+  return {
+      Knob(63, ECHO_EFFECT_LEVEL, TEXT_ECHO_EFFECT_VOL),
+      Knob(64, ECHO_DIRECT_LEVEL, TEXT_ECHO_DIRECT_VOL),
+      Knob(65, ECHO.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::ECHO),
+      Knob(66, ECHO.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::ECHO),
+      Knob(73, ECHO_PRE_DELAY, TEXT_ECHO_PRE_DELAY),
+      Knob(74, ECHO_DELAY_TIME, TEXT_ECHO_DELAY_TIME),
+      Knob(75, ECHO_REPEAT_RATIO, TEXT_ECHO_REPEAT_RATIO),
+      Knob(76, ECHO_RIGHT_PRE_DELAY, TEXT_ECHO_RIGHT_PRE_DELAY),
+      Knob(77, ECHO_RIGHT_DELAY, TEXT_ECHO_RIGHT_DELAY, KnobShows::Centred),
+      Knob(71, REVERB_PRE_DELAY, TEXT_REVERB_PRE_DELAY),
+      Knob(67, REVERB_EFFECT_LEVEL, TEXT_REVERB_EFFECT_VOL),
+      Knob(68, REVERB_DIRECT_LEVEL, TEXT_REVERB_DIRECT_VOL),
+      Knob(69, REVERB.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::REVERB),
+      Knob(70, REVERB.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::REVERB),
+      Knob(72, REVERB_TIME, TEXT_REVERB_TIME),
+  };
+}
 
-EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int titleText) {
-  EqualiserSpec spec{param::EFFECT_BANDS,      firstChannel, cellIdFirst, rowLabelIdFirst, graphId, ResponseGraph::ANIMATION_STILL, {block.band(0)}, block.band(0),
-                     EFFECT_RESET_FREQUENCIES, eqOnChannel};
-  spec.highPassMax = EFFECT_HPF_MAX_HZ;
-  spec.titleText = titleText;
-  return spec;
+EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int eqOn, int titleText) {
+  return {.bandCount = param::EFFECT_BANDS,
+          .firstChannel = firstChannel,
+          .cellIdFirst = cellIdFirst,
+          .rowLabelIdFirst = rowLabelIdFirst,
+          .graphId = graphId,
+          .initialAnimation = ResponseGraph::ANIMATION_STILL,
+          .writtenBases = {block.band(0)},
+          .readBackBase = block.band(0),
+          .resetFrequencies = EFFECT_RESET_FREQUENCIES,
+          .eqOnChannel = eqOnChannel,
+          .eqOn = ParamIds::both({eqOn}),
+          .highPassMax = EFFECT_HPF_MAX_HZ,
+          .titleText = titleText};
 }
 
 PageTables EffectTables() {
   PageTables tables;
-  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, TEXT_ECHO_TITLE),
-                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, TEXT_REVERB_TITLE)};
-  for (const EffectKnob& knob : EFFECT_KNOBS) {
-    tables.knobs.push_back(knob.spec);
-    tables.bindings.push_back({knob.spec.channel, {knob.param}, {knob.param}});
-  }
-  tables.bindings.push_back({ECHO_EQ_ON_CHANNEL, {param::ECHO_EQ_ON}, {param::ECHO_EQ_ON}});
-  tables.bindings.push_back({REVERB_EQ_ON_CHANNEL, {param::REVERB_EQ_ON}, {param::REVERB_EQ_ON}});
+  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
+                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
+  tables.knobs = EffectKnobs();
   tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
                     PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};
   tables.staticTextItem = STATIC_TEXT_ITEM;
@@ -109,15 +111,15 @@ void EffectPage::layOutControls(const PageScale& scale) {
   for (std::size_t column = 0; column < columnLeft.size(); ++column) {
     const int first = static_cast<int>(column) * KNOBS_PER_COLUMN;
     columnLeft[column] = x;
-    x = PageScale::trunc(placeKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
+    x = PageScale::trunc(layout().placeKnobColumn(x, top + 3, first, first + KNOBS_PER_COLUMN - 1, -1, s) + KNOB_COLUMN_GAP * s);
   }
   const int knobsBottom = knob(KNOBS_PER_COLUMN - 1).geometry().bottom() + 1;
   const int width = PageScale::trunc(BUTTON_WIDTH * s);
   const int height = PageScale::trunc(BUTTON_HEIGHT * s);
   const int rowTop = knobsBottom + std::max(0, graphTop - knobsBottom - height) / 2;
   for (const auto& [reset, pass, left] : {std::tuple{ECHO_RESET, ECHO_EQ_PASS, columnLeft.front()}, std::tuple{REVERB_RESET, REVERB_EQ_PASS, columnLeft.back()}}) {
-    placeButton(reset, QRect(left, rowTop, width, height), s);
-    placeButton(pass, QRect(PageScale::trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
+    controls().placeButton(reset, QRect(left, rowTop, width, height), s);
+    controls().placeButton(pass, QRect(PageScale::trunc(left + width + BUTTON_GAP * s), rowTop, width, height), s);
   }
 
   const int graphBottom = scale.y(GRAPH_BOTTOM) - 1;

@@ -20,24 +20,37 @@ const std::vector<double> MIC_RESET_FREQUENCIES = {31.8,   51.2,   82.6,   133.2
 
 PageTables MicTables() {
   using namespace param;
-  using Binding = PageTables::Binding;
   PageTables tables;
-  EqualiserSpec equaliser{MIC_BANDS,          0, 2024, 2124, 2224, ResponseGraph::ANIMATION_STILL, {MIC_A.band(0), MIC_B.band(0)}, MIC_A.band(0),
-                          MIC_RESET_FREQUENCIES, EQ_ON_CHANNEL};
-  equaliser.lowPassPoint = false;
-  tables.equalisers = {equaliser};
-  tables.knobs = {HIGH_PASS_KNOB};
+  // The page writes both copies of every setting and shows the first.
+  const auto copies = [](int a, int b) { return ParamIds{{a, b}, {a}}; };
+  tables.equalisers = {{.bandCount = MIC_BANDS,
+                        .firstChannel = 0,
+                        .cellIdFirst = 2024,
+                        .rowLabelIdFirst = 2124,
+                        .graphId = 2224,
+                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .writtenBases = {MIC_A.band(0), MIC_B.band(0)},
+                        .readBackBase = MIC_A.band(0),
+                        .resetFrequencies = MIC_RESET_FREQUENCIES,
+                        .eqOnChannel = EQ_ON_CHANNEL,
+                        .eqOn = copies(MIC_EQ_ON_A, MIC_EQ_ON_B),
+                        .lowPassPoint = false}};
+  tables.knobs = {{HIGH_PASS_KNOB, copies(MIC_A.highPassFrequency(), MIC_B.highPassFrequency())}};
   tables.buttons = {PageTables::resetButton(0), PageTables::bypassButton(0)};
-  tables.lists = {{HIGH_PASS_SLOPE_CHANNEL, SlopeList, FilterSide::HighPass, 0, MicrophonePage::SLOPE, TEXT_HPF_SLOPE},
-                  {FEEDBACK_ELIMINATOR_CHANNEL, FeedbackEliminatorList, FilterSide::HighPass, -1, MicrophonePage::FEEDBACK_ELIMINATOR, TEXT_MIC_FEEDBACK_ELIMINATOR}};
-  // The page follows the unit for every setting, reading back the first copy.
-  const auto copies = [](int channel, int a, int b) { return Binding{channel, {a, b}, {a}}; };
-  tables.bindings = {
-      copies(EQ_ON_CHANNEL, MIC_EQ_ON_A, MIC_EQ_ON_B),
-      copies(HIGH_PASS_KNOB.channel, MIC_A.highPassFrequency(), MIC_B.highPassFrequency()),
-      copies(HIGH_PASS_SLOPE_CHANNEL, MIC_A.highPassSlope(), MIC_B.highPassSlope()),
-      {FEEDBACK_ELIMINATOR_CHANNEL, {MIC_FEEDBACK_ELIMINATOR}, {MIC_FEEDBACK_ELIMINATOR}},
-  };
+  tables.lists = {{.channel = HIGH_PASS_SLOPE_CHANNEL,
+                   .ids = copies(MIC_A.highPassSlope(), MIC_B.highPassSlope()),
+                   .items = SlopeList,
+                   .side = FilterSide::HighPass,
+                   .equaliser = 0,
+                   .captionLabel = MicrophonePage::SLOPE,
+                   .captionText = TEXT_HPF_SLOPE},
+                  {.channel = FEEDBACK_ELIMINATOR_CHANNEL,
+                   .ids = ParamIds::both({MIC_FEEDBACK_ELIMINATOR}),
+                   .items = FeedbackEliminatorList,
+                   .side = FilterSide::HighPass,
+                   .equaliser = -1,
+                   .captionLabel = MicrophonePage::FEEDBACK_ELIMINATOR,
+                   .captionText = TEXT_MIC_FEEDBACK_ELIMINATOR}};
   tables.staticTextItem = STATIC_TEXT_ITEM;
   tables.captionIdFirst = LIST_CAPTION_ID_FIRST;
   tables.buttonIdFirst = BUTTON_ID_FIRST;
@@ -50,5 +63,5 @@ MicrophonePage::MicrophonePage(QWidget* parent, UnitLink& link) : TablePage(pare
 
 // The filter column 10 right of the equaliser.
 int MicrophonePage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
-  return layOutFilterColumn(scale.x(10, equaliserRight), top, HPF, HPF, RESET, EQ_PASS, scale.s);
+  return layout().layOutFilterColumn(scale.x(10, equaliserRight), top, HPF, HPF, RESET, EQ_PASS, scale.s);
 }

@@ -12,40 +12,66 @@ namespace {
 constexpr int CAPTION_HPF_SLOPE = 10;
 constexpr int CAPTION_LPF_SLOPE = 11;
 
-// Both sides of a channel, left first.
-std::vector<int> Both(int left, int right) { return {left, right}; }
+// A setting of both sides, left first.
+ParamIds Both(int left, int right) { return ParamIds::both({left, right}); }
 
 PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnimation) {
   using namespace param;
   using Button = PageTables::Button;
   using Action = PageTables::ButtonAction;
   PageTables tables;
-  tables.equalisers = {{OUTPUT_BANDS, 0, 2024, 2124, graphId, graphAnimation, {pair.left.band(0), pair.right.band(0)}, pair.left.band(0),
-                        OUTPUT_RESET_FREQUENCIES, 30}};
-  tables.knobs = {MUSIC_LEVEL_KNOB, DIRECT_LEVEL_KNOB, ECHO_LEVEL_KNOB, REVERB_LEVEL_KNOB, {46, KnobEncoding::Delay, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY},
-                  THRESHOLD_KNOB,   ATTACK_KNOB,       RELEASE_KNOB,    RATIO_KNOB,        {48, KnobEncoding::Delay, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY},
-                  HIGH_PASS_KNOB,   LOW_PASS_KNOB};
-  tables.buttons = {
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 37, TEXT_LEFT_MUTE, nullptr, 0, ImageButton::STATE_OFF},
-      Button{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 39, TEXT_RIGHT_MUTE, nullptr, 0, ImageButton::STATE_OFF},
-      PageTables::resetButton(0),
-      PageTables::bypassButton(0),
+  const auto level = [&pair](int level) { return Both(pair.leftLevels + level, pair.rightLevels + level); };
+  const auto limiter = [&pair](int part) { return Both(pair.leftLimiter + part, pair.rightLimiter + part); };
+  const auto filter = [&pair](int (ChannelBlock::*id)() const) { return Both((pair.left.*id)(), (pair.right.*id)()); };
+  tables.equalisers = {{.bandCount = OUTPUT_BANDS,
+                        .firstChannel = 0,
+                        .cellIdFirst = 2024,
+                        .rowLabelIdFirst = 2124,
+                        .graphId = graphId,
+                        .initialAnimation = graphAnimation,
+                        .writtenBases = {pair.left.band(0), pair.right.band(0)},
+                        .readBackBase = pair.left.band(0),
+                        .resetFrequencies = OUTPUT_RESET_FREQUENCIES,
+                        .eqOnChannel = 30,
+                        .eqOn = {{pair.leftEqOn, pair.rightEqOn}, {pair.leftEqOn}}}};  // the right copy is written, never shown
+  tables.knobs = {
+      {MUSIC_LEVEL_KNOB, level(LEVEL_MUSIC)},
+      {DIRECT_LEVEL_KNOB, level(LEVEL_DIRECT)},
+      {ECHO_LEVEL_KNOB, level(LEVEL_ECHO)},
+      {REVERB_LEVEL_KNOB, level(LEVEL_REVERB)},
+      {{46, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY}, ParamIds::both({pair.leftDelay})},
+      {THRESHOLD_KNOB, limiter(LIMITER_THRESHOLD)},
+      {ATTACK_KNOB, limiter(LIMITER_ATTACK)},
+      {RELEASE_KNOB, limiter(LIMITER_RELEASE)},
+      {RATIO_KNOB, limiter(LIMITER_RATIO)},
+      {{48, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY}, ParamIds::both({pair.rightDelay})},
+      {HIGH_PASS_KNOB, filter(&ChannelBlock::highPassFrequency)},
+      {LOW_PASS_KNOB, filter(&ChannelBlock::lowPassFrequency)},
   };
-  tables.lists = {{54, SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
-  const auto levels = [&pair](int channel, int level) { return PageTables::Binding{channel, Both(pair.leftLevels + level, pair.rightLevels + level), Both(pair.leftLevels + level, pair.rightLevels + level)}; };
-  const auto limiter = [&pair](int channel, int part) { return PageTables::Binding{channel, Both(pair.leftLimiter + part, pair.rightLimiter + part), Both(pair.leftLimiter + part, pair.rightLimiter + part)}; };
-  const auto filter = [&pair](int channel, int (ChannelBlock::*id)() const) {
-    return PageTables::Binding{channel, Both((pair.left.*id)(), (pair.right.*id)()), Both((pair.left.*id)(), (pair.right.*id)())};
+  const auto mute = [](int channel, int id, int captionText) {
+    return Button{.normalImage = SKIN_BUTTON,
+                  .activeImage = SKIN_BUTTON_RED,
+                  .action = Action::Mute,
+                  .target = channel,
+                  .ids = ParamIds::both({id}),
+                  .captionText = captionText,
+                  .initialState = ImageButton::STATE_OFF};
   };
-  tables.bindings = {
-      {30, Both(pair.leftEqOn, pair.rightEqOn), {pair.leftEqOn}},  // the right copy is written, never shown
-      levels(32, LEVEL_MUSIC), levels(33, LEVEL_DIRECT), levels(35, LEVEL_ECHO), levels(36, LEVEL_REVERB),
-      {37, {pair.leftMute}, {pair.leftMute}}, {39, {pair.rightMute}, {pair.rightMute}},
-      limiter(42, LIMITER_THRESHOLD), limiter(43, LIMITER_ATTACK), limiter(44, LIMITER_RELEASE), limiter(45, LIMITER_RATIO),
-      {46, {pair.leftDelay}, {pair.leftDelay}}, {48, {pair.rightDelay}, {pair.rightDelay}},
-      filter(53, &ChannelBlock::highPassFrequency), filter(54, &ChannelBlock::highPassSlope),
-      filter(55, &ChannelBlock::lowPassFrequency), filter(56, &ChannelBlock::lowPassSlope),
-  };
+  tables.buttons = {mute(37, pair.leftMute, TEXT_LEFT_MUTE), mute(39, pair.rightMute, TEXT_RIGHT_MUTE), PageTables::resetButton(0), PageTables::bypassButton(0)};
+  tables.lists = {{.channel = 54,
+                   .ids = filter(&ChannelBlock::highPassSlope),
+                   .items = SlopeList,
+                   .side = FilterSide::HighPass,
+                   .equaliser = 0,
+                   .captionLabel = CAPTION_HPF_SLOPE,
+                   .captionText = TEXT_HPF_SLOPE},
+                  {.channel = 56,
+                   .ids = filter(&ChannelBlock::lowPassSlope),
+                   .items = SlopeList,
+                   .side = FilterSide::LowPass,
+                   .equaliser = 0,
+                   .captionLabel = CAPTION_LPF_SLOPE,
+                   .captionText = TEXT_LPF_SLOPE}};
   tables.staticTextItem = 13;
   return tables;
 }
@@ -57,6 +83,6 @@ OutputPairPage::OutputPairPage(QWidget* parent, UnitLink& link, const param::Out
 
 int OutputPairPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return layOutOutputColumns(equaliserRight, top, scale, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
+  return layout().layOutOutputColumns(equaliserRight, top, scale, {{{MUSIC, LEFT_DELAY, LEFT_DELAY}, {THRESHOLD, RIGHT_DELAY, RIGHT_DELAY}, {HPF, LPF, -1}}},
                              {{{{LEFT_MUTE, BUTTON_WIDTH}, {RIGHT_MUTE, BUTTON_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

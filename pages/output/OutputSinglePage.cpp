@@ -20,41 +20,57 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
   using Button = PageTables::Button;
   using Action = PageTables::ButtonAction;
   PageTables tables;
-  tables.equalisers = {{OUTPUT_BANDS, 0, 2024, 2124, GRAPH_ID, ResponseGraph::ANIMATION_STILL, {output.block.band(0)}, output.block.band(0), OUTPUT_RESET_FREQUENCIES, 30}};
-  tables.knobs = {MUSIC_LEVEL_KNOB, DIRECT_LEVEL_KNOB, ECHO_LEVEL_KNOB, REVERB_LEVEL_KNOB, THRESHOLD_KNOB, ATTACK_KNOB,
-                  RELEASE_KNOB,     RATIO_KNOB,        {47, KnobEncoding::Delay, TEXT_DELAY_TENTHS, TEXT_DELAY},
-                  HIGH_PASS_KNOB,   LOW_PASS_KNOB};
+  const auto one = [](int id) { return ParamIds::both({id}); };
+  tables.equalisers = {{.bandCount = OUTPUT_BANDS,
+                        .firstChannel = 0,
+                        .cellIdFirst = 2024,
+                        .rowLabelIdFirst = 2124,
+                        .graphId = GRAPH_ID,
+                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .writtenBases = {output.block.band(0)},
+                        .readBackBase = output.block.band(0),
+                        .resetFrequencies = OUTPUT_RESET_FREQUENCIES,
+                        .eqOnChannel = 30,
+                        .eqOn = one(output.eqOn)}};
+  tables.knobs = {
+      {MUSIC_LEVEL_KNOB, one(output.levels + LEVEL_MUSIC)},
+      {DIRECT_LEVEL_KNOB, one(output.levels + LEVEL_DIRECT)},
+      {ECHO_LEVEL_KNOB, one(output.levels + LEVEL_ECHO)},
+      {REVERB_LEVEL_KNOB, one(output.levels + LEVEL_REVERB)},
+      {THRESHOLD_KNOB, one(output.limiter + LIMITER_THRESHOLD)},
+      {ATTACK_KNOB, one(output.limiter + LIMITER_ATTACK)},
+      {RELEASE_KNOB, one(output.limiter + LIMITER_RELEASE)},
+      {RATIO_KNOB, one(output.limiter + LIMITER_RATIO)},
+      {{47, TEXT_DELAY_TENTHS, TEXT_DELAY}, one(output.delay)},
+      {HIGH_PASS_KNOB, one(output.block.highPassFrequency())},
+      {LOW_PASS_KNOB, one(output.block.lowPassFrequency())},
+  };
   // The buttons keep the state they are created with: not muted, equaliser on.
   tables.buttons = {
-      Button{SKIN_WIDE_BUTTON, SKIN_WIDE_BUTTON_RED, Action::Mute, 38, TEXT_MUTE},
+      Button{.normalImage = SKIN_WIDE_BUTTON, .activeImage = SKIN_WIDE_BUTTON_RED, .action = Action::Mute, .target = 38, .ids = one(output.mute), .captionText = TEXT_MUTE},
       PageTables::resetButton(0),
       PageTables::bypassButton(0, 0, false),
   };
-  tables.lists = {{54, ::SlopeList, FilterSide::HighPass, 0, CAPTION_HPF_SLOPE, TEXT_HPF_SLOPE}, {56, ::SlopeList, FilterSide::LowPass, 0, CAPTION_LPF_SLOPE, TEXT_LPF_SLOPE}};
-  const auto one = [](int channel, int id) { return PageTables::Binding{channel, {id}, {id}}; };
-  tables.bindings = {
-      one(30, output.eqOn),
-      one(32, output.levels + LEVEL_MUSIC),
-      one(33, output.levels + LEVEL_DIRECT),
-      one(35, output.levels + LEVEL_ECHO),
-      one(36, output.levels + LEVEL_REVERB),
-      one(38, output.mute),
-      one(42, output.limiter + LIMITER_THRESHOLD),
-      one(43, output.limiter + LIMITER_ATTACK),
-      one(44, output.limiter + LIMITER_RELEASE),
-      one(45, output.limiter + LIMITER_RATIO),
-      one(47, output.delay),
-      one(53, output.block.highPassFrequency()),
-      one(54, output.block.highPassSlope()),
-      one(55, output.block.lowPassFrequency()),
-      one(56, output.block.lowPassSlope()),
-  };
+  tables.lists = {{.channel = 54,
+                   .ids = one(output.block.highPassSlope()),
+                   .items = ::SlopeList,
+                   .side = FilterSide::HighPass,
+                   .equaliser = 0,
+                   .captionLabel = CAPTION_HPF_SLOPE,
+                   .captionText = TEXT_HPF_SLOPE},
+                  {.channel = 56,
+                   .ids = one(output.block.lowPassSlope()),
+                   .items = ::SlopeList,
+                   .side = FilterSide::LowPass,
+                   .equaliser = 0,
+                   .captionLabel = CAPTION_LPF_SLOPE,
+                   .captionText = TEXT_LPF_SLOPE}};
   tables.staticTextItem = 12;
   return tables;
 }
 
 int OutputSinglePage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;
-  return layOutOutputColumns(equaliserRight, top, scale, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
+  return layout().layOutOutputColumns(equaliserRight, top, scale, {{{KNOB_0, KNOB_3, -1}, {THRESHOLD, DELAY, DELAY}, {HPF, LPF, -1}}},
                              {{{{MUTE, MUTE_WIDTH}}, {{RESET, BUTTON_WIDTH}, {EQ_PASS, BUTTON_WIDTH}}}});
 }

@@ -20,16 +20,10 @@ PageTables SubwooferTables() {
   PageTables tables = OutputSinglePage::centreTables(param::SUB_OUT);
   tables.equalisers[0].lowPassMin = GRAPH_LOW_PASS_MIN;
   tables.equalisers[0].lowPassMax = GRAPH_LOW_PASS_MAX;
-  tables.knobs[OutputSinglePage::KNOB_0].maximum = SUB_MUSIC_LEVEL_MAX_PERCENT;
-  tables.knobs[SubwooferPage::HPF_Q] = {HPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_HPF_Q};
-  tables.knobs[SubwooferPage::LPF_Q] = {LPF_Q_CHANNEL, KnobEncoding::FilterQ, TEXT_LPF_Q};
-  tables.knobs[OutputSinglePage::LPF].encoding = KnobEncoding::LowPassOnHighPassScale;
+  // The subwoofer mixes in no echo or reverb: those knobs set the filter Qs.
+  tables.knobs[SubwooferPage::HPF_Q] = {{HPF_Q_CHANNEL, TEXT_HPF_Q}, ParamIds::both({param::SUB.highPassQ()})};
+  tables.knobs[SubwooferPage::LPF_Q] = {{LPF_Q_CHANNEL, TEXT_LPF_Q}, ParamIds::both({param::SUB.lowPassQ()})};
   for (PageTables::List& list : tables.lists) list.items = SubwooferSlopeList;
-  // The subwoofer mixes in no echo or reverb: those channels carry the filter Qs.
-  for (PageTables::Binding& binding : tables.bindings) {
-    if (binding.channel == 35) binding = {HPF_Q_CHANNEL, {param::SUB.highPassQ()}, {param::SUB.highPassQ()}};
-    if (binding.channel == 36) binding = {LPF_Q_CHANNEL, {param::SUB.lowPassQ()}, {param::SUB.lowPassQ()}};
-  }
   return tables;
 }
 

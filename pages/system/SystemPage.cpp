@@ -66,15 +66,14 @@ PageTables SystemTables() {
   for (int knob = 0; knob < SystemPage::KNOB_COUNT; ++knob) {
     const int channel = FIRST_LIMIT_CHANNEL + knob;
     // The starts begin at 0, the maxima at full level.
-    KnobSpec spec{channel, KnobEncoding::Percent, CAPTIONS[knob]};
+    KnobSpec spec{channel, CAPTIONS[knob]};
     spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
-    tables.knobs.push_back(spec);
-    tables.bindings.push_back({channel, {LIMIT_PARAMS[knob]}, {LIMIT_PARAMS[knob]}});
+    tables.knobs.push_back({spec, ParamIds::both({LIMIT_PARAMS[knob]})});
   }
-  tables.bindings.push_back({LOCK_CHANNEL, {}, {param::KEYBOARD_LOCK}});
-  tables.bindings.push_back({USER_LEVEL_CHANNEL, {}, {param::USER_LEVEL}});
-  tables.bindings.push_back({CURRENT_MODE_CHANNEL, {}, {PARAM_CURRENT_MODE}});
-  tables.bindings.push_back({MODE_NAME_CHANNEL, {}, {PARAM_MODE_COMMAND}});
+  tables.shownElsewhere = {{LOCK_CHANNEL, param::KEYBOARD_LOCK},
+                           {USER_LEVEL_CHANNEL, param::USER_LEVEL},
+                           {CURRENT_MODE_CHANNEL, PARAM_CURRENT_MODE},
+                           {MODE_NAME_CHANNEL, PARAM_MODE_COMMAND}};
   tables.staticTextItem = STATIC_TEXT_ITEM;
   return tables;
 }
@@ -150,7 +149,7 @@ void SystemPage::beforeKnobSent(int index) {
   if (start.getValue() <= maximum.getValue()) return;
   start.setValue(maximum.getValue());
   updateCaption(isStart ? index : index - 1, false, 0);
-  if (!isStart) sendParam(FIRST_LIMIT_CHANNEL + index - 1, 0);
+  if (!isStart) sendKnob(index - 1);
 }
 
 void SystemPage::chooseLanguage(int language) {
@@ -171,8 +170,8 @@ void SystemPage::layOutControls(const PageScale& scale) {
   int top = limits.top() + scale.size(LIMITS_INSET_Y);
   for (int row = 0; row < 3; ++row) {
     const int left = PageScale::trunc(limits.left() + gap);
-    const Fader* startKnob = placeKnob(2 * row, left, top, s);
-    placeKnob(2 * row + 1, PageScale::trunc(left + knobWidth + gap), top, s);
+    const Fader* startKnob = controls().placeKnob(2 * row, left, top, s);
+    controls().placeKnob(2 * row + 1, PageScale::trunc(left + knobWidth + gap), top, s);
     top = PageScale::trunc(startKnob->geometry().bottom() + 1 + rowGap);
   }
 

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 #include "controls/BandCell.h"
@@ -231,6 +233,94 @@ TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
       const ParamDescription& description = DescriptionOf(write.id);
       EXPECT_FALSE(description.name.empty() || description.unitOnly) << ParamLabel(write.id) << " is no setting the PC writes";
       EXPECT_TRUE(description.range.contains(write.value)) << ParamLabel(write.id) << " = " << write.value << ", outside " << description.range.text();
+    }
+  }
+}
+
+// Each knob, list, mute and bypass button of every page writes exactly the parameters its table
+// entry names, in that order, all with one value: the table is where a control's ids are read.
+TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
+  const auto ids = [](const std::vector<Write>& writes) {
+    std::vector<int> written;
+    for (const Write& write : writes) written.push_back(write.id);
+    return written;
+  };
+  const auto oneValue = [](const std::vector<Write>& writes) {
+    return std::ranges::all_of(writes, [&writes](const Write& write) { return write.value == writes.front().value; });
+  };
+  for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PageHost host(kind);
+    const PageTables& tables = host.page->tables();
+    for (std::size_t knob = 0; knob < tables.knobs.size(); ++knob) {
+      host.moveKnob(static_cast<int>(knob), 3);
+      const std::vector<Write> writes = host.takeWrites();
+      EXPECT_EQ(ids(writes), tables.knobs[knob].ids.written) << "knob " << knob;
+      EXPECT_TRUE(oneValue(writes)) << "knob " << knob;
+    }
+    for (std::size_t list = 0; list < tables.lists.size(); ++list) {
+      host.choose(static_cast<int>(list), 1);
+      const std::vector<Write> writes = host.takeWrites();
+      EXPECT_EQ(ids(writes), tables.lists[list].ids.written) << "list " << list;
+      EXPECT_TRUE(oneValue(writes)) << "list " << list;
+    }
+    for (std::size_t button = 0; button < tables.buttons.size(); ++button) {
+      const PageTables::Button& entry = tables.buttons[button];
+      if (entry.action == PageTables::ButtonAction::ResetEqualiser) continue;
+      host.click(static_cast<int>(button));
+      const std::vector<Write> writes = host.takeWrites();
+      const std::vector<int>& expected =
+          entry.action == PageTables::ButtonAction::Mute ? entry.ids.written : tables.equalisers[static_cast<std::size_t>(entry.target)].eqOn.written;
+      EXPECT_FALSE(expected.empty()) << "button " << button;
+      EXPECT_EQ(ids(writes), expected) << "button " << button;
+      EXPECT_TRUE(oneValue(writes)) << "button " << button;
+    }
+  }
+}
+
+// Every knob moves on the encoding and over the range of the parameters it writes: copies agree on
+// both, the knob's top writes the top of the description's first span (a level switched off, a
+// filter's whole hertz), and a filter knob moves the graph corner its parameter names.
+TEST(PageControls, KnobsTakeEncodingAndRangeFromTheParameterDescription) {
+  const std::map<ParamEncoding, std::set<KnobEncoding>> shownAs = {
+      {ParamEncoding::Level, {KnobEncoding::Level}},
+      {ParamEncoding::Percent, {KnobEncoding::Percent}},
+      {ParamEncoding::Delay, {KnobEncoding::Delay}},
+      {ParamEncoding::Milliseconds, {KnobEncoding::Milliseconds}},
+      {ParamEncoding::PlainMs, {KnobEncoding::ReverbTime}},
+      {ParamEncoding::Threshold, {KnobEncoding::Threshold}},
+      {ParamEncoding::Attack, {KnobEncoding::Attack}},
+      {ParamEncoding::Release, {KnobEncoding::Release}},
+      {ParamEncoding::Ratio, {KnobEncoding::Ratio}},
+      {ParamEncoding::FilterQ, {KnobEncoding::FilterQ}},
+      {ParamEncoding::FilterFrequency, {KnobEncoding::HighPass, KnobEncoding::LowPass, KnobEncoding::LowPassOnHighPassScale}},
+      {ParamEncoding::Raw, {KnobEncoding::Plain, KnobEncoding::Centred}},
+  };
+  for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PageHost host(kind);
+    const PageTables& tables = host.page->tables();
+    for (std::size_t index = 0; index < tables.knobs.size(); ++index) {
+      const PageTables::Knob& knob = tables.knobs[index];
+      const ParamDescription& description = DescriptionOf(knob.ids.written.front());
+      SCOPED_TRACE(description.name);
+      for (const int id : knob.ids.written) {
+        EXPECT_EQ(DescriptionOf(id).encoding, description.encoding) << ParamLabel(id);
+        EXPECT_EQ(DescriptionOf(id).range.text(), description.range.text()) << ParamLabel(id);
+      }
+      ASSERT_TRUE(shownAs.contains(description.encoding));
+      EXPECT_TRUE(shownAs.at(description.encoding).contains(knob.spec.encoding));
+      if (description.encoding == ParamEncoding::FilterFrequency) {
+        EXPECT_EQ(KnobFilter(knob.spec), description.name.find("HPF") != std::string::npos ? 0 : 1);
+      }
+
+      Fader& fader = host.page->knob(static_cast<int>(index));
+      fader.setSliderEnabled(true);
+      fader.setValue(KnobHasSwitch(knob.spec) ? 499 : 1e9);
+      QTest::keyClick(&fader, Qt::Key_Right);
+      const std::vector<Write> writes = host.takeWrites();
+      ASSERT_FALSE(writes.empty());
+      EXPECT_EQ(writes.front().value, description.range.spans().front().high);
     }
   }
 }

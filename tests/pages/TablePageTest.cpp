@@ -29,6 +29,10 @@ namespace {
 constexpr ChannelBlock COPY_A{178};
 constexpr ChannelBlock COPY_B{400};
 constexpr int BANDS = 15;
+constexpr int LEVEL_ID = param::CENTRE_OUT.levels + param::LEVEL_MUSIC;
+constexpr int MUTE_ID = param::CENTRE_OUT.mute;
+constexpr int DELAY_ID = param::CENTRE_OUT.delay;
+constexpr int LOW_PASS_ID = param::SUB.lowPassFrequency();
 enum { LEVEL, DELAY, LOW_PASS };
 enum { MUTE, RESET, BYPASS };
 
@@ -37,10 +41,30 @@ PageTables SketchTables() {
   PageTables tables;
   std::vector<double> resetFrequencies;
   for (int band = 0; band < BANDS; ++band) resetFrequencies.push_back(100.0 * (band + 1));
-  tables.equalisers = {{BANDS, 0, 5024, 5124, 2274, ResponseGraph::ANIMATION_STILL, {COPY_A.band(0), COPY_B.band(0)}, COPY_A.band(0), resetFrequencies, 30}};
-  tables.knobs = {{32, KnobEncoding::Level, 34}, {47, KnobEncoding::Delay, 65, 64}, {55, KnobEncoding::LowPassOnHighPassScale, 55}};
-  tables.buttons = {{SKIN_BUTTON, SKIN_BUTTON_RED, Action::Mute, 38, 70, nullptr, 0, ImageButton::STATE_OFF}, {SKIN_BUTTON, SKIN_BUTTON_BLUE, Action::ResetEqualiser, 0, NO_TEXT, "REST"}, {SKIN_BUTTON, SKIN_BUTTON_RED, Action::BypassEqualiser, 0, NO_TEXT, "EQ PASS", 0, ImageButton::STATE_OFF}};
-  tables.bindings = {{30, {100, 101}, {100}}, {32, {20}, {20}}, {38, {21}, {21}}, {47, {22}, {22}}, {55, {COPY_A.lowPassFrequency()}, {COPY_A.lowPassFrequency()}}};
+  tables.equalisers = {{.bandCount = BANDS,
+                        .firstChannel = 0,
+                        .cellIdFirst = 5024,
+                        .rowLabelIdFirst = 5124,
+                        .graphId = 2274,
+                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .writtenBases = {COPY_A.band(0), COPY_B.band(0)},
+                        .readBackBase = COPY_A.band(0),
+                        .resetFrequencies = resetFrequencies,
+                        .eqOnChannel = 30,
+                        .eqOn = {{100, 101}, {100}}}};
+  // The knobs take the encodings and ranges of the parameters they write.
+  tables.knobs = {{{32, 34}, ParamIds::both({LEVEL_ID})},
+                  {{47, 65, 64}, ParamIds::both({DELAY_ID})},
+                  {{.channel = 55, .captionText = 55, .shows = KnobShows::LowPassCorner}, ParamIds::both({LOW_PASS_ID})}};
+  tables.buttons = {{.normalImage = SKIN_BUTTON,
+                     .activeImage = SKIN_BUTTON_RED,
+                     .action = Action::Mute,
+                     .target = 38,
+                     .ids = ParamIds::both({MUTE_ID}),
+                     .captionText = 70,
+                     .initialState = ImageButton::STATE_OFF},
+                    PageTables::resetButton(0),
+                    PageTables::bypassButton(0)};
   tables.staticTextItem = 12;
   tables.knobIdFirst = 6024;
   tables.buttonIdFirst = 7024;
@@ -56,8 +80,8 @@ class SketchPage : public TablePage {
   void writeParam(int id, std::int32_t value) override { writes.push_back({id, value}); }
   int layOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override {
     const int x0 = scale.x(10, equaliserRight);
-    for (int index = LEVEL; index <= LOW_PASS; ++index) placeKnob(index, x0, y0 + index * 34, scale.s);
-    for (int index = MUTE; index <= BYPASS; ++index) placeButton(index, QRect(x0, y0 + 110 + index * 20, 81, 18), scale.s);
+    for (int index = LEVEL; index <= LOW_PASS; ++index) controls().placeKnob(index, x0, y0 + index * 34, scale.s);
+    for (int index = MUTE; index <= BYPASS; ++index) controls().placeButton(index, QRect(x0, y0 + 110 + index * 20, 81, 18), scale.s);
     return y0 + 170;
   }
 };
@@ -126,7 +150,7 @@ TEST_F(TablePageTest, KnobsShowTheUnitsCodesAndGiveThemBackUnchanged) {
 TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   QTest::mouseClick(&page.button(MUTE), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(page.writes, (std::vector<Write>{{21, 1}}));
+  EXPECT_EQ(page.writes, (std::vector<Write>{{MUTE_ID, 1}}));
   page.applyParam(38, 0, 0);
   EXPECT_EQ(page.button(MUTE).getState(), ImageButton::STATE_OFF);
 
@@ -136,7 +160,7 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   ASSERT_EQ(page.writes.size(), 3u * 2 * BANDS + 1);
   EXPECT_EQ(page.writes[0], (Write{COPY_A.band(0, 2), 500}));
   EXPECT_EQ(page.writes[2].id, COPY_A.band(0, 1));
-  EXPECT_EQ(page.writes.back(), (Write{COPY_A.lowPassFrequency(), 20600})) << "the low-pass knob on the high-pass scale opens fully";
+  EXPECT_EQ(page.writes.back(), (Write{LOW_PASS_ID, 20600})) << "the low-pass knob on the high-pass scale opens fully";
 
   page.writes.clear();
   QTest::mouseClick(&page.button(BYPASS), Qt::LeftButton);
