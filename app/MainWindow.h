@@ -9,6 +9,7 @@
 #include "app/PresetFileSession.h"
 #include "app/WindowChrome.h"
 #include "link/ports/HidPort.h"
+#include "pages/framework/EditHistory.h"
 #include "pages/framework/Page.h"
 
 class ProgressDialog;
@@ -48,6 +49,7 @@ class MainWindow : public QWidget {
   void rederiveLevels() { m_levels.rederiveLevels(); }
   UnitLink& link() { return m_link; }
   PresetFileSession& presetFiles() { return m_presetFiles; }
+  EditHistory& editHistory() { return m_history; }
   // Goes on through another port: the link restarts on it if it was running.
   void reopenLink(std::unique_ptr<HidPort> port);
 
@@ -70,8 +72,9 @@ class MainWindow : public QWidget {
 
   UnitLink& m_link;
   WindowChrome m_chrome{*this};
-  PageHost m_pageHost{*this, m_link};
-  MasterLevelStrip m_levels{*this, m_link};
+  EditHistory m_history{m_link};
+  PageHost m_pageHost{*this, m_link, m_history};
+  MasterLevelStrip m_levels{*this, m_link, m_history};
   LinkGlue m_linkGlue{m_link, m_pageHost.pages()};
   std::unique_ptr<UpdateAndUpgrade> m_updates;
   PresetFileSession m_presetFiles{*this};

@@ -8,6 +8,7 @@
 #include "link/UnitLink.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
+#include "pages/framework/EditHistory.h"
 #include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
@@ -130,7 +131,9 @@ void MasterLevelStrip::onKnobMoved(int k) {
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id >= 0) m_link.setParam(id, value);
+    if (id < 0) continue;
+    m_history.record(id, value);
+    m_link.setParam(id, value);
   }
   refreshKnobCaption(k);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+class EditHistory;
 class Fader;
 class SkinCanvas;
 class Page;
@@ -17,7 +18,7 @@ struct PageScale;
 // system page's limits, the input source and channel configuration lists, and the decoder status.
 class MasterLevelStrip : public QObject {
  public:
-  MasterLevelStrip(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
+  MasterLevelStrip(QWidget& window, UnitLink& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
 
   // The limits page is the one that sets the levels' maxima (the system page).
   void createControls(SkinCanvas& background, const Page& limitsPage);
@@ -39,6 +40,7 @@ class MasterLevelStrip : public QObject {
 
   QWidget& m_window;
   UnitLink& m_link;
+  EditHistory& m_history;
   const Page* m_limitsPage = nullptr;
   std::array<Fader*, 3> m_knobs{};
   SkinLabel* m_inputCaption = nullptr;

@@ -10,6 +10,7 @@
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
+#include "pages/framework/EditHistory.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "platform/Skin.h"
@@ -111,7 +112,10 @@ void TablePage::sendValue(int channel, int field, std::int32_t value) {
   }
 }
 
-void TablePage::writeParam(int id, std::int32_t value) { m_link.setParam(id, value); }
+void TablePage::writeParam(int id, std::int32_t value) {
+  if (m_editHistory != nullptr) m_editHistory->record(id, value);
+  m_link.setParam(id, value);
+}
 
 std::vector<Page::ReadBackBinding> TablePage::readBackBindings() const {
   std::vector<ReadBackBinding> bindings;
