@@ -63,6 +63,8 @@ class MainWindow : public QWidget {
 
  private:
   void createPageKeys();
+  // Shows restored values as reported ones, on the page of the first that a page shows.
+  void showRestored(const std::vector<ParamValue>& values);
   void layOut();
   // The page after (+1) or before (-1) the current one, round the row.
   void stepPage(int step);
