@@ -35,10 +35,11 @@ MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
   connect(&m_chrome, &WindowChrome::pageChosen, this, &MainWindow::selectPage);
   connect(&m_chrome, &WindowChrome::aboutAsked, this, &MainWindow::showAbout);
   connect(&m_pageHost, &PageHost::languageChanged, this, &MainWindow::refreshTexts);
-  connect(&m_pageHost, &PageHost::levelLimitsChanged, this, &MainWindow::rederiveLevels, Qt::QueuedConnection);
+  connect(&m_pageHost, &PageHost::levelLimitsChanged, this, [this] { rederiveLevels(MasterLevelStrip::Cause::LimitEdited); }, Qt::QueuedConnection);
   connect(&m_linkGlue, &LinkGlue::valueShown, &m_levels, &MasterLevelStrip::showParam);
+  connect(&m_linkGlue, &LinkGlue::paramReported, &m_history, &EditHistory::unitReported);
   connect(&m_history, &EditHistory::restored, this, &MainWindow::showRestored);
-  connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, &MainWindow::rederiveLevels, Qt::QueuedConnection);
+  connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, [this] { rederiveLevels(MasterLevelStrip::Cause::UnitLoaded); }, Qt::QueuedConnection);
 }
 
 // Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9

@@ -46,7 +46,7 @@ class MainWindow : public QWidget {
   // Rewrites every text in the current language.
   void refreshTexts();
   // Brings the master levels back within the system page's limits, writing them.
-  void rederiveLevels() { m_levels.rederiveLevels(); }
+  void rederiveLevels(MasterLevelStrip::Cause cause) { m_levels.rederiveLevels(cause); }
   UnitLink& link() { return m_link; }
   PresetFileSession& presetFiles() { return m_presetFiles; }
   EditHistory& editHistory() { return m_history; }

@@ -25,8 +25,10 @@ class MasterLevelStrip : public QObject {
   void layOut(const PageScale& scale);
   // Shows a value the unit reported, where the strip shows its id.
   void showParam(int id, std::int32_t value);
-  // Brings the levels back within their limits, writing them.
-  void rederiveLevels();
+  // Brings the levels back within their limits, writing them: as part of the user's edit of a
+  // limit, or (not recorded) after the unit's values have loaded.
+  enum class Cause { LimitEdited, UnitLoaded };
+  void rederiveLevels(Cause cause);
   void refreshTexts();
 
   Fader& knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
@@ -35,7 +37,7 @@ class MasterLevelStrip : public QObject {
   SkinLabel& decoderStatus() { return *m_decoder; }
 
  private:
-  void onKnobMoved(int k);
+  void writeLevel(int k, bool recorded);
   void refreshKnobCaption(int k);
 
   QWidget& m_window;

@@ -206,4 +206,79 @@ TEST_F(UndoRedoEndToEnd, TextBoxKeepsCtrlZForItsTypingUntilItIsWritten) {
   EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
+// Values the unit reports drop the steps that would restore something else; the echo of the
+// user's own writes and a reconnect to a unit that still holds them keep them.
+TEST_F(UndoRedoEndToEnd, ReportedValuesDropTheHistoryWhereTheyDifferFromIt) {
+  DragBand(*this);
+  settle();
+  RunEventsUntil([] { return false; }, 300ms);
+  ASSERT_TRUE(window.editHistory().canUndo()) << "the echo keeps the step";
+
+  changeOnUnit(param::FRONT_LEFT.band(BAND + 1, BAND_GAIN), static_cast<std::uint16_t>(BandGainCode(3.0)));
+  EXPECT_TRUE(window.editHistory().canUndo()) << "a value no step restores";
+
+  const int loads = window.settingsLoads();
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // disconnect
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // and connect again
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
+  settle();
+  EXPECT_TRUE(window.editHistory().canUndo()) << "the unit still holds what the steps expect";
+
+  const int gain = param::FRONT_LEFT.band(BAND, BAND_GAIN);
+  const ParamValues before = held();
+  changeOnUnit(gain, static_cast<std::uint16_t>(link.device(gain).value() == BandGainCode(0.0) ? BandGainCode(1.0) : BandGainCode(0.0)));
+  EXPECT_FALSE(window.editHistory().canUndo()) << "the panel changed a value the step restores";
+  undo();
+  ParamValues expected = before;
+  expected[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(link.device(gain).value());
+  EXPECT_EQ(held(), expected) << "undo does not fight the unit";
+}
+
+TEST_F(UndoRedoEndToEnd, AReconnectToAUnitChangedMeanwhileDropsTheHistory) {
+  DragBand(*this);
+  settle();
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // disconnect
+  ParamValues changed = held();
+  changed[static_cast<std::size_t>(param::FRONT_LEFT.band(BAND, BAND_GAIN))] = static_cast<std::uint16_t>(BandGainCode(-9.0));
+  unit->setCurrentValues(changed);
+  const int loads = window.settingsLoads();
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
+  settle();
+  EXPECT_FALSE(window.editHistory().canUndo());
+}
+
+// A lowered maximum brings the master level down with it: one step restores both.
+TEST_F(UndoRedoEndToEnd, ALimitStepHoldsTheMasterLevelItBroughtDown) {
+  window.selectPage(SYSTEM_PAGE);
+  const std::uint16_t level = held()[param::MUSIC_LEVEL_A];
+  ASSERT_EQ(level % LEVEL_SWITCH_ON, 100) << "the music level starts at its maximum";
+  LowerMusicMaximum(*this);
+  settle();
+  RunEventsUntil([] { return false; }, 200ms);
+  settle();
+  EXPECT_EQ(held()[param::MUSIC_MAX_LEVEL], 97);
+  EXPECT_EQ(held()[param::MUSIC_LEVEL_A], level - 3);
+  EXPECT_EQ(window.editHistory().count(), 1);
+  undo();
+  EXPECT_EQ(held()[param::MUSIC_MAX_LEVEL], 100);
+  EXPECT_EQ(held()[param::MUSIC_LEVEL_A], level);
+  EXPECT_EQ(masterLevel(MASTER_MUSIC).getTotal(), 100);
+}
+
+// Levels brought within the limits of a unit's values as they load are the unit's, not the user's.
+TEST_F(UndoRedoEndToEnd, LevelsFittedToLoadedLimitsAreNoStep) {
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // disconnect
+  ParamValues values = held();
+  values[param::MUSIC_MAX_LEVEL] = 50;
+  unit->setCurrentValues(values);
+  const int loads = window.settingsLoads();
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
+  RunEventsUntil([] { return false; }, 200ms);
+  settle();
+  EXPECT_EQ(held()[param::MUSIC_LEVEL_A] % LEVEL_SWITCH_ON, 50) << "the level was brought within its limit";
+  EXPECT_EQ(window.editHistory().count(), 0);
+}
+
 }  // namespace
