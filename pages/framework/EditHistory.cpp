@@ -32,7 +32,9 @@ void EditHistory::beginGesture(const EditGesture& gesture) {
 
 void EditHistory::endStep() {
   std::unique_ptr<EditStep> step = std::move(m_open);
-  if (step && !step->changesNothing()) m_stack.push(step.release());
+  if (!step) return;
+  step->dropUnchanged();
+  if (!step->changesNothing()) m_stack.push(step.release());
 }
 
 void EditHistory::undo() {

@@ -21,6 +21,10 @@ bool EditStep::changesNothing() const {
   return std::ranges::all_of(m_changes, [](const ParamChange& change) { return change.before == change.after; });
 }
 
+void EditStep::dropUnchanged() {
+  std::erase_if(m_changes, [](const ParamChange& change) { return change.before == change.after; });
+}
+
 bool EditStep::mergeWith(const QUndoCommand* other) {
   const auto* next = dynamic_cast<const EditStep*>(other);
   if (next == nullptr || next->m_gesture.kind != EditGesture::Run || m_gesture.kind != EditGesture::Run) return false;

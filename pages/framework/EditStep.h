@@ -40,6 +40,8 @@ class EditStep : public QUndoCommand {
   // A later write of an id keeps the value from before the first.
   void add(int id, std::int32_t before, std::int32_t after);
   bool changesNothing() const;
+  // Forgets the ids the step wrote back to the value they had: there is nothing to restore.
+  void dropUnchanged();
   const std::vector<ParamChange>& changes() const { return m_changes; }
 
   int id() const override { return m_gesture.kind == EditGesture::Run ? 1 : -1; }

@@ -163,6 +163,7 @@ TEST_P(EachEdit, IsOneStepUndoneAndRedoneOnTheUnitAndItsControls) {
     EXPECT_EQ(held(), before) << "undone on the unit";
     EXPECT_EQ(shown(), shownBefore) << "the controls show the values undone to";
     EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus stays";
+    EXPECT_EQ(window.currentPage(), edit.page) << "the page of the change stays shown";
     redo(withY);
     EXPECT_EQ(held(), after) << "redone with " << (withY ? "Ctrl+Y" : "Ctrl+Shift+Z");
     EXPECT_EQ(shown(), shownAfter);

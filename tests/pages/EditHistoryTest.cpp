@@ -129,6 +129,19 @@ TEST_F(EditHistoryTest, AnActionThatChangesNothingIsNoStep) {
   EXPECT_EQ(history.count(), 0);
 }
 
+// A reset writes every band; only those it changed are restored.
+TEST_F(EditHistoryTest, IdsAStepLeftAsTheyWereAreNotWrittenByItsUndo) {
+  gesture(EditGesture::Single, nullptr, t0);
+  write(GAIN, 110);
+  write(FREQUENCY, 500);
+  confirm();
+  history.undo();
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].size(), 1u);
+  EXPECT_EQ(shown[0][0].id, GAIN);
+  EXPECT_FALSE(link.edited(FREQUENCY).isFlagSet());
+}
+
 TEST_F(EditHistoryTest, ANewEditDropsTheUndoneSteps) {
   write(GAIN, 110);
   gesture(EditGesture::Single, nullptr, t0);
