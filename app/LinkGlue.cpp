@@ -1,5 +1,7 @@
 #include "app/LinkGlue.h"
 
+#include <algorithm>
+
 #include "app/dialogs/ProgressDialog.h"
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
@@ -69,8 +71,20 @@ void LinkGlue::onLinkState(int state) {
 void LinkGlue::onParam(int id) {
   if (id < 0 || id >= PARAM_COUNT) return;
   const std::int32_t value = m_link.device(id).value();
-  m_readBack.show(id, value);
+  showValue(id, value);
   emit paramReported(id, value);
+}
+
+void LinkGlue::showValue(int id, std::int32_t value) {
+  m_readBack.show(id, value);
+  emit valueShown(id, value);
+}
+
+int LinkGlue::pageShowing(int id) const {
+  const std::optional<ReadBackMap::Target> target = m_readBack.find(id);
+  if (!target) return -1;
+  const auto page = std::ranges::find(m_pages, target->page);
+  return page == m_pages.end() ? -1 : static_cast<int>(page - m_pages.begin());
 }
 
 void LinkGlue::startLink() {

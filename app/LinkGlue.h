@@ -42,10 +42,16 @@ class LinkGlue : public QObject {
   ProgressDialog& progress() { return *m_progress; }
   // How many times the unit's settings have been loaded into the pages.
   int settingsLoads() const { return m_settingsLoads; }
+  // Shows a value on its control as a reported one is shown; writes nothing.
+  void showValue(int id, std::int32_t value);
+  // The index of the page that shows the id, or -1.
+  int pageShowing(int id) const;
 
  signals:
   // The unit reported a value, after the pages have shown it.
   void paramReported(int id, std::int32_t value);
+  // A value was shown on the pages, reported or restored: for the window's own controls.
+  void valueShown(int id, std::int32_t value);
   void settingsLoaded();
 
  private:

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QThread>
 
+#include "app/UndoKeys.h"
 #include "app/UpdateAndUpgrade.h"
 #include "app/WindowPlacement.h"
 #include "app/dialogs/MessageBox.h"
@@ -30,12 +31,15 @@ MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
   setMinimumSize(PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT);
 
   createPageKeys();
+  new UndoKeys(*this, m_history);
   connect(&m_chrome, &WindowChrome::pageChosen, this, &MainWindow::selectPage);
   connect(&m_chrome, &WindowChrome::aboutAsked, this, &MainWindow::showAbout);
   connect(&m_pageHost, &PageHost::languageChanged, this, &MainWindow::refreshTexts);
-  connect(&m_pageHost, &PageHost::levelLimitsChanged, this, &MainWindow::rederiveLevels, Qt::QueuedConnection);
-  connect(&m_linkGlue, &LinkGlue::paramReported, &m_levels, &MasterLevelStrip::showParam);
-  connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, &MainWindow::rederiveLevels, Qt::QueuedConnection);
+  connect(&m_pageHost, &PageHost::levelLimitsChanged, this, [this] { rederiveLevels(MasterLevelStrip::Cause::LimitEdited); }, Qt::QueuedConnection);
+  connect(&m_linkGlue, &LinkGlue::valueShown, &m_levels, &MasterLevelStrip::showParam);
+  connect(&m_linkGlue, &LinkGlue::paramReported, &m_history, &EditHistory::unitReported);
+  connect(&m_history, &EditHistory::restored, this, &MainWindow::showRestored);
+  connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, [this] { rederiveLevels(MasterLevelStrip::Cause::UnitLoaded); }, Qt::QueuedConnection);
 }
 
 // Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9
@@ -51,6 +55,16 @@ void MainWindow::createPageKeys() {
   bind({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
        [this] { stepPage(-1); });
   for (int index = 0; index < PAGE_COUNT; ++index) bind({QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index))}, [this, index] { selectPage(index); });
+}
+
+void MainWindow::showRestored(const std::vector<ParamValue>& values) {
+  for (const ParamValue& value : values) {
+    const int page = m_linkGlue.pageShowing(value.id);
+    if (page < 0) continue;
+    if (page != currentPage()) selectPage(page);
+    break;
+  }
+  for (const ParamValue& value : values) m_linkGlue.showValue(value.id, value.value);
 }
 
 void MainWindow::stepPage(int step) { selectPage((currentPage() + step + PAGE_COUNT) % PAGE_COUNT); }

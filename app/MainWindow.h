@@ -10,6 +10,7 @@
 #include "app/PresetFileSession.h"
 #include "app/WindowChrome.h"
 #include "link/ports/HidPort.h"
+#include "pages/framework/EditHistory.h"
 #include "pages/framework/Page.h"
 
 class ProgressDialog;
@@ -46,10 +47,11 @@ class MainWindow : public QWidget {
   // Rewrites every text in the current language.
   void refreshTexts();
   // Brings the master levels back within the system page's limits, writing them.
-  void rederiveLevels() { m_levels.rederiveLevels(); }
+  void rederiveLevels(MasterLevelStrip::Cause cause) { m_levels.rederiveLevels(cause); }
   UnitLink& link() { return m_link; }
   PresetFileSession& presetFiles() { return m_presetFiles; }
   EqualiserFilterFiles& filterFiles() { return m_filterFiles; }
+  EditHistory& editHistory() { return m_history; }
   // Goes on through another port: the link restarts on it if it was running.
   void reopenLink(std::unique_ptr<HidPort> port);
 
@@ -63,6 +65,8 @@ class MainWindow : public QWidget {
 
  private:
   void createPageKeys();
+  // Shows restored values as reported ones, on the page of the first that a page shows.
+  void showRestored(const std::vector<ParamValue>& values);
   void layOut();
   // The page after (+1) or before (-1) the current one, round the row.
   void stepPage(int step);
@@ -72,8 +76,9 @@ class MainWindow : public QWidget {
 
   UnitLink& m_link;
   WindowChrome m_chrome{*this};
-  PageHost m_pageHost{*this, m_link};
-  MasterLevelStrip m_levels{*this, m_link};
+  EditHistory m_history{m_link};
+  PageHost m_pageHost{*this, m_link, m_history};
+  MasterLevelStrip m_levels{*this, m_link, m_history};
   LinkGlue m_linkGlue{m_link, m_pageHost.pages()};
   std::unique_ptr<UpdateAndUpgrade> m_updates;
   PresetFileSession m_presetFiles{*this};

@@ -8,6 +8,7 @@
 #include "link/UnitLink.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
+#include "pages/framework/EditHistory.h"
 #include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
@@ -45,7 +46,7 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
     knob->m_bCaption = true;
     knob->setMaximum(LEVEL_MAX_PERCENT);
     knob->setSkin(&background, SKIN_FADER, 0);
-    connect(knob, &Fader::moved, this, [this, k] { onKnobMoved(k); });
+    connect(knob, &Fader::moved, this, [this, k] { writeLevel(k, true); });
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
   const auto makeCaption = [this, &background](int id) {
@@ -120,7 +121,7 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
   if (id == PARAM_DECODER) m_decoder->setText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
 }
 
-void MasterLevelStrip::onKnobMoved(int k) {
+void MasterLevelStrip::writeLevel(int k, bool recorded) {
   Fader& knob = *m_knobs[static_cast<std::size_t>(k)];
   double total = knob.getTotal();
   const double limit = m_limitsPage->levelLimit(static_cast<MasterLevel>(k));
@@ -130,13 +131,15 @@ void MasterLevelStrip::onKnobMoved(int k) {
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id >= 0) m_link.setParam(id, value);
+    if (id < 0) continue;
+    if (recorded) m_history.record(id, value);
+    m_link.setParam(id, value);
   }
   refreshKnobCaption(k);
 }
 
-void MasterLevelStrip::rederiveLevels() {
-  for (int k = 0; k < 3; ++k) onKnobMoved(k);
+void MasterLevelStrip::rederiveLevels(Cause cause) {
+  for (int k = 0; k < 3; ++k) writeLevel(k, cause == Cause::LimitEdited);
 }
 
 void MasterLevelStrip::refreshKnobCaption(int k) {

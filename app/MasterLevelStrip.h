@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+class EditHistory;
 class Fader;
 class SkinCanvas;
 class Page;
@@ -17,15 +18,17 @@ struct PageScale;
 // system page's limits, the input source and channel configuration lists, and the decoder status.
 class MasterLevelStrip : public QObject {
  public:
-  MasterLevelStrip(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
+  MasterLevelStrip(QWidget& window, UnitLink& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
 
   // The limits page is the one that sets the levels' maxima (the system page).
   void createControls(SkinCanvas& background, const Page& limitsPage);
   void layOut(const PageScale& scale);
   // Shows a value the unit reported, where the strip shows its id.
   void showParam(int id, std::int32_t value);
-  // Brings the levels back within their limits, writing them.
-  void rederiveLevels();
+  // Brings the levels back within their limits, writing them: as part of the user's edit of a
+  // limit, or (not recorded) after the unit's values have loaded.
+  enum class Cause { LimitEdited, UnitLoaded };
+  void rederiveLevels(Cause cause);
   void refreshTexts();
 
   Fader& knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
@@ -34,11 +37,12 @@ class MasterLevelStrip : public QObject {
   SkinLabel& decoderStatus() { return *m_decoder; }
 
  private:
-  void onKnobMoved(int k);
+  void writeLevel(int k, bool recorded);
   void refreshKnobCaption(int k);
 
   QWidget& m_window;
   UnitLink& m_link;
+  EditHistory& m_history;
   const Page* m_limitsPage = nullptr;
   std::array<Fader*, 3> m_knobs{};
   SkinLabel* m_inputCaption = nullptr;

@@ -33,6 +33,7 @@ void PageHost::createPages() {
   for (const int index : PAGE_CREATION_ORDER) {
     Page* page = createPage(index);
     page->hide();
+    page->setEditHistory(&m_history);
     m_pages[static_cast<std::size_t>(index)] = page;
     connect(page, &Page::languageChanged, this, &PageHost::languageChanged);
     connect(page, &Page::levelLimitsChanged, this, &PageHost::levelLimitsChanged);

@@ -5,6 +5,7 @@
 
 #include "app/PageIndex.h"
 
+class EditHistory;
 class SkinCanvas;
 class Page;
 class QWidget;
@@ -15,7 +16,7 @@ class PageHost : public QObject {
   Q_OBJECT
 
  public:
-  PageHost(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
+  PageHost(QWidget& window, UnitLink& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
 
   // Makes the pages, hidden, in the order the unit's settings expect them.
   void createPages();
@@ -42,6 +43,7 @@ class PageHost : public QObject {
 
   QWidget& m_window;
   UnitLink& m_link;
+  EditHistory& m_history;
   std::array<Page*, PAGE_COUNT> m_pages{};
   int m_current = 0;
 };

@@ -11,10 +11,14 @@
 
 inline double Milliseconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
+inline double Median(std::vector<double>& samples) {
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
+  return samples[samples.size() / 2];
+}
+
 // Reports the median of the samples and its ratio to the limit.
 inline void ReportMedian(benchmark::State& state, std::vector<double>& samples, double limit) {
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-  const double median = samples[samples.size() / 2];
+  const double median = Median(samples);
   state.counters["median_ms"] = median;
   state.counters["ratio_to_limit"] = median / limit;
 }

@@ -6,6 +6,8 @@
 
 #include "platform/SkinCanvas.h"
 
+class EditHistory;
+
 // The main window's master level controls, in the order of their knobs.
 enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
 
@@ -45,6 +47,8 @@ class Page : public QWidget {
   virtual void endBeforeLinkStops() {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
   virtual void setAnimation(int mode);
+  // Where the page records the user's edits; none records nothing.
+  void setEditHistory(EditHistory* history) { m_editHistory = history; }
 
  signals:
   // The user chose another language: every text of the window is to be rewritten, at once.
@@ -59,4 +63,5 @@ class Page : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
   SkinCanvas* m_pBackground = nullptr;
+  EditHistory* m_editHistory = nullptr;
 };

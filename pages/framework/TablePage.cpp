@@ -11,6 +11,7 @@
 #include "controls/UiQText.h"
 #include "link/UnitLink.h"
 #include "link/protocol/ParamDescription.h"
+#include "pages/framework/EditHistory.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ void TablePage::sendKnob(int index) {
   writeParams(entry.ids, KnobCode(entry.spec, knob(index)));
 }
 
-void TablePage::writeParam(int id, std::int32_t value) { m_link.setParam(id, value); }
+void TablePage::writeParam(int id, std::int32_t value) {
+  if (m_editHistory != nullptr) m_editHistory->record(id, value);
+  m_link.setParam(id, value);
+}
 
 std::vector<Page::ReadBackBinding> TablePage::readBackBindings() const {
   std::vector<ReadBackBinding> bindings;

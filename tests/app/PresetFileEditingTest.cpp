@@ -11,14 +11,17 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "app/MainWindow.h"
 #include "app/PresetFileSession.h"
 #include "app/dialogs/MessageBox.h"
+#include "controls/ImageButton.h"
 #include "link/LinkWorker.h"
 #include "link/PresetFile.h"
 #include "link/UnitLink.h"
+#include "pages/output/OutputPairPage.h"
 #include "sim/UnitMemory.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -118,6 +121,27 @@ TEST_F(PresetFileEditingTest, EditingBackToTheFileClearsTheMark) {
   ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, gain));
   EXPECT_FALSE(document().isModified());
   EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
+}
+
+TEST_F(PresetFileEditingTest, UndoAndRedoChangeTheFilesValuesAndTheMarkFollows) {
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  constexpr int FRONT_PAGE = 3;
+  window.selectPage(FRONT_PAGE);
+  window.show();
+  QTest::mouseClick(&static_cast<OutputPairPage&>(window.page(FRONT_PAGE)).button(OutputPairPage::LEFT_MUTE), Qt::LeftButton);
+  const auto settled = [this](bool modified) {
+    return RunEventsUntil([&] { return NoWritePending(link) && document().isModified() == modified; }, 10s);
+  };
+  ASSERT_TRUE(settled(true)) << "the mute changed the file's values";
+  const PresetValues muted = document().valuesToSave();
+
+  window.editHistory().undo();
+  EXPECT_TRUE(settled(false));
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor - Zeltra");
+  window.editHistory().redo();
+  EXPECT_TRUE(settled(true));
+  EXPECT_EQ(window.windowTitle().toStdString(), "room.vor* - Zeltra");
+  EXPECT_EQ(document().valuesToSave(), muted);
 }
 
 // Whatever the answer, the question comes once, and only a save changes the file.

@@ -1,0 +1,60 @@
+#pragma once
+#include <QObject>
+#include <QUndoStack>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "pages/framework/EditStep.h"
+
+class InputGestures;
+class UnitLink;
+
+// The user's edits as steps to undo and redo. Every write the editor makes for the user is
+// recorded just before it is written; the writes of one action (an input event and what follows
+// from it until the next) make one step. Undo and redo write the step's values to the unit as an
+// edit does and hand them to the controls to show, as values the unit reported are shown. Values
+// the unit reports are never steps: one that differs from what the steps expect drops them all.
+class EditHistory : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit EditHistory(UnitLink& link, QObject* parent = nullptr);
+  ~EditHistory() override;
+
+  // The editor is about to write the value for the user.
+  void record(int id, std::int32_t value);
+  // The unit reported the value of the id.
+  void unitReported(int id, std::int32_t value);
+  // A user action begins: the step being recorded ends.
+  void beginGesture(const EditGesture& gesture);
+
+  void undo();
+  void redo();
+  // Asking about the steps ends the one being recorded: the action is taken as done.
+  bool canUndo();
+  bool canRedo();
+  // Steps on the history, undone ones included.
+  int count();
+  void clear();
+
+ signals:
+  // A step was undone or redone: the values now written, for the controls to show.
+  void restored(const std::vector<ParamValue>& values);
+
+ private:
+  void endStep();
+  void apply(const std::vector<ParamValue>& values);
+  // What the unit is to hold once the writes made so far arrive.
+  std::int32_t valueBeforeWrite(int id);
+
+  UnitLink& m_link;
+  QUndoStack m_stack;
+  std::unique_ptr<EditStep> m_open;  // recorded, not yet on the stack
+  EditGesture m_gesture;
+  // Every id a step wrote, with the value the unit holds once the history is where it stands.
+  std::unordered_map<int, std::int32_t> m_expected;
+  bool m_applying = false;
+  std::unique_ptr<InputGestures> m_gestures;
+};
