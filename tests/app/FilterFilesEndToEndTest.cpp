@@ -292,6 +292,28 @@ TEST_F(FilterFilesOnFrontPage, ExportThenImportGivesTheSameCodes) {
   EXPECT_EQ(unitBands(), exported);
 }
 
+// "Apply" clicked with the mouse is one step: undo puts every band back on the unit, redo sets them again.
+TEST_F(FilterFilesOnFrontPage, ApplyIsOneUndoStep) {
+  WriteText(chosen, ROOM_FILTERS);
+  const std::vector<BandCodes> before = unitBands();
+  const int steps = window.editHistory().count();
+  trigger(IMPORT);
+  FilterReportDialog* report = window.filterFiles().openReport();
+  ASSERT_NE(report, nullptr);
+  Click(report->applyButton(), report->applyButton()->rect().center());
+  settle();
+  const std::vector<BandCodes> applied = unitBands();
+  ASSERT_NE(applied, before);
+  EXPECT_EQ(window.editHistory().count(), steps + 1);
+
+  window.editHistory().undo();
+  settle();
+  EXPECT_EQ(unitBands(), before);
+  window.editHistory().redo();
+  settle();
+  EXPECT_EQ(unitBands(), applied);
+}
+
 // An export that cannot be written says why and leaves the old file as it was.
 TEST_F(FilterFilesOnFrontPage, FailedExportIsToldAndLeavesTheFile) {
   chosen = files.path() / "missing" / "front.txt";
