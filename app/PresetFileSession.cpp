@@ -10,6 +10,7 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/MessageBox.h"
+#include "controls/UiQText.h"
 #include "devices/PortSelection.h"
 #include "devices/PresetUnit.h"
 #include "link/FileAccess.h"
@@ -27,10 +28,6 @@ constexpr UiText CONNECT_UNIT = {"连接设备(&C)", "連接設備(&C)", "&Conne
 constexpr UiText PRESET_FILTER = {"预设文件 (*.vor)", "預設檔案 (*.vor)", "Preset files (*.vor)"};
 constexpr UiText UNSAVED = {"%s 有未保存的修改。是否保存?", "%s 有未儲存的修改。是否儲存?", "%s has unsaved changes. Save them?"};
 
-QString Text(const UiText& text) {
-  const std::string_view chosen = TextIn(text, LanguageIndex.load());
-  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
-}
 }  // namespace
 
 PresetFileSession::PresetFileSession(MainWindow& window) : m_window(window) {
@@ -117,9 +114,9 @@ void PresetFileSession::offerSendOn(Page& systemPage) {
 }
 
 void PresetFileSession::addActions(QMenu& menu) {
-  menu.addAction(Text(OPEN_FILE), QKeySequence::Open, this, &PresetFileSession::chooseFile);
-  menu.addAction(Text(SAVE_FILE), QKeySequence::Save, this, &PresetFileSession::save)->setEnabled(m_document != nullptr);
-  menu.addAction(Text(CONNECT_UNIT), this, &PresetFileSession::connectToUnit)->setEnabled(m_document != nullptr);
+  menu.addAction(UiQText(OPEN_FILE), QKeySequence::Open, this, &PresetFileSession::chooseFile);
+  menu.addAction(UiQText(SAVE_FILE), QKeySequence::Save, this, &PresetFileSession::save)->setEnabled(m_document != nullptr);
+  menu.addAction(UiQText(CONNECT_UNIT), this, &PresetFileSession::connectToUnit)->setEnabled(m_document != nullptr);
 }
 
 bool PresetFileSession::eventFilter(QObject* watched, QEvent* event) {
@@ -137,7 +134,7 @@ bool PresetFileSession::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PresetFileSession::CloseChoice PresetFileSession::askAboutUnsavedChanges() const {
-  const QString question = Text(UNSAVED).replace(QStringLiteral("%s"), m_document->title().chopped(1));
+  const QString question = UiQText(UNSAVED).replace(QStringLiteral("%s"), m_document->title().chopped(1));
   // Nobody can answer in a headless run: the question is told and the file stays open.
   if (MessageBoxesHeadless()) {
     std::fprintf(stderr, "%s\n", qPrintable(question));
@@ -151,7 +148,7 @@ PresetFileSession::CloseChoice PresetFileSession::askAboutUnsavedChanges() const
 }
 
 void PresetFileSession::chooseFile() {
-  const QString path = QFileDialog::getOpenFileName(&m_window, Text(OPEN_FILE).remove(QLatin1Char('&')), QStringLiteral("."), Text(PRESET_FILTER));
+  const QString path = QFileDialog::getOpenFileName(&m_window, UiQText(OPEN_FILE).remove(QLatin1Char('&')), QStringLiteral("."), UiQText(PRESET_FILTER));
   if (!path.isEmpty()) open(path);
 }
 

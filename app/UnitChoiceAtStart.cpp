@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "controls/UiQText.h"
 #include "devices/PortSelection.h"
 #include "link/ports/UsbChoice.h"
 #include "link/ports/UsbHidPort.h"
@@ -20,18 +21,14 @@ constexpr UiText SEVERAL_UNITS = {"找到多台设备。请选择要打开的一
 // How long the chooser waits for each unit to tell its identity and mode.
 constexpr auto IDENTIFY_WITHIN = std::chrono::seconds(2);
 
-QString Text(const UiText& text) {
-  const std::string_view chosen = TextIn(text, LanguageIndex.load());
-  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
-}
 
 }  // namespace
 
 UnitChooserDialog::UnitChooserDialog(std::vector<ListedUnit> units, QWidget* parent)
     : QDialog(parent), m_units(std::move(units)), m_list(new QListWidget(this)) {
-  setWindowTitle(Text(CHOOSE_UNIT));
+  setWindowTitle(UiQText(CHOOSE_UNIT));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(Text(SEVERAL_UNITS), this));
+  layout->addWidget(new QLabel(UiQText(SEVERAL_UNITS), this));
   for (const ListedUnit& unit : m_units) m_list->addItem(QString::fromStdString(ListedUnitLine(unit)).replace(QLatin1Char('\t'), QStringLiteral("   ")));
   m_list->setMinimumWidth(520);
   layout->addWidget(m_list);

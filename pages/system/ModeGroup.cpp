@@ -23,10 +23,6 @@ constexpr int LAST_USER_MODE = 8;
 
 constexpr UiText ENTER_MODE_NAME = {"请输入模式名称!", "請輸入模式名稱!", "Please enter the mode name!"};
 
-QString InCurrentLanguage(const UiText& text) {
-  const std::string_view chosen = TextIn(text, LanguageIndex.load());
-  return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
-}
 }  // namespace
 
 ModeGroup::ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
@@ -76,7 +72,7 @@ void ModeGroup::store() {
     return;
   }
   if (m_name->text().trimmed().isEmpty()) {
-    tell(InCurrentLanguage(ENTER_MODE_NAME));
+    tell(UiQText(ENTER_MODE_NAME));
     return;
   }
   if (m_link.prepareModeStore(mode, m_name->text().toStdString()) != ModeNameCheck::Accepted) {
