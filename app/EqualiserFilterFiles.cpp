@@ -64,8 +64,15 @@ void EqualiserFilterFiles::offerOn(std::span<Page* const> pages) {
         auto* action = new QAction(UiQText(*text), &graph);
         connect(action, &QAction::triggered, this, [this, &group, act] { (this->*act)(group); });
         graph.addAction(action);
+        m_actions.emplace_back(action, text);
       }
     }
+  }
+}
+
+void EqualiserFilterFiles::refreshTexts() {
+  for (const auto& [action, text] : m_actions) {
+    if (action) action->setText(UiQText(*text));
   }
 }
 
@@ -108,7 +115,7 @@ void EqualiserFilterFiles::importInto(EqualiserGroup& group) {
   graph.setOverlay(bandSections(filters.requestedBands()));
   m_report = new FilterReportDialog(QString::fromStdString(Formatted(REPORT_TITLE, {channel->name})), report, &m_window);
   m_report->setAttribute(Qt::WA_DeleteOnClose);
-  connect(m_report, &QDialog::accepted, &graph, [&group, onUnit, codes] { group.applyBands(onUnit, codes); });
+  connect(m_report, &QDialog::accepted, &graph, [this, &group, channel, codes] { group.applyBands(BandsOnUnit(m_link, *channel), codes); });
   connect(m_report, &QDialog::finished, &graph, [&graph] { graph.setOverlay({}); });
   placeAbove(*m_report, graph);
   m_report->open();

@@ -4,15 +4,19 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "app/FilterReportDialog.h"
 
 class EqualiserGroup;
 class Page;
+class QAction;
 class QDialog;
 class ResponseGraph;
 class QWidget;
 class UnitLink;
+struct UiText;
 
 // Equaliser filters as text, from the context menu of every equaliser's graph. An import is read
 // and put on the group's channel as the command-line tool does it; a refused file is told and
@@ -26,6 +30,8 @@ class EqualiserFilterFiles : public QObject {
 
   // "Import filters..." and "Export filters..." on the graph of each equaliser of the pages.
   void offerOn(std::span<Page* const> pages);
+  // Rewrites the menu entries in the current language.
+  void refreshTexts();
   void importInto(EqualiserGroup& group);
   void exportFrom(EqualiserGroup& group);
 
@@ -42,4 +48,5 @@ class EqualiserFilterFiles : public QObject {
   UnitLink& m_link;
   std::function<QString(FileUse)> m_choose;
   QPointer<FilterReportDialog> m_report;
+  std::vector<std::pair<QPointer<QAction>, const UiText*>> m_actions;
 };

@@ -126,6 +126,7 @@ void MainWindow::refreshTexts() {
   m_levels.refreshTexts();
   m_linkGlue.refreshTexts();
   m_pageHost.refreshTexts();
+  m_filterFiles.refreshTexts();
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -292,6 +292,25 @@ TEST_F(FilterFilesOnFrontPage, ExportThenImportGivesTheSameCodes) {
   EXPECT_EQ(unitBands(), exported);
 }
 
+// The menu entries follow the language the user chooses while the editor runs.
+TEST_F(FilterFilesOnFrontPage, MenuEntriesFollowTheLanguage) {
+  const struct {
+    Language language;
+    const char* importText;
+    const char* exportText;
+  } cases[] = {{LANG_SIMPLIFIED, "导入滤波器(&I)...", "导出滤波器(&E)..."},
+               {LANG_TRADITIONAL, "匯入濾波器(&I)...", "匯出濾波器(&E)..."},
+               {LANG_ENGLISH, "&Import filters...", "&Export filters..."}};
+  for (const auto& c : cases) {
+    LanguageIndex = c.language;
+    window.refreshTexts();
+    const QList<QAction*> actions = group().graph().actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[IMPORT]->text(), QString::fromUtf8(c.importText));
+    EXPECT_EQ(actions[EXPORT]->text(), QString::fromUtf8(c.exportText));
+  }
+}
+
 // "Apply" clicked with the mouse is one step: undo puts every band back on the unit, redo sets them again.
 TEST_F(FilterFilesOnFrontPage, ApplyIsOneUndoStep) {
   WriteText(chosen, ROOM_FILTERS);
