@@ -71,6 +71,11 @@ void LinkGlue::onLinkState(int state) {
 void LinkGlue::onParam(int id) {
   if (id < 0 || id >= PARAM_COUNT) return;
   const std::int32_t value = m_link.device(id).value();
+  // While a write of the id is on its way the unit is about to hold the written value: one it
+  // reported before taking the write (a read answered meanwhile, a panel turn) would show a value
+  // the unit no longer holds once the write lands.
+  const ParamRecord& pending = m_link.edited(id);
+  if (pending.isFlagSet() && pending.value() != value) return;
   showValue(id, value);
   emit paramReported(id, value);
 }

@@ -25,6 +25,7 @@ constexpr int DRAGGED_BAND = 4;
 constexpr int DRAG_MOVES = 20;
 // An undo costs at most what its edit cost.
 constexpr double UNDO_TO_EDIT_LIMIT = 1.0;
+constexpr qint64 LOAD_WAIT_MS = 20000;
 
 class FrontPageOnSimUnit {
  public:
@@ -33,7 +34,10 @@ class FrontPageOnSimUnit {
     window.start();
     window.selectPage(FRONT_PAGE);
     window.show();
-    QApplication::processEvents();
+    // Timed work starts once the unit's values are read: their arrival is no part of an edit.
+    QElapsedTimer waited;
+    waited.start();
+    while (window.settingsLoads() == 0 && waited.elapsed() < LOAD_WAIT_MS) QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   ~FrontPageOnSimUnit() { link.stop(); }
 

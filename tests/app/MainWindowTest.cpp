@@ -85,6 +85,29 @@ TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBac
   EXPECT_FALSE(link.edited(23).isFlagSet());
 }
 
+// The unit answers a read sent before the user's write arrived: the control keeps the user's value
+// and the history its step; once no write is on its way, reports are shown again.
+TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
+  ClearParamTables(link.state());
+  report(23, 573);
+  Fader& music = window.knob(0);
+  music.setValue(40);
+  emit music.moved(music.getValue());
+  ASSERT_TRUE(link.edited(23).isFlagSet());
+  const std::int32_t written = link.getParam(23);
+  ASSERT_TRUE(window.editHistory().canUndo());
+
+  report(23, 573);
+  EXPECT_EQ(music.getTotal(), 40);
+  EXPECT_TRUE(window.editHistory().canUndo());
+  report(23, written);
+  EXPECT_EQ(music.getTotal(), 40);
+
+  ClearParamFlags(link.state(), 23, 23);
+  report(23, 573);
+  EXPECT_EQ(music.getTotal(), 73);
+}
+
 // A reported value goes to one page control: no two pages show the same parameter.
 TEST_F(MainWindowTest, EachReportedParameterIsShownByOnePage) {
   std::map<int, int> pageOfId;

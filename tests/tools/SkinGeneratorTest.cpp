@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,6 +43,18 @@ double MeanDifference(const QImage& a, const QImage& b) {
     }
   }
   return sum / (4.0 * a.width() * a.height());
+}
+
+// The largest difference of one colour channel of one pixel, in 8-bit levels.
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return largest;
 }
 
 class SkinGeneratorTest : public testing::Test {
@@ -103,7 +116,11 @@ TEST_F(SkinGeneratorTest, CommittedSkinIsWhatItDraws) {
   EXPECT_EQ(ListedFiles(committed / "skin.qrc"), files);
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(Picture(committed, name), Picture(*folder, name)) << "regenerate with: cmake --build <build> --target zeltra-skin";
+    const QImage drawn = Picture(*folder, name);
+    const QImage kept = Picture(committed, name);
+    ASSERT_EQ(kept.size(), drawn.size()) << "regenerate with: cmake --build <build> --target zeltra-skin";
+    // Releases of the drawing libraries may round an edge pixel one level the other way.
+    EXPECT_LE(LargestDifference(kept, drawn), 1) << "regenerate with: cmake --build <build> --target zeltra-skin";
   }
 }
 
