@@ -39,6 +39,10 @@ void CliListener::postNotice(const LinkNotice& notice) {
     case LinkNoticeKind::ProgressHide:
       m_progress.hide();
       break;
+    case LinkNoticeKind::LinkState:
+      // The link goes looking for the unit again; a command that has not begun ends instead.
+      if (notice.value == LINK_STATE_FAILED && !isReady()) failBeforeReady("lost the unit while reading its settings");
+      break;
     default:
       break;
   }
@@ -76,6 +80,15 @@ void CliListener::showMessage(const std::string& text) {
   m_changed.notify_all();
 }
 
+void CliListener::failBeforeReady(const std::string& text) {
+  if (m_connectFailure) return;
+  m_progress.hide();
+  std::fprintf(stderr, "%s\n", text.c_str());
+  m_connectFailure = text;
+}
+
+bool CliListener::isReady() const { return m_settingsLoaded && m_paramNotices[PARAM_MODE_COMMAND] > m_modeNoticesAtLoad; }
+
 void CliListener::jobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_finishedJobs[job] = ok;
@@ -84,8 +97,7 @@ void CliListener::jobFinished(std::uint32_t job, bool ok) {
 
 std::optional<std::string> CliListener::waitUntilReady(Deadline deadline) {
   std::unique_lock lock(m_mutex);
-  const auto ready = [this] { return m_settingsLoaded && m_paramNotices[PARAM_MODE_COMMAND] > m_modeNoticesAtLoad; };
-  const bool done = m_changed.wait_until(lock, deadline, [&] { return ready() || m_connectFailure; });
+  const bool done = m_changed.wait_until(lock, deadline, [&] { return isReady() || m_connectFailure; });
   if (m_connectFailure) return m_connectFailure;
   if (!done) return std::string();
   return std::nullopt;

@@ -36,6 +36,10 @@ class CliListener : public LinkListener {
 
  private:
   void showMessage(const std::string& text);
+  // With the lock held: the command cannot begin; says why, once.
+  void failBeforeReady(const std::string& text);
+  // With the lock held: connected, settings loaded and the current mode's name arrived.
+  bool isReady() const;
 
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -130,9 +130,14 @@ std::string FileText(const fs::path& path) {
 }
 
 // The exit status tells the truth about the file: a unit lost during the first read (the one before
-// any command) or during the save's own read fails with status 1 and leaves the old file as it was.
+// any command) or during the save's own read fails with status 1, at once, and leaves the old file
+// as it was.
 TEST_F(CliTest, SaveWhoseUnitIsLostFailsAndKeepsTheOldFile) {
-  for (const char* reports : {"60", "200"}) {
+  const struct {
+    const char* reports;
+    const char* told;
+  } losses[] = {{"60", "lost the unit while reading its settings"}, {"200", "values did not arrive from the unit"}};
+  for (const auto& [reports, told] : losses) {
     SimServer server({"--unplug-after", reports});
     const fs::path path = files.path() / "v.vor";
     std::ofstream(path) << "the user's file";
@@ -140,6 +145,7 @@ TEST_F(CliTest, SaveWhoseUnitIsLostFailsAndKeepsTheOldFile) {
     const ProgramResult saved = cli(server.device(), {"save", path.string()});
     EXPECT_EQ(saved.status, 1) << reports << ": " << saved.err;
     EXPECT_EQ(saved.err.find("Save successfully"), std::string::npos) << reports;
+    EXPECT_NE(saved.err.find(told), std::string::npos) << reports << ": " << saved.err;
     EXPECT_EQ(FileText(path), "the user's file") << reports;
     EXPECT_EQ(FileText(files.path() / "v.vor.part"), "also the user's") << reports;
     EXPECT_EQ(FolderListing(files.path()), (std::vector<std::string>{"v.vor", "v.vor.part"})) << reports;
