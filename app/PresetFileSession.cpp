@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/MainWindow.h"
+#include "app/UnitChoiceAtStart.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/UiQText.h"
 #include "devices/PortSelection.h"
@@ -16,6 +17,7 @@
 #include "link/FileAccess.h"
 #include "link/LinkNotify.h"
 #include "link/UnitLink.h"
+#include "link/ports/UsbBus.h"
 #include "pages/system/PresetFileGroup.h"
 #include "pages/system/SystemPage.h"
 #include "texts/UiText.h"
@@ -30,7 +32,7 @@ constexpr UiText UNSAVED = {"%s 有未保存的修改。是否保存?", "%s 有�
 
 }  // namespace
 
-PresetFileSession::PresetFileSession(MainWindow& window) : m_window(window) {
+PresetFileSession::PresetFileSession(MainWindow& window) : m_window(window), m_usbBus(std::make_shared<HidapiBus>()) {
   const auto bind = [this](const QKeySequence& key, auto action) {
     auto* shortcut = new QShortcut(key, &m_window);
     shortcut->setContext(Qt::WindowShortcut);
@@ -83,12 +85,21 @@ void PresetFileSession::connectToUnit() {
   if (mayClose()) switchToUnit();
 }
 
-void PresetFileSession::switchToUnit() {
-  m_document.reset();
-  showTitle();
+bool PresetFileSession::switchToUnit() {
+  // Asked each time: the units plugged in may have changed since.
+  const std::optional<std::string> device = DeviceToOpen(m_unitDevice, m_usbBus, MessageBoxesHeadless());
+  if (!device) return false;
   std::string error;
-  std::unique_ptr<HidPort> port = MakeHidPort(m_unitDevice, error);
-  if (port) m_window.reopenLink(std::move(port));
+  std::unique_ptr<HidPort> port = MakeHidPort(*device, error, m_usbBus);
+  if (!port) {
+    tell(error);
+    return false;
+  }
+  m_document.reset();
+  m_unitTitle = QString::fromStdString(UnitTitle(*device, *m_usbBus));
+  showTitle();
+  m_window.reopenLink(std::move(port));
+  return true;
 }
 
 void PresetFileSession::sendToUnit() {
@@ -103,9 +114,8 @@ void PresetFileSession::sendToUnit() {
     tell(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + sent->fileName().toStdString());
     return;
   }
-  if (!mayClose()) return;
+  if (!mayClose() || !switchToUnit()) return;
   m_sent = std::move(sent);
-  switchToUnit();
   m_window.link().queuePresetLoad(m_sent->fileName().toStdString());
 }
 
@@ -154,9 +164,10 @@ void PresetFileSession::chooseFile() {
 
 QString PresetFileSession::caption() const { return m_document ? QStringLiteral("RM3    ") + m_document->title() : QStringLiteral("RM3"); }
 
-void PresetFileSession::setUnitDevice(std::string device, QString unitTitle) {
+void PresetFileSession::setUnitDevice(std::string device, std::shared_ptr<UsbBus> bus) {
+  if (bus) m_usbBus = std::move(bus);
   m_unitDevice = std::move(device);
-  m_unitTitle = std::move(unitTitle);
+  m_unitTitle = QString::fromStdString(UnitTitle(m_unitDevice, *m_usbBus));
   showTitle();
 }
 

@@ -9,6 +9,7 @@
 #include "app/PresetDocument.h"
 
 class Page;
+class UsbBus;
 class MainWindow;
 class QMenu;
 
@@ -31,12 +32,14 @@ class PresetFileSession : public QObject {
   // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
   // user answers.
   bool mayClose();
-  // The unit the editor goes back to: the --device it was started with, and what the title bar shows
-  // of it (its serial or bus position).
-  void setUnitDevice(std::string device, QString unitTitle = {});
-  // Closes the file (asking about unsaved changes) and reopens the link on the unit.
+  // The unit the editor goes back to: the --device it was started with, looked for on the bus given
+  // (the system's USB without one). The title bar names it by its serial or bus position.
+  void setUnitDevice(std::string device, std::shared_ptr<UsbBus> bus = nullptr);
+  // Closes the file (asking about unsaved changes) and reopens the link on the unit. A bare "usb"
+  // among several units asks which; without an answer the file stays open.
   void connectToUnit();
-  // Puts the file's values as edited on the unit, as a load does, and goes on with the unit.
+  // Puts the file's values as edited on the unit, as a load does, and goes on with the unit; the file
+  // stays open where no unit is chosen.
   void sendToUnit();
   // Offers sendToUnit on the system page's preset files.
   void offerSendOn(Page& systemPage);
@@ -55,7 +58,8 @@ class PresetFileSession : public QObject {
  private:
   CloseChoice askAboutUnsavedChanges() const;
   void chooseFile();
-  void switchToUnit();
+  // Whether the link now goes to the unit.
+  bool switchToUnit();
   void showTitle();
   void tell(const std::string& text) const;
 
@@ -64,5 +68,6 @@ class PresetFileSession : public QObject {
   std::unique_ptr<QTemporaryFile> m_sent;  // the values on their way to the unit, until the next send
   std::function<CloseChoice()> m_closeQuestion;
   std::string m_unitDevice = "usb";
+  std::shared_ptr<UsbBus> m_usbBus;
   QString m_unitTitle;
 };

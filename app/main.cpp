@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   }
 
   MainWindow window(link);
-  window.presetFiles().setUnitDevice(deviceName, QString::fromStdString(UnitTitle(deviceName, *usbBus)));
+  window.presetFiles().setUnitDevice(deviceName, usbBus);
   if (!presetFile.isEmpty() && !window.presetFiles().open(presetFile.first()) && headless) return 1;
   window.start();
   if (headless) return RunScreenshot(window, pageIndex, parser.value(screenshot));

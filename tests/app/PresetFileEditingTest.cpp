@@ -23,6 +23,7 @@
 #include "link/UnitLink.h"
 #include "pages/output/OutputPairPage.h"
 #include "sim/UnitMemory.h"
+#include "tests/link/FakeUsbBus.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EventLoop.h"
@@ -280,13 +281,36 @@ TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
 
   window.presetFiles().sendToUnit();
   EXPECT_EQ(window.presetFiles().document(), nullptr);
-  EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra - " + device);
   EXPECT_EQ(Bytes(edited), Bytes(original)) << "the discarded changes went to the unit, not into the file";
   ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.device(MUSIC_START_LEVEL).value() == 40 && NoWritePending(link); }, 30s));
   link.stop();  // the unit is the editor's while it runs
   const ProgramResult read = RunProgram({ZELTRA_CLI_PROGRAM, "--device", device, "get", std::to_string(BAND_GAIN), std::to_string(MUSIC_START_LEVEL)});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, std::to_string(BAND_GAIN) + " " + std::to_string(gain) + "\n" + std::to_string(MUSIC_START_LEVEL) + " 40\n");
+}
+
+// Among several units, "Connect to unit" and "Send to unit" ask which; a run that cannot ask refuses
+// with the list, and the edited file stays open with its changes, nothing sent or opened.
+TEST_F(PresetFileEditingTest, AmongSeveralUnitsTheFileStaysOpenUntilOneIsChosen) {
+  auto bus = std::make_shared<FakeUsbBus>();
+  bus->plugIn({"/dev/hidraw3", "ZL0001", "1-2.4"});
+  bus->plugIn({"/dev/hidraw5", "ZL0002", "1-3"});
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
+  window.presetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
+  window.presetFiles().setUnitDevice("usb", bus);
+
+  for (const auto& action : {&PresetFileSession::sendToUnit, &PresetFileSession::connectToUnit}) {
+    testing::internal::CaptureStderr();
+    (window.presetFiles().*action)();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("several units found"), std::string::npos) << told;
+    ASSERT_NE(window.presetFiles().document(), nullptr);
+    EXPECT_TRUE(document().isModified());
+  }
+  EXPECT_TRUE(bus->opened().empty());
+  EXPECT_EQ(Bytes(edited), Bytes(original));
 }
 
 // A refused file is told as load tells it, and what was open stays open.

@@ -77,7 +77,7 @@ TEST_F(UnitChoiceAtStart, TitleBarNamesTheUnitBySerialElseSocket) {
 
   UnitLink link;
   MainWindow window(link);
-  window.presetFiles().setUnitDevice("usb:ZL0001", QStringLiteral("ZL0001"));
+  window.presetFiles().setUnitDevice("usb:ZL0001", bus);
   EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra - ZL0001");
 }
 
