@@ -73,17 +73,20 @@ void CliListener::report(const LinkReport& report) {
 
 void CliListener::showMessage(const std::string& text) {
   std::lock_guard lock(m_mutex);
-  m_progress.hide();
-  std::fprintf(stderr, "%s\n", text.c_str());
+  print(text);
   // Before the settings are loaded, any message of the link means the unit cannot be used.
   if (!m_settingsLoaded && !m_connectFailure) m_connectFailure = text;
   m_changed.notify_all();
 }
 
-void CliListener::failBeforeReady(const std::string& text) {
-  if (m_connectFailure) return;
+void CliListener::print(const std::string& text) {
   m_progress.hide();
   std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void CliListener::failBeforeReady(const std::string& text) {
+  if (m_connectFailure) return;
+  print(text);
   m_connectFailure = text;
 }
 

@@ -36,6 +36,8 @@ class CliListener : public LinkListener {
 
  private:
   void showMessage(const std::string& text);
+  // With the lock held: a line on stderr, the progress bar out of its way.
+  void print(const std::string& text);
   // With the lock held: the command cannot begin; says why, once.
   void failBeforeReady(const std::string& text);
   // With the lock held: connected, settings loaded and the current mode's name arrived.

@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::chrono::seconds RUN_GAP{1};
 
+bool Unchanged(const ParamChange& change) { return change.before == change.after; }
+
 }  // namespace
 
 void EditStep::add(int id, std::int32_t before, std::int32_t after) {
@@ -18,11 +20,11 @@ void EditStep::add(int id, std::int32_t before, std::int32_t after) {
 }
 
 bool EditStep::changesNothing() const {
-  return std::ranges::all_of(m_changes, [](const ParamChange& change) { return change.before == change.after; });
+  return std::ranges::all_of(m_changes, Unchanged);
 }
 
 void EditStep::dropUnchanged() {
-  std::erase_if(m_changes, [](const ParamChange& change) { return change.before == change.after; });
+  std::erase_if(m_changes, Unchanged);
 }
 
 bool EditStep::mergeWith(const QUndoCommand* other) {
