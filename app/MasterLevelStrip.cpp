@@ -46,7 +46,7 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
     knob->m_bCaption = true;
     knob->setMaximum(LEVEL_MAX_PERCENT);
     knob->setSkin(&background, SKIN_FADER, 0);
-    connect(knob, &Fader::moved, this, [this, k] { writeLevel(k, true); });
+    connect(knob, &Fader::moved, this, [this, k] { onKnobMoved(k); });
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
   const auto makeCaption = [this, &background](int id) {
@@ -110,6 +110,7 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
   for (int k = 0; k < 3; ++k) {
     if (id != LEVEL_KNOBS[k].shownParam) continue;
     m_knobs[static_cast<std::size_t>(k)]->setValue(value % LEVEL_ON);
+    m_shownLevels[static_cast<std::size_t>(k)] = value;
     refreshKnobCaption(k);
   }
   if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
@@ -121,7 +122,7 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
   if (id == PARAM_DECODER) m_decoder->setText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
 }
 
-void MasterLevelStrip::writeLevel(int k, bool recorded) {
+int MasterLevelStrip::limitedLevel(int k) {
   Fader& knob = *m_knobs[static_cast<std::size_t>(k)];
   double total = knob.getTotal();
   const double limit = m_limitsPage->levelLimit(static_cast<MasterLevel>(k));
@@ -129,7 +130,21 @@ void MasterLevelStrip::writeLevel(int k, bool recorded) {
     knob.setValue(limit);
     total = limit;
   }
-  const int value = static_cast<int>(total + LEVEL_ON);
+  return static_cast<int>(total + LEVEL_ON);
+}
+
+// A move that leaves the level as it was (a press on the thumb) writes nothing.
+void MasterLevelStrip::onKnobMoved(int k) {
+  if (limitedLevel(k) == m_shownLevels[static_cast<std::size_t>(k)]) {
+    refreshKnobCaption(k);
+    return;
+  }
+  writeLevel(k, true);
+}
+
+void MasterLevelStrip::writeLevel(int k, bool recorded) {
+  const int value = limitedLevel(k);
+  m_shownLevels[static_cast<std::size_t>(k)] = value;
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
     if (id < 0) continue;
     if (recorded) m_history.record(id, value);

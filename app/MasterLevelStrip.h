@@ -37,6 +37,9 @@ class MasterLevelStrip : public QObject {
   SkinLabel& decoderStatus() { return *m_decoder; }
 
  private:
+  // The knob's level with its switch, as written, held within its limit.
+  int limitedLevel(int k);
+  void onKnobMoved(int k);
   void writeLevel(int k, bool recorded);
   void refreshKnobCaption(int k);
 
@@ -45,6 +48,8 @@ class MasterLevelStrip : public QObject {
   EditHistory& m_history;
   const Page* m_limitsPage = nullptr;
   std::array<Fader*, 3> m_knobs{};
+  // The level each knob shows: the unit's, or the last one written.
+  std::array<int, 3> m_shownLevels{-1, -1, -1};
   SkinLabel* m_inputCaption = nullptr;
   QComboBox* m_inputSource = nullptr;
   SkinLabel* m_channelCaption = nullptr;

@@ -113,10 +113,9 @@ void BandCell::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
 void BandCell::setValue(int field, double value) {
   if (!std::isfinite(value)) return;
   if (field >= 0 && field < BOX_COUNT) {
-    setField(field, snap(field, value, 0));
+    setField(field, value);
   } else if (field == FIELD_TYPE) {
     m_type = TruncatedType(value);
-    setField(FIELD_GAIN, quantizeGain(m_gain));  // a shelf read back shows no boost either
   }
   // The keyboard stays where the user put it: a value set from outside never takes the focus.
   markStale();
@@ -129,7 +128,7 @@ void BandCell::showBand(const BandModel& band) {
 }
 
 double BandCell::getValue(int field) const {
-  if (field >= 0 && field < BOX_COUNT) return stepFromText(field, 0);
+  if (field >= 0 && field < BOX_COUNT) return isTyped(field) ? stepFromText(field, 0) : m_shown[static_cast<std::size_t>(field)];
   return field == FIELD_TYPE ? m_type : 0.0;
 }
 
@@ -152,9 +151,11 @@ void BandCell::layoutBoxes() {
   g.thumbHeight = THUMB_HEIGHT * h / DESIGN_HEIGHT;
 }
 
+// A gain beyond the track (as a unit may hold) puts the thumb at its end.
 double BandCell::thumbCentreY() const {
   const Geometry& g = m_geometry;
-  return g.trackBottom - (g.trackBottom - g.trackTop) * (std::abs(m_scaleMin) + m_gain) / (m_scaleMax - m_gainMin);
+  const double gain = std::clamp(m_gain, m_gainMin, m_scaleMax);
+  return g.trackBottom - (g.trackBottom - g.trackTop) * (std::abs(m_scaleMin) + gain) / (m_scaleMax - m_gainMin);
 }
 
 // One pixel right of where the thumb is caught: at the design size it covers x 23..41.
@@ -195,6 +196,7 @@ void BandCell::setField(int field, double value) {
   const QString text = FormatField(field, value);
   m_edits[field]->setText(text);
   m_texts[field] = text;
+  m_shown[field] = value;
   if (field == FIELD_GAIN) m_gain = value;
   markStale();
 }
@@ -202,7 +204,7 @@ void BandCell::setField(int field, double value) {
 double BandCell::snap(int field, double value, int steps) const {
   switch (field) {
     case FIELD_GAIN:
-      return quantizeGain(value + (steps > 0 ? BAND_GAIN_STEP_DB : steps < 0 ? -BAND_GAIN_STEP_DB : 0.0));
+      return StepBandGain(value, steps, m_type);
     case FIELD_FREQUENCY:
       return SnapBandFrequency(value, steps);
     case FIELD_Q:
@@ -214,7 +216,9 @@ double BandCell::snap(int field, double value, int steps) const {
 
 double BandCell::quantizeGain(double value) const { return QuantizeBandGain(value, m_type); }
 
-double BandCell::fieldNumber(int field) const { return Number(m_edits[field]->text()).value_or(m_texts[field].toDouble()); }
+double BandCell::fieldNumber(int field) const { return Number(m_edits[field]->text()).value_or(m_shown[field]); }
+
+bool BandCell::isTyped(int field) const { return m_edits[static_cast<std::size_t>(field)]->text() != m_texts[static_cast<std::size_t>(field)]; }
 
 void BandCell::stepField(int field, int steps) {
   setField(field, stepFromText(field, steps));
@@ -248,21 +252,24 @@ bool BandCell::stepByKey(int key) {
 
 void BandCell::notify(int field) { emit fieldChanged(field, getValue(field)); }
 
+// A shelf is never boosted: choosing one takes a boost down to 0 dB, any other gain stays as it is.
 void BandCell::chooseType(int type) {
   m_type = type;
   if (IsShelf(type)) {
-    setField(FIELD_GAIN, quantizeGain(m_gain));
+    setField(FIELD_GAIN, std::min(m_gain, 0.0));
     notify(FIELD_GAIN);
   }
   notify(FIELD_TYPE);
 }
 
+// Text that is no number, or the number the box shows typed again, gives the box back its value
+// and sends nothing; any other number goes onto the field's scale.
 void BandCell::commitBox(int field) {
-  QLineEdit* box = m_edits[static_cast<std::size_t>(field)];
+  const auto f = static_cast<std::size_t>(field);
+  QLineEdit* box = m_edits[f];
   const std::optional<double> typed = Number(box->text());
-  const double shown = snap(field, m_texts[static_cast<std::size_t>(field)].toDouble(), 0);
-  if (!typed || snap(field, *typed, 0) == shown) {
-    box->setText(m_texts[static_cast<std::size_t>(field)]);
+  if (!typed || FormatField(field, *typed) == m_texts[f] || snap(field, *typed, 0) == m_shown[f]) {
+    box->setText(m_texts[f]);
     return;
   }
   stepField(field, 0);

@@ -13,9 +13,9 @@
 #include "platform/SkinnedControl.h"
 
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
-// and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
-// frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
-// field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
+// and three value boxes the user can type into (gain, frequency, Q). It shows the values it is
+// given as they are; what the user moves goes in 0.2 dB steps and along the frequency and Q scales.
+// Every change the user makes emits fieldChanged() with the field and the value it now shows. Tab reaches the cell and then its boxes; on the cell the arrow keys
 // move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
 class BandModel;
 
@@ -42,14 +42,14 @@ class BandCell : public SkinnedControl {
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void setSkin(SkinCanvas* background, int pngId, int layout);
-  // Gain, frequency and Q snap to their scales; the type is taken truncated, and a shelf's gain
-  // stays at 0 dB or below. Neither takes the focus nor sends anything. A value that is not a finite
-  // number is refused.
+  // Shows the gain, frequency or Q as it is given (the unit's value, to the precision of its code);
+  // the type is taken truncated. Neither takes the focus nor sends anything. A value that is not a
+  // finite number is refused.
   void setValue(int field, double value);
   // Follows the band: shows every change that did not come from this cell, as SetValue does.
   void showBand(const BandModel& band);
-  // Gain, frequency and Q as their boxes hold them, snapped (typed text counts before it is
-  // committed; text that is not a number reads as the value the box shows); the type; 0 otherwise.
+  // Gain, frequency and Q as their boxes show them; text typed but not yet committed counts, snapped
+  // to its scale (text that is not a number reads as the value shown); the type; 0 otherwise.
   double getValue(int field) const;
   // The value box of the gain, frequency or Q.
   QLineEdit& box(int field) { return *m_edits[static_cast<std::size_t>(field)]; }
@@ -110,6 +110,8 @@ class BandCell : public SkinnedControl {
   // The number the field's box holds: the typed one, or the one shown when the text is not a number.
   double fieldNumber(int field) const;
   double stepFromText(int field, int steps) const { return snap(field, fieldNumber(field), steps); }
+  // Text in the box other than what it shows.
+  bool isTyped(int field) const;
   // Sets the field to its box's number moved by steps, and sends the change.
   void stepField(int field, int steps);
   // The box of this cell that has the focus.
@@ -121,6 +123,7 @@ class BandCell : public SkinnedControl {
   Geometry m_geometry;
   std::array<QLineEdit*, BOX_COUNT> m_edits{};
   std::array<QString, BOX_COUNT> m_texts;
+  std::array<double, BOX_COUNT> m_shown{};
   QFont m_editFont;
   SkinImage m_skin;
   const double m_gainMin = BAND_GAIN_MIN_DB;

@@ -158,21 +158,20 @@ void ResponseGraph::makePictures(qreal devicePixelRatio) {
 void ResponseGraph::setBandFrequency(int band, double frequency) {
   if (!isBand(band) || !std::isfinite(frequency)) return;
   const int point = FIRST_BAND_POINT + band;
-  const double snapped = SnapBandFrequency(frequency);
-  m_freq[static_cast<std::size_t>(point)] = snapped;
-  m_points[static_cast<std::size_t>(point)].setX(plotPosition(snapped));
+  m_freq[static_cast<std::size_t>(point)] = frequency;
+  m_points[static_cast<std::size_t>(point)].setX(plotPosition(frequency));
   select(point);
 }
 
 void ResponseGraph::setBandQ(int band, double q) {
-  if (!isBand(band) || std::isnan(q)) return;
+  if (!isBand(band) || !std::isfinite(q)) return;
   const int point = FIRST_BAND_POINT + band;
-  m_q[static_cast<std::size_t>(point)] = SnapBandQ(q);
+  m_q[static_cast<std::size_t>(point)] = q;
   select(point);
 }
 
 void ResponseGraph::setBandGain(int band, double gainDb) {
-  if (!isBand(band) || std::isnan(gainDb)) return;
+  if (!isBand(band) || !std::isfinite(gainDb)) return;
   const int point = FIRST_BAND_POINT + band;
   setGain(point, gainDb);
   select(point);
@@ -182,7 +181,6 @@ void ResponseGraph::setBandType(int band, int type) {
   if (!isBand(band)) return;
   const int point = FIRST_BAND_POINT + band;
   m_bandType[static_cast<std::size_t>(point)] = type;
-  setGain(point, m_gain[static_cast<std::size_t>(point)]);  // a shelf is not boosted
   select(point);
 }
 
@@ -284,8 +282,8 @@ int ResponseGraph::plotPosition(double frequency) const { return std::clamp(m_ax
 
 void ResponseGraph::setGain(int point, double gainDb) {
   const auto p = static_cast<std::size_t>(point);
-  m_gain[p] = QuantizeBandGain(gainDb, m_bandType[p]);
-  m_points[p].setY(yOfGain(m_gain[p]));
+  m_gain[p] = gainDb;
+  m_points[p].setY(yOfGain(gainDb));
 }
 
 double ResponseGraph::responseScale() const { return plotHeight() * -10.0 / (m_dbTop - m_dbBottom); }
@@ -469,7 +467,7 @@ void ResponseGraph::dragPoint(int point, QPoint at) {
     m_points[p].setX(x);
     m_freq[p] = isBandPoint(point) ? SnapBandFrequency(m_axis.frequency(x)) : SnapFrequency(m_axis.frequency(x));
   }
-  if (isBandPoint(point)) setGain(point, moved.y() == 0 ? m_grab.gain : gainOfY(m_grab.point.y() + moved.y()));
+  if (isBandPoint(point)) setGain(point, moved.y() == 0 ? m_grab.gain : QuantizeBandGain(gainOfY(m_grab.point.y() + moved.y()), m_bandType[p]));
   m_bDragLeftArrow = false;
   m_bDragRightArrow = false;
   if (m_points[p] == before) return;

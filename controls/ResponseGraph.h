@@ -56,8 +56,8 @@ class ResponseGraph : public SkinnedControl {
   // them and the point caption grow and shrink with it.
   void setTextScale(double scale);
 
-  // A band holds its values as the band cell does: frequency, Q and gain on the band's scales, a
-  // shelf at 0 dB or below.
+  // A band shows the values it is given as they are (the unit's, also between the steps of the
+  // scales); a dragged point moves along the scales.
   void setBandFrequency(int band, double frequency);
   void setBandQ(int band, double q);
   void setBandGain(int band, double gainDb);

@@ -12,15 +12,24 @@ constexpr int GAIN_DECIMALS = 1;
 constexpr std::size_t FREQUENCY_CHARACTERS = 5;
 constexpr std::size_t Q_CHARACTERS = 4;
 
-// The band scale is FreqTable with a lower first entry.
-int BandFrequencyIndex(double frequency) { return frequency <= BandCellFreqTable.front() ? 0 : std::max(1, FrequencyIndex(frequency)); }
+constexpr int Q_DECIMALS = 2;
 
-std::size_t ClampedIndex(int index, int count) { return static_cast<std::size_t>(std::clamp(index, 0, count - 1)); }
+// The entry of an ascending table the value snaps to (steps 0: the first not below it) or steps
+// entries away from it, held at the ends.
+template <std::size_t N>
+double StepOnTable(const std::array<double, N>& table, double value, int steps) {
+  const auto firstNotBelow = static_cast<int>(std::ranges::lower_bound(table, value) - table.begin());
+  const auto firstAbove = static_cast<int>(std::ranges::upper_bound(table, value) - table.begin());
+  const int index = steps == 0 ? firstNotBelow : steps > 0 ? firstAbove + steps - 1 : firstNotBelow + steps;
+  return table[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(N) - 1))];
+}
 
-// Keeps the number to its first characters; a number cut just after its point loses the point.
+// Keeps the number to its first characters where only zeros after the point are lost; a number cut
+// just after its point loses the point.
 std::string CutTo(std::string text, std::size_t characters) {
-  if (text.size() < characters) return text;
-  text.resize(characters);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  while (text.size() > characters && text.size() > point && (text.back() == '0' || text.back() == '.')) text.pop_back();
   if (text.ends_with('.')) text.pop_back();
   return text;
 }
@@ -38,9 +47,17 @@ double QuantizeBandGain(double gain, int bandType) {
   return static_cast<double>(tenths / step * step) / 10;
 }
 
-double SnapBandFrequency(double frequency, int steps) { return BandCellFreqTable[ClampedIndex(BandFrequencyIndex(frequency) + steps, FREQ_COUNT)]; }
+double SnapBandFrequency(double frequency, int steps) { return StepOnTable(BandCellFreqTable, frequency, steps); }
 
-double SnapBandQ(double q, int steps) { return QTable[ClampedIndex(QIndex(q) + steps, Q_COUNT)]; }
+double SnapBandQ(double q, int steps) { return StepOnTable(QTable, q, steps); }
+
+double StepBandGain(double gain, int steps, int bandType) {
+  if (steps == 0) return QuantizeBandGain(gain, bandType);
+  const long step = std::lrint(BAND_GAIN_STEP_DB * 10);
+  const double steps0 = std::lrint(gain * 10) / static_cast<double>(step);
+  const double onStep = steps > 0 ? std::floor(steps0) : std::ceil(steps0);
+  return std::clamp((onStep + steps) * static_cast<double>(step) / 10, BAND_GAIN_MIN_DB, BandGainMax(bandType));
+}
 
 double nearestBandFrequency(double frequency) {
   // The band scale is FreqTable with a lower first entry: below the second entry, the nearer of the two.
@@ -59,4 +76,4 @@ std::string bandGainString(double gain) { return fixedNumber(gain, GAIN_DECIMALS
 
 std::string bandFrequencyString(double frequency) { return CutTo(fixedNumber(frequency, frequency < 100 ? 1 : 0), FREQUENCY_CHARACTERS); }
 
-std::string bandQString(double q) { return CutTo(fixedNumber(q, 6), Q_CHARACTERS); }
+std::string bandQString(double q) { return CutTo(fixedNumber(q, Q_DECIMALS), Q_CHARACTERS); }

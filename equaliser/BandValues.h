@@ -13,10 +13,15 @@ double BandGainMax(int bandType);
 // The gain on the band's steps: rounded to tenths, then truncated toward zero to a whole step
 // (3.3 and -3.3 become 3.2 and -3.2), within the limits of the band's type.
 double QuantizeBandGain(double gain, int bandType);
-// The band's frequency scale (FreqTable starting at 10.5 Hz) and the Q scale: the entry that the
-// value rounds up to, moved by steps and held at the ends of the scale.
+// The band's frequency scale (FreqTable starting at 10.5 Hz) and the Q scale: without steps, the
+// entry that the value rounds up to; with steps, the entry that many entries above or below the
+// value (from a value between two entries, the first step reaches the neighbour on that side). Held
+// at the ends of the scale.
 double SnapBandFrequency(double frequency, int steps = 0);
 double SnapBandQ(double q, int steps = 0);
+// The gain that many steps above or below the value (from a value between two steps, the first step
+// reaches the neighbouring one on that side), within the limits of the band's type.
+double StepBandGain(double gain, int steps, int bandType);
 // The entry of the same scales nearest the value (by ratio for the frequency), the ends for values
 // beyond them.
 double nearestBandFrequency(double frequency);
@@ -24,8 +29,9 @@ double nearestBandQ(double q);
 // The gain on the nearest step (not truncated toward zero), within the limits of the band's type.
 double nearestBandGain(double gain, int bandType);
 
-// Gain with one decimal; frequency and Q in at most 5 and 4 characters (10.5, 1000, 20600; 0.40,
-// 12.0, 128).
+// Gain with one decimal; frequency with one decimal below 100 Hz and whole hertz above; Q with two
+// decimals. Frequency and Q keep to 5 and 4 characters where only zeros are lost (10.5, 1000, 20600;
+// 0.40, 12.0, 128), so that a value the unit holds between the steps shows in full (12.35).
 std::string bandGainString(double gain);
 std::string bandFrequencyString(double frequency);
 std::string bandQString(double q);

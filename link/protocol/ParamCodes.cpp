@@ -11,21 +11,25 @@ constexpr int THRESHOLD_CODE_AT_0_DBU = 100;
 constexpr int THRESHOLD_CODE_AT_POSITION_0 = 80;
 constexpr double FILTER_Q_POSITION_0_TENTHS = 4;
 
+// A value in tenths or hundredths, scaled up to its code, may lie a rounding error below it
+// (0.57 x 100 is 56.99...): it is taken as that code.
+unsigned CodeOfScaled(double scaled) { return CodeOf(scaled + 1e-6); }
+
 unsigned SideCode(unsigned highPassCode, FilterSide side) { return side == FilterSide::LowPass ? highPassCode + 1 : highPassCode; }
 
 }  // namespace
 
 unsigned CodeOf(double value) { return static_cast<unsigned>(std::clamp(std::trunc(value), 0.0, 65535.0)); }
 
-unsigned BandFrequencyCode(double frequency) { return CodeOf(frequency < 100 ? 10 * frequency + TENTHS_BELOW_100_HZ : frequency); }
+unsigned BandFrequencyCode(double frequency) { return CodeOfScaled(frequency < 100 ? 10 * frequency + TENTHS_BELOW_100_HZ : frequency); }
 
 double BandFrequencyFromCode(unsigned code) { return code >= TENTHS_BELOW_100_HZ ? (code - TENTHS_BELOW_100_HZ) / 10.0 : code; }
 
-unsigned BandGainCode(double gain) { return CodeOf(10 * gain + GAIN_CODE_ZERO); }
+unsigned BandGainCode(double gain) { return CodeOfScaled(10 * gain + GAIN_CODE_ZERO); }
 
 double BandGainFromCode(unsigned code) { return (code - GAIN_CODE_ZERO) / 10; }
 
-unsigned BandQCode(double q) { return CodeOf(100 * q); }
+unsigned BandQCode(double q) { return CodeOfScaled(100 * q); }
 
 double BandQFromCode(unsigned code) { return code / 100.0; }
 

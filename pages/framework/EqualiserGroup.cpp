@@ -130,7 +130,7 @@ std::int32_t EqualiserGroup::controlValue(int channel, int field) const {
   if (!isBuilt()) return 0;
   if (channel == m_spec.eqOnChannel) return graph().isEqOn() ? 1 : 0;
   if (!owns(channel) || !IsBandField(field)) return 0;
-  return static_cast<std::int32_t>(BandCode(field, bandModel(channel - m_spec.firstChannel).value(static_cast<BandField>(field))));
+  return static_cast<std::int32_t>(bandModel(channel - m_spec.firstChannel).code(static_cast<BandField>(field)));
 }
 
 void EqualiserGroup::applyParam(int channel, int field, std::int32_t code) {
@@ -140,15 +140,26 @@ void EqualiserGroup::applyParam(int channel, int field, std::int32_t code) {
     return;
   }
   if (!owns(channel) || !IsBandField(field)) return;
-  bandModel(channel - m_spec.firstChannel).set(static_cast<BandField>(field), field == BAND_TYPE ? code : BandValue(field, static_cast<unsigned>(code)));
+  bandModel(channel - m_spec.firstChannel).show(static_cast<BandField>(field), static_cast<unsigned>(code));
 }
 
 void EqualiserGroup::writeBand(int band, BandField field, std::int32_t code) const {
   for (const int base : m_spec.writtenBases) m_page.write(base + 4 * band + field, code);
 }
 
-void EqualiserGroup::writeShownBand(int band, BandField field) const {
-  writeBand(band, field, static_cast<std::int32_t>(BandCode(field, bandModel(band).value(field))));
+void EqualiserGroup::setBand(int band, BandField field, double value, const QObject* from) {
+  BandModel& model = bandModel(band);
+  const BandCodes before = codesOf(model);
+  model.set(field, value, from);
+  const BandCodes after = codesOf(model);
+  // The type goes first: a shelf holds its gain at 0 dB or below.
+  for (const BandField changed : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+    if (after[changed] != before[changed]) writeBand(band, changed, static_cast<std::int32_t>(after[changed]));
+  }
+}
+
+BandCodes EqualiserGroup::codesOf(const BandModel& model) {
+  return {model.code(BAND_TYPE), model.code(BAND_FREQUENCY), model.code(BAND_GAIN), model.code(BAND_Q)};
 }
 
 void EqualiserGroup::addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const {
@@ -159,13 +170,12 @@ void EqualiserGroup::addReadBackBindings(std::vector<Page::ReadBackBinding>& bin
 void EqualiserGroup::resetBands() {
   for (int band = 0; band < m_spec.bandCount; ++band) {
     const double frequency = m_spec.resetFrequencies[static_cast<std::size_t>(band)];
+    const BandCodes reset{0, BandFrequencyCode(frequency), BandGainCode(RESET_GAIN), BandQCode(RESET_Q)};
     BandModel& model = bandModel(band);
-    model.set(BAND_FREQUENCY, frequency);
-    model.set(BAND_Q, RESET_Q);
-    model.set(BAND_GAIN, RESET_GAIN);
-    writeBand(band, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(RESET_GAIN)));
-    writeBand(band, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(frequency)));
-    writeBand(band, BAND_Q, static_cast<std::int32_t>(BandQCode(RESET_Q)));
+    for (const BandField field : {BAND_GAIN, BAND_FREQUENCY, BAND_Q}) {
+      model.show(field, reset[field]);
+      writeBand(band, field, static_cast<std::int32_t>(reset[field]));
+    }
   }
 }
 
@@ -229,17 +239,17 @@ void EqualiserGroup::paintCells(QPainter& painter) const {
 
 void EqualiserGroup::onCellChanged(int band, int cellField, double value) {
   if (cellField < 0 || cellField > BandCell::FIELD_TYPE) return;
-  const BandField field = BandCell::BAND_FIELDS[static_cast<std::size_t>(cellField)];
-  bandModel(band).set(field, value, &cell(band));
-  writeShownBand(band, field);
+  setBand(band, BandCell::BAND_FIELDS[static_cast<std::size_t>(cellField)], value, &cell(band));
 }
 
+// The graph holds the values it was shown until the drag moves them: a field it did not move
+// keeps the unit's code.
 void EqualiserGroup::onBandDragged(int band) {
   if (band < 0 || band >= m_spec.bandCount) return;
-  BandModel& model = bandModel(band);
   const ResponseGraph& shown = graph();
-  model.set(BAND_FREQUENCY, shown.getBandFrequency(band), &shown);
-  model.set(BAND_Q, shown.getBandQ(band), &shown);
-  model.set(BAND_GAIN, shown.getBandGain(band), &shown);
-  for (const BandField field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) writeShownBand(band, field);
+  const std::pair<BandField, double> dragged[] = {
+      {BAND_FREQUENCY, shown.getBandFrequency(band)}, {BAND_GAIN, shown.getBandGain(band)}, {BAND_Q, shown.getBandQ(band)}};
+  for (const auto& [field, value] : dragged) {
+    if (value != bandModel(band).value(field)) setBand(band, field, value, &shown);
+  }
 }

@@ -12,6 +12,7 @@
 #include "pages/framework/ParamIds.h"
 
 class BandModel;
+class QObject;
 class BandCell;
 class SkinLabel;
 class ResponseGraph;
@@ -75,8 +76,7 @@ class EqualiserGroup {
   // The group's read-back ids (bands and on/off switch) with the channel and field each routes by.
   void addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const;
 
-  // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q). The reset
-  // frequencies are written as they are, also where the cells and graph show their nearest step.
+  // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q).
   void resetBands();
   // Every band set to its new codes (by BandField); each field whose code differs from the one the
   // unit holds is written to every block, as a reset writes it, the others are not.
@@ -103,9 +103,12 @@ class EqualiserGroup {
   void onCellChanged(int band, int cellField, double value);
   void onBandDragged(int band);
   void nameControls();
-  // A band's field written to every copy: a given code, or the one its model holds.
+  // A band's field written to every copy.
   void writeBand(int band, BandField field, std::int32_t code) const;
-  void writeShownBand(int band, BandField field) const;
+  // A value the user set on a band; every code that changes with it (a shelf's gain with its type)
+  // is written, the others are not.
+  void setBand(int band, BandField field, double value, const QObject* from);
+  static BandCodes codesOf(const BandModel& model);
 
   EqualiserSpec m_spec;
   PageHooks m_page;

@@ -153,4 +153,9 @@ QString KnobCaption(const KnobSpec& spec, double value) {
   }
 }
 
+QString KnobCaptionOfCode(const KnobSpec& spec, std::int32_t code) {
+  if (KnobFilter(spec) < 0) return KnobCaption(spec, KnobPosition(spec, code));
+  return FilterKnobCaption(spec.captionText, FilterFrequencyFromCode(static_cast<unsigned>(code)));
+}
+
 QString DelayDistanceCaption(double ms) { return FormatUiQText(TEXT_DELAY_DISTANCE, {DelayDistance(ms)}); }

@@ -69,5 +69,8 @@ double KnobFrequency(const KnobSpec& spec, double position);
 double KnobPositionOfFrequency(const KnobSpec& spec, double frequency);
 // The caption for a value (a level's total with its switch; the knob position otherwise).
 QString KnobCaption(const KnobSpec& spec, double value);
+// The caption for a device code: a filter's corner as the code gives it, also between the steps of
+// the knob's scale.
+QString KnobCaptionOfCode(const KnobSpec& spec, std::int32_t code);
 // The text of a delay knob's distance label.
 QString DelayDistanceCaption(double ms);

@@ -52,7 +52,7 @@ std::int32_t TablePage::controlValue(int channel, int field) {
     if (group.owns(channel) || channel == group.spec().eqOnChannel) return group.controlValue(channel, field);
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    if (m_tables.knobs[i].spec.channel == channel) return KnobCode(m_tables.knobs[i].spec, knob(static_cast<int>(i)));
+    if (m_tables.knobs[i].spec.channel == channel) return m_knobCodes[i];
   }
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
     const PageTables::Button& button = m_tables.buttons[i];
@@ -69,9 +69,18 @@ void TablePage::writeParams(const ParamIds& ids, std::int32_t value) {
   for (const int id : ids.written) writeParam(id, value);
 }
 
-void TablePage::sendKnob(int index) {
+bool TablePage::sendKnob(int index) {
+  if (KnobCode(m_tables.knobs[static_cast<std::size_t>(index)].spec, knob(index)) == m_knobCodes[static_cast<std::size_t>(index)]) return false;
+  writeKnob(index);
+  return true;
+}
+
+void TablePage::writeKnob(int index) {
   const PageTables::Knob& entry = m_tables.knobs[static_cast<std::size_t>(index)];
-  writeParams(entry.ids, KnobCode(entry.spec, knob(index)));
+  const std::int32_t code = KnobCode(entry.spec, knob(index));
+  m_knobCodes[static_cast<std::size_t>(index)] = code;
+  updateCaption(captionItemOfKnob(index), false, 0);
+  writeParams(entry.ids, code);
 }
 
 void TablePage::writeParam(int id, std::int32_t value) {
@@ -106,7 +115,7 @@ void TablePage::applyParam(int channel, int field, std::int32_t code) {
     const KnobSpec& knob = m_tables.knobs[i].spec;
     if (knob.channel != channel) continue;
     if (const int filter = KnobFilter(knob); filter >= 0) graph(knob.equaliser).setFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
-    setKnob(static_cast<int>(i), KnobPosition(knob, code));
+    showKnobCode(static_cast<int>(i), code);
     afterApplyParam(channel, code);
     return;
   }
@@ -127,10 +136,6 @@ void TablePage::applyParam(int channel, int field, std::int32_t code) {
   }
 }
 
-double TablePage::knobShownValue(int index) const {
-  const Fader& knob = this->knob(index);
-  return KnobHasSwitch(m_tables.knobs[static_cast<std::size_t>(index)].spec) ? knob.getTotal() : knob.getValue();
-}
 
 void TablePage::updateCaption(int item, bool useGiven, double given) {
   if (!isBuilt()) return;
@@ -148,7 +153,7 @@ void TablePage::updateCaption(int item, bool useGiven, double given) {
   if (index < 0) return;
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   Fader& fader = knob(index);
-  fader.setText(KnobCaption(spec, useGiven ? given : knobShownValue(index)));
+  fader.setText(useGiven ? KnobCaption(spec, given) : KnobCaptionOfCode(spec, m_knobCodes[static_cast<std::size_t>(index)]));
   if (spec.encoding != KnobEncoding::Delay) return;
   if (SkinLabel* distance = captionLabel(index)) distance->setText(DelayDistanceCaption(fader.getValue()));
 }
@@ -176,6 +181,9 @@ void TablePage::layOut() {
   if (m_pBackground == nullptr || !m_pBackground->isValid()) return;
   m_controls.setBackground(m_pBackground);
   layOutControls(PageScale::ofWindow(*this));
+  if (!m_built) {
+    for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) m_knobCodes.push_back(KnobCode(m_tables.knobs[i].spec, knob(static_cast<int>(i))));
+  }
   m_built = true;
   update();
 }
@@ -205,17 +213,19 @@ int TablePage::filterKnob(int equaliser, int filter) const {
   return -1;
 }
 
-void TablePage::setKnob(int index, double position) {
-  knob(index).setValue(position);
+void TablePage::showKnobCode(int index, std::int32_t code) {
+  m_knobCodes[static_cast<std::size_t>(index)] = code;
+  knob(index).setValue(KnobPosition(m_tables.knobs[static_cast<std::size_t>(index)].spec, code));
   updateCaption(captionItemOfKnob(index), false, 0);
 }
 
+// A move that leaves the knob's code as it was (a press on the thumb, a step within one code)
+// writes nothing.
 void TablePage::onKnobMoved(int index) {
   if (index < 0 || index >= static_cast<int>(m_tables.knobs.size())) return;
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
-  updateCaption(captionItemOfKnob(index), false, 0);
   beforeKnobSent(index);
-  sendKnob(index);
+  if (!sendKnob(index)) return;
   if (const int filter = KnobFilter(spec); filter >= 0) graph(spec.equaliser).setFilterFrequency(filter, KnobFrequency(spec, knob(index).getValue()));
   afterKnobMoved(index);
 }
@@ -231,7 +241,7 @@ void TablePage::onListChosen(int which) {
 void TablePage::onFilterDragged(int equaliser, int filter) {
   const int index = filterKnob(equaliser, filter);
   if (index < 0) return;
-  setKnob(index, KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, graph(equaliser).getFilterFrequency(filter)));
+  knob(index).setValue(KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, graph(equaliser).getFilterFrequency(filter)));
   sendKnob(index);
 }
 
@@ -240,8 +250,8 @@ void TablePage::resetFilters(int equaliser) {
     const int index = filterKnob(equaliser, filter);
     if (index < 0) continue;
     graph(equaliser).setFilterFrequency(filter, RESET_CORNERS[filter]);
-    setKnob(index, KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, RESET_CORNERS[filter]));
-    sendKnob(index);
+    knob(index).setValue(KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, RESET_CORNERS[filter]));
+    writeKnob(index);
   }
 }
 

@@ -50,8 +50,9 @@ class TablePage : public Page {
   virtual void writeParam(int id, std::int32_t value);
   // A value written to every parameter a control writes, in order.
   void writeParams(const ParamIds& ids, std::int32_t value);
-  // The knob's code written to the parameters it writes.
-  void sendKnob(int index);
+  // The knob's code written to the parameters it writes, when it differs from the code the knob
+  // shows; true when it was written.
+  bool sendKnob(int index);
   // Creates or moves every control. The standard layout puts equaliser 0 at the page's top left,
   // the knob columns right of it and its graph below everything.
   virtual void layOutControls(const PageScale& scale);
@@ -77,18 +78,22 @@ class TablePage : public Page {
   void onListChosen(int which);
   void onButton(int index);
   void onFilterDragged(int equaliser, int filter);
-  void setKnob(int index, double position);
   void showBypass(int group);
   void resetFilters(int equaliser);
   // The knob that moves a corner of the equaliser's graph (0 high-pass, 1 low-pass), or -1.
   int filterKnob(int equaliser, int filter) const;
-  double knobShownValue(int index) const;
+  // The knob's code written whatever the code it showed, and shown.
+  void writeKnob(int index);
+  // The knob set to show a code.
+  void showKnobCode(int index, std::int32_t code);
   int knobOfCaptionItem(int item) const;
   int captionItemOfKnob(int index) const;
 
   UnitLink& m_link;
   PageTables m_tables;
   std::vector<EqualiserGroup> m_equalisers;
+  // The code each knob shows: the unit's, or the last one the user's moves wrote.
+  std::vector<std::int32_t> m_knobCodes;
   TableControls m_controls;
   TablePageLayout m_layout;
   bool m_built = false;

@@ -119,7 +119,9 @@ TEST_F(BandCellTest, StartsWithAPeakingBandAt1000HzAndShowsItsBoxesOnceSkinned) 
   EXPECT_THAT(parent.notices, IsEmpty());
 }
 
-TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotification) {
+// A value given from outside is the unit's: shown as it is, to the precision of its code, also
+// between the steps of the scales and beyond the track.
+TEST_F(BandCellTest, ValuesAreShownAsGivenInTheirFormatWithoutANotification) {
   struct Case {
     int field;
     double given;
@@ -127,28 +129,26 @@ TEST_F(BandCellTest, ValuesSnapToTheScalesAndAreShownInTheirFormatWithoutANotifi
     double value;
   };
   const Case cases[] = {
-      {GAIN, 3.3, "3.2", 3.2},
-      {GAIN, -3.3, "-3.2", -3.2},
-      {GAIN, 0.25, "0.2", 0.2},
-      {GAIN, 12.1, "12.0", 12.0},
-      {GAIN, -30, "-24.0", -24.0},
+      {GAIN, 3.2, "3.2", 3.2},
+      {GAIN, -0.5, "-0.5", -0.5},
+      {GAIN, 0.5, "0.5", 0.5},
+      {GAIN, 12, "12.0", 12.0},
+      {GAIN, -24, "-24.0", -24.0},
+      {GAIN, 20, "20.0", 20.0},
       {FREQUENCY, 10.5, "10.5", 10.5},
-      {FREQUENCY, 0, "10.5", 10.5},
-      {FREQUENCY, 10.6, "19.7", 19.7},
+      {FREQUENCY, 25.0, "25.0", 25.0},
       {FREQUENCY, 94, "94.0", 94.0},
-      {FREQUENCY, 99.5, "101", 101},
-      {FREQUENCY, 150, "152", 152},
-      {FREQUENCY, 1000, "1000", 1000},
+      {FREQUENCY, 99.9, "99.9", 99.9},
+      {FREQUENCY, 158, "158", 158},
+      {FREQUENCY, 1001, "1001", 1001},
       {FREQUENCY, 20600, "20600", 20600},
-      {FREQUENCY, 99999, "20600", 20600},
       {Q, 0.4, "0.40", 0.4},
       {Q, 0.42, "0.42", 0.42},
-      {Q, 1.27, "1.30", 1.3},
+      {Q, 1.03, "1.03", 1.03},
       {Q, 10.1, "10.1", 10.1},
       {Q, 12, "12.0", 12},
+      {Q, 12.35, "12.35", 12.35},
       {Q, 128, "128", 128},
-      {Q, 500, "128", 128},
-      {Q, 0.1, "0.40", 0.4},
   };
   makeCell();
   for (const Case& c : cases) {
@@ -182,8 +182,9 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
     double value;
     bool sent;
   };
-  // Every field starts from gain 6.0, frequency 1020 (the unit's 1003 Hz), Q 1.0. Text that is not
-  // a number, or that gives the value the box showed, gets that text back and sends nothing.
+  // Every field starts from gain 6.0, frequency 1003 (the unit's, between two steps), Q 1.0. Text
+  // that is not a number, or that gives the value the box showed, gets that text back and sends
+  // nothing.
   const Case cases[] = {
       {GAIN, "3.3", "3.2", 3.2, true},
       {GAIN, "-3.3", "-3.2", -3.2, true},
@@ -200,12 +201,14 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
       {FREQUENCY, "19", "19.7", 19.7, true},
       {FREQUENCY, "30000", "20600", 20600, true},
       {FREQUENCY, "1000", "1000", 1000, true},
-      {FREQUENCY, "1003", "1020", 1020, false},
-      {FREQUENCY, "", "1020", 1020, false},
-      {FREQUENCY, "1,000", "1020", 1020, false},
-      {FREQUENCY, "12x", "1020", 1020, false},
-      {FREQUENCY, "inf", "1020", 1020, false},
-      {FREQUENCY, "1e999", "1020", 1020, false},
+      {FREQUENCY, "1003", "1003", 1003, false},
+      {FREQUENCY, "1003.0", "1003", 1003, false},
+      {FREQUENCY, "", "1003", 1003, false},
+      {FREQUENCY, "1,000", "1003", 1003, false},
+      {FREQUENCY, "12x", "1003", 1003, false},
+      {FREQUENCY, "inf", "1003", 1003, false},
+      {FREQUENCY, "1e999", "1003", 1003, false},
+      {FREQUENCY, "1004", "1020", 1020, true},
       {Q, "1.27", "1.30", 1.3, true},
       {Q, "500", "128", 128, true},
       {Q, "0.1", "0.40", 0.4, true},
@@ -297,13 +300,37 @@ TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
   EXPECT_THAT(parent.keys, IsEmpty());
 }
 
-TEST_F(BandCellTest, ArrowKeyStepsFromTheTypedFrequency) {
+// From a value between two steps, typed or the unit's, the first step reaches the neighbouring step
+// on its side.
+TEST_F(BandCellTest, StepsFromAValueBetweenTheStepsReachItsNeighbours) {
   makeCell();
   start(FREQUENCY, 1000);
   type(FREQUENCY, "150");
   QTest::keyClick(box(FREQUENCY), Qt::Key_Right);
-  EXPECT_EQ(box(FREQUENCY)->text(), "154");
+  EXPECT_EQ(box(FREQUENCY)->text(), "152");
   EXPECT_THAT(parent.notices, ElementsAre(Sent(FREQUENCY)));
+
+  const struct {
+    int field;
+    double unit;
+    int key;      // 0: the wheel
+    int delta;
+    double reached;
+  } cases[] = {{FREQUENCY, 158, Qt::Key_Right, 0, 161}, {FREQUENCY, 158, Qt::Key_Left, 0, 157}, {GAIN, -0.5, Qt::Key_Up, 0, -0.4},
+               {GAIN, -0.5, Qt::Key_Down, 0, -0.6},     {GAIN, 0.5, Qt::Key_Up, 0, 0.6},        {GAIN, 20, Qt::Key_Down, 0, 12},
+               {GAIN, -0.5, 0, 120, -0.4},              {GAIN, -0.5, 0, -120, -0.6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << BoxName(c.field) << " from " << c.unit << (c.key == 0 ? " by the wheel" : " by a key"));
+    start(c.field, c.unit);
+    cell.setFocus();  // the wheel steps the gain while no box has the focus
+    if (c.key != 0) {
+      QTest::keyClick(&cell, static_cast<Qt::Key>(c.key));
+    } else {
+      Wheel(&cell, c.delta);
+    }
+    EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.reached);
+    EXPECT_THAT(parent.notices, ElementsAre(Sent(c.field)));
+  }
 }
 
 TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
@@ -410,7 +437,6 @@ TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
          type(GAIN, "6");
          QTest::keyClick(box(GAIN), Qt::Key_Return);
        }},
-      {"value", [this] { cell.setValue(GAIN, 6); }},
       {"drag to the top",
        [this] {
          Press(&cell, QPoint(TRACK_X, THUMB_AT_0DB));
@@ -436,14 +462,16 @@ TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
   }
 }
 
-TEST_F(BandCellTest, ShelfReadBackLowersABoostToZeroWithoutSending) {
+// The cell shows what the unit holds, a boosted shelf too; the user's moves keep a shelf at 0 dB or
+// below.
+TEST_F(BandCellTest, ShelfReadBackShowsTheUnitsGainWithoutSending) {
   makeCell();
   for (const int type : {BandCell::TYPE_HIGH_SHELF, BandCell::TYPE_LOW_SHELF}) {
     SCOPED_TRACE(type);
     cell.setValue(TYPE, BandCell::TYPE_PEAKING);
     start(GAIN, 10);
     cell.setValue(TYPE, type);
-    EXPECT_EQ(box(GAIN)->text(), "0.0");
+    EXPECT_EQ(box(GAIN)->text(), "10.0");
     cell.setValue(GAIN, -0.6);
     QTest::keyClick(&cell, Qt::Key_Up);
     QTest::keyClick(&cell, Qt::Key_Up);
@@ -452,6 +480,9 @@ TEST_F(BandCellTest, ShelfReadBackLowersABoostToZeroWithoutSending) {
     QTest::keyClick(&cell, Qt::Key_Up);
     EXPECT_EQ(box(GAIN)->text(), "0.0");
     EXPECT_EQ(parent.notices, std::vector<Notice>(4, Sent(GAIN))) << "only the keys send";
+    start(GAIN, 10);
+    QTest::keyClick(&cell, Qt::Key_Down);
+    EXPECT_EQ(box(GAIN)->text(), "0.0") << "a step down from a boost the shelf cannot hold";
   }
 }
 

@@ -225,13 +225,11 @@ TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
     std::function<double(const ResponseGraph&)> get;
     double expected;
   } cases[] = {
-      {"band frequency below the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 5); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 10.5},
-      {"band frequency below the table", [](ResponseGraph& g) { g.setBandFrequency(2, 19); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 19.7},
-      {"band frequency between entries", [](ResponseGraph& g) { g.setBandFrequency(2, 1003); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 1020},
-      {"band frequency above the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 30000); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 20600},
-      {"band Q below the table", [](ResponseGraph& g) { g.setBandQ(2, 0.1); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 0.4},
-      {"band Q between entries", [](ResponseGraph& g) { g.setBandQ(2, 1.27); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 1.3},
-      {"band Q above the table", [](ResponseGraph& g) { g.setBandQ(2, 500); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 128},
+      // A band shows the unit's values as they are; a filter corner stays on the axis.
+      {"band frequency below the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 10.5); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 10.5},
+      {"band frequency between entries", [](ResponseGraph& g) { g.setBandFrequency(2, 1003); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 1003},
+      {"band frequency in tenths", [](ResponseGraph& g) { g.setBandFrequency(2, 25.0); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 25.0},
+      {"band Q between entries", [](ResponseGraph& g) { g.setBandQ(2, 1.03); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 1.03},
       {"high-pass below the axis", [](ResponseGraph& g) { g.setFilterFrequency(0, 5); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 19},
       {"high-pass above its drag range", [](ResponseGraph& g) { g.setFilterFrequency(0, 500); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 500},
       {"high-pass unsnapped", [](ResponseGraph& g) { g.setFilterFrequency(0, 100.55); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 100.55},
@@ -259,17 +257,18 @@ TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
   }
 }
 
-TEST_F(ResponseGraphTest, GainIsKeptOnTheBandStepsWithinTheAxis) {
+// The unit's gain is shown as it is; beyond the axis its point stands at the axis' end.
+TEST_F(ResponseGraphTest, GainIsShownAsGivenWithItsPointWithinTheAxis) {
   const struct {
     double set;
-    double expected;
-  } cases[] = {{20, 12}, {12, 12}, {3.3, 3.2}, {0.2, 0.2}, {0, 0}, {-7.5, -7.4}, {-24, -24}, {-40, -24}};
+    double drawnAt;
+  } cases[] = {{20, 12}, {12, 12}, {3.3, 3.3}, {-0.5, -0.5}, {0, 0}, {-7.5, -7.5}, {-24, -24}, {-40, -24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetBandGain " << c.set);
     graph.setBandGain(4, c.set);
     EXPECT_EQ(graph.selectedPoint(), BandPoint(4));
-    EXPECT_DOUBLE_EQ(graph.getBandGain(4), c.expected);
-    EXPECT_NEAR(graph.pointCentre(BandPoint(4)).y() - graph.zeroDbY(), pixels(c.expected), 1);
+    EXPECT_DOUBLE_EQ(graph.getBandGain(4), c.set);
+    EXPECT_NEAR(graph.pointCentre(BandPoint(4)).y() - graph.zeroDbY(), pixels(c.drawnAt), 1);
   }
 }
 
@@ -543,7 +542,7 @@ TEST_F(ResponseGraphTest, PointMovedAwayAndBackHasItsValuesAgain) {
   EXPECT_THAT(parent.notices, Not(IsEmpty()));
   MoveTo(&graph, from);
   Release(&graph, from);
-  EXPECT_EQ(graph.getBandFrequency(1), 1020);
+  EXPECT_EQ(graph.getBandFrequency(1), 1003) << "the unit's frequency, between two steps";
   EXPECT_EQ(graph.getBandGain(1), 6.4);
 }
 
@@ -553,7 +552,7 @@ TEST_F(ResponseGraphTest, ShelfPointStopsAtZeroDb) {
     graph.setBandType(1, BAND_TYPE_PEAKING);
     graph.setBandGain(1, 6);
     graph.setBandType(1, type);
-    EXPECT_EQ(graph.getBandGain(1), 0) << "a shelf read back shows no boost";
+    EXPECT_EQ(graph.getBandGain(1), 6) << "a shelf the unit boosts shows its boost";
     graph.setBandGain(1, -3);
     const QPoint from = graph.pointCentre(BandPoint(1));
     drag(from, from - QPoint(0, 150));

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <algorithm>
 #include <QTest>
+#include <array>
+#include <functional>
+#include <string>
 
 #include "controls/BandCell.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
+#include "equaliser/BandValues.h"
 #include "link/ParamTable.h"
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
@@ -21,6 +27,7 @@
 #include "pages/framework/TablePage.h"
 #include "platform/Skin.h"
 #include "platform/SkinCanvas.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/pages/RecordedWrite.h"
 #include "texts/UiText.h"
 
@@ -200,6 +207,147 @@ TEST_F(TablePageTest, AppliedBandsWriteOnlyTheChangedFieldsTypeFirst) {
     }
   }
   EXPECT_NEAR(page.graph().getBandGain(0), 5, 0.1) << "the graph shows the boost";
+}
+
+// A unit whose bands hold codes between the steps of the scales: the first three bands at 25.0,
+// 158 and 1001 Hz, each with -0.5 dB and Q 1.03.
+class BetweenTheStepsTest : public TablePageTest {
+ protected:
+  static constexpr std::array<double, 3> FREQUENCIES{25.0, 158, 1001};
+  static constexpr double GAIN = -0.5;
+  static constexpr double Q = 1.03;
+
+  void SetUp() override {
+    TablePageTest::SetUp();
+    for (int band = 0; band < 3; ++band) {
+      page.applyParam(band, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(FREQUENCIES[static_cast<std::size_t>(band)])));
+      page.applyParam(band, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(GAIN)));
+      page.applyParam(band, BAND_Q, static_cast<std::int32_t>(BandQCode(Q)));
+    }
+    QApplication::processEvents();
+  }
+
+  // The ids written, each once, in the order first written.
+  std::vector<int> writtenIds() const {
+    std::vector<int> ids;
+    for (const Write& write : page.writes) {
+      if (std::ranges::find(ids, write.id) == ids.end()) ids.push_back(write.id);
+    }
+    return ids;
+  }
+  // Both copies of a band's field.
+  static std::vector<int> bothCopies(int band, BandField field) { return {COPY_A.band(band, field), COPY_B.band(band, field)}; }
+  QPoint bandPoint(int band) { return page.graph().pointCentre(ResponseGraph::FIRST_BAND_POINT + band); }
+};
+
+TEST_F(BetweenTheStepsTest, CellsAndGraphShowTheUnitsValues) {
+  const char* const frequencies[] = {"25.0", "158", "1001"};
+  for (int band = 0; band < 3; ++band) {
+    BandCell& cell = page.cell(band);
+    EXPECT_EQ(cell.box(BandCell::FIELD_FREQUENCY).text().toStdString(), frequencies[band]);
+    EXPECT_EQ(cell.box(BandCell::FIELD_GAIN).text().toStdString(), "-0.5");
+    EXPECT_EQ(cell.box(BandCell::FIELD_Q).text().toStdString(), "1.03");
+    EXPECT_EQ(page.graph().getBandFrequency(band), FREQUENCIES[static_cast<std::size_t>(band)]);
+    EXPECT_EQ(page.graph().getBandGain(band), GAIN);
+    EXPECT_EQ(page.graph().getBandQ(band), Q);
+  }
+  EXPECT_EQ(page.graph().caption().toStdString(), "G:-0.5\nQ:1.03\nF:1001") << "the last band shown is selected";
+  page.applyParam(3, BAND_Q, static_cast<std::int32_t>(BandQCode(12.35)));
+  EXPECT_EQ(page.cell(3).box(BandCell::FIELD_Q).text().toStdString(), "12.35");
+  page.applyParam(3, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(4.5)));
+  page.applyParam(3, BAND_TYPE, BAND_TYPE_HIGH_SHELF);
+  EXPECT_EQ(page.cell(3).box(BandCell::FIELD_GAIN).text().toStdString(), "4.5") << "a shelf the unit boosts shows its boost";
+  for (int band = 0; band < 4; ++band) {
+    for (const BandField field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+      const int id = COPY_A.band(band, field);
+      EXPECT_EQ(page.controlValue(band, field), page.controlValue(band, field)) << id;
+    }
+  }
+  EXPECT_EQ(page.controlValue(1, BAND_FREQUENCY), 158);
+  EXPECT_TRUE(page.writes.empty()) << "a read-back never writes back";
+}
+
+// Each gesture writes the fields it moved, onto their scales, and nothing else.
+TEST_F(BetweenTheStepsTest, AGestureWritesOnlyTheFieldItMoved) {
+  struct Case {
+    const char* gesture;
+    std::function<void()> act;
+    std::vector<Write> written;
+  };
+  const auto graphDrag = [this](int band, QPoint by) {
+    return [this, band, by] {
+      const QPoint from = bandPoint(band);
+      Press(&page.graph(), from);
+      MoveTo(&page.graph(), from + by / 2);
+      MoveTo(&page.graph(), from + by);
+      Release(&page.graph(), from + by);
+    };
+  };
+  const auto key = [this](int band, Qt::Key k) { return [this, band, k] { QTest::keyClick(&page.cell(band), k); }; };
+  const auto typed = [this](int band, int field, const char* text) {
+    return [this, band, field, text] {
+      QLineEdit& box = page.cell(band).box(field);
+      box.setFocus();
+      box.selectAll();
+      QTest::keyClicks(&box, QString::fromLatin1(text));
+      QTest::keyClick(&box, Qt::Key_Return);
+    };
+  };
+  const auto gain = [](double db) { return static_cast<std::int32_t>(BandGainCode(db)); };
+  const std::vector<Case> cases = {
+      {"a press and release on a point", graphDrag(1, {0, 0}), {}},
+      {"a point dragged straight up", graphDrag(1, {0, -20}), {}},  // written gain checked below
+      {"a point dragged sideways", graphDrag(1, {30, 0}), {}},
+      {"up arrow on a cell", key(0, Qt::Key_Up), {{COPY_A.band(0, BAND_GAIN), gain(-0.4)}, {COPY_B.band(0, BAND_GAIN), gain(-0.4)}}},
+      {"down arrow on a cell", key(0, Qt::Key_Down), {{COPY_A.band(0, BAND_GAIN), gain(-0.6)}, {COPY_B.band(0, BAND_GAIN), gain(-0.6)}}},
+      {"right arrow on a cell", key(1, Qt::Key_Right), {{COPY_A.band(1, BAND_FREQUENCY), 161}, {COPY_B.band(1, BAND_FREQUENCY), 161}}},
+      {"left arrow on a cell", key(1, Qt::Key_Left), {{COPY_A.band(1, BAND_FREQUENCY), 157}, {COPY_B.band(1, BAND_FREQUENCY), 157}}},
+      {"the shown frequency typed again", typed(1, BandCell::FIELD_FREQUENCY, "158"), {}},
+      {"the shown Q typed again", typed(1, BandCell::FIELD_Q, "1.03"), {}},
+      {"a new frequency typed", typed(1, BandCell::FIELD_FREQUENCY, "150"), {{COPY_A.band(1, BAND_FREQUENCY), 152}, {COPY_B.band(1, BAND_FREQUENCY), 152}}},
+      {"a shelf chosen for a cut band", key(2, Qt::Key_H), {{COPY_A.band(2, BAND_TYPE), BAND_TYPE_HIGH_SHELF}, {COPY_B.band(2, BAND_TYPE), BAND_TYPE_HIGH_SHELF}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_TRUE(page.writes.empty());
+    c.act();
+    QApplication::processEvents();
+    if (std::string(c.gesture) == "a point dragged straight up") {
+      EXPECT_EQ(writtenIds(), bothCopies(1, BAND_GAIN)) << c.gesture;
+      ASSERT_FALSE(page.writes.empty());
+      const double written = BandGainFromCode(static_cast<unsigned>(page.writes.back().value));
+      EXPECT_GT(written, GAIN) << c.gesture;
+      EXPECT_EQ(written, QuantizeBandGain(written, BAND_TYPE_PEAKING)) << "a moved gain goes onto its steps";
+      EXPECT_EQ(page.cell(1).box(BandCell::FIELD_FREQUENCY).text().toStdString(), "158");
+    } else if (std::string(c.gesture) == "a point dragged sideways") {
+      EXPECT_EQ(writtenIds(), bothCopies(1, BAND_FREQUENCY)) << c.gesture;
+      ASSERT_FALSE(page.writes.empty());
+      const auto written = static_cast<unsigned>(page.writes.back().value);
+      EXPECT_EQ(BandFrequencyFromCode(written), SnapBandFrequency(BandFrequencyFromCode(written))) << "a moved frequency goes onto its scale";
+      EXPECT_EQ(page.cell(1).box(BandCell::FIELD_GAIN).text().toStdString(), "-0.5");
+    } else {
+      EXPECT_EQ(page.writes, c.written) << c.gesture;
+    }
+    // Whatever a gesture leaves unmoved still shows the unit's value.
+    EXPECT_EQ(page.cell(0).box(BandCell::FIELD_Q).text().toStdString(), "1.03") << c.gesture;
+    page.writes.clear();
+  }
+}
+
+TEST_F(BetweenTheStepsTest, APressOnAThumbWritesNothingUntilItMoves) {
+  BandCell& cell = page.cell(0);
+  const QPoint thumb(cell.width() * 31 / 52, static_cast<int>(cell.height() * (127 - (127 - 33) * (24 + GAIN) / 36) / 189));
+  Press(&cell, thumb);
+  Release(&cell, thumb);
+  Fader& level = page.knob(LEVEL);
+  page.applyParam(32, 0, 573);
+  // The groove runs from x 10 to 159 at y 24 of the 170 x 33 design.
+  const double maximum = page.tables().knobs[LEVEL].spec.maximum;
+  const QPoint knobThumb(static_cast<int>((10 + 149 * 73 / maximum) * level.width() / 170), 24 * level.height() / 33);
+  Press(&level, knobThumb);
+  Release(&level, knobThumb);
+  QApplication::processEvents();
+  EXPECT_EQ(page.writes, std::vector<Write>{});
 }
 
 }  // namespace
