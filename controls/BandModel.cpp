@@ -12,7 +12,12 @@ BandModel::BandModel(const std::array<double, 4>& values) {
 
 double BandModel::value(BandField field) const { return field == BAND_TYPE ? m_codes[field] : BandValue(field, m_codes[field]); }
 
-void BandModel::show(BandField field, unsigned code) { setCode(field, code, nullptr); }
+// Every view shows a reported code again, changed or not: it may show a change of its own the unit
+// did not take.
+void BandModel::show(BandField field, unsigned code) {
+  m_codes[field] = code;
+  emit changed(field, nullptr);
+}
 
 void BandModel::set(BandField field, double value, const QObject* from) {
   if (!std::isfinite(value)) return;

@@ -19,7 +19,7 @@ class BandModel : public QObject {
   unsigned code(BandField field) const { return m_codes[field]; }
   // The value the code stands for: frequency in Hz, gain in dB, Q; the type as it is.
   double value(BandField field) const;
-  // A code as the unit holds it.
+  // A code as the unit holds it, told to every view.
   void show(BandField field, unsigned code);
   // A value the user set: the type truncated, the frequency and Q on their scales, the gain on its
   // steps within the type's limits; a band becoming a shelf loses its boost. A value that is not a

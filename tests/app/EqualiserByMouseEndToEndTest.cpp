@@ -61,7 +61,7 @@ TEST_F(EqualiserByMouseEndToEnd, ShelfReadFromTheUnitIsNotBoostedByTheUpKey) {
 }
 
 TEST_F(EqualiserByMouseEndToEnd, ClickOnAGraphPointAndAnEmptiedBoxWriteNothing) {
-  changeOnUnit(BAND_FREQUENCY, 1003, [this] { return front().cell(BAND).getValue(BandCell::FIELD_FREQUENCY) == 1020; });
+  changeOnUnit(BAND_FREQUENCY, 1003, [this] { return front().cell(BAND).getValue(BandCell::FIELD_FREQUENCY) == 1003; });
   const UnitMemory before = unit->memory();
 
   ResponseGraph& graph = front().graph();
@@ -76,7 +76,7 @@ TEST_F(EqualiserByMouseEndToEnd, ClickOnAGraphPointAndAnEmptiedBoxWriteNothing) 
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, QString::fromLatin1(typed));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->text().toStdString(), "1020") << typed;
+    EXPECT_EQ(box->text().toStdString(), "1003") << typed;
   }
   RunEventsUntil([] { return false; }, 300ms);
   settle();

@@ -108,11 +108,12 @@ TEST_F(FrontPageTest, ValuesFromTheUnitShowWithoutBeingWrittenBack) {
   EXPECT_EQ(page.controlValue(46, 0), 123);
 }
 
-TEST_F(FrontPageTest, LowPassCodeBelowTheKnobsScaleKeepsItsPositionUntilDrawn) {
+// The knob stands at the start of its scale; its caption and value are the unit's.
+TEST_F(FrontPageTest, LowPassCodeBelowTheKnobsScaleIsShownAsTheUnitHoldsIt) {
   page.applyParam(55, 0, 0x8000);
   EXPECT_TRUE(takeWrites().empty());
-  EXPECT_EQ(page.knob(FrontPage::LPF).text().toStdString(), "LPF Freq:   19.7Hz");
-  EXPECT_EQ(page.controlValue(55, 0), 32965) << "the position below the scale, not the scale's end";
+  EXPECT_EQ(page.knob(FrontPage::LPF).text().toStdString(), "LPF Freq:   OFF");
+  EXPECT_EQ(page.controlValue(55, 0), 0x8000);
 }
 
 TEST_F(FrontPageTest, UnknownSlopeCodeLeavesNoSelectionAndReadsBackAsZero) {

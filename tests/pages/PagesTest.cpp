@@ -159,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MusicSendToTheFront", Kind::Music, [](PageHost& h) { h.moveKnob(MusicPage::SEND_FRONT, 45); }, {{66, 45}, {67, 45}}},
         WriteCase{"MusicSendToTheSub", Kind::Music, [](PageHost& h) { h.moveKnob(MusicPage::SEND_SUB, 45); }, {{68, 45}}},
         WriteCase{"MusicBandGainBothCopies", Kind::Music, [](PageHost& h) { h.setCell(0, BandCell::FIELD_GAIN, 6); }, {{660, 560}, {756, 560}}},
-        WriteCase{"MusicHighPassOff", Kind::Music, [](PageHost& h) { h.moveKnob(MusicPage::HPF, 0); }, {{627, 0x8000}, {723, 0x8000}}},
+        WriteCase{"MusicHighPassOff", Kind::Music, [](PageHost& h) { h.report(627, 100); h.moveKnob(MusicPage::HPF, 0); }, {{627, 0x8000}, {723, 0x8000}}},
         WriteCase{"MusicBypass", Kind::Music, [](PageHost& h) { h.click(MusicPage::EQ_PASS); }, {{102, 0}, {103, 0}}},
         WriteCase{"MicLastBandGainBothCopies", Kind::Mic, [](PageHost& h) { h.setCell(14, BandCell::FIELD_GAIN, 6); }, {{268, 560}, {396, 560}}},
         WriteCase{"MicHighPassSlope", Kind::Mic, [](PageHost& h) { h.choose(MicrophonePage::SLOPE, 1); }, {{178, 20}, {306, 20}}},
-        WriteCase{"MicHighPassOff", Kind::Mic, [](PageHost& h) { h.moveKnob(MicrophonePage::HPF, 0); }, {{179, 0x8000}, {307, 0x8000}}},
+        WriteCase{"MicHighPassOff", Kind::Mic, [](PageHost& h) { h.report(179, 100); h.moveKnob(MicrophonePage::HPF, 0); }, {{179, 0x8000}, {307, 0x8000}}},
         WriteCase{"MicFeedbackEliminator", Kind::Mic, [](PageHost& h) { h.choose(MicrophonePage::FEEDBACK_ELIMINATOR, 2); }, {{74, 2}}},
         WriteCase{"MicBypassBothCopiesNeverParameter0", Kind::Mic, [](PageHost& h) { h.click(MicrophonePage::EQ_PASS); }, {{100, 0}, {101, 0}}},
         WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.drag(0, PageHost::Dragged::LowPass); }, {}},
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EchoRightDelayInTheMiddle", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::ECHO_RIGHT_DELAY, 50); }, {{78, 50}}},
         WriteCase{"EchoEffectLevelSwitchedOn", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::ECHO_EFFECT_LEVEL, 540); }, {{31, 540}}},
         WriteCase{"EchoHighPassAtItsTop", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::ECHO_HPF, 205); }, {{435, 1000}}},
-        WriteCase{"ReverbLowPass", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::REVERB_LPF, 0); }, {{547, 5990}}},
+        WriteCase{"ReverbLowPass", Kind::Effect, [](PageHost& h) { h.report(547, 20600); h.moveKnob(EffectPage::REVERB_LPF, 0); }, {{547, 5990}}},
         WriteCase{"EchoRepeatRatio", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::ECHO_REPEAT_RATIO, 45); }, {{79, 45}}},
         WriteCase{"ReverbPreDelay", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::REVERB_PRE_DELAY, 20); }, {{80, 200}}},
         WriteCase{"ReverbBandQ", Kind::Effect, [](PageHost& h) { h.setCell(1, BandCell::FIELD_Q, 2, EffectPage::REVERB); }, {{569, 200}}},
@@ -426,8 +426,9 @@ TEST(SubwooferPage, KnobsFollowADragOfTheirThumb) {
     EXPECT_EQ(knob.getValue(), c.to);
     EXPECT_TRUE(knob.isUsable());
     const std::vector<Write> writes = sub.takeWrites();
-    ASSERT_GE(writes.size(), 3u) << "press, moves and release each send";
+    ASSERT_FALSE(writes.empty()) << "the moves send";
     EXPECT_EQ(writes.back(), c.last);
+    for (std::size_t i = 1; i < writes.size(); ++i) EXPECT_NE(writes[i].value, writes[i - 1].value) << "only a changed code is written";
     for (const Write& write : writes) EXPECT_EQ(write.id, c.last.id);
   }
 }
@@ -568,9 +569,10 @@ TEST(EffectPage, EachGroupResetsAndDragsOnlyItself) {
   effect.drag(EffectPage::REVERB, PageHost::Dragged::HighPass);
   EXPECT_EQ(page.knob(EffectPage::REVERB_HPF).getValue(), 205);
   EXPECT_EQ(page.knob(EffectPage::ECHO_HPF).getValue(), 1) << "the echo's knob stays where its reset put it";
+  page.graph(EffectPage::ECHO).setBandGain(2, 3);  // where a drag leaves it
   effect.drag(EffectPage::ECHO, PageHost::Dragged::Band, 2);
   effect.drag(EffectPage::ECHO, PageHost::Dragged::Band, 3);
-  EXPECT_EQ(effect.takeWrites(), (std::vector<Write>{{531, 1000}, {475, 18000}, {476, 500}, {477, 100}}));
+  EXPECT_EQ(effect.takeWrites(), (std::vector<Write>{{531, 1000}, {476, 530}}));
 }
 
 // The equaliser of a page driven with the mouse and keys on its cells and graph (the subwoofer
@@ -652,9 +654,9 @@ TEST(EqualiserByMouse, CellAndGraphCaptionShowABandAlike) {
     std::int32_t code;
     const char* shown;
   } cases[] = {
-      {1, 0x8000 + 629, "63.7"}, {1, 1003, "1020"}, {1, 0x8000 + 105, "10.5"}, {1, 20600, "20600"},
-      {2, 502, "0.2"},          {2, 260, "-24.0"}, {2, 563, "6.2"},          {2, 620, "12.0"},
-      {3, 127, "1.30"},         {3, 1200, "12.0"}, {3, 40, "0.40"},
+      {1, 0x8000 + 629, "62.9"}, {1, 1003, "1003"}, {1, 0x8000 + 105, "10.5"}, {1, 20600, "20600"},
+      {2, 502, "0.2"},          {2, 260, "-24.0"}, {2, 563, "6.3"},          {2, 620, "12.0"},
+      {3, 127, "1.27"},         {3, 1200, "12.0"}, {3, 40, "0.40"},
   };
   const char* const boxes[] = {nullptr, "frequencyBox", "gainBox", "qBox"};
   const char* const captionLines[] = {nullptr, "F:", "G:", "Q:"};

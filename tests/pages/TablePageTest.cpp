@@ -145,7 +145,7 @@ TEST_F(TablePageTest, KnobsShowTheUnitsCodesAndGiveThemBackUnchanged) {
     std::int32_t code;
     const char* caption;
   } cases[] = {{LEVEL, 32, 573, "Music Vol:    73%"}, {LEVEL, 32, 40, "Music Vol:    40%"}, {DELAY, 47, 123, "Delay:   12.3ms"}, {DELAY, 47, 800, "Delay:    80ms"},
-               {LOW_PASS, 55, 20600, "LPF Freq:   20600Hz"}};
+               {LOW_PASS, 55, 20600, "LPF Freq:   20600Hz"}, {LOW_PASS, 55, 1003, "LPF Freq:   1003Hz"}, {LOW_PASS, 55, 32768 + 255, "LPF Freq:   25.5Hz"}};
   for (const auto& c : cases) {
     page.applyParam(c.channel, 0, c.code);
     EXPECT_EQ(page.controlValue(c.channel, 0), c.code) << c.caption;
