@@ -163,15 +163,16 @@ void EqualiserFilterFiles::placeAbove(QDialog& dialog, const ResponseGraph& grap
 void EqualiserFilterFiles::exportFrom(EqualiserGroup& group) {
   const EqualiserChannel* channel = ChannelOf(group);
   if (channel == nullptr) return;
-  const QString chosen = chooseFile(FileUse::Export, QString::fromUtf8(channel->name.data(), static_cast<qsizetype>(channel->name.size())) + QStringLiteral(".txt"));
-  if (chosen.isEmpty()) return;
-  const std::string path = chosen.toStdString();
+  // Bands that cannot be exported are told before a file is asked for.
   const std::string failed = std::string(TextIn(EXPORT_FAILED, LanguageIndex.load())) + "\n";
   const FilterExport exported = filterTextOf(BandsOnUnit(m_link, *channel));
   if (!exported.text) {
     Tell(failed + exported.refusal);
     return;
   }
+  const QString chosen = chooseFile(FileUse::Export, QString::fromUtf8(channel->name.data(), static_cast<qsizetype>(channel->name.size())) + QStringLiteral(".txt"));
+  if (chosen.isEmpty()) return;
+  const std::string path = chosen.toStdString();
   FileReplacement file(path);
   if (file.open() && file.commit(std::span(reinterpret_cast<const std::uint8_t*>(exported.text->data()), exported.text->size()))) return;
   const std::string reason = UnwritableFile(path);

@@ -357,12 +357,18 @@ TEST_F(FilterFilesOnFrontPage, BandsHoldingCodesOutsideTheirRangesAreNotExported
   for (const int field : {BAND_TYPE, BAND_GAIN}) unit->changeValue(m_channel->bandIds(2, field).front(), 0);
   ASSERT_TRUE(RunEventsUntil([&] { return link.device(static_cast<ParamId>(m_channel->bandIds(2, BAND_GAIN).front())).value() == 0; }, 10s));
   chosen = files.path() / "front.txt";
+  int asked = 0;
+  window.filterFiles().setFileChooser([&](EqualiserFilterFiles::FileUse) {
+    ++asked;
+    return QString::fromStdString(chosen.string());
+  });
   testing::internal::CaptureStderr();
   trigger(EXPORT);
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("The filters were not exported.\nband 3 holds codes the unit's bands do not take: type 0 (outside 5..7), gain 0 (outside 260..620)"),
             std::string::npos)
       << told;
+  EXPECT_EQ(asked, 0) << "told before a file is asked for";
   EXPECT_FALSE(fs::exists(chosen));
 }
 
