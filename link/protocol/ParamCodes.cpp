@@ -66,8 +66,8 @@ std::string_view BandTypeName(unsigned code) {
 }
 
 std::string_view DecoderName(unsigned code) {
-  constexpr std::array<std::string_view, 4> NAMES = {"none", "PCM", "AC3", "DTS"};
-  return code < NAMES.size() ? NAMES[code] : NAMES[0];
+  constexpr std::array<std::string_view, 3> NAMES = {"PCM", "AC3", "DTS"};
+  return code >= 1 && code <= NAMES.size() ? NAMES[code - 1] : std::string_view();
 }
 
 double FilterFrequencyFromCode(unsigned code) { return code == FILTER_OFF_CODE ? 10 : BandFrequencyFromCode(code); }

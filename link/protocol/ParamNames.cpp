@@ -230,7 +230,10 @@ std::string ParamValueText(int id, std::int32_t value) {
     case ParamEncoding::BandType:
       if (const std::string_view name = BandTypeName(code); !name.empty()) return std::string(name);
       break;
-    case ParamEncoding::Decoder: return std::string(DecoderName(code));
+    case ParamEncoding::Decoder: {
+      const std::string_view name = DecoderName(code);
+      return name.empty() ? "none" : std::string(name);
+    }
     default: break;
   }
   return std::to_string(value);
