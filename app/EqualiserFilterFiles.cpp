@@ -1,7 +1,9 @@
 #include "app/EqualiserFilterFiles.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QScreen>
 #include <algorithm>
 #include <optional>
@@ -59,6 +61,7 @@ void EqualiserFilterFiles::offerOn(std::span<Page* const> pages) {
       EqualiserGroup& group = tablePage->equaliser(index);
       if (ChannelOf(group) == nullptr) continue;
       ResponseGraph& graph = group.graph();
+      m_graphs.emplace_back(&graph, &group);
       graph.setContextMenuPolicy(Qt::ActionsContextMenu);
       for (const auto& [text, act] : {std::pair{&IMPORT, &EqualiserFilterFiles::importInto}, std::pair{&EXPORT, &EqualiserFilterFiles::exportFrom}}) {
         auto* action = new QAction(UiQText(*text), &graph);
@@ -68,6 +71,28 @@ void EqualiserFilterFiles::offerOn(std::span<Page* const> pages) {
       }
     }
   }
+  m_window.installEventFilter(this);
+}
+
+bool EqualiserFilterFiles::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &m_window || event->type() != QEvent::Drop) return QObject::eventFilter(watched, event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QList<QUrl> urls = drop->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
+  const QString path = urls.first().toLocalFile();
+  EqualiserGroup* group = groupAt(drop->position().toPoint());
+  if (group == nullptr || path.endsWith(QStringLiteral(".vor"), Qt::CaseInsensitive)) return false;
+  drop->acceptProposedAction();
+  importFile(*group, path.toStdString());
+  return true;
+}
+
+EqualiserGroup* EqualiserFilterFiles::groupAt(const QPoint& windowPoint) const {
+  for (const QWidget* widget = m_window.childAt(windowPoint); widget != nullptr; widget = widget->parentWidget()) {
+    const auto found = std::ranges::find_if(m_graphs, [widget](const auto& graph) { return graph.first == widget; });
+    if (found != m_graphs.end()) return found->second;
+  }
+  return nullptr;
 }
 
 void EqualiserFilterFiles::refreshTexts() {
@@ -86,11 +111,14 @@ QString EqualiserFilterFiles::chooseFile(FileUse use, const QString& suggested) 
 }
 
 void EqualiserFilterFiles::importInto(EqualiserGroup& group) {
+  if (ChannelOf(group) == nullptr || m_report) return;
+  const QString chosen = chooseFile(FileUse::Import, {});
+  if (!chosen.isEmpty()) importFile(group, chosen.toStdString());
+}
+
+void EqualiserFilterFiles::importFile(EqualiserGroup& group, const std::string& path) {
   const EqualiserChannel* channel = ChannelOf(group);
   if (channel == nullptr || m_report) return;
-  const QString chosen = chooseFile(FileUse::Import, {});
-  if (chosen.isEmpty()) return;
-  const std::string path = chosen.toStdString();
   const std::string nothingChanged = "\n" + std::string(TextIn(NOTHING_CHANGED, LanguageIndex.load()));
   if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
     Tell(unreadable + nothingChanged);
@@ -103,7 +131,9 @@ void EqualiserFilterFiles::importInto(EqualiserGroup& group) {
   }
   auto prepared = FilterImport::prepare(*text, channel->bandCount, false);
   if (const FilterTextError* refusal = std::get_if<FilterTextError>(&prepared)) {
-    Tell(Formatted(REFUSED_LINE, {path, static_cast<long long>(refusal->lineNumber), refusal->reason}) + nothingChanged);
+    const std::string where = refusal->lineNumber > 0 ? Formatted(REFUSED_LINE, {path, static_cast<long long>(refusal->lineNumber), refusal->reason})
+                                                      : path + ": " + refusal->reason;
+    Tell(where + nothingChanged);
     return;
   }
   const FilterImport& filters = std::get<FilterImport>(prepared);
@@ -133,12 +163,18 @@ void EqualiserFilterFiles::placeAbove(QDialog& dialog, const ResponseGraph& grap
 void EqualiserFilterFiles::exportFrom(EqualiserGroup& group) {
   const EqualiserChannel* channel = ChannelOf(group);
   if (channel == nullptr) return;
+  // Bands that cannot be exported are told before a file is asked for.
+  const std::string failed = std::string(TextIn(EXPORT_FAILED, LanguageIndex.load())) + "\n";
+  const FilterExport exported = filterTextOf(BandsOnUnit(m_link, *channel));
+  if (!exported.text) {
+    Tell(failed + exported.refusal);
+    return;
+  }
   const QString chosen = chooseFile(FileUse::Export, QString::fromUtf8(channel->name.data(), static_cast<qsizetype>(channel->name.size())) + QStringLiteral(".txt"));
   if (chosen.isEmpty()) return;
   const std::string path = chosen.toStdString();
-  const std::string text = filterTextOf(BandsOnUnit(m_link, *channel));
   FileReplacement file(path);
-  if (file.open() && file.commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) return;
+  if (file.open() && file.commit(std::span(reinterpret_cast<const std::uint8_t*>(exported.text->data()), exported.text->size()))) return;
   const std::string reason = UnwritableFile(path);
-  Tell(std::string(TextIn(EXPORT_FAILED, LanguageIndex.load())) + "\n" + (reason.empty() ? "cannot write " + path : reason));
+  Tell(failed + (reason.empty() ? "cannot write " + path : reason));
 }

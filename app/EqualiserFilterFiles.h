@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,17 +19,19 @@ class QWidget;
 class UnitLink;
 struct UiText;
 
-// Equaliser filters as text, from the context menu of every equaliser's graph. An import is read
-// and put on the group's channel as the command-line tool does it; a refused file is told and
-// changes nothing; otherwise the report waits in a dialog while the graph overlays the filters as
-// written, and "Apply" sets the bands. An export writes the channel's bands as filter text.
+// Equaliser filters as text, from the context menu of every equaliser's graph, or dropped on it. An
+// import is read and put on the group's channel as the command-line tool does it; a refused file is
+// told and changes nothing; otherwise the report waits in a dialog while the graph overlays the
+// filters as written, and "Apply" sets the bands. An export writes the channel's bands as filter text.
 class EqualiserFilterFiles : public QObject {
  public:
   enum class FileUse { Import, Export };
 
   EqualiserFilterFiles(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
 
-  // "Import filters..." and "Export filters..." on the graph of each equaliser of the pages.
+  // "Import filters..." and "Export filters..." on the graph of each equaliser of the pages, and an
+  // import of a file dropped on one. Drops reach the window; this takes those on a graph before the
+  // window's earlier filters see them, and leaves preset files (*.vor) to them wherever they land.
   void offerOn(std::span<Page* const> pages);
   // Rewrites the menu entries in the current language.
   void refreshTexts();
@@ -40,7 +43,13 @@ class EqualiserFilterFiles : public QObject {
   // The report of the import waiting for "Apply" or "Cancel"; null when none is.
   FilterReportDialog* openReport() const { return m_report; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void importFile(EqualiserGroup& group, const std::string& path);
+  // The group whose graph lies under a point of the window; null for none.
+  EqualiserGroup* groupAt(const QPoint& windowPoint) const;
   QString chooseFile(FileUse use, const QString& suggested) const;
   void placeAbove(QDialog& dialog, const ResponseGraph& graph) const;
 
@@ -49,4 +58,5 @@ class EqualiserFilterFiles : public QObject {
   std::function<QString(FileUse)> m_choose;
   QPointer<FilterReportDialog> m_report;
   std::vector<std::pair<QPointer<QAction>, const UiText*>> m_actions;
+  std::vector<std::pair<const ResponseGraph*, EqualiserGroup*>> m_graphs;
 };

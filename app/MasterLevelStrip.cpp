@@ -35,7 +35,6 @@ constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_
                                      {param::MIC_LEVEL_A, {param::MIC_LEVEL_A, param::MIC_LEVEL_B}, TEXT_MIC_LEVEL},
                                      {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, TEXT_EFFECT_LEVEL}};
 constexpr int LEVEL_ON = static_cast<int>(LEVEL_SWITCH_ON);
-const char* const DECODERS[] = {"PCM", "AC3", "DTS"};
 
 }  // namespace
 
@@ -119,7 +118,10 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
       if (static_cast<std::int32_t>(ChannelConfigurationList[static_cast<std::size_t>(i)].highPassCode) == value) m_channelConfig->setCurrentIndex(i);
     }
   }
-  if (id == PARAM_DECODER) m_decoder->setText(value >= 1 && value <= 3 ? QString::fromLatin1(DECODERS[value - 1]) : UiQText(TEXT_NO_SIGNAL));
+  if (id == PARAM_DECODER) {
+    const std::string_view decoder = DecoderName(static_cast<unsigned>(value));
+    m_decoder->setText(decoder.empty() ? UiQText(TEXT_NO_SIGNAL) : QString::fromLatin1(decoder.data(), static_cast<qsizetype>(decoder.size())));
+  }
 }
 
 int MasterLevelStrip::limitedLevel(int k) {

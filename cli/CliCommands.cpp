@@ -37,19 +37,6 @@ constexpr const char* FORCE = "--force";
 // The file of `load FILE [--force]`, the option on either side.
 std::string LoadedFile(const std::vector<std::string>& args) { return args.front() != FORCE ? args.front() : args.back(); }
 
-std::string DecoderName(std::int32_t status) {
-  switch (status) {
-    case 1:
-      return "PCM";
-    case 2:
-      return "AC3";
-    case 3:
-      return "DTS";
-    default:
-      return "none";
-  }
-}
-
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // What the unit keeps of a name: up to 20 characters of 0x20..0x7F; nothing is cut or changed.
@@ -81,7 +68,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
   if (command == "get") {
     if (args.empty()) return "get needs at least one parameter id";
     for (const std::string& arg : args) {
-      if (const ParamArg param = ParseParamArg(arg, PARAM_COUNT - 1); !param.error.empty()) return param.error;
+      if (const ParamArg param = ParseParamArg(arg); !param.error.empty()) return param.error;
     }
     return "";
   }
@@ -178,7 +165,7 @@ int CliCommands::info() {
     FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
     return EXIT_FAILED;
   }
-  m_report.unit(m_link.device(PARAM_IDENTITY).value(), mode, UnitModeName(m_link), DecoderName(m_link.device(PARAM_DECODER).value()));
+  m_report.unit(m_link.device(PARAM_IDENTITY).value(), mode, UnitModeName(m_link), ParamValueText(PARAM_DECODER, m_link.device(PARAM_DECODER).value()));
   m_report.end();
   return EXIT_OK;
 }
@@ -186,7 +173,7 @@ int CliCommands::info() {
 int CliCommands::get(const std::vector<std::string>& args) {
   std::vector<ParamId> ids;
   for (const std::string& arg : args) {
-    ids.push_back(ParseParamArg(arg, PARAM_COUNT - 1).id);
+    ids.push_back(ParseParamArg(arg).id);
   }
   if (const std::vector<ParamId> missing = m_link.readParams(ids, deadline()); !missing.empty()) {
     FailAwaiting(m_link, "the value of " + Listed(missing));

@@ -115,7 +115,8 @@ int EqCommand::checkInput() {
   }
   auto prepared = FilterImport::prepare(*text, m_channel->bandCount, m_clip);
   if (const FilterTextError* refusal = std::get_if<FilterTextError>(&prepared)) {
-    Fail(m_file + " line " + std::to_string(refusal->lineNumber) + ": " + refusal->reason + "\nNothing was changed.");
+    const std::string line = refusal->lineNumber > 0 ? " line " + std::to_string(refusal->lineNumber) : "";
+    Fail(m_file + line + ": " + refusal->reason + "\nNothing was changed.");
     return EXIT_USAGE;
   }
   m_filters.emplace(std::get<FilterImport>(std::move(prepared)));
@@ -128,7 +129,12 @@ void EqCommand::importInto(std::vector<BandCodes>& bands) const {
 }
 
 int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
-  const std::string text = filterTextOf(bands);
+  const FilterExport exported = filterTextOf(bands);
+  if (!exported.text) {
+    Fail("the " + std::string(m_channel->name) + " equaliser cannot be exported: " + exported.refusal + (m_file.empty() ? "" : "\n" + m_file + " was not written."));
+    return EXIT_FAILED;
+  }
+  const std::string& text = *exported.text;
   if (m_file.empty()) {
     std::fputs(text.c_str(), stdout);
     return EXIT_OK;

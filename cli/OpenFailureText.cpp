@@ -20,7 +20,8 @@ std::string NotPresentText(const OpenAttempt& attempt, const OnDemandOpen& opene
   if (attempt.device.starts_with(TCP_PREFIX)) {
     text = "cannot connect to " + attempt.device.substr(std::string(TCP_PREFIX).size()) + ": " + InSentence(opened.reason.empty() ? opened.detail : opened.reason);
   } else {
-    text = "no Zeltra unit found on USB";
+    // The USB port names what it looked for and what it found.
+    text = opened.detail.empty() ? "no Zeltra unit found on USB" : opened.detail;
   }
   return attempt.waitSeconds > 0 ? text + " (waited " + std::to_string(attempt.waitSeconds) + " s)" : text;
 }

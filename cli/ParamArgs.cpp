@@ -18,8 +18,9 @@ std::string Suggestions(const std::string& word) {
 
 }  // namespace
 
-ParamArg ParseParamArg(const std::string& word, int highestId) {
-  const std::string range = " (0.." + std::to_string(highestId) + "): ";
+ParamArg ParseParamArg(const std::string& word) {
+  constexpr int HIGHEST_ID = PARAM_IDENTITY;
+  const std::string range = " (0.." + std::to_string(HIGHEST_ID) + "): ";
   const bool number = !word.empty() && std::ranges::all_of(word, [](unsigned char c) { return c >= '0' && c <= '9'; });
   int id = -1;
   if (number) {
@@ -29,14 +30,14 @@ ParamArg ParseParamArg(const std::string& word, int highestId) {
     id = ParamIdOfName(word);
     if (id < 0) return {-1, "unknown parameter: " + word + Suggestions(word)};
   }
-  if (id < 0 || id > highestId) return {-1, "not a parameter id" + range + word};
+  if (id < 0 || id > HIGHEST_ID) return {-1, "not a parameter id" + range + word};
   return {id, {}};
 }
 
 ParamWrite ParseParamWrite(const std::string& word) {
   const std::size_t equals = word.find('=');
   if (equals == std::string::npos) return {-1, 0, "not ID=VALUE or NAME=VALUE: " + word};
-  const ParamArg param = ParseParamArg(word.substr(0, equals), PARAM_IDENTITY);
+  const ParamArg param = ParseParamArg(word.substr(0, equals));
   if (!param.error.empty()) return {-1, 0, param.error};
   if (ParamIsUnitOnly(param.id)) return {-1, 0, ParamLabel(param.id) + " is set only by the unit"};
   const ParamCodeOfTextResult value = ParamCodeOfText(param.id, word.substr(equals + 1));

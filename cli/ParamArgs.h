@@ -2,16 +2,16 @@
 #include <cstdint>
 #include <string>
 
-// The parameters of `get` and `set` as people write them: an id, a name as `show` prints it
-// ("Front L EQ band 4 gain", one shell word) or its slug ("front-l-eq-band-4-gain"); a value as
-// its code or in the unit `show` prints ("+6dB", "12.5ms", "on", "24db").
+// The parameters of `get` and `set` as people write them: an id 0..1329 (the identity last), a name
+// as `show` prints it ("Front L EQ band 4 gain", one shell word) or its slug
+// ("front-l-eq-band-4-gain"); a value as its code or in the unit `show` prints ("+6dB", "12.5ms",
+// "on", "24db").
 
 struct ParamArg {
   int id = -1;
   std::string error;  // empty when the word names a parameter
 };
-// The parameter a word names, among ids 0..highestId.
-ParamArg ParseParamArg(const std::string& word, int highestId);
+ParamArg ParseParamArg(const std::string& word);
 
 struct ParamWrite {
   int id = -1;

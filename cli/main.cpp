@@ -1,5 +1,6 @@
 // zeltra-cli: the device link without a window, for scripts and checks.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,20 +29,20 @@ constexpr const char* USAGE =
     "options may follow the command too, and take their values as --option=VALUE as well\n"
     "  --device usb         the unit on USB, when it is the only one; among several choose one by\n"
     "                       usb:SERIAL, usb:/dev/hidrawN or usb:@BUS-PORTS, as list shows them\n"
-    "  --timeout SECONDS    how long the unit may take to answer (default 20)\n"
-    "  --wait SECONDS       how long to wait for a unit to appear (default 0: fail at once)\n"
+    "  --timeout SECONDS    how long the unit may take to answer, 1 or more (default 20)\n"
+    "  --wait SECONDS       how long to wait for a unit to appear, 0 or more (default 0: fail at once)\n"
     "  --json               print one JSON document for info, get, modes, show and diff\n"
     "commands:\n"
     "  list [--identify]    one line per unit on USB: its node, serial and bus position (- where\n"
     "                       unknown); --identify adds its identity and current mode, read from it.\n"
     "                       A unit another program uses is shown busy\n"
     "  info                 identity, current mode and decoder of the unit\n"
-    "  get PARAM...         read parameters from the unit, printed as ID CODE; PARAM an id, a name\n"
-    "                       as show prints it (one word: \"Front L EQ band 4 gain\") or its slug\n"
-    "                       (front-l-eq-band-4-gain)\n"
+    "  get PARAM...         read parameters from the unit, printed as ID CODE; PARAM an id 0..1329\n"
+    "                       (1329 the identity), a name as show prints it (one word: \"Front L EQ\n"
+    "                       band 4 gain\") or its slug (front-l-eq-band-4-gain)\n"
     "  set PARAM=VALUE...   write parameters within their ranges, VALUE a code or a value in the unit\n"
-    "                       show prints (+6dB, 12.5ms, 1000Hz, on, muted, 24db); succeeds once the\n"
-    "                       unit has confirmed every value\n"
+    "                       show prints (+6dB, 12.5ms, 1000Hz or 1kHz, on, muted, 24db, LSC); succeeds\n"
+    "                       once the unit has confirmed every value\n"
     "  save FILE            save the unit's settings to a preset file\n"
     "  load FILE [--force]  send a preset file to the unit; values no control gives are refused\n"
     "                       (exit 2) unless forced\n"
@@ -63,6 +64,7 @@ constexpr const char* USAGE =
     "                       values that change are written. --dry-run writes nothing, --clip takes a\n"
     "                       value out of range at its limit instead of refusing the file (exit 2).\n"
     "                       CHANNEL: front, side, rear, centre, sub, music, mic, echo or reverb\n"
+    "                       (surround and center, as the page tabs write them, name side and centre)\n"
     "  eq export CHANNEL [FILE] [--preset FILE.vor]\n"
     "                       write a channel's equaliser as filter text to FILE or stdout\n"
     "                       With --preset both work on a preset file instead of the unit\n"
@@ -105,13 +107,14 @@ std::string SetOption(const std::string& option, const std::string& value, Optio
     if (!ParseLanguage(value, options.language)) return "unknown language " + value;
   } else {
     const bool waiting = option == "--wait";
-    int& seconds = waiting ? options.waitSeconds : options.timeoutSeconds;
-    try {
-      seconds = std::stoi(value);
-    } catch (const std::exception&) {
-      return "not a number of seconds: " + value;
+    const int least = waiting ? 0 : 1;
+    int seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [next, error] = std::from_chars(value.data(), end, seconds);
+    if (error != std::errc() || next != end || seconds < least) {
+      return option + " takes a whole number of seconds, " + std::to_string(least) + " or more: " + value;
     }
-    if (seconds < (waiting ? 0 : 1)) return "not a number of seconds: " + value;
+    (waiting ? options.waitSeconds : options.timeoutSeconds) = seconds;
   }
   return "";
 }

@@ -39,7 +39,4 @@ std::vector<UsbUnit> UnitsToChooseFrom(const std::string& device, UsbBus& usbBus
   return units;
 }
 
-std::string DeviceNameOf(const UsbUnit& unit) {
-  const UsbChoice lasting = LastingChoiceOf(unit);
-  return std::string("usb:") + (lasting.by == UsbChoice::By::BusPosition ? "@" : "") + lasting.value;
-}
+std::string DeviceNameOf(const UsbUnit& unit) { return LastingChoiceOf(unit).deviceName(); }

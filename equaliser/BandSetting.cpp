@@ -15,11 +15,3 @@ BandSetting bandSettingOf(const BandCodes& codes) {
   return {static_cast<int>(codes[BAND_TYPE]), BandValue(BAND_FREQUENCY, codes[BAND_FREQUENCY]), BandValue(BAND_GAIN, codes[BAND_GAIN]),
           BandValue(BAND_Q, codes[BAND_Q])};
 }
-
-const char* filterTypeName(int bandType) {
-  switch (bandType) {
-    case BAND_TYPE_LOW_SHELF: return "LSC";
-    case BAND_TYPE_HIGH_SHELF: return "HSC";
-    default: return "PK";
-  }
-}

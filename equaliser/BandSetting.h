@@ -14,5 +14,3 @@ using BandCodes = std::array<unsigned, 4>;
 
 BandCodes bandCodesOf(const BandSetting& setting);
 BandSetting bandSettingOf(const BandCodes& codes);
-// "PK", "LSC" or "HSC": the band's type as filter text names it (anything not a shelf peaks).
-const char* filterTypeName(int bandType);

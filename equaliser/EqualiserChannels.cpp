@@ -10,12 +10,16 @@ namespace {
 using namespace param;
 
 const std::vector<EqualiserChannel> CHANNELS = {
-    {"front", OUTPUT_BANDS, {FRONT_LEFT, FRONT_RIGHT}}, {"side", OUTPUT_BANDS, {SIDE_LEFT, SIDE_RIGHT}},
-    {"rear", OUTPUT_BANDS, {REAR_LEFT, REAR_RIGHT}},    {"centre", OUTPUT_BANDS, {CENTRE}},
+    {"front", OUTPUT_BANDS, {FRONT_LEFT, FRONT_RIGHT}}, {"side", OUTPUT_BANDS, {SIDE_LEFT, SIDE_RIGHT}, "surround"},
+    {"rear", OUTPUT_BANDS, {REAR_LEFT, REAR_RIGHT}},    {"centre", OUTPUT_BANDS, {CENTRE}, "center"},
     {"sub", OUTPUT_BANDS, {SUB}},                        {"music", MUSIC_BANDS, {MUSIC_A, MUSIC_B}},
     {"mic", MIC_BANDS, {MIC_A, MIC_B}},                  {"echo", EFFECT_BANDS, {ECHO}},
     {"reverb", EFFECT_BANDS, {REVERB}},
 };
+
+bool SameName(std::string_view a, std::string_view b) {
+  return !a.empty() && std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 constexpr int BAND_FIELDS = 4;
 
@@ -58,15 +62,15 @@ std::vector<BandCodes> EqualiserChannel::bandsFrom(const std::function<std::int3
 std::span<const EqualiserChannel> equaliserChannels() { return CHANNELS; }
 
 const EqualiserChannel* equaliserChannelNamed(std::string_view name) {
-  const auto same = [&](const EqualiserChannel& channel) {
-    return std::ranges::equal(channel.name, name, [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-  };
-  const auto found = std::ranges::find_if(CHANNELS, same);
+  const auto found = std::ranges::find_if(CHANNELS, [&](const EqualiserChannel& channel) { return SameName(channel.name, name) || SameName(channel.tabName, name); });
   return found == CHANNELS.end() ? nullptr : &*found;
 }
 
 std::string equaliserChannelNames() {
   std::string names;
-  for (const EqualiserChannel& channel : CHANNELS) names += (names.empty() ? "" : ", ") + std::string(channel.name);
+  for (const EqualiserChannel& channel : CHANNELS) {
+    names += (names.empty() ? "" : ", ") + std::string(channel.name);
+    if (!channel.tabName.empty()) names += " (" + std::string(channel.tabName) + ")";
+  }
   return names;
 }

@@ -16,6 +16,8 @@ struct EqualiserChannel {
   std::string_view name;
   int bandCount;
   std::vector<ChannelBlock> blocks;
+  // The page tab's word where it differs from the name ("center", "surround"); empty where not.
+  std::string_view tabName = {};
 
   // The id of a band's field (BandField) in each block, the read-back block first.
   std::vector<int> bandIds(int band, int field) const;
@@ -28,7 +30,7 @@ struct EqualiserChannel {
 };
 
 std::span<const EqualiserChannel> equaliserChannels();
-// The channel of a name (letter case does not matter); null for none.
+// The channel of a name or tab name (letter case does not matter); null for none.
 const EqualiserChannel* equaliserChannelNamed(std::string_view name);
-// "front, side, rear, centre, sub, music, mic, echo, reverb".
+// "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb".
 std::string equaliserChannelNames();

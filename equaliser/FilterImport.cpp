@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "equaliser/FilterExport.h"
 #include "equaliser/FilterSnap.h"
 #include "link/protocol/ControlScales.h"
 #include "link/protocol/ParamCodes.h"
+#include "link/protocol/ParamDescription.h"
 
 std::variant<FilterImport, FilterTextError> FilterImport::prepare(std::string_view text, int bandCount, bool clip) {
   FilterTextParse parse = FilterTextReader::parse(text);
   if (parse.error) return *parse.error;
+  if (parse.file.filters.empty()) return FilterTextError{0, "no Filter line: not a filter file"};
   const FilterSnapper snapper(clip);
   std::vector<ImportedBand> bands(static_cast<std::size_t>(bandCount));
   int band = 0;
@@ -31,11 +34,27 @@ std::variant<FilterImport, FilterTextError> FilterImport::prepare(std::string_vi
   return FilterImport(std::move(parse.file), std::move(bands));
 }
 
+namespace {
+
+// A value written as the export writes the code the band holds keeps that code, so that a channel
+// exported and imported again stays as it was.
+void KeepHeldCodes(BandCodes& set, const BandCodes& held, const FilterSettings& requested) {
+  const std::pair<int, std::optional<double>> values[] = {{BAND_FREQUENCY, requested.frequency}, {BAND_GAIN, requested.gain}, {BAND_Q, requested.q}};
+  for (const auto& [field, value] : values) {
+    const unsigned code = held[static_cast<std::size_t>(field)];
+    if (value && BandFieldRange(field).contains(code) && readsAsExported(field, *value, code)) set[static_cast<std::size_t>(field)] = code;
+  }
+}
+
+}  // namespace
+
 std::vector<BandCodes> FilterImport::codesFrom(std::span<const BandCodes> present) const {
   std::vector<BandCodes> codes(present.begin(), present.end());
   for (std::size_t band = 0; band < codes.size() && band < m_bands.size(); ++band) {
-    if (const std::optional<BandSetting>& setting = m_bands[band].setting) {
-      codes[band] = bandCodesOf(*setting);
+    const ImportedBand& imported = m_bands[band];
+    if (imported.setting) {
+      codes[band] = bandCodesOf(*imported.setting);
+      KeepHeldCodes(codes[band], present[band], *imported.requested);
     } else {
       codes[band][BAND_TYPE] = BandCode(BAND_TYPE, BAND_TYPE_PEAKING);
       codes[band][BAND_GAIN] = BandCode(BAND_GAIN, 0);

@@ -21,14 +21,16 @@ struct ImportedBand {
 class FilterImport {
  public:
   // Refused, naming the line, when the text is no filter file, a filter cannot be set (FilterSnapper),
-  // or a filter switched on falls past the channel's bands.
+  // or a filter switched on falls past the channel's bands; a text without a Filter line is refused
+  // as a whole (line 0).
   static std::variant<FilterImport, FilterTextError> prepare(std::string_view text, int bandCount, bool clip);
 
   const std::vector<ImportedBand>& bands() const { return m_bands; }
   const FilterFile& file() const { return m_file; }
 
   // The channel's codes after the import, from those it holds: the filters' bands set, every other
-  // band flat (peaking, 0 dB) at its frequency and Q.
+  // band flat (peaking, 0 dB) at its frequency and Q. A value of a filter that reads as the export
+  // writes the band's code (readsAsExported) keeps that code.
   std::vector<BandCodes> codesFrom(std::span<const BandCodes> present) const;
   // The filters switched on, as the file writes them, in file order.
   std::vector<BandSetting> requestedBands() const;

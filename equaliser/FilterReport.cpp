@@ -4,11 +4,12 @@
 
 #include "equaliser/BandValues.h"
 #include "equaliser/NumberText.h"
+#include "link/protocol/ParamCodes.h"
 
 namespace {
 
 std::string SetText(const BandSetting& band) {
-  return std::string(filterTypeName(band.type)) + " " + bandFrequencyString(band.frequency) + " Hz " + bandGainString(band.gain) + " dB Q " +
+  return std::string(BandTypeName(static_cast<unsigned>(band.type))) + " " + bandFrequencyString(band.frequency) + " Hz " + bandGainString(band.gain) + " dB Q " +
          bandQString(band.q);
 }
 
@@ -44,6 +45,8 @@ std::string FilterReport::text() const {
     text += "\n";
   }
   if (const FilterFile& file = m_import.file(); file.preampDb) text += "preamp " + file.preampText + " dB: not applied\n";
-  text += "largest difference " + fixedNumber(m_deviation.db, 2) + " dB at " + fixedNumber(m_deviation.frequency, 0) + " Hz\n";
+  // Responses that do not differ anywhere differ at no frequency.
+  const std::string where = m_deviation.db > 0 ? " at " + fixedNumber(m_deviation.frequency, 0) + " Hz" : "";
+  text += "largest difference " + fixedNumber(m_deviation.db, 2) + " dB" + where + "\n";
   return text;
 }

@@ -111,17 +111,19 @@ class LineReader {
   // Reads "Filter[ N]: ..." after its colon.
   std::optional<std::string> filter(LineScanner& scanner) {
     FilterLine line{m_lineNumber, std::nullopt};
-    if (scanner.keyword("None")) {
-      if (!scanner.atEnd()) return "unexpected text after None";
-      m_file.filters.push_back(line);
-      return std::nullopt;
-    }
     if (scanner.keyword("OFF")) {
       // What follows OFF describes a filter switched off; the band stays flat whatever it is.
       m_file.filters.push_back(line);
       return std::nullopt;
     }
-    if (!scanner.keyword("ON")) return "a filter is ON, OFF or None";
+    // "None" and "ON None" (as room-measurement programs write it) stand for a slot left unused.
+    const bool on = scanner.keyword("ON");
+    if (scanner.keyword("None")) {
+      if (!scanner.atEnd()) return "unexpected text after None";
+      m_file.filters.push_back(line);
+      return std::nullopt;
+    }
+    if (!on) return "a filter is ON, OFF or None";
     const std::string_view typeName = scanner.word();
     const auto type = std::ranges::find_if(TYPE_NAMES, [&](const TypeName& t) { return SameLetters(t.name, typeName); });
     if (typeName.empty()) return "the filter has no type";

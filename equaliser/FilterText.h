@@ -8,6 +8,7 @@
 //   Filter  1: ON  PK       Fc   63.0 Hz  Gain  -5.0 dB  Q  4.000
 //   Filter 2: ON LSC Fc 120 Hz Gain -4.0 dB Q 0.71
 //   Filter  3: None
+//   Filter  4: ON  None
 //   Preamp: -6.2 dB
 
 // A filter switched on, its numbers as the file writes them beside their values.
@@ -22,7 +23,7 @@ struct FilterSettings {
   std::string qText;
 };
 
-// One "Filter" line: a filter switched on, or none (None, OFF) for a band left flat.
+// One "Filter" line: a filter switched on, or none (None, ON None, OFF) for a band left flat.
 struct FilterLine {
   int lineNumber = 0;
   std::optional<FilterSettings> filter;

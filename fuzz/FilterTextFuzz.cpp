@@ -1,5 +1,7 @@
 // Input: a byte choosing --clip, then filter text. A text the import takes must give every band of
-// the microphone (the most bands) codes within the ranges of their parameters, and a report.
+// the microphone (the most bands) codes within the ranges of their parameters, and a report; those
+// bands exported and imported again must keep their codes. A refusal names a line, or line 0 for the
+// whole text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "equaliser/EqualiserChannels.h"
+#include "equaliser/FilterExport.h"
 #include "equaliser/FilterImport.h"
 #include "equaliser/FilterReport.h"
 #include "link/protocol/ParamDescription.h"
@@ -19,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const EqualiserChannel& mic = *equaliserChannelNamed("mic");
   auto prepared = FilterImport::prepare(text, mic.bandCount, clip);
   if (const auto* refusal = std::get_if<FilterTextError>(&prepared)) {
-    if (refusal->lineNumber < 1 || refusal->reason.empty()) std::abort();
+    if (refusal->lineNumber < 0 || refusal->reason.empty()) std::abort();
     return 0;
   }
   const FilterImport& import = std::get<FilterImport>(prepared);
@@ -32,5 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (FilterReport(import, after).text().empty()) std::abort();
+  const FilterExport exported = filterTextOf(after);
+  if (!exported.text) std::abort();
+  auto again = FilterImport::prepare(*exported.text, mic.bandCount, false);
+  if (!std::holds_alternative<FilterImport>(again) || std::get<FilterImport>(again).codesFrom(after) != after) std::abort();
   return 0;
 }

@@ -45,6 +45,19 @@ bool UsbChoice::matches(const UsbUnit& unit) const {
   return false;
 }
 
+std::string UsbChoice::deviceName() const {
+  switch (by) {
+    case By::Any:
+      return std::string(USB);
+    case By::BusPosition:
+      return std::string(USB_PREFIX) + "@" + value;
+    case By::Serial:
+    case By::Path:
+      return std::string(USB_PREFIX) + value;
+  }
+  return {};
+}
+
 ChosenUnit ChooseUnit(const std::vector<UsbUnit>& units, const UsbChoice& choice) {
   ChosenUnit chosen;
   for (const UsbUnit& unit : units) {

@@ -16,6 +16,8 @@ struct UsbChoice {
   // Empty for a device name that is not one of the four forms (or names nothing after "usb:").
   static std::optional<UsbChoice> parse(std::string_view device);
   bool matches(const UsbUnit& unit) const;
+  // The device name parse reads back: "usb", "usb:ZL0001", "usb:/dev/hidraw3", "usb:@1-2.4".
+  std::string deviceName() const;
   bool operator==(const UsbChoice&) const = default;
 };
 

@@ -25,5 +25,9 @@ class UsbHidPort : public HidPort {
 
 // The text that refuses a choice several units meet, with one line per unit found.
 std::string SeveralUnitsText(const std::vector<UsbUnit>& units);
+// The text that tells a choice no unit meets: "no Zeltra unit found on USB" for a bare "usb", else
+// what was looked for and the device names of the units found ("no Zeltra unit with serial ZL0009 on
+// USB (found: usb:ZL0001, usb:@2-1.1.2)").
+std::string NoUnitText(const UsbChoice& choice, const std::vector<UsbUnit>& units);
 // "/dev/hidraw3\tZL0001\t1-2.4": node, serial and bus position, "-" for what is unknown.
 std::string UnitLine(const UsbUnit& unit);

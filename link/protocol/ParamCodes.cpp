@@ -1,6 +1,7 @@
 #include "link/protocol/ParamCodes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,20 @@ double BandValue(int field, unsigned code) {
     default:
       return code;
   }
+}
+
+std::string_view BandTypeName(unsigned code) {
+  switch (code) {
+    case BAND_TYPE_PEAKING: return "PK";
+    case BAND_TYPE_LOW_SHELF: return "LSC";
+    case BAND_TYPE_HIGH_SHELF: return "HSC";
+    default: return {};
+  }
+}
+
+std::string_view DecoderName(unsigned code) {
+  constexpr std::array<std::string_view, 3> NAMES = {"PCM", "AC3", "DTS"};
+  return code >= 1 && code <= NAMES.size() ? NAMES[code - 1] : std::string_view();
 }
 
 double FilterFrequencyFromCode(unsigned code) { return code == FILTER_OFF_CODE ? 10 : BandFrequencyFromCode(code); }

@@ -23,6 +23,12 @@ double BandQFromCode(unsigned code);
 // A field outside 0..3 is taken as the type, which travels unchanged.
 unsigned BandCode(int field, double value);
 double BandValue(int field, unsigned code);
+// A band type as filter text names it: "PK", "LSC" or "HSC"; empty for a code of no type.
+std::string_view BandTypeName(unsigned code);
+
+// The decoder the unit reports, as its status label tells it: "PCM", "AC3" or "DTS"; empty for any
+// other code (no signal).
+std::string_view DecoderName(unsigned code);
 
 // Filters: a frequency code as a band frequency; 0x8000 stands for the filter switched off.
 inline constexpr unsigned FILTER_OFF_CODE = 0x8000;

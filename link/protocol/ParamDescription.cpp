@@ -13,6 +13,10 @@ namespace {
 
 using Encoding = ParamEncoding;
 
+// The encodings of a band's fields, by BandField.
+constexpr int BAND_FIELD_COUNT = 4;
+constexpr std::array<Encoding, BAND_FIELD_COUNT> BAND_ENCODINGS = {Encoding::BandType, Encoding::BandFrequency, Encoding::BandGain, Encoding::BandQ};
+
 // The codes of a list's items and any further ones, consecutive codes joined into one span.
 ParamRange ListCodes(std::span<const SlopeItem> list, FilterSide side, std::vector<unsigned> codes = {}) {
   for (int item = 0; item < std::ssize(list); ++item) codes.push_back(SlopeCode(list, item, side));
@@ -217,9 +221,9 @@ class Descriptions {
     set(SPEAKER_TEST, "Speaker test", Encoding::Raw, UpTo(SPEAKER_TEST_ALL));
     set(PARAM_MODE_COMMAND, "Mode command", Encoding::Raw);
     set(PARAM_HEARTBEAT, "Heartbeat", Encoding::Raw);
-    unitOnly(PARAM_CURRENT_MODE, "Current mode", {{1, MODE_COUNT}}, FACTORY_MODE);
-    unitOnly(PARAM_DECODER, "Decoder", {}, FACTORY_DECODER);
-    unitOnly(PARAM_IDENTITY, "Identity", {}, 0);
+    unitOnly(PARAM_CURRENT_MODE, "Current mode", Encoding::Raw, {{1, MODE_COUNT}}, FACTORY_MODE);
+    unitOnly(PARAM_DECODER, "Decoder", Encoding::Decoder, {}, FACTORY_DECODER);
+    unitOnly(PARAM_IDENTITY, "Identity", Encoding::Raw, {}, 0);
   }
 
   const ParamDescription& at(int id) const {
@@ -233,17 +237,16 @@ class Descriptions {
   void set(int id, std::string name, Encoding encoding, ParamRange range, unsigned factory) {
     m_entries[static_cast<std::size_t>(id)] = {.name = std::move(name), .encoding = encoding, .range = std::move(range), .factory = static_cast<std::uint16_t>(factory)};
   }
-  void unitOnly(int id, std::string name, ParamRange range, unsigned factory) {
+  void unitOnly(int id, std::string name, Encoding encoding, ParamRange range, unsigned factory) {
     m_entries[static_cast<std::size_t>(id)] = {
-        .name = std::move(name), .encoding = Encoding::Raw, .range = std::move(range), .factory = static_cast<std::uint16_t>(factory), .unitOnly = true};
+        .name = std::move(name), .encoding = encoding, .range = std::move(range), .factory = static_cast<std::uint16_t>(factory), .unitOnly = true};
   }
 
   void bands(ChannelBlock block, const std::string& name, int bands) {
-    constexpr std::pair<const char*, Encoding> FIELDS[] = {
-        {"type", Encoding::BandType}, {"frequency", Encoding::BandFrequency}, {"gain", Encoding::BandGain}, {"Q", Encoding::BandQ}};
+    constexpr const char* FIELD_NAMES[] = {"type", "frequency", "gain", "Q"};
     for (int band = 0; band < bands; ++band) {
-      for (int field = 0; field < 4; ++field) {
-        set(block.band(band, field), name + " EQ band " + std::to_string(band + 1) + " " + FIELDS[field].first, FIELDS[field].second);
+      for (int field = 0; field < BAND_FIELD_COUNT; ++field) {
+        set(block.band(band, field), name + " EQ band " + std::to_string(band + 1) + " " + FIELD_NAMES[field], BAND_ENCODINGS[field]);
       }
       m_entries[static_cast<std::size_t>(block.band(band, BAND_FREQUENCY))].factory = static_cast<std::uint16_t>(FactoryBandFrequency(band, bands));
     }
@@ -291,4 +294,13 @@ class Descriptions {
 const ParamDescription& DescriptionOf(int id) {
   static const Descriptions descriptions;
   return descriptions.at(id);
+}
+
+const ParamRange& BandFieldRange(int field) {
+  static const std::array<ParamRange, BAND_FIELD_COUNT> ranges = [] {
+    std::array<ParamRange, BAND_FIELD_COUNT> byField;
+    for (int f = 0; f < BAND_FIELD_COUNT; ++f) byField[static_cast<std::size_t>(f)] = RangeOf(BAND_ENCODINGS[f]);
+    return byField;
+  }();
+  return ranges[static_cast<std::size_t>(std::clamp(field, 0, BAND_FIELD_COUNT - 1))];
 }

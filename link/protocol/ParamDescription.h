@@ -30,6 +30,7 @@ enum class ParamEncoding {
   OnOff,               // a switch
   Mute,                // a mute switch
   FeedbackEliminator,  // off or one of three strengths
+  Decoder,             // the decoder the unit reports
 };
 
 struct ParamDescription {
@@ -42,3 +43,5 @@ struct ParamDescription {
 
 // The description of an id; an id outside 0..1329 has an empty one.
 const ParamDescription& DescriptionOf(int id);
+// The codes every equaliser band's field (BandField) may hold.
+const ParamRange& BandFieldRange(int field);

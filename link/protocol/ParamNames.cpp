@@ -100,6 +100,18 @@ std::optional<double> NumberIn(std::string_view folded, std::string_view format)
   return number;
 }
 
+// The number in a folded text written as the format writes one, or for a format in hertz also in
+// kilohertz ("1.5kHz" is 1500 Hz).
+std::optional<double> NumberOnScale(std::string_view folded, std::string_view format) {
+  if (const std::optional<double> number = NumberIn(folded, format)) return number;
+  constexpr std::string_view HERTZ = "Hz";
+  constexpr double HERTZ_PER_KILOHERTZ = 1000;
+  if (!format.ends_with(HERTZ)) return std::nullopt;
+  const std::string inKilohertz = std::string(format.substr(0, format.size() - HERTZ.size())) + "k" + std::string(HERTZ);
+  const std::optional<double> kilohertz = NumberIn(folded, inKilohertz);
+  return kilohertz ? std::optional(*kilohertz * HERTZ_PER_KILOHERTZ) : std::nullopt;
+}
+
 // Where a number falls on a scale: the code that shows it, or the codes showing the nearest numbers
 // below and above it. Within a span of a range the shown numbers grow with the code.
 struct ScaleSearch {
@@ -115,7 +127,7 @@ ScaleSearch SearchScale(ParamEncoding encoding, const ParamRange& range, const s
   const auto shown = [encoding](std::int64_t code) { return NumberOf(encoding, static_cast<unsigned>(code))->number; };
   for (const ParamRange::Span& span : range.spans()) {
     const std::optional<ShownNumber> first = NumberOf(encoding, static_cast<unsigned>(span.low));
-    const std::optional<double> number = first ? NumberIn(folded, first->format) : std::nullopt;
+    const std::optional<double> number = first ? NumberOnScale(folded, first->format) : std::nullopt;
     if (!number) continue;
     // The first code of the span showing the number or more; high + 1 when there is none. (A binary
     // search by hand: clang's fuzz build cannot take std::ranges views over this libstdc++.)
@@ -215,6 +227,13 @@ std::string ParamValueText(int id, std::int32_t value) {
     case ParamEncoding::OnOff: return code != 0 ? "on" : "off";
     case ParamEncoding::Mute: return code != 0 ? "muted" : "sounding";
     case ParamEncoding::FeedbackEliminator: return code == 0 ? "OFF" : std::to_string(code);
+    case ParamEncoding::BandType:
+      if (const std::string_view name = BandTypeName(code); !name.empty()) return std::string(name);
+      break;
+    case ParamEncoding::Decoder: {
+      const std::string_view name = DecoderName(code);
+      return name.empty() ? "none" : std::string(name);
+    }
     default: break;
   }
   return std::to_string(value);
@@ -223,20 +242,22 @@ std::string ParamValueText(int id, std::int32_t value) {
 namespace {
 
 // "-24.0 dB..+12.0 dB", "12db, 24db, 48db", "100 Hz..303 Hz, OFF, 19.7 Hz..99.9 Hz": each span of
-// the id's range as the pages show it.
+// the id's range as the pages show it, each word once ("none, PCM, AC3, DTS").
 std::string ValueChoices(int id) {
-  std::string choices;
+  std::vector<std::string> choices;
+  const auto add = [&choices](std::string choice) {
+    if (std::ranges::find(choices, choice) == choices.end()) choices.push_back(std::move(choice));
+  };
   for (const ParamRange::Span& span : ParamRangeOf(id).spans()) {
-    if (!choices.empty()) choices += ", ";
     if (NumberOf(DescriptionOf(id).encoding, static_cast<unsigned>(span.low)) && span.high > span.low) {
-      choices += ParamValueText(id, static_cast<std::int32_t>(span.low)) + ".." + ParamValueText(id, static_cast<std::int32_t>(span.high));
+      add(ParamValueText(id, static_cast<std::int32_t>(span.low)) + ".." + ParamValueText(id, static_cast<std::int32_t>(span.high)));
       continue;
     }
-    for (std::int64_t code = span.low; code <= span.high; ++code) {
-      choices += (code == span.low ? "" : ", ") + ParamValueText(id, static_cast<std::int32_t>(code));
-    }
+    for (std::int64_t code = span.low; code <= span.high; ++code) add(ParamValueText(id, static_cast<std::int32_t>(code)));
   }
-  return choices;
+  std::string text;
+  for (const std::string& choice : choices) text += (text.empty() ? "" : ", ") + choice;
+  return text;
 }
 
 }  // namespace
@@ -250,7 +271,7 @@ ParamCodeOfTextResult ParamCodeOfText(int id, const std::string& text) {
     if (error == std::errc() && range.contains(code)) return {static_cast<std::int32_t>(code), {}};
     return {std::nullopt, text + " is outside " + range.text()};
   }
-  if (described.encoding == ParamEncoding::Raw || described.encoding == ParamEncoding::BandType) return {std::nullopt, text + " is not a code: " + range.text()};
+  if (described.encoding == ParamEncoding::Raw) return {std::nullopt, text + " is not a code: " + range.text()};
   const std::string folded = Folded(text);
   const ScaleSearch search = SearchScale(described.encoding, range, folded);
   if (search.exact) return {static_cast<std::int32_t>(*search.exact), {}};

@@ -21,11 +21,12 @@ int ParamIdOfName(const std::string& nameOrSlug);
 std::vector<int> ParamIdsNamedLike(const std::string& nameOrSlug);
 // "832 Front L EQ band 4 gain"; an id nothing names stands by its number alone.
 std::string ParamLabel(int id);
-// "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db"…; the code itself where the setting has no unit.
+// "+12.0 dB", "1000 Hz", "OFF", "on 100 %", "12db", "LSC", "PCM"…; the code itself where the setting
+// has no unit.
 std::string ParamValueText(int id, std::int32_t code);
 // The code a value text stands for, the inverse of ParamValueText: "+6dB", "+6.0 dB", "12.5ms",
-// "1000Hz", "on", "muted", "24db", "on 80 %". Letter case and blanks do not matter; the unit is
-// written as ParamValueText writes it. A bare unsigned integer is the code itself. Refused, with the
+// "1000Hz", "on", "muted", "24db", "on 80 %", "LSC". Letter case and blanks do not matter; the unit is
+// written as ParamValueText writes it, a frequency in kilohertz too ("1.5 kHz"). A bare unsigned integer is the code itself. Refused, with the
 // reason: a text that is no value of the id, a value between two steps of its scale (naming the two
 // nearest) and a value outside its range.
 struct ParamCodeOfTextResult {

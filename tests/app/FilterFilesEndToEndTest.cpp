@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include "equaliser/EqualiserChannels.h"
 #include "equaliser/FilterImport.h"
 #include "equaliser/FilterReport.h"
+#include "link/PresetFile.h"
+#include "link/protocol/ParamDescription.h"
 #include "link/protocol/ParamCodes.h"
 #include "pages/framework/EqualiserGroup.h"
 #include "pages/framework/TablePage.h"
@@ -266,9 +271,22 @@ TEST_F(FilterFilesOnFrontPage, RequestedResponseIsOverlaidWhileTheReportIsOpen) 
   EXPECT_EQ(unit->memory(), before);
 }
 
-// The exported bands come back as the same codes, whatever was set in between.
+// The exported bands come back as the same codes, whatever was set in between: the factory's, off
+// the scales' steps (25.0, 158 Hz …), and others.
 TEST_F(FilterFilesOnFrontPage, ExportThenImportGivesTheSameCodes) {
-  // Every band on the unit's steps first: the unit's factory frequencies are not all on them.
+  const std::vector<BandCodes> factory = unitBands();
+  chosen = files.path() / "factory.txt";
+  trigger(EXPORT);
+  SimFaults ignoring;
+  ignoring.ignoreWrites = true;
+  unit->setFaults(ignoring);
+  importAndApply();
+  RunEventsUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(PendingWrites().empty()) << "nothing to write";
+  unit->setFaults({});
+  EXPECT_EQ(unitBands(), factory);
+
+  chosen = files.path() / "room.txt";
   WriteText(chosen,
             "Filter 1: ON PK Fc 63.3 Hz Gain -4.93 dB Q 4.13\nFilter 2: ON LSC Fc 118 Hz Gain -3.1 dB\n"
             "Filter 3: ON PK Fc 2470 Hz Gain 2.5 dB Q 1.93\nFilter 4: ON PK Fc 19.2 Hz Gain 0.3 dB Q 0.4\n"
@@ -333,6 +351,27 @@ TEST_F(FilterFilesOnFrontPage, ApplyIsOneUndoStep) {
   EXPECT_EQ(unitBands(), applied);
 }
 
+// Codes no band takes would go out as text that no import reads back: the export is refused, naming
+// the band and its codes, and no file is written.
+TEST_F(FilterFilesOnFrontPage, BandsHoldingCodesOutsideTheirRangesAreNotExported) {
+  for (const int field : {BAND_TYPE, BAND_GAIN}) unit->changeValue(m_channel->bandIds(2, field).front(), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return link.device(static_cast<ParamId>(m_channel->bandIds(2, BAND_GAIN).front())).value() == 0; }, 10s));
+  chosen = files.path() / "front.txt";
+  int asked = 0;
+  window.filterFiles().setFileChooser([&](EqualiserFilterFiles::FileUse) {
+    ++asked;
+    return QString::fromStdString(chosen.string());
+  });
+  testing::internal::CaptureStderr();
+  trigger(EXPORT);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The filters were not exported.\nband 3 holds codes the unit's bands do not take: type 0 (outside 5..7), gain 0 (outside 260..620)"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(asked, 0) << "told before a file is asked for";
+  EXPECT_FALSE(fs::exists(chosen));
+}
+
 // An export that cannot be written says why and leaves the old file as it was.
 TEST_F(FilterFilesOnFrontPage, FailedExportIsToldAndLeavesTheFile) {
   chosen = files.path() / "missing" / "front.txt";
@@ -350,6 +389,92 @@ TEST_F(FilterFilesOnFrontPage, FailedExportIsToldAndLeavesTheFile) {
   told = testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("The filters were not exported."), std::string::npos) << told;
   EXPECT_TRUE(fs::is_directory(chosen));
+}
+
+// A file dropped at a point of the window, as a drag from a file manager ends.
+void Drop(QWidget& window, const QPoint& at, const fs::path& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+}
+
+QPoint InWindow(QWidget& window, const QWidget& widget, const QPoint& point) { return widget.mapTo(&window, point); }
+
+// A filter file dropped on an equaliser's graph does what "Import filters..." does for it: the same
+// report with the filters overlaid, "Apply" one undo step.
+TEST_F(FilterFilesOnFrontPage, AFileDroppedOnTheGraphIsImportedIntoItsChannel) {
+  WriteText(chosen, ROOM_FILTERS);
+  const std::vector<BandCodes> before = unitBands();
+  const FilterImport filters = std::get<FilterImport>(FilterImport::prepare(ROOM_FILTERS, m_channel->bandCount, false));
+  const std::vector<BandCodes> after = filters.codesFrom(before);
+  ResponseGraph& graph = group().graph();
+  const int steps = window.editHistory().count();
+
+  Drop(window, InWindow(window, graph, graph.plotRect().center()), chosen);
+  FilterReportDialog* report = window.filterFiles().openReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->windowTitle(), QStringLiteral("Import filters: front"));
+  EXPECT_EQ(report->report().toStdString(), FilterReport(filters, after).text());
+  EXPECT_TRUE(graph.hasOverlay());
+  EXPECT_EQ(window.presetFiles().document(), nullptr) << "not opened as a preset";
+  Click(report->applyButton(), report->applyButton()->rect().center());
+  settle();
+  EXPECT_EQ(unitBands(), after);
+  EXPECT_EQ(window.editHistory().count(), steps + 1);
+  window.editHistory().undo();
+  settle();
+  EXPECT_EQ(unitBands(), before);
+}
+
+// Beside the graph a dropped file is a preset, as it was; a preset dropped on the graph opens too.
+TEST_F(FilterFilesOnFrontPage, PresetFilesAndDropsBesideTheGraphOpenAsPresets) {
+  WriteText(chosen, ROOM_FILTERS);
+  const ResponseGraph& graph = group().graph();
+  testing::internal::CaptureStderr();
+  Drop(window, InWindow(window, graph, QPoint(graph.width() / 2, -5)), chosen);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("File format error!"), std::string::npos) << told;
+  EXPECT_EQ(window.filterFiles().openReport(), nullptr);
+
+  PresetValues values{};
+  for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = DescriptionOf(id).factory;
+  const fs::path preset = files.path() / "Mode.VOR";
+  PresetFileWriter writer(preset);
+  ASSERT_TRUE(writer.open() && writer.commit(values));
+  Drop(window, InWindow(window, graph, graph.plotRect().center()), preset);
+  EXPECT_EQ(window.filterFiles().openReport(), nullptr);
+  ASSERT_NE(window.presetFiles().document(), nullptr);
+  EXPECT_EQ(window.presetFiles().document()->path(), preset);
+}
+
+class FilterFilesOnEffectPage : public FilterFilesEndToEnd {
+ protected:
+  void SetUp() override { start(PAGE_EFFECT, 1, "reverb"); }
+};
+
+// Of two graphs on a page, the one under the drop takes the filters.
+TEST_F(FilterFilesOnEffectPage, TheGraphUnderTheDropTakesTheFilters) {
+  WriteText(chosen, ROOM_FILTERS);
+  const EqualiserChannel& echo = *equaliserChannelNamed("echo");
+  const auto echoBands = [&] {
+    std::vector<std::uint16_t> codes;
+    for (const int id : echo.allBandIds()) codes.push_back(onUnit(id));
+    return codes;
+  };
+  const std::vector<std::uint16_t> echoBefore = echoBands();
+  const std::vector<BandCodes> before = unitBands();
+  const ResponseGraph& graph = group().graph();
+  Drop(window, InWindow(window, graph, graph.plotRect().center()), chosen);
+  FilterReportDialog* report = window.filterFiles().openReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->windowTitle(), QStringLiteral("Import filters: reverb"));
+  report->applyButton()->click();
+  settle();
+  EXPECT_NE(unitBands(), before);
+  EXPECT_EQ(echoBands(), echoBefore);
 }
 
 }  // namespace

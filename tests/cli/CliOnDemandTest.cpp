@@ -142,6 +142,8 @@ TEST_F(CliOnDemand, NoUnitOrNoAnswerIsToldByName) {
   });
   if (usbEmpty) {
     cases.push_back({"usb", {"info"}, "no Zeltra unit found on USB\n"});
+    cases.push_back({"usb:NOSUCH42", {"info"}, "no Zeltra unit with serial NOSUCH42 on USB (found: none)\n"});
+    cases.push_back({"usb:@1-9", {"--wait", "1", "info"}, "no Zeltra unit at bus position 1-9 on USB (found: none) (waited 1 s)\n"});
     cases.push_back({"usb", {"--wait", "1", "save", (fs::temp_directory_path() / "x.vor").string()}, "no Zeltra unit found on USB (waited 1 s)\n"});
   }
   for (const Case& c : cases) {

@@ -346,14 +346,15 @@ TEST_F(CliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
       {{}, "no command"},
       {{"frobnicate"}, "unknown command: frobnicate"},
       {{"get"}, "get needs at least one parameter id"},
-      {{"get", "1329"}, "not a parameter id (0..1328): 1329"},
+      {{"get", "1330"}, "not a parameter id (0..1329): 1330"},
+      {{"set", "1330=1"}, "not a parameter id (0..1329): 1330"},
       {{"set", "100"}, "not ID=VALUE"},
       {{"set", "1329=17"}, "1329 Identity is set only by the unit"},
       {{"set", "5=65536"}, "65536 is outside"},
       {{"set", "centre-delay"}, "not ID=VALUE or NAME=VALUE: centre-delay"},
       {{"get", "front-l-eq-band-4-gian"}, "unknown parameter: front-l-eq-band-4-gian (did you mean front-l-eq-band-4-gain or "},
       {{"set", "Front L EQ band 44 gain=+6dB"}, "unknown parameter: Front L EQ band 44 gain (did you mean front-l-eq-band-4-gain"},
-      {{"get", "identity"}, "not a parameter id (0..1328): identity"},
+      {{"get", "idendity"}, "unknown parameter: idendity (did you mean identity"},
       {{"set", "decoder=1"}, "1322 Decoder is set only by the unit"},
       {{"set", "832=+6.15dB"}, "832 Front L EQ band 4 gain: +6.15dB is not a step: the nearest are +6.1 dB and +6.2 dB"},
       {{"set", "front-l-eq-band-4-gain=+13 dB"}, "832 Front L EQ band 4 gain: +13 dB is outside -24.0 dB..+12.0 dB"},
@@ -371,9 +372,13 @@ TEST_F(CliTest, UsageErrorsNameTheMistakeAndEndWithStatusTwo) {
       {{"--lang", "fr", "info"}, "unknown language fr"},
       {{"--lang=fr", "info"}, "unknown language fr"},
       {{"info", "--lang"}, "--lang needs a value"},
-      {{"--timeout", "-3", "info"}, "not a number of seconds: -3"},
-      {{"--timeout=", "info"}, "not a number of seconds: "},
-      {{"--wait", "-1", "info"}, "not a number of seconds: -1"},
+      {{"--timeout", "-3", "info"}, "--timeout takes a whole number of seconds, 1 or more: -3"},
+      {{"--timeout", "0", "info"}, "--timeout takes a whole number of seconds, 1 or more: 0"},
+      {{"--timeout", "2.5", "info"}, "--timeout takes a whole number of seconds, 1 or more: 2.5"},
+      {{"--timeout", "5s", "info"}, "--timeout takes a whole number of seconds, 1 or more: 5s"},
+      {{"--timeout=", "info"}, "--timeout takes a whole number of seconds, 1 or more: "},
+      {{"--wait", "-1", "info"}, "--wait takes a whole number of seconds, 0 or more: -1"},
+      {{"--wait", "99999999999", "info"}, "--wait takes a whole number of seconds, 0 or more: 99999999999"},
       {{"--frobnicate", "info"}, "unknown option --frobnicate"},
       {{"info", "--force"}, "info takes no arguments"},
       {{"--", "info", "--device", "sim"}, "info takes no arguments"},
@@ -508,13 +513,18 @@ TEST_F(CliTest, GetAndSetTakeNamesSlugsAndValuesInUnits) {
       {{"music-hpf-frequency=OFF", "Sub HPF slope=Link Riley 24db", "echo-effect-level=on 40 %"}, {"627", "914", "31"}, "627 32768\n914 24\n31 540\n"},
       {{"front-l-mute=muted"}, {"Front L mute"}, mute + " 1\n"},
       {{"front-l-mute=0"}, {"front-l-mute"}, mute + " 0\n"},
+      {{"831=1kHz", "Echo EQ band 1 frequency=1.5 kHz"}, {"831", "echo-eq-band-1-frequency"}, "831 1000\n" + std::to_string(ParamIdOfName("echo-eq-band-1-frequency")) + " 1500\n"},
+      {{"front-l-eq-band-4-type=LSC"}, {"830"}, "830 6\n"},
+      {{}, {"identity"}, "1329 17\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.set));
     std::vector<std::string> set{"set"};
     set.insert(set.end(), c.set.begin(), c.set.end());
-    const ProgramResult written = cli(server.device(), set);
-    ASSERT_EQ(written.status, 0) << written.err;
+    if (!c.set.empty()) {
+      const ProgramResult written = cli(server.device(), set);
+      ASSERT_EQ(written.status, 0) << written.err;
+    }
     std::vector<std::string> get{"get"};
     get.insert(get.end(), c.get.begin(), c.get.end());
     const ProgramResult read = cli(server.device(), get);
@@ -554,10 +564,10 @@ TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
   EXPECT_EQ(info["mode"].toObject()["name"].toString().toStdString(), fields[3]);
   EXPECT_EQ(info["decoder"].toString().toStdString(), fields[4]);
 
-  const QJsonObject got = JsonDocument(cli(server.device(), {"--json", "get", "832", "centre-delay", "1328"}));
+  const QJsonObject got = JsonDocument(cli(server.device(), {"--json", "get", "832", "centre-delay", "1328", "830", "decoder"}));
   EXPECT_EQ(Keys(got), QStringList{"parameters"});
   const QJsonArray parameters = got["parameters"].toArray();
-  ASSERT_EQ(parameters.size(), 3);
+  ASSERT_EQ(parameters.size(), 5);
   const struct {
     int id;
     QJsonValue name;
@@ -568,8 +578,10 @@ TEST_F(CliTest, JsonDocumentsCarryWhatTheLinesSay) {
       {832, "Front L EQ band 4 gain", "front-l-eq-band-4-gain", 620, "+12.0 dB"},
       {85, "Centre delay", "centre-delay", 125, "12.5 ms"},
       {1328, QJsonValue::Null, QJsonValue::Null, 0, "0"},
+      {830, "Front L EQ band 4 type", "front-l-eq-band-4-type", 7, "PK"},
+      {1322, "Decoder", "decoder", 1, QString::fromStdString(fields[4])},
   };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const QJsonObject parameter = parameters[i].toObject();
     SCOPED_TRACE(expected[i].id);
     EXPECT_EQ(Keys(parameter), (QStringList{"code", "id", "name", "slug", "value"}));
@@ -604,7 +616,7 @@ TEST_F(CliTest, JsonFailuresLeaveStandardOutputEmpty) {
     int status;
     std::string told;
   } cases[] = {
-      {{"--json", "get", "5000"}, 2, "not a parameter id (0..1328): 5000"},
+      {{"--json", "get", "5000"}, 2, "not a parameter id (0..1329): 5000"},
       {{"--json", "save", "x.vor"}, 2, "--json is not available for save"},
       {{"--json", "show", missing}, 2, "cannot read " + missing},
       {{"--json", "diff", missing, missing}, 2, "cannot read " + missing},

@@ -95,6 +95,12 @@ class EqCliTest : public testing::Test {
   fs::path m_locks = fs::temp_directory_path() / ("zeltra-cli-eq-" + std::to_string(getpid()));
 };
 
+std::string Bytes(const fs::path& path) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(path, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
 // A unit that ignores every write makes the tool name each id it wrote: exactly those whose code
 // changes. The same import on a unit that takes them leaves the bands as the filters set them.
 TEST_F(EqCliTest, ImportWritesExactlyTheChangedBandIds) {
@@ -150,6 +156,7 @@ TEST_F(EqCliTest, ARefusedFileEndsTwoBeforeTheUnitIsOpened) {
   } cases[] = {
       {"Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\nFilter 2: ON HP Fc 30 Hz Gain 0 dB Q 0.7\n", ".*line 2: filter type HP cannot be set.*"},
       {"Filter 1: ON PK Fc 63 Hz Gain 14 dB Q 4\n", ".*line 1: gain 14 dB is outside -24..\\+12 dB.*"},
+      {"Room EQ settings\nnothing else\n", "^[^\n]*/bad.txt: no Filter line: not a filter file\nNothing was changed.\n$"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = cli(unreachable, {"eq", "import", "front", write("bad.txt", c.text)});
@@ -173,16 +180,46 @@ TEST_F(EqCliTest, ExportWritesTheChannelsBandsAsFilterText) {
   EXPECT_EQ(written.str(), exported.out);
 }
 
+// The factory's bands lie off the scales' steps (25.0, 62.9, 158 Hz …): what export writes, import
+// takes back as the same codes, so nothing changes; an unused slot ("ON None") leaves its band flat.
+TEST_F(EqCliTest, ExportedBandsImportedAgainChangeNothing) {
+  SimServer server;
+  const Codes before = frontBands(server.device());
+  const fs::path file = folder / "front.txt";
+  ASSERT_EQ(cli(server.device(), {"eq", "export", "front", file.string()}).status, 0);
+  EXPECT_TRUE(Bytes(file).starts_with("Filter 1: ON PK Fc 25.0 Hz Gain 0.0 dB Q 1.00\n")) << Bytes(file);
+  const ProgramResult again = cli(server.device(), {"eq", "import", "front", file.string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("band 1: PK 25.0 Hz 0.0 dB Q 1.00 -> PK 25.0 Hz 0.0 dB Q 1.00\n"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("\nnothing to change\n"), std::string::npos) << again.out;
+  EXPECT_EQ(frontBands(server.device()), before);
+
+  const std::string unused = write("unused.txt", "Filter 1: ON None\n" + std::string(FILTERS).substr(std::string(FILTERS).find('\n') + 1) + "Filter 3: ON None\n");
+  const ProgramResult flat = cli(server.device(), {"eq", "import", "center", unused, "--dry-run"});
+  EXPECT_EQ(flat.status, 0) << flat.err;
+  EXPECT_TRUE(flat.out.starts_with("band 1: off -> flat PK 25.0 Hz 0.0 dB Q 1.00\nband 2: LSC 62.5 Hz")) << flat.out;
+}
+
+// The page tabs' words name the channels too; a name of none lists them all.
+TEST_F(EqCliTest, ChannelsGoByTheirNamesAndByTheirPageTabs) {
+  const std::string unreachable = "tcp:127.0.0.1:" + std::to_string(UnusedPort());
+  const ProgramResult unknown = cli(unreachable, {"eq", "export", "left"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("no equaliser channel left: front, side (surround), rear, centre (center), sub, music, mic, echo, reverb\n"), std::string::npos)
+      << unknown.err;
+  SimServer server;
+  for (const auto& [tab, name] : {std::pair{"surround", "side"}, std::pair{"Center", "centre"}}) {
+    ASSERT_EQ(cli(server.device(), {"eq", "import", tab, filters}).status, 0) << tab;
+    const ProgramResult byTab = cli(server.device(), {"eq", "export", tab});
+    EXPECT_EQ(byTab.out, cli(server.device(), {"eq", "export", name}).out) << tab;
+    EXPECT_TRUE(byTab.out.starts_with("Filter 1: ON PK Fc 63.7 Hz")) << byTab.out;
+  }
+}
+
 PresetValues FactoryValues() {
   PresetValues values{};
   for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = DescriptionOf(id).factory;
   return values;
-}
-
-std::string Bytes(const fs::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
 }
 
 // On a copy of a preset file: exactly the microphone's band records change (both copies), the file
@@ -222,6 +259,20 @@ TEST_F(EqCliTest, PresetFileChangesExactlyTheBandRecords) {
   const ProgramResult exported = cli(unreachable, {"eq", "export", "mic", "--preset", preset.string()});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_TRUE(exported.out.starts_with("Filter 1: ON PK Fc 63.7 Hz Gain -5.0 dB Q 4.00\n")) << exported.out;
+
+  // Codes no band takes (an all-zero file) would go out as text that no import reads back.
+  const fs::path zeros = folder / "zeros.vor";
+  PresetFileWriter zeroWriter(zeros);
+  ASSERT_TRUE(zeroWriter.open() && zeroWriter.commit(PresetValues{}));
+  const fs::path text = folder / "zeros.txt";
+  const ProgramResult refused = cli(unreachable, {"eq", "export", "front", text.string(), "--preset", zeros.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(refused.err.starts_with("the front equaliser cannot be exported: band 1 holds codes the unit's bands do not take: type 0 (outside 5..7), "))
+      << refused.err;
+  EXPECT_TRUE(refused.err.ends_with("\n" + text.string() + " was not written.\n")) << refused.err;
+  EXPECT_FALSE(fs::exists(text));
+  EXPECT_EQ(cli(unreachable, {"eq", "export", "front", "--preset", zeros.string()}).out, "") << "nor anything on stdout";
 
   const fs::path notAPreset = folder / "short.vor";
   std::ofstream(notAPreset) << "short";

@@ -28,6 +28,8 @@ class PresetCliTest : public testing::Test {
     base[param::MUSIC_A.highPassFrequency()] = 0x8000;
     base[param::ECHO_EFFECT_LEVEL] = 600;
     base[param::SUB.highPassSlope()] = 22;
+    base[param::FRONT_LEFT.band(3, 0)] = 7;
+    base[PARAM_DECODER] = 1;
   }
   fs::path write(const std::string& name, const PresetValues& values) {
     const fs::path path = folder / name;
@@ -52,6 +54,8 @@ TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
   changed[param::MUSIC_A.highPassFrequency()] = 1000;
   changed[param::ECHO_EFFECT_LEVEL] = 540;
   changed[param::SUB.highPassSlope()] = 36;
+  changed[param::FRONT_LEFT.band(3, 0)] = 6;
+  changed[PARAM_DECODER] = 0;
   changed[1324] = 5;
   const fs::path a = write("a.vor", base);
   const fs::path b = write("b.vor", changed);
@@ -62,8 +66,10 @@ TEST_F(PresetCliTest, DiffNamesEachDifferenceInIdOrderWithBothValues) {
             "31 Echo effect level: on 100 % -> on 40 %\n"
             "85 Centre delay: 0.0 ms -> 73.0 ms\n"
             "627 Music HPF frequency: OFF -> 1000 Hz\n"
+            "830 Front L EQ band 4 type: PK -> LSC\n"
             "832 Front L EQ band 4 gain: +0.0 dB -> +12.0 dB\n"
             "914 Sub HPF slope: Bessel 24db -> USER 24db\n"
+            "1322 Decoder: PCM -> none\n"
             "1324: 0 -> 5\n");
 
   const ProgramResult same = cli({"diff", a.string(), a.string()});
@@ -96,6 +102,7 @@ TEST_F(PresetCliTest, ShowMarksTheValuesALoadWouldSendOutsideTheirRanges) {
   const ProgramResult shown = cli({"show", path.string()});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("\n1305 Music input: 16  [outside 0..6]\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n210 Mic EQ band 1 type: 16  [outside 5..7]\n"), std::string::npos) << "a code of no type by its number";
   EXPECT_NE(shown.out.find("\n1300 Music maximum level: 16 %\n"), std::string::npos) << "in range";
   EXPECT_NE(shown.out.find("\n1308 Keyboard password: 16\n"), std::string::npos) << "never sent by a load";
   const std::size_t marks = static_cast<std::size_t>(std::count(shown.out.begin(), shown.out.end(), '['));
@@ -109,6 +116,8 @@ TEST_F(PresetCliTest, ShowPrintsEverySettingAndBadFilesAreRefused) {
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), PARAM_COUNT);
   EXPECT_NE(shown.out.find("\n832 Front L EQ band 4 gain: +0.0 dB\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n830 Front L EQ band 4 type: PK\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n1322 Decoder: PCM\n"), std::string::npos);
 
   // A file that cannot be read is told apart from one that is no preset.
   const std::string junk = (folder / "junk.vor").string();
@@ -147,6 +156,7 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
   changed[param::FRONT_LEFT.band(3, 2)] = 620;
   changed[param::SUB.highPassSlope()] = 36;
   changed[param::INPUT_SOURCE] = 16;
+  changed[param::FRONT_LEFT.band(3, 0)] = 5;
   changed[1324] = 5;
   const fs::path a = write("a.vor", base);
   const fs::path b = write("b.vor", changed);
@@ -184,6 +194,7 @@ TEST_F(PresetCliTest, JsonDocumentsOfShowAndDiff) {
     int b;
     QString bValue;
   } expected[] = {
+      {param::FRONT_LEFT.band(3, 0), 7, "PK", 5, "HSC"},
       {param::FRONT_LEFT.band(3, 2), 500, "+0.0 dB", 620, "+12.0 dB"},
       {param::SUB.highPassSlope(), 22, "Bessel 24db", 36, "USER 24db"},
       {param::INPUT_SOURCE, 0, "0", 16, "16"},

@@ -103,6 +103,10 @@ TEST(EqualiserChannels, WriteTheBandIdsOfTheirPages) {
   EXPECT_EQ(equaliserChannelNamed("mic")->blocks.size(), 2u);
   EXPECT_EQ(equaliserChannelNamed("echo")->bandCount, param::EFFECT_BANDS);
   EXPECT_EQ(equaliserChannelNamed("left"), nullptr);
+  EXPECT_EQ(equaliserChannelNamed("Center"), equaliserChannelNamed("centre")) << "as the page tab spells it";
+  EXPECT_EQ(equaliserChannelNamed("surround"), equaliserChannelNamed("side"));
+  EXPECT_EQ(equaliserChannelNamed(""), nullptr);
+  EXPECT_EQ(equaliserChannelNames(), "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb");
   const ParamEncoding encodings[] = {ParamEncoding::BandType, ParamEncoding::BandFrequency, ParamEncoding::BandGain, ParamEncoding::BandQ};
   for (const EqualiserChannel& channel : equaliserChannels()) {
     SCOPED_TRACE(std::string(channel.name));
@@ -137,6 +141,33 @@ TEST(FilterImport, FillsTheBandsInFileOrderAndFlattensTheRest) {
   EXPECT_EQ(after[7], present[7]);
 }
 
+// "ON None" is how room-measurement programs write a slot they leave unused: first, between filters,
+// last and past the channel's bands.
+TEST(FilterImport, AnUnusedSlotFlattensItsBandWhereverItStands) {
+  std::vector<BandCodes> present = FlatBands(4);
+  present[0] = bandCodesOf({BAND_TYPE_LOW_SHELF, 250, -6, 2});
+  present[2] = bandCodesOf({BAND_TYPE_PEAKING, 5040, -3, 0.5});
+  const FilterImport import = Prepared("Filter 1: ON None\nFilter 2: ON PK Fc 63.7 Hz Gain -5.0 dB Q 4.0\nFilter  3: ON  None\n"
+                                       "Filter 4: ON HS Fc 8000 Hz Gain -2 dB\nFilter 5: ON None\nFilter 6: ON None\n",
+                                       4);
+  const std::vector<BandCodes> after = import.codesFrom(present);
+  EXPECT_EQ(after[0], bandCodesOf({BAND_TYPE_PEAKING, 250, 0, 2}));
+  EXPECT_EQ(after[1], bandCodesOf({BAND_TYPE_PEAKING, 63.7, -5, 4}));
+  EXPECT_EQ(after[2], bandCodesOf({BAND_TYPE_PEAKING, 5040, 0, 0.5}));
+  EXPECT_EQ(after[3], bandCodesOf({BAND_TYPE_HIGH_SHELF, 8000, -2, 0.71}));
+}
+
+// A text without a single Filter line (a preset file, notes) would leave every band flat.
+TEST(FilterImport, RefusesATextWithoutFilters) {
+  for (const std::string& text : {std::string(), std::string("just a few words\nof no filter\n"), std::string("\x10\x05\0\0\x10\x02\0\0", 8)}) {
+    const auto refused = FilterImport::prepare(text, 8, false);
+    ASSERT_TRUE(std::holds_alternative<FilterTextError>(refused)) << text;
+    EXPECT_EQ(std::get<FilterTextError>(refused).lineNumber, 0);
+    EXPECT_NE(std::get<FilterTextError>(refused).reason.find("no Filter line"), std::string::npos);
+  }
+  EXPECT_TRUE(std::holds_alternative<FilterImport>(FilterImport::prepare("Filter 1: None\n", 8, false))) << "every band flat, as asked";
+}
+
 TEST(FilterImport, RefusesMoreFiltersThanBandsNamingTheFirstWithoutOne) {
   std::string text;
   for (int i = 1; i <= 4; ++i) text += "Filter " + std::to_string(i) + ": ON PK Fc 1000 Hz Gain -1 dB Q 1\n";
@@ -166,7 +197,7 @@ TEST(FilterReport, AFileOnTheGridDeviatesByNothing) {
   const std::vector<BandCodes> after = import.codesFrom(FlatBands(8));
   const FilterReport report(import, after);
   EXPECT_EQ(report.deviation().db, 0.0);
-  EXPECT_NE(report.text().find("largest difference 0.00 dB"), std::string::npos) << report.text();
+  EXPECT_NE(report.text().find("largest difference 0.00 dB\n"), std::string::npos) << report.text() << "at no frequency";
 }
 
 // One peaking filter between two steps: 1010 Hz goes to 1020 Hz and Q 1.27 to 1.26; the deviation
@@ -214,9 +245,10 @@ TEST(FilterExport, ImportingAnExportGivesTheSameCodes) {
       bandCodesOf({BAND_TYPE_PEAKING, 1000, -0.4, 10.1}), bandCodesOf({BAND_TYPE_HIGH_SHELF, 9150, -6, 2}),
       bandCodesOf({BAND_TYPE_PEAKING, 20600, 5.8, 0.42}), bandCodesOf({BAND_TYPE_HIGH_SHELF, 13500, 0, 12.7}),
   };
-  const std::string text = filterTextOf(bands);
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Filter 1: ON PK Fc 10.5 Hz Gain -24.0 dB Q 0.40");
-  const FilterImport import = Prepared(text);
+  const std::optional<std::string> text = filterTextOf(bands).text;
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->substr(0, text->find('\n')), "Filter 1: ON PK Fc 10.5 Hz Gain -24.0 dB Q 0.40");
+  const FilterImport import = Prepared(*text);
   EXPECT_EQ(import.codesFrom(FlatBands(8)), bands);
   const EqualiserChannel& front = *equaliserChannelNamed("front");
   for (int band = 0; band < 8; ++band) {
@@ -224,6 +256,55 @@ TEST(FilterExport, ImportingAnExportGivesTheSameCodes) {
       const int id = front.bandIds(band, field).front();
       EXPECT_TRUE(DescriptionOf(id).range.contains(bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << "a code of the band cell's: " << id;
     }
+  }
+}
+
+// What a unit holds off the scales' steps (the factory's 25.0 and 158 Hz, a gain of -0.5 dB, a Q of
+// 1.23 or 12.34) goes out as text and comes back as the same codes: a value written as the export
+// writes the band's code keeps that code. A value written otherwise goes to the nearest step.
+TEST(FilterExport, ImportingAnExportOfTheSameBandsChangesNothing) {
+  const auto codes = [](unsigned type, unsigned frequency, unsigned gain, unsigned q) { return BandCodes{type, frequency, gain, q}; };
+  const std::vector<BandCodes> held = {
+      codes(BAND_TYPE_PEAKING, 0x8000 + 250, 500, 100), codes(BAND_TYPE_PEAKING, 0x8000 + 629, 495, 123),
+      codes(BAND_TYPE_PEAKING, 158, 503, 1234),         codes(BAND_TYPE_LOW_SHELF, 399, 481, 71),
+      codes(BAND_TYPE_PEAKING, 1003, 619, 12800),       codes(BAND_TYPE_HIGH_SHELF, 2526, 260, 40),
+      codes(BAND_TYPE_PEAKING, 6357, 500, 333),         codes(BAND_TYPE_PEAKING, 16000, 500, 100),
+  };
+  const FilterExport exported = filterTextOf(held);
+  ASSERT_TRUE(exported.text) << exported.refusal;
+  EXPECT_EQ(exported.text->substr(0, exported.text->find('\n')), "Filter 1: ON PK Fc 25.0 Hz Gain 0.0 dB Q 1.00");
+  const FilterImport import = Prepared(*exported.text);
+  const std::vector<BandCodes> after = import.codesFrom(held);
+  EXPECT_EQ(after, held);
+  EXPECT_LT(FilterReport(import, after).deviation().db, 0.005) << "Q 12.3 as written against 12.34 as kept";
+
+  const FilterImport nearBy = Prepared("Filter 1: ON PK Fc 25.1 Hz Gain -0.4 dB Q 1.24\nFilter 2: ON PK Fc 159 Hz Gain 0.0 dB Q 12.4\n", 2);
+  const std::vector<BandCodes> moved = nearBy.codesFrom(std::vector<BandCodes>(held.begin(), held.begin() + 2));
+  EXPECT_EQ(moved[0], bandCodesOf({BAND_TYPE_PEAKING, 25.3, -0.4, 1.26}));
+  EXPECT_EQ(moved[1], bandCodesOf({BAND_TYPE_PEAKING, 161, 0, 12.7}));
+}
+
+// Codes the band cell never gives would go out as text no import takes back (an all-zero unit:
+// "Fc 0.0 Hz Gain -50.0 dB Q 0.00"): the export is refused, naming the band and its codes.
+TEST(FilterExport, RefusesBandsHoldingCodesOutsideTheirRanges) {
+  const struct {
+    const char* name;
+    std::vector<BandCodes> bands;
+    std::string refusal;
+  } cases[] = {
+      {"all zero", std::vector<BandCodes>(8, BandCodes{0, 0, 0, 0}),
+       "band 1 holds codes the unit's bands do not take: type 0 (outside 5..7), frequency 0 (outside 100..32767, 32873..33767), gain 0 "
+       "(outside 260..620), Q 0 (outside 40..12800)"},
+      {"one gain", {bandCodesOf({BAND_TYPE_PEAKING, 1000, 0, 1}), BandCodes{BAND_TYPE_PEAKING, 1000, 700, 100}},
+       "band 2 holds codes the unit's bands do not take: gain 700 (outside 260..620)"},
+      {"a frequency between the two codings", {BandCodes{BAND_TYPE_PEAKING, 0x8000 + 5, 500, 100}},
+       "band 1 holds codes the unit's bands do not take: frequency 32773 (outside 100..32767, 32873..33767)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FilterExport exported = filterTextOf(c.bands);
+    EXPECT_FALSE(exported.text);
+    EXPECT_EQ(exported.refusal, c.refusal);
   }
 }
 

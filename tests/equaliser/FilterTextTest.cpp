@@ -105,6 +105,7 @@ TEST(FilterText, RefusesNamingTheLineAndTheFault) {
       {"bandwidth instead of Q", "Filter 1: ON LS Fc 63 Hz Gain -5 dB BW Oct 0.3\n", 1, "unexpected text"},
       {"line of no form after the filters", "Filter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\nGraphicEQ: 20 -3\r\n", 2, "not a filter line"},
       {"None with more", "Filter 1: None PK\n", 1, "after None"},
+      {"ON None with more", "Filter 1: ON None Fc 100 Hz\n", 1, "after None"},
       {"preamp not a number", "Preamp: loud dB\n", 1, "preamp"},
       {"CRLF and BOM count lines alike", "\xEF\xBB\xBF# comment\r\nFilter 1: ON PK Fc 63 Hz Gain -5 dB Q 4\r\nFilter 2: ON BP Fc 1 Hz Gain 0 dB Q 1\r\n", 3, "BP"},
   };

@@ -36,6 +36,21 @@ TEST(ParamCodeOfText, EveryShownValueReadsBackToTheSameText) {
   }
 }
 
+// Coded values by their names: band types as filter text writes them, the decoder as info tells it.
+TEST(ParamValueText, NamesBandTypesAndTheDecoder) {
+  using namespace param;
+  const struct {
+    int id;
+    std::int32_t code;
+    const char* text;
+  } cases[] = {
+      {FRONT_LEFT.band(0, 0), 7, "PK"},  {MIC_B.band(14, 0), 6, "LSC"}, {REVERB.band(2, 0), 5, "HSC"}, {FRONT_LEFT.band(0, 0), 16, "16"},
+      {PARAM_DECODER, 1, "PCM"},         {PARAM_DECODER, 2, "AC3"},     {PARAM_DECODER, 3, "DTS"},    {PARAM_DECODER, 0, "none"},
+      {PARAM_DECODER, 17, "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParamValueText(c.id, c.code), c.text) << ParamLabel(c.id) << " " << c.code;
+}
+
 TEST(ParamCodeOfText, ValuesInTheUnitsShowPrints) {
   using namespace param;
   const int gain = FRONT_LEFT.band(3, 2);
@@ -72,6 +87,15 @@ TEST(ParamCodeOfText, ValuesInTheUnitsShowPrints) {
       {FRONT.leftLimiter + LIMITER_RATIO, "2.4", 24},
       {REVERB_TIME, "187 ms", 187},
       {MIC_FEEDBACK_ELIMINATOR, "OFF", 0},
+      {ECHO.band(0, 1), "1kHz", 1000},
+      {ECHO.band(0, 1), "1.5 kHz", 1500},
+      {ECHO.band(0, 1), "20.6KHZ", 20600},
+      {ECHO.band(0, 1), "0.0197 kHz", 0x8000 + 197},
+      {FRONT_LEFT.highPassFrequency(), "0.3kHz", 300},
+      {FRONT_LEFT.band(0, 0), "LSC", 6},
+      {FRONT_LEFT.band(0, 0), "hsc", 5},
+      {FRONT_LEFT.band(0, 0), "PK", 7},
+      {FRONT_LEFT.band(0, 0), "7", 7},
   };
   for (const auto& c : cases) {
     const ParamCodeOfTextResult read = ParamCodeOfText(c.id, c.text);
@@ -107,6 +131,10 @@ TEST(ParamCodeOfText, RefusalsSayWhy) {
       {INPUT_SOURCE, "-1", "-1 is not a code: 0..6"},
       {1324, "65536", "65536 is outside 0..65535"},
       {gain, "", " is not a value of 832 Front L EQ band 4 gain, which takes -24.0 dB..+12.0 dB"},
+      {gain, "1kHz", "1kHz is not a value of 832 Front L EQ band 4 gain, which takes -24.0 dB..+12.0 dB"},
+      {ECHO.band(0, 1), "1.0005 kHz", "1.0005 kHz is not a step: the nearest are 1000 Hz and 1001 Hz"},
+      {FRONT_LEFT.highPassFrequency(), "1 kHz", "1 kHz is outside 100 Hz..303 Hz, OFF, 19.7 Hz..99.9 Hz"},
+      {FRONT_LEFT.band(0, 0), "PEQ", "PEQ is not a value of " + ParamLabel(FRONT_LEFT.band(0, 0)) + ", which takes HSC, LSC, PK"},
   };
   for (const auto& c : cases) {
     const ParamCodeOfTextResult read = ParamCodeOfText(c.id, c.text);

@@ -136,6 +136,30 @@ TEST_F(UsbPortOnFakeBus, RefusesABareUsbAmongSeveralWithTheList) {
   EXPECT_TRUE(bus->opened().empty());
 }
 
+// A unit chosen by name that is not there: what was looked for, and the device names of the units
+// that are.
+TEST_F(UsbPortOnFakeBus, NamesTheUnitLookedForAndTheUnitsFound) {
+  const struct {
+    const char* device;
+    std::string detail;
+  } cases[] = {
+      {"usb:NOSUCH42", "no Zeltra unit with serial NOSUCH42 on USB (found: usb:ZL0001, usb:@2-1.1.2)"},
+      {"usb:/dev/hidraw9", "no Zeltra unit at /dev/hidraw9 on USB (found: usb:ZL0001, usb:@2-1.1.2)"},
+      {"usb:@1-9", "no Zeltra unit at bus position 1-9 on USB (found: usb:ZL0001, usb:@2-1.1.2)"},
+  };
+  bus->plugIn(FIRST);
+  bus->plugIn(WITHOUT_SERIAL);
+  for (const auto& c : cases) {
+    const OpenResult opened = port(c.device).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    EXPECT_EQ(opened.status, OpenStatus::NotPresent);
+    EXPECT_EQ(opened.detail, c.detail);
+  }
+  EXPECT_EQ(UsbHidPort(std::make_shared<FakeUsbBus>(), *UsbChoice::parse("usb:NOSUCH42")).open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).detail,
+            "no Zeltra unit with serial NOSUCH42 on USB (found: none)");
+  EXPECT_EQ(port("usb").open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status, OpenStatus::NotPresent) << "two units: the list of several";
+  EXPECT_TRUE(bus->opened().empty());
+}
+
 TEST_F(UsbPortOnFakeBus, FindsNothingWhereNoUnitIsPlugged) {
   UsbHidPort chosen = port("usb");
   EXPECT_EQ(chosen.open(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status, OpenStatus::NotPresent);
