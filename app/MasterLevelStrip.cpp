@@ -60,13 +60,13 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
   m_inputSource = new QComboBox(&m_window);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
   connect(m_inputSource, &QComboBox::activated, this, [this](int index) {
-    m_link.setParam(param::INPUT_RESET, 0);
-    m_link.setParam(param::INPUT_SOURCE, index);
+    writeParam(param::INPUT_RESET, 0, true);
+    writeParam(param::INPUT_SOURCE, index, true);
   });
   m_channelConfig = new QComboBox(&m_window);
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
-          [this](int index) { m_link.setParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+          [this](int index) { writeParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass)), true); });
 
   m_inputCaption->addBuddy(m_inputSource);
   m_channelCaption->addBuddy(m_channelConfig);
@@ -131,11 +131,14 @@ void MasterLevelStrip::writeLevel(int k, bool recorded) {
   }
   const int value = static_cast<int>(total + LEVEL_ON);
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id < 0) continue;
-    if (recorded) m_history.record(id, value);
-    m_link.setParam(id, value);
+    if (id >= 0) writeParam(id, value, recorded);
   }
   refreshKnobCaption(k);
+}
+
+void MasterLevelStrip::writeParam(int id, std::int32_t value, bool recorded) {
+  if (recorded) m_history.record(id, value);
+  m_link.setParam(id, value);
 }
 
 void MasterLevelStrip::rederiveLevels(Cause cause) {

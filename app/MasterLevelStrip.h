@@ -38,6 +38,8 @@ class MasterLevelStrip : public QObject {
 
  private:
   void writeLevel(int k, bool recorded);
+  // A write for the user is recorded as an edit; one that follows from the unit's values is not.
+  void writeParam(int id, std::int32_t value, bool recorded);
   void refreshKnobCaption(int k);
 
   QWidget& m_window;

@@ -67,12 +67,12 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 
 }  // namespace
 
-KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
+KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, WriteSetting writeSetting)
     : SystemGroup(page, link, dialogs), m_password(makePasswordBox(m_ok)), m_newPassword(makePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
-  QObject::connect(m_lockOn, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 1); });
-  QObject::connect(m_lockOff, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 0); });
+  QObject::connect(m_lockOn, &QRadioButton::clicked, [writeSetting] { writeSetting(param::KEYBOARD_LOCK, 1); });
+  QObject::connect(m_lockOff, &QRadioButton::clicked, [writeSetting] { writeSetting(param::KEYBOARD_LOCK, 0); });
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.

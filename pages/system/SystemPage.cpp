@@ -83,7 +83,7 @@ PageTables SystemTables() {
 SystemPage::SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs)
     : TablePage(parent, link, SystemTables()),
       m_dialogs(dialogs),
-      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs)),
+      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs, [this](int id, std::int32_t value) { writeParam(id, value); })),
       m_change(std::make_unique<PasswordChangeGroup>(*this, link, m_dialogs)),
       m_system(std::make_unique<SystemPasswordGroup>(*this, link, m_dialogs, [this] { m_change->enable(); })),
       m_modes(std::make_unique<ModeGroup>(*this, link, m_dialogs, [this] { return isAdministrator(); })),

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include "controls/BandCell.h"
@@ -14,6 +15,7 @@
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/ReadBackMap.h"
 #include "pages/output/FrontPage.h"
+#include "pages/system/PasswordGroups.h"
 #include "pages/system/SystemPage.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -44,6 +46,8 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
   FrontPage& front() { return static_cast<FrontPage&>(window.page(FRONT_PAGE)); }
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
   Fader& masterLevel(MasterLevel level) { return window.knob(level); }
+  QComboBox& musicInput() { return window.inputSource(); }
+  QComboBox& channelConfiguration() { return window.channelConfiguration(); }
   ParamValues held() const { return unit->memory().current; }
   void settle() { ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s)); }
   // The unit changes a value as its panel would, and the editor shows it.
@@ -129,6 +133,18 @@ void ChooseSlope(UndoRedoEndToEnd& t) {
   QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
 }
 
+void SwitchKeyboardLock(UndoRedoEndToEnd& t) {
+  KeyboardPasswordGroup& keyboard = t.system().keyboardPassword();
+  QRadioButton& other = keyboard.lockOn().isChecked() ? keyboard.lockOff() : keyboard.lockOn();
+  Click(&other, QPoint(other.height() / 2, other.height() / 2));
+}
+
+// One of the main window's lists, the next item chosen with the keys.
+void ChooseNext(QComboBox& list) {
+  list.setFocus();
+  QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
+}
+
 const Edit EDITS[] = {
     {"BandDraggedOnTheGraph", FRONT_PAGE, nullptr, DragBand},
     {"FrequencyTypedIntoACell", FRONT_PAGE, nullptr, TypeFrequency},
@@ -139,6 +155,9 @@ const Edit EDITS[] = {
     {"EqualiserBypassed", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ClickButton(t, OutputPairPage::EQ_PASS); }},
     {"VolumeLimitByArrowKeys", SYSTEM_PAGE, nullptr, LowerMusicMaximum},
     {"MasterLevel", FRONT_PAGE, nullptr, MoveMusicLevel},
+    {"MusicInputChosen", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ChooseNext(t.musicInput()); }},
+    {"ChannelConfigurationChosen", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ChooseNext(t.channelConfiguration()); }},
+    {"KeyboardLockSwitched", SYSTEM_PAGE, nullptr, SwitchKeyboardLock},
 };
 
 class EachEdit : public UndoRedoEndToEnd, public testing::WithParamInterface<Edit> {};
@@ -173,6 +192,27 @@ TEST_P(EachEdit, IsOneStepUndoneAndRedoneOnTheUnitAndItsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoRedo, EachEdit, testing::ValuesIn(EDITS), [](const auto& info) { return std::string(info.param.name); });
+
+// What was undone is not redone over a later edit, whatever control made it.
+TEST_F(UndoRedoEndToEnd, AnEditAfterAnUndoDropsTheStepsUndone) {
+  const auto bypassed = [&] { return held()[static_cast<std::size_t>(param::FRONT.leftEqOn)] == 0; };
+  ASSERT_FALSE(bypassed());
+  ClickButton(*this, OutputPairPage::EQ_PASS);
+  settle();
+  ASSERT_TRUE(bypassed());
+  undo();
+  ASSERT_FALSE(bypassed());
+  for (QComboBox* list : {&musicInput(), &channelConfiguration()}) {
+    ChooseNext(*list);
+    settle();
+    redo(true);
+    EXPECT_FALSE(bypassed()) << "the redo of the bypass was dropped";
+    EXPECT_FALSE(window.editHistory().canRedo());
+  }
+  undo();
+  undo();
+  EXPECT_FALSE(bypassed()) << "and the bypass is no step to undo";
+}
 
 TEST_F(UndoRedoEndToEnd, UndoShowsThePageOfTheChange) {
   DragBand(*this);
