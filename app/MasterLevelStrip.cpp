@@ -150,6 +150,12 @@ void MasterLevelStrip::refreshKnobCaption(int k) {
   knob.setText(FormatUiQText(LEVEL_KNOBS[k].captionText, {knob.getTotal()}));
 }
 
+void MasterLevelStrip::setEditable(bool editable) {
+  for (Fader* knob : m_knobs) knob->setEnabled(editable);
+  m_inputSource->setEnabled(editable);
+  m_channelConfig->setEnabled(editable);
+}
+
 void MasterLevelStrip::refreshTexts() {
   m_inputCaption->setText(UiQText(TEXT_MUSIC_INPUT));
   m_channelCaption->setText(UiQText(TEXT_CHANNEL_CONFIG));

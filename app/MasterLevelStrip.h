@@ -30,6 +30,8 @@ class MasterLevelStrip : public QObject {
   enum class Cause { LimitEdited, UnitLoaded };
   void rederiveLevels(Cause cause);
   void refreshTexts();
+  // Whether the knobs and lists take edits.
+  void setEditable(bool editable);
 
   Fader& knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
   QComboBox& inputSource() { return *m_inputSource; }

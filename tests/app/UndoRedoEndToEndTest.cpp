@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controls/BandCell.h"
+#include "controls/UiQText.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -287,6 +288,58 @@ TEST_F(UndoRedoEndToEnd, AReconnectToAUnitChangedMeanwhileDropsTheHistory) {
   ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
   settle();
   EXPECT_FALSE(window.editHistory().canUndo());
+}
+
+// Without a unit, whether the user disconnected or the unit went away, the controls take no edit:
+// nothing is drawn that the unit will not hold, undo writes nothing, the window says it is not
+// connected; once the unit is back the steps made before still undo.
+TEST_F(UndoRedoEndToEnd, WithoutAUnitEditsAreRefusedAndTheStepsWait) {
+  DragBand(*this);
+  settle();
+  const ParamValues dragged = held();
+  const std::vector<std::int32_t> shownDragged = shown();
+  const QString notConnected = UiQText(TEXT_NO_DEVICE);
+  ASSERT_FALSE(window.titleCaption().contains(notConnected));
+  for (const bool byUser : {true, false}) {
+    SCOPED_TRACE(byUser ? "disconnected by the user" : "unit unplugged");
+    const int loads = window.settingsLoads();
+    if (byUser) {
+      QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+    } else {
+      unit->unplug();
+    }
+    const QString state = UiQText(byUser ? TEXT_LINK_DISCONNECTED : TEXT_LINK_FAILED);
+    ASSERT_TRUE(RunEventsUntil([&] { return window.linkStateButton().text() == state; }, 10s));
+    EXPECT_TRUE(window.titleCaption().contains(notConnected));
+
+    DragBand(*this);
+    ClickButton(*this, OutputPairPage::EQ_PASS);
+    WheelThreshold(*this);
+    MoveMusicLevel(*this);
+    ChooseNext(musicInput());
+    for (const auto& key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y)}) {
+      QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window, key.key(), key.keyboardModifiers());
+    }
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(shown(), shownDragged) << "the controls show what the unit holds";
+    EXPECT_TRUE(NoWritePending(link)) << "nothing waits to be written";
+    EXPECT_EQ(held(), dragged);
+
+    if (byUser) {
+      QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+    } else {
+      unit->plugIn();
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads; }, 30s));
+    settle();
+    EXPECT_FALSE(window.titleCaption().contains(notConnected));
+    EXPECT_EQ(held(), dragged);
+  }
+  ASSERT_TRUE(window.editHistory().canUndo());
+  undo();
+  EXPECT_NE(held(), dragged) << "the step made before the unit went away";
+  redo(true);
+  EXPECT_EQ(held(), dragged);
 }
 
 // A lowered maximum brings the master level down with it: one step restores both.
