@@ -114,6 +114,8 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
   }
   if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
   if (id == param::CHANNEL_CONFIG) {
+    // No configuration is what no selection writes; a mask the list does not know leaves it as it is.
+    if (value == 0) m_channelConfig->setCurrentIndex(-1);
     for (int i = 0; i < static_cast<int>(ChannelConfigurationList.size()); ++i) {
       if (static_cast<std::int32_t>(ChannelConfigurationList[static_cast<std::size_t>(i)].highPassCode) == value) m_channelConfig->setCurrentIndex(i);
     }

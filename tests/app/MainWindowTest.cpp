@@ -139,6 +139,8 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
   EXPECT_EQ(window.channelConfiguration().currentText(), "5.1CH");
   report(1320, 0x1234);
   EXPECT_EQ(window.channelConfiguration().currentText(), "5.1CH") << "an unknown mask changes nothing";
+  report(1320, 0);
+  EXPECT_EQ(window.channelConfiguration().currentIndex(), -1) << "no configuration, as no selection writes it";
   report(1305, 4);
   EXPECT_EQ(window.inputSource().currentText(), "HDMI1");
 

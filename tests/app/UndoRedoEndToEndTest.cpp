@@ -65,6 +65,7 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
       for (const Page::ReadBackBinding& binding : page.readBackBindings()) values.push_back(page.controlValue(binding.channel, binding.field));
     }
     for (int k = 0; k < 3; ++k) values.push_back(static_cast<std::int32_t>(window.knob(k).getTotal()));
+    for (const QComboBox* list : {&window.inputSource(), &window.channelConfiguration()}) values.push_back(list->currentIndex());
     return values;
   }
   // Keys as the user presses them, to whatever has the focus.
