@@ -11,8 +11,8 @@
 namespace {
 constexpr UiText VERSION = {"Zeltra %1.%2 版", "Zeltra %1.%2 版", "Zeltra version %1.%2"};
 constexpr UiText CLOSE = {"关闭", "關閉", "Close"};
-constexpr UiText UPDATE_PROGRAM = {"更新软件", "更新軟件", "UpDownPC"};
-constexpr UiText UPGRADE_UNIT = {"升级设备", "升級設備", "UpDownDevice"};
+constexpr UiText UPDATE_BUTTON = {"更新软件", "更新軟件", "UpDownPC"};
+constexpr UiText UPGRADE_BUTTON = {"升级设备", "升級設備", "UpDownDevice"};
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
@@ -29,8 +29,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* close = new QPushButton(UiQText(CLOSE), this);
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  auto* updatePc = new QPushButton(UiQText(UPDATE_PROGRAM), this);
-  auto* updateDevice = new QPushButton(UiQText(UPGRADE_UNIT), this);
+  auto* updatePc = new QPushButton(UiQText(UPDATE_BUTTON), this);
+  auto* updateDevice = new QPushButton(UiQText(UPGRADE_BUTTON), this);
   connect(updatePc, &QPushButton::clicked, this, [this] { done(UPDATE_PROGRAM); });
   connect(updateDevice, &QPushButton::clicked, this, [this] { done(UPGRADE_UNIT); });
   layout->addWidget(updatePc, 1, 1);

@@ -131,6 +131,7 @@ void MainWindow::refreshTexts() {
   m_linkGlue.refreshTexts();
   m_pageHost.refreshTexts();
   m_filterFiles.refreshTexts();
+  update();  // the title band
 }
 
 void MainWindow::showEditable(bool editable) {

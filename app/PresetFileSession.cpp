@@ -27,6 +27,7 @@ namespace {
 constexpr UiText OPEN_FILE = {"打开预设文件(&O)...", "打開預設檔案(&O)...", "&Open preset file..."};
 constexpr UiText SAVE_FILE = {"保存预设文件(&S)", "儲存預設檔案(&S)", "&Save preset file"};
 constexpr UiText SAVE_FILE_AS = {"另存预设文件(&V)...", "另存預設檔案(&V)...", "Sa&ve preset file as..."};
+constexpr UiText READ_ONLY = {"%s 是只读文件,不被覆盖。", "%s 是唯讀檔案,不被覆蓋。", "%s is read-only: it is not replaced."};
 constexpr UiText SAVE_ELSEWHERE = {"是否保存为其他文件?", "是否儲存為其他檔案?", "Save it as another file?"};
 constexpr UiText CONNECT_UNIT = {"连接设备(&C)", "連接設備(&C)", "&Connect to unit"};
 constexpr UiText PRESET_FILTER = {"预设文件 (*.vor)", "預設檔案 (*.vor)", "Preset files (*.vor)"};
@@ -86,7 +87,9 @@ bool PresetFileSession::saveAs(const QString& path) {
 
 bool PresetFileSession::offerAnotherName(const std::string& path) {
   const std::string reason = UnwritableFile(path);
-  const std::string text = std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason) + "\n" + UiQText(SAVE_ELSEWHERE).toStdString();
+  const std::string refusal = IsReadOnlyFile(path) ? UiQText(READ_ONLY).replace(QStringLiteral("%s"), QString::fromStdString(path)).toStdString()
+                                                   : std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason);
+  const std::string text = refusal + "\n" + UiQText(SAVE_ELSEWHERE).toStdString();
   return ShowMessageBox(text, std::string(), MB_KIND_YES_NO) == MB_RESULT_YES && chooseSaveTarget();
 }
 

@@ -94,6 +94,7 @@ BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
     QPalette colours = edit->palette();
     colours.setColor(QPalette::Base, BOX_FILL);
     colours.setColor(QPalette::Text, BOX_TEXT);
+    colours.setColor(QPalette::Disabled, QPalette::Text, BOX_TEXT.darker(250));
     edit->setPalette(colours);
     edit->hide();  // until the skin is set
     edit->installEventFilter(this);

@@ -12,7 +12,7 @@ const QColor NO_BACKGROUND(240, 240, 240);
 const QColor FOCUS_MARK(255, 190, 40);
 constexpr double FOCUS_MARK_WIDTH = 2.0;
 // A control that takes no input fades into the background under it.
-constexpr double DISABLED_FADE = 0.6;
+constexpr double DISABLED_FADE = 0.7;
 
 bool ByKeyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;

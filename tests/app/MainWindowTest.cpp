@@ -250,7 +250,9 @@ TEST_F(MainWindowTest, EveryTextFollowsTheLanguage) {
   CollectTexts(window, &static_cast<SystemPage&>(window.page(PAGE_SYSTEM)).languageList(), texts);
   AboutDialog about(&window);
   CollectTexts(about, nullptr, texts);
-  EXPECT_TRUE(std::ranges::any_of(about.findChildren<QAbstractButton*>(), [](const QAbstractButton* button) { return button->text() == "Close"; }));
+  std::vector<std::string> aboutButtons;
+  for (const QAbstractButton* button : about.findChildren<QAbstractButton*>()) aboutButtons.push_back(button->text().toStdString());
+  EXPECT_EQ(aboutButtons, (std::vector<std::string>{"Close", "UpDownPC", "UpDownDevice"}));
   FirmwareUpgradeDialog upgrade(&window, link);
   CollectTexts(upgrade, nullptr, texts);
   QTimer::singleShot(0, [&texts] {

@@ -303,7 +303,7 @@ TEST_F(PresetFileEditingTest, AReadOnlyFileIsRefusedAndTheChangesCanBeSavedAsAno
   testing::internal::CaptureStderr();
   EXPECT_FALSE(window.presetFiles().save());
   const std::string told = testing::internal::GetCapturedStderr();
-  EXPECT_NE(told.find("cannot write " + edited.string() + ": permission denied"), std::string::npos) << told;
+  EXPECT_NE(told.find(edited.string() + " is read-only: it is not replaced."), std::string::npos) << told;
   EXPECT_EQ(Bytes(edited), Bytes(original));
   EXPECT_TRUE(document().isModified());
 
