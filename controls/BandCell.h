@@ -16,7 +16,8 @@
 // and three value boxes the user can type into (gain, frequency, Q). Gains move in 0.2 dB steps,
 // frequencies and Qs along their scales. Every change the user makes emits fieldChanged() with the
 // field that changed and its new value (as GetValue gives it). Tab reaches the cell and then its boxes; on the cell the arrow keys
-// move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
+// move the gain (up, down) and the frequency (left, right), Home and End take the gain to its ends, and
+// the keys P, H and L choose the type.
 class BandModel;
 
 class BandCell : public SkinnedControl {
