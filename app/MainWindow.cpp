@@ -15,6 +15,7 @@
 #include "link/UnitLink.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/framework/PageScale.h"
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -33,6 +34,7 @@ MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
 
   createPageKeys();
   new UndoKeys(*this, m_history);
+  new ListFocusMark(*this);
   connect(&m_chrome, &WindowChrome::pageChosen, this, &MainWindow::selectPage);
   connect(&m_chrome, &WindowChrome::aboutAsked, this, &MainWindow::showAbout);
   connect(&m_pageHost, &PageHost::languageChanged, this, &MainWindow::refreshTexts);

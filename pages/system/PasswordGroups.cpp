@@ -10,6 +10,7 @@
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 #include "texts/UiText.h"
 
@@ -53,7 +54,7 @@ QRadioButton* MakeRadio(QWidget& page) {
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) palette.setColor(QPalette::Disabled, role, QColor(0x90, 0x90, 0x90));
   // The focus frame in the amber of the skinned controls' focus mark: the style's blue is lost on
   // the dark surface.
-  palette.setColor(QPalette::Highlight, QColor(255, 190, 40));
+  palette.setColor(QPalette::Highlight, FOCUS_MARK_COLOUR);
   radio->setPalette(palette);
   return radio;
 }
