@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/dialogs/MessageBox.h"
-#include "texts/UiText.h"
+#include "controls/UiQText.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "link/UnitLink.h"
@@ -15,33 +15,35 @@
 namespace {
 
 struct TargetRow {
-  const char* caption;
-  const char* filter;
+  UiText caption;
+  UiText filter;
   const char* defaultPageSize;
 };
 // By target: DSP, panel, communication.
-constexpr TargetRow TARGET_ROWS[] = {{"升级DSP", "文本文件(*.SP1);;所有文件 (*.*)", "4096"},
-                                     {"升级面板", "文本文件(*.SP2);;所有文件 (*.*)", "512"},
-                                     {"升级通信", "文本文件(*.SP3);;所有文件 (*.*)", "512"}};
-const char* const UPGRADING = "升级中...";
-const char* const NO_UNIT = "没连接设备!";
-const char* const ASK_CANCEL = "是否取消升级!";
-const char* const WARNING = "警告!";
+constexpr TargetRow TARGET_ROWS[] = {
+    {{"升级DSP", "升級DSP", "Upgrade DSP"}, {"文本文件(*.SP1);;所有文件 (*.*)", "文字檔案(*.SP1);;所有檔案 (*.*)", "Packages (*.SP1);;All files (*.*)"}, "4096"},
+    {{"升级面板", "升級面板", "Upgrade panel"}, {"文本文件(*.SP2);;所有文件 (*.*)", "文字檔案(*.SP2);;所有檔案 (*.*)", "Packages (*.SP2);;All files (*.*)"}, "512"},
+    {{"升级通信", "升級通信", "Upgrade communication"}, {"文本文件(*.SP3);;所有文件 (*.*)", "文字檔案(*.SP3);;所有檔案 (*.*)", "Packages (*.SP3);;All files (*.*)"}, "512"}};
+constexpr UiText TITLE = {"升级设备", "升級設備", "UpDownDevice"};
+constexpr UiText START = {"升级", "升級", "Upgrade"};
+constexpr UiText CANCEL = {"取消升级", "取消升級", "Cancel upgrade"};
+constexpr UiText UPGRADING = {"升级中...", "升級中...", "Upgrading..."};
+constexpr UiText NO_UNIT = {"没连接设备!", "沒連接設備!", "No Device!"};
+constexpr UiText ASK_CANCEL = {"是否取消升级!", "是否取消升級!", "Cancel the upgrade?"};
 // Page sizes the dialog refuses before anything is queued, in the three languages.
 constexpr UiText BAD_PAGE_SIZE = {"页大小须为 256 的整数倍(256 至 65536)", "頁大小須為 256 的整數倍(256 至 65536)", PAGE_SIZE_RULE};
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
 FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, UnitLink& link) : QDialog(parent), m_link(link) {
-  setWindowTitle(QStringLiteral("UpDownDevice"));
+  setWindowTitle(UiQText(TITLE));
   auto* layout = new QGridLayout(this);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
     const TargetRow& spec = TARGET_ROWS[index(target)];
     Row& row = m_rows[index(target)];
     const int line = target - 1;
-    row.ticked = new QCheckBox(QString::fromUtf8(spec.caption), this);
+    row.ticked = new QCheckBox(UiQText(spec.caption), this);
     row.path = new QLineEdit(this);
     row.path->setMinimumWidth(320);
     row.browse = new QPushButton(QStringLiteral("..."), this);
@@ -56,8 +58,8 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, UnitLink& link) : 
       if (ticked && path(target).text().isEmpty()) browse(target);
     });
   }
-  auto* start = new QPushButton(QStringLiteral("升级"), this);
-  auto* cancel = new QPushButton(QStringLiteral("取消升级"), this);
+  auto* start = new QPushButton(UiQText(START), this);
+  auto* cancel = new QPushButton(UiQText(CANCEL), this);
   layout->addWidget(start, 3, 1);
   layout->addWidget(cancel, 3, 3);
   connect(start, &QPushButton::clicked, this, &FirmwareUpgradeDialog::start);
@@ -71,17 +73,17 @@ void FirmwareUpgradeDialog::browse(int target) {
   ticked(target).setChecked(true);
 }
 
-QString FirmwareUpgradeDialog::choosePackage(int target) { return QFileDialog::getOpenFileName(this, {}, path(target).text(), QString::fromUtf8(TARGET_ROWS[index(target)].filter)); }
+QString FirmwareUpgradeDialog::choosePackage(int target) { return QFileDialog::getOpenFileName(this, {}, path(target).text(), UiQText(TARGET_ROWS[index(target)].filter)); }
 
 // Paths and page sizes go to the worker before the job bits; nothing is queued while another
 // upgrade is queued or running, or with a page size the transfer cannot use.
 void FirmwareUpgradeDialog::start() {
   if (m_link.upgradeBusy()) {
-    tell(QString::fromUtf8(UPGRADING));
+    tell(UiQText(UPGRADING));
     return;
   }
   if (!m_link.isUp()) {
-    tell(QString::fromUtf8(NO_UNIT));
+    tell(UiQText(NO_UNIT));
     return;
   }
   std::uint32_t jobs = 0;
@@ -90,7 +92,7 @@ void FirmwareUpgradeDialog::start() {
     bool number = false;
     const qlonglong typed = pageSize(target).text().trimmed().toLongLong(&number);
     if (!number || !IsValidPageSize(typed)) {
-      refuse(Text(TextIn(BAD_PAGE_SIZE, LanguageIndex.load())));
+      refuse(UiQText(BAD_PAGE_SIZE));
       return;
     }
     jobs |= UpgradeJobBit(target);
@@ -107,13 +109,13 @@ void FirmwareUpgradeDialog::cancelTransfer() {
 
 void FirmwareUpgradeDialog::reject() {
   if (m_link.upgradeTransferring()) {
-    tell(QString::fromUtf8(UPGRADING));
+    tell(UiQText(UPGRADING));
     return;
   }
   QDialog::reject();
 }
 
-bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(ASK_CANCEL, WARNING, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
 void FirmwareUpgradeDialog::tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
 

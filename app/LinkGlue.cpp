@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int ID_LINK_STATE = 13324;
+// The link button while the values are a preset file's.
+constexpr UiText EDITING_FILE = {"预设文件", "預設檔案", "Preset file"};
 
 }  // namespace
 
@@ -26,7 +28,8 @@ void LinkGlue::createProgress(QWidget& window) { m_progress = new ProgressDialog
 void LinkGlue::createLinkStateButton(QWidget& window, SkinCanvas& background) {
   m_linkState = new ImageButton(&window, ID_LINK_STATE);
   m_linkState->setImages(&background, SKIN_LINK_STATE, SKIN_LINK_STATE);
-  m_linkState->setText(QStringLiteral("连接成功!"));
+  // Nothing is connected yet: the link starts by looking for the unit.
+  showLinkState(LINK_STATE_READY);
   connect(m_linkState, &ImageButton::clicked, this, &LinkGlue::toggleLink);
 }
 
@@ -36,6 +39,10 @@ void LinkGlue::layOut(const PageScale& scale) {
 }
 
 void LinkGlue::refreshTexts() {
+  if (m_editingFile) {
+    m_linkState->setText(UiQText(EDITING_FILE));
+    return;
+  }
   // The link state keeps its meaning in the new language.
   const QString linkText = m_linkState->text();
   for (int entry = TEXT_LINK_CONNECTED; entry <= TEXT_LINK_READY; ++entry) {
@@ -49,6 +56,7 @@ void LinkGlue::connectBridge() {
   connect(&m_bridge, &LinkBridge::paramReported, this, &LinkGlue::onParam);
   connect(&m_bridge, &LinkBridge::settingsLoaded, this, [this] {
     ++m_settingsLoads;
+    setEditable(true);
     emit settingsLoaded();
   });
   connect(&m_bridge, &LinkBridge::linkStateChanged, this, &LinkGlue::onLinkState);
@@ -65,7 +73,25 @@ void LinkGlue::connectBridge() {
 }
 
 void LinkGlue::onLinkState(int state) {
-  if (state >= 0 && state <= LINK_STATE_READY) m_linkState->setText(UiQText(TEXT_LINK_CONNECTED + state));
+  if (state < 0 || state > LINK_STATE_READY) return;
+  // Connected, the unit takes edits once its values have loaded; a connection lost or not yet made takes none.
+  if (state != LINK_STATE_CONNECTED) setEditable(false);
+  showLinkState(state);
+}
+
+void LinkGlue::showLinkState(int state) {
+  if (m_linkState != nullptr) m_linkState->setText(m_editingFile ? UiQText(EDITING_FILE) : UiQText(TEXT_LINK_CONNECTED + state));
+}
+
+void LinkGlue::setEditingFile(bool editingFile) {
+  m_editingFile = editingFile;
+  if (m_linkState != nullptr) refreshTexts();
+}
+
+void LinkGlue::setEditable(bool editable) {
+  if (editable == m_editable) return;
+  m_editable = editable;
+  emit editableChanged(editable);
 }
 
 void LinkGlue::onParam(int id) {
@@ -99,15 +125,18 @@ void LinkGlue::startLink() {
 }
 
 void LinkGlue::toggleLink() {
-  if (m_link.isRunning()) {
+  if (m_editingFile) {
+    emit unitAsked();
+  } else if (m_link.isRunning()) {
     stopLinkAfterPages();
-    m_linkState->setText(UiQText(TEXT_LINK_DISCONNECTED));
+    showLinkState(LINK_STATE_DISCONNECTED);
   } else {
     startLink();
   }
 }
 
 void LinkGlue::stopLinkAfterPages() {
+  setEditable(false);
   for (Page* page : m_pages) {
     if (page != nullptr) page->endBeforeLinkStops();
   }

@@ -17,7 +17,8 @@ class UnitLink;
 // Carries the link's events to the window: reported values to the pages (and on, for the window's
 // own controls), the progress of long jobs to the progress box, the link's state to its button,
 // finished jobs to the pages. Starts and stops the link, the pages first ending what must not
-// outlive it.
+// outlive it. Tells whether the unit can take edits: from the load of its values until the link
+// is lost or stopped. On a preset file's values the button names the file mode and goes to the unit.
 class LinkGlue : public QObject {
   Q_OBJECT
 
@@ -32,6 +33,10 @@ class LinkGlue : public QObject {
   void layOut(const PageScale& scale);
   // Rewrites the link state in the current language, keeping its meaning.
   void refreshTexts();
+
+  // Whether the link goes to a preset file's values rather than a unit.
+  void setEditingFile(bool editingFile);
+  bool isEditable() const { return m_editable; }
 
   void startLink();
   // Stops the link once the pages have ended on the unit what must not outlive it.
@@ -53,12 +58,19 @@ class LinkGlue : public QObject {
   // A value was shown on the pages, reported or restored: for the window's own controls.
   void valueShown(int id, std::int32_t value);
   void settingsLoaded();
+  // The unit (or the file's values) began or ceased to take edits.
+  void editableChanged(bool editable);
+  // The link button was clicked while a preset file is edited.
+  void unitAsked();
 
  private:
   void connectBridge();
   void onLinkState(int state);
   void onParam(int id);
   void toggleLink();
+  void setEditable(bool editable);
+  // The button's text for a LINK_STATE_ value, or the file mode's.
+  void showLinkState(int state);
 
   UnitLink& m_link;
   std::span<Page* const> m_pages;
@@ -67,4 +79,6 @@ class LinkGlue : public QObject {
   ImageButton* m_linkState = nullptr;
   ProgressDialog* m_progress = nullptr;
   int m_settingsLoads = 0;
+  bool m_editable = false;
+  bool m_editingFile = false;
 };

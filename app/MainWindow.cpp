@@ -11,9 +11,11 @@
 #include "app/WindowPlacement.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/ImageButton.h"
+#include "controls/UiQText.h"
 #include "link/UnitLink.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/framework/PageScale.h"
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -32,6 +34,7 @@ MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
 
   createPageKeys();
   new UndoKeys(*this, m_history);
+  new ListFocusMark(*this);
   connect(&m_chrome, &WindowChrome::pageChosen, this, &MainWindow::selectPage);
   connect(&m_chrome, &WindowChrome::aboutAsked, this, &MainWindow::showAbout);
   connect(&m_pageHost, &PageHost::languageChanged, this, &MainWindow::refreshTexts);
@@ -40,6 +43,8 @@ MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
   connect(&m_linkGlue, &LinkGlue::paramReported, &m_history, &EditHistory::unitReported);
   connect(&m_history, &EditHistory::restored, this, &MainWindow::showRestored);
   connect(&m_linkGlue, &LinkGlue::settingsLoaded, this, [this] { rederiveLevels(MasterLevelStrip::Cause::UnitLoaded); }, Qt::QueuedConnection);
+  connect(&m_linkGlue, &LinkGlue::editableChanged, this, &MainWindow::showEditable);
+  connect(&m_linkGlue, &LinkGlue::unitAsked, &m_presetFiles, &PresetFileSession::connectToUnit);
 }
 
 // Ctrl+Tab and Ctrl+PgDn step to the next page, Ctrl+Shift+Tab and Ctrl+PgUp back, Ctrl+1 … Ctrl+9
@@ -84,6 +89,7 @@ void MainWindow::start() {
   m_chrome.createControls();
   m_linkGlue.createLinkStateButton(*this, m_chrome.background());
   m_levels.createControls(m_chrome.background(), m_pageHost.page(PAGE_SYSTEM));
+  showEditable(m_linkGlue.isEditable());
   m_started = true;
   setGeometry(0, 0, PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
   layOut();
@@ -127,11 +133,26 @@ void MainWindow::refreshTexts() {
   m_linkGlue.refreshTexts();
   m_pageHost.refreshTexts();
   m_filterFiles.refreshTexts();
+  update();  // the title band
+}
+
+void MainWindow::showEditable(bool editable) {
+  m_pageHost.setEditable(editable);
+  m_levels.setEditable(editable);
+  m_history.setWritable(editable);
+  update();
+}
+
+QString MainWindow::titleCaption() const {
+  const QString caption = m_presetFiles.caption();
+  // A preset file's values stand in for the unit: they take edits as soon as they are loaded.
+  if (m_linkGlue.isEditable() || m_presetFiles.document() != nullptr) return caption;
+  return caption + QStringLiteral("    ") + UiQText(TEXT_NO_DEVICE);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  m_chrome.paint(painter, m_presetFiles.caption());
+  m_chrome.paint(painter, titleCaption());
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
@@ -173,6 +194,7 @@ void MainWindow::showAbout() { m_updates->showAbout(); }
 
 void MainWindow::reopenLink(std::unique_ptr<HidPort> port) {
   // Before Start the link has not run: Start opens the new port.
+  m_linkGlue.setEditingFile(m_presetFiles.document() != nullptr);
   const bool running = m_started && m_link.isRunning();
   if (running) m_linkGlue.stopLinkAfterPages();
   m_link.setPort(std::move(port));

@@ -44,6 +44,8 @@ class MainWindow : public QWidget {
   // Where the link's notices come in.
   LinkBridge& linkBridge() { return m_linkGlue.bridge(); }
 
+  // The text of the title band: the model, the open file, and that no unit is connected.
+  QString titleCaption() const;
   // Rewrites every text in the current language.
   void refreshTexts();
   // Brings the master levels back within the system page's limits, writing them.
@@ -71,6 +73,8 @@ class MainWindow : public QWidget {
   // The page after (+1) or before (-1) the current one, round the row.
   void stepPage(int step);
   void showAbout();
+  // Lets the controls and the undo keys act, or not, as the unit takes edits or not.
+  void showEditable(bool editable);
   // Stops the link and lets the window close without asking.
   void shutDown();
 

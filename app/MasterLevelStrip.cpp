@@ -59,13 +59,13 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
   m_inputSource = new QComboBox(&m_window);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
   connect(m_inputSource, &QComboBox::activated, this, [this](int index) {
-    m_link.setParam(param::INPUT_RESET, 0);
-    m_link.setParam(param::INPUT_SOURCE, index);
+    writeParam(param::INPUT_RESET, 0, true);
+    writeParam(param::INPUT_SOURCE, index, true);
   });
   m_channelConfig = new QComboBox(&m_window);
   for (const SlopeItem& configuration : ChannelConfigurationList) m_channelConfig->addItem(QString::fromLatin1(configuration.text.data(), static_cast<qsizetype>(configuration.text.size())));
   connect(m_channelConfig, &QComboBox::activated, this,
-          [this](int index) { m_link.setParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass))); });
+          [this](int index) { writeParam(param::CHANNEL_CONFIG, static_cast<std::int32_t>(SlopeCode(ChannelConfigurationList, index, FilterSide::HighPass)), true); });
 
   m_inputCaption->addBuddy(m_inputSource);
   m_channelCaption->addBuddy(m_channelConfig);
@@ -114,6 +114,8 @@ void MasterLevelStrip::showParam(int id, std::int32_t value) {
   }
   if (id == param::INPUT_SOURCE) m_inputSource->setCurrentIndex(value < m_inputSource->count() ? value : -1);
   if (id == param::CHANNEL_CONFIG) {
+    // No configuration is what no selection writes; a mask the list does not know leaves it as it is.
+    if (value == 0) m_channelConfig->setCurrentIndex(-1);
     for (int i = 0; i < static_cast<int>(ChannelConfigurationList.size()); ++i) {
       if (static_cast<std::int32_t>(ChannelConfigurationList[static_cast<std::size_t>(i)].highPassCode) == value) m_channelConfig->setCurrentIndex(i);
     }
@@ -148,11 +150,14 @@ void MasterLevelStrip::writeLevel(int k, bool recorded) {
   const int value = limitedLevel(k);
   m_shownLevels[static_cast<std::size_t>(k)] = value;
   for (const int id : LEVEL_KNOBS[k].writtenParams) {
-    if (id < 0) continue;
-    if (recorded) m_history.record(id, value);
-    m_link.setParam(id, value);
+    if (id >= 0) writeParam(id, value, recorded);
   }
   refreshKnobCaption(k);
+}
+
+void MasterLevelStrip::writeParam(int id, std::int32_t value, bool recorded) {
+  if (recorded) m_history.record(id, value);
+  m_link.setParam(id, value);
 }
 
 void MasterLevelStrip::rederiveLevels(Cause cause) {
@@ -162,6 +167,12 @@ void MasterLevelStrip::rederiveLevels(Cause cause) {
 void MasterLevelStrip::refreshKnobCaption(int k) {
   Fader& knob = *m_knobs[static_cast<std::size_t>(k)];
   knob.setText(FormatUiQText(LEVEL_KNOBS[k].captionText, {knob.getTotal()}));
+}
+
+void MasterLevelStrip::setEditable(bool editable) {
+  for (Fader* knob : m_knobs) knob->setEnabled(editable);
+  m_inputSource->setEnabled(editable);
+  m_channelConfig->setEnabled(editable);
 }
 
 void MasterLevelStrip::refreshTexts() {

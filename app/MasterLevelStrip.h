@@ -30,6 +30,8 @@ class MasterLevelStrip : public QObject {
   enum class Cause { LimitEdited, UnitLoaded };
   void rederiveLevels(Cause cause);
   void refreshTexts();
+  // Whether the knobs and lists take edits.
+  void setEditable(bool editable);
 
   Fader& knob(int k) { return *m_knobs[static_cast<std::size_t>(k)]; }
   QComboBox& inputSource() { return *m_inputSource; }
@@ -41,6 +43,8 @@ class MasterLevelStrip : public QObject {
   int limitedLevel(int k);
   void onKnobMoved(int k);
   void writeLevel(int k, bool recorded);
+  // A write for the user is recorded as an edit; one that follows from the unit's values is not.
+  void writeParam(int id, std::int32_t value, bool recorded);
   void refreshKnobCaption(int k);
 
   QWidget& m_window;

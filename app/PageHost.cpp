@@ -78,6 +78,10 @@ void PageHost::setBackground(SkinCanvas& background) {
   for (Page* page : m_pages) page->setBackground(&background);
 }
 
+void PageHost::setEditable(bool editable) {
+  for (Page* page : m_pages) page->setEditable(editable);
+}
+
 void PageHost::refreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pages[static_cast<std::size_t>(i)]->setAccessibleName(UiQText(PAGE_CAPTIONS[i]));
   for (Page* page : m_pages) {

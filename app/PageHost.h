@@ -24,6 +24,8 @@ class PageHost : public QObject {
   bool select(int index);
   void layOut(int top);
   void setBackground(SkinCanvas& background);
+  // Whether the pages' controls take edits.
+  void setEditable(bool editable);
   // Renames the pages and rewrites their captions in the current language.
   void refreshTexts();
 

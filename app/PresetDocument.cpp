@@ -36,13 +36,16 @@ PresetValues PresetDocument::valuesToSave() const {
   return values;
 }
 
-bool PresetDocument::save() {
+bool PresetDocument::saveAs(const std::filesystem::path& path) {
   if (!m_loaded) return false;
   const PresetValues values = valuesToSave();
-  PresetFileWriter writer(m_path);
+  PresetFileWriter writer(path);
   if (!writer.open() || !writer.commit(values)) return false;
+  const bool renamed = path != m_path;
+  m_path = path;
   m_fileValues = values;
   refreshModified();
+  if (renamed) emit titleChanged(title());
   return true;
 }
 

@@ -26,7 +26,10 @@ class PresetDocument : public QObject {
   PresetValues valuesToSave() const;
   // Writes the file through a temporary file renamed over it; false, the file as it was, when it
   // cannot be written (or before the unit's values have loaded).
-  bool save();
+  bool save() { return saveAs(m_path); }
+  // Writes the values to another file, which becomes the document's; false, nothing changed, when
+  // that file cannot be written.
+  bool saveAs(const std::filesystem::path& path);
 
  signals:
   void titleChanged(const QString& title);

@@ -26,9 +26,21 @@
 namespace {
 constexpr UiText OPEN_FILE = {"打开预设文件(&O)...", "打開預設檔案(&O)...", "&Open preset file..."};
 constexpr UiText SAVE_FILE = {"保存预设文件(&S)", "儲存預設檔案(&S)", "&Save preset file"};
+constexpr UiText SAVE_FILE_AS = {"另存预设文件(&V)...", "另存預設檔案(&V)...", "Sa&ve preset file as..."};
+constexpr UiText READ_ONLY = {"%s 是只读文件,不被覆盖。", "%s 是唯讀檔案,不被覆蓋。", "%s is read-only: it is not replaced."};
+constexpr UiText SAVE_ELSEWHERE = {"是否保存为其他文件?", "是否儲存為其他檔案?", "Save it as another file?"};
 constexpr UiText CONNECT_UNIT = {"连接设备(&C)", "連接設備(&C)", "&Connect to unit"};
 constexpr UiText PRESET_FILTER = {"预设文件 (*.vor)", "預設檔案 (*.vor)", "Preset files (*.vor)"};
 constexpr UiText UNSAVED = {"%s 有未保存的修改。是否保存?", "%s 有未儲存的修改。是否儲存?", "%s has unsaved changes. Save them?"};
+
+const QKeySequence SAVE_AS_KEYS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+
+// A dialog's title: the menu item's text without its mnemonic and dots.
+QString DialogTitle(const UiText& menuText) {
+  QString title = UiQText(menuText).remove(QLatin1Char('&'));
+  while (title.endsWith(QLatin1Char('.'))) title.chop(1);
+  return title;
+}
 
 }  // namespace
 
@@ -40,6 +52,7 @@ PresetFileSession::PresetFileSession(MainWindow& window) : m_window(window), m_u
   };
   bind(QKeySequence::Open, [this] { chooseFile(); });
   bind(QKeySequence::Save, [this] { save(); });
+  bind(SAVE_AS_KEYS, [this] { chooseSaveTarget(); });
   m_window.setAcceptDrops(true);
   m_window.installEventFilter(this);
 }
@@ -64,11 +77,34 @@ bool PresetFileSession::open(const QString& path) {
 
 bool PresetFileSession::save() {
   if (!m_document) return false;
-  if (m_document->save()) return true;
-  const std::string path = m_document->path().string();
+  return m_document->save() || offerAnotherName(m_document->path().string());
+}
+
+bool PresetFileSession::saveAs(const QString& path) {
+  if (!m_document) return false;
+  return m_document->saveAs(path.toStdString()) || offerAnotherName(path.toStdString());
+}
+
+bool PresetFileSession::offerAnotherName(const std::string& path) {
   const std::string reason = UnwritableFile(path);
-  tell(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason));
-  return false;
+  const std::string refusal = IsReadOnlyFile(path) ? UiQText(READ_ONLY).replace(QStringLiteral("%s"), QString::fromStdString(path)).toStdString()
+                                                   : std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason);
+  const std::string text = refusal + "\n" + UiQText(SAVE_ELSEWHERE).toStdString();
+  return ShowMessageBox(text, std::string(), MB_KIND_YES_NO) == MB_RESULT_YES && chooseSaveTarget();
+}
+
+bool PresetFileSession::chooseSaveTarget() {
+  if (!m_document || MessageBoxesHeadless()) return false;
+  QFileDialog dialog(&m_window, DialogTitle(SAVE_FILE_AS), dialogFolder(), UiQText(PRESET_FILTER));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("vor"));
+  dialog.selectFile(QString::fromStdString(m_document->path().filename().string()));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return saveAs(dialog.selectedFiles().first());
+}
+
+QString PresetFileSession::dialogFolder() const {
+  return m_document ? QString::fromStdString(std::filesystem::absolute(m_document->path()).parent_path().string()) : QStringLiteral(".");
 }
 
 bool PresetFileSession::mayClose() {
@@ -126,6 +162,7 @@ void PresetFileSession::offerSendOn(Page& systemPage) {
 void PresetFileSession::addActions(QMenu& menu) {
   menu.addAction(UiQText(OPEN_FILE), QKeySequence::Open, this, &PresetFileSession::chooseFile);
   menu.addAction(UiQText(SAVE_FILE), QKeySequence::Save, this, &PresetFileSession::save)->setEnabled(m_document != nullptr);
+  menu.addAction(UiQText(SAVE_FILE_AS), SAVE_AS_KEYS, this, &PresetFileSession::chooseSaveTarget)->setEnabled(m_document != nullptr);
   menu.addAction(UiQText(CONNECT_UNIT), this, &PresetFileSession::connectToUnit)->setEnabled(m_document != nullptr);
 }
 
@@ -158,7 +195,7 @@ PresetFileSession::CloseChoice PresetFileSession::askAboutUnsavedChanges() const
 }
 
 void PresetFileSession::chooseFile() {
-  const QString path = QFileDialog::getOpenFileName(&m_window, UiQText(OPEN_FILE).remove(QLatin1Char('&')), QStringLiteral("."), UiQText(PRESET_FILTER));
+  const QString path = QFileDialog::getOpenFileName(&m_window, DialogTitle(OPEN_FILE), dialogFolder(), UiQText(PRESET_FILTER));
   if (!path.isEmpty()) open(path);
 }
 

@@ -14,8 +14,9 @@ class MainWindow;
 class QMenu;
 
 // Editing a preset file without the unit: opens a file (Ctrl+O, a file dropped on the window, the
-// command line) on a simulated unit holding its values, saves it (Ctrl+S), asks about unsaved
-// changes before it is closed, and goes back to the unit, with or without the file's values.
+// command line) on a simulated unit holding its values, saves it (Ctrl+S) or saves it as another
+// file (Ctrl+Shift+S), asks about unsaved changes before it is closed, and goes back to the unit,
+// with or without the file's values.
 class PresetFileSession : public QObject {
   Q_OBJECT
 
@@ -27,7 +28,13 @@ class PresetFileSession : public QObject {
 
   // Checks the file as a load checks it; a refused file is told and leaves what is open as it was.
   bool open(const QString& path);
+  // Saves the open file; one that cannot be written is told with its reason, and the changes may
+  // go to another file instead.
   bool save();
+  // Saves the values to another file, which becomes the open file.
+  bool saveAs(const QString& path);
+  // Where Open and Save As start: the open file's folder, else the working folder.
+  QString dialogFolder() const;
   bool hasUnsavedChanges() const { return m_document && m_document->isModified(); }
   // Whether the open file may close: unsaved changes are saved, discarded or keep it open as the
   // user answers.
@@ -43,7 +50,7 @@ class PresetFileSession : public QObject {
   void sendToUnit();
   // Offers sendToUnit on the system page's preset files.
   void offerSendOn(Page& systemPage);
-  // Open…, Save and Connect to unit.
+  // Open…, Save, Save As… and Connect to unit.
   void addActions(QMenu& menu);
 
   // The name on the window's title bar: the unit's, and the open file's.
@@ -58,6 +65,10 @@ class PresetFileSession : public QObject {
  private:
   CloseChoice askAboutUnsavedChanges() const;
   void chooseFile();
+  // Asks for another file to save to; false when none is chosen or it cannot be written.
+  bool chooseSaveTarget();
+  // Tells why the file cannot be saved and offers to save it under another name.
+  bool offerAnotherName(const std::string& path);
   // Whether the link now goes to the unit.
   bool switchToUnit();
   void showTitle();

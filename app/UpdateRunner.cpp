@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto START_UP_DELAY = 5s;
-const char* const ASK_UPDATE = "是否更新软件!";
+constexpr UiText ASK_UPDATE = {"是否更新软件!", "是否更新軟件!", "Update the software?"};
 const char* const RUN_FAILED = "Run Failed:%d";
 constexpr int TEXT_ONLINE_UPDATE = 161;
 constexpr UiText SAVED = {"更新已保存为 %s\n文件夹: %s", "更新已儲存為 %s\n資料夾: %s", "The update was saved as %s\nin the folder %s"};
@@ -150,7 +150,7 @@ void UpdateRunner::offerUpdater(const UpdateResult& result) {
   m_closeForUpdater();
 }
 
-bool UpdateRunner::askUpdate() { return ShowMessageBox(ASK_UPDATE, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::askUpdate() { return ShowMessageBox(InLanguage(ASK_UPDATE), {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 
 bool UpdateRunner::askRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QWindow>
 
+#include "app/AboutDialog.h"
 #include "controls/ImageButton.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
@@ -106,7 +107,7 @@ void WindowChrome::refreshTexts() {
   m_titleButtons[TITLE_MINIMISE]->setAccessibleName(UiQText(TEXT_MINIMISE));
   m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(QString::fromUtf8(MAXIMISE_NAMES[LanguageIndex.load() % LANGUAGE_COUNT]));
   m_titleButtons[TITLE_CLOSE]->setAccessibleName(UiQText(TEXT_EXIT));
-  m_titleButtons[TITLE_ABOUT]->setAccessibleName(QStringLiteral("关于 Zeltra"));
+  m_titleButtons[TITLE_ABOUT]->setAccessibleName(UiQText(ABOUT_TITLE));
 }
 
 void WindowChrome::onTitleButton(int which) {
@@ -172,6 +173,6 @@ void WindowChrome::contextMenu(const QContextMenuEvent& event, const std::functi
   if (event.pos().y() >= DRAG_BAND) return;
   QMenu menu(&m_window);
   addOwnActions(menu);
-  menu.addAction(QStringLiteral("关于 Zeltra(&A)..."), this, &WindowChrome::aboutAsked);
+  menu.addAction(UiQText(ABOUT_MENU_ITEM), this, &WindowChrome::aboutAsked);
   menu.exec(event.globalPos());
 }

@@ -94,6 +94,7 @@ BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
     QPalette colours = edit->palette();
     colours.setColor(QPalette::Base, BOX_FILL);
     colours.setColor(QPalette::Text, BOX_TEXT);
+    colours.setColor(QPalette::Disabled, QPalette::Text, BOX_TEXT.darker(250));
     edit->setPalette(colours);
     edit->hide();  // until the skin is set
     edit->installEventFilter(this);
@@ -344,6 +345,12 @@ void BandCell::wheelEvent(QWheelEvent* event) {
 
 void BandCell::keyPressEvent(QKeyEvent* event) {
   if (stepByKey(event->key())) return;
+  // Home and End take the thumb to the ends of the gain; in a box they stay with the text.
+  if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    setField(FIELD_GAIN, quantizeGain(event->key() == Qt::Key_Home ? BAND_GAIN_MIN_DB : BAND_GAIN_MAX_DB));
+    notify(FIELD_GAIN);
+    return;
+  }
   // The type buttons' letters, as they are drawn.
   constexpr std::array<int, BUTTON_COUNT> TYPE_KEYS{Qt::Key_P, Qt::Key_H, Qt::Key_L};
   const auto typeKey = std::ranges::find(TYPE_KEYS, event->key());

@@ -15,8 +15,10 @@
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
 // and three value boxes the user can type into (gain, frequency, Q). It shows the values it is
 // given as they are; what the user moves goes in 0.2 dB steps and along the frequency and Q scales.
-// Every change the user makes emits fieldChanged() with the field and the value it now shows. Tab reaches the cell and then its boxes; on the cell the arrow keys
-// move the gain (up, down) and the frequency (left, right), and the keys P, H and L choose the type.
+// Every change the user makes emits fieldChanged() with the field and the value it now shows. Tab
+// reaches the cell and then its boxes; on the cell the arrow keys move the gain (up, down) and the
+// frequency (left, right), Home and End take the gain to its ends, and the keys P, H and L choose
+// the type.
 class BandModel;
 
 class BandCell : public SkinnedControl {

@@ -274,6 +274,11 @@ void Fader::keyPressEvent(QKeyEvent* event) {
       stepUp();
       emit moved(m_value);
       break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      moveTo(event->key() == Qt::Key_Home ? 0 : m_max);
+      emit moved(m_value);
+      break;
     case Qt::Key_Up:
     case Qt::Key_Down:
       break;  // taken without a change

@@ -10,8 +10,8 @@
 // that grows more opaque with the value, an optional caption line above the groove and an optional
 // on/off switch at the right end that adds m_onValue to the total while it is on. The value runs
 // from 0 to the maximum; below the fine threshold it moves in steps of 0.1, from it on in whole
-// steps. Tab reaches the fader. Every change made with the mouse, the wheel or the arrow keys emits
-// moved() with the value without the switch.
+// steps. Tab reaches the fader; Home and End take it to its ends. Every change made with the mouse,
+// the wheel or the keys emits moved() with the value without the switch.
 class Fader : public SkinnedControl {
   Q_OBJECT
 

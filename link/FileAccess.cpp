@@ -25,6 +25,12 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 std::string UnreadableFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Cannot("read", path, errno);
@@ -41,5 +47,6 @@ std::string UnwritableFile(const std::string& path) {
   if (stat(folder.c_str(), &status) != 0) return Cannot("write", path, errno);
   if (!S_ISDIR(status.st_mode)) return Cannot("write", path, ENOTDIR);
   if (access(folder.c_str(), W_OK | X_OK) != 0) return Cannot("write", path, errno);
+  if (IsReadOnlyFile(path)) return Cannot("write", path, EACCES);
   return "";
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "link/FileAccess.h"
 #include "link/TemporaryFiles.h"
 
 namespace {
@@ -41,6 +42,7 @@ FileReplacement::~FileReplacement() { discard(); }
 
 bool FileReplacement::open() {
   discard();
+  if (IsReadOnlyFile(m_path.string())) return false;
   const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + m_path.filename().string() + ".XXXXXX")).string();
   m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);

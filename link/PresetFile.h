@@ -52,7 +52,7 @@ class PresetFileWriter {
  public:
   explicit PresetFileWriter(std::filesystem::path path) : m_file(std::move(path)) {}
 
-  // Creates the temporary file: false when the folder cannot be written.
+  // Creates the temporary file: false when the folder cannot be written or the file is read-only.
   bool open() { return m_file.open(); }
   // Writes the values and puts the file in place.
   bool commit(const PresetValues& values);

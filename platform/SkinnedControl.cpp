@@ -3,14 +3,14 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 #include "platform/SkinnedAccessible.h"
 
 namespace {
 const QColor NO_BACKGROUND(240, 240, 240);
-// Amber stands out on the dark skin and on the light faces of the buttons alike.
-const QColor FOCUS_MARK(255, 190, 40);
-constexpr double FOCUS_MARK_WIDTH = 2.0;
+// A control that takes no input fades into the background under it.
+constexpr double DISABLED_FADE = 0.7;
 
 bool ByKeyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -38,6 +38,11 @@ bool SkinnedControl::event(QEvent* event) {
     markStale();
   }
   return QWidget::event(event);
+}
+
+void SkinnedControl::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) markStale();
+  QWidget::changeEvent(event);
 }
 
 void SkinnedControl::focusInEvent(QFocusEvent* event) {
@@ -102,8 +107,13 @@ void SkinnedControl::compose(qreal devicePixelRatio) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   drawContent(painter);
+  if (!isEnabled()) {
+    painter.setOpacity(DISABLED_FADE);
+    painter.drawImage(0, 0, m_snapshot);
+    painter.setOpacity(1);
+  }
   if (showsFocusMark()) {
-    painter.setPen(QPen(FOCUS_MARK, FOCUS_MARK_WIDTH));
+    painter.setPen(QPen(FOCUS_MARK_COLOUR, FOCUS_MARK_WIDTH));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(FOCUS_MARK_WIDTH / 2, FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2));
   }

@@ -10,11 +10,13 @@ namespace {
 
 std::string Text(int index) { return std::string(UiTextOf(index)); }
 
+constexpr UiText WORKER_NOT_STARTED = {"创建串口发送线程失败！", "創建串口發送線程失敗！", "The link's thread could not be started!"};
+
 constexpr std::array<int, UPGRADE_TARGET_COUNT> WRONG_PACKAGE_TEXTS{TEXT_NOT_DSP_PACKAGE, TEXT_NOT_PANEL_PACKAGE, TEXT_NOT_COMM_PACKAGE};
 
 std::string Skinned(LinkReportKind kind, const LinkReport& report) {
   switch (kind) {
-    case LinkReportKind::WorkerNotStarted: return "创建串口发送线程失败！";
+    case LinkReportKind::WorkerNotStarted: return std::string(TextIn(WORKER_NOT_STARTED, LanguageIndex.load()));
     case LinkReportKind::WrongModel: return Text(TEXT_WRONG_MODEL);
     case LinkReportKind::NoFileName: return Text(TEXT_ENTER_FILE_NAME);
     case LinkReportKind::SaveFailed: return Text(TEXT_SAVE_FAILED);

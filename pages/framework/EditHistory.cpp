@@ -39,12 +39,12 @@ void EditHistory::endStep() {
 
 void EditHistory::undo() {
   endStep();
-  m_stack.undo();
+  if (m_writable) m_stack.undo();
 }
 
 void EditHistory::redo() {
   endStep();
-  m_stack.redo();
+  if (m_writable) m_stack.redo();
 }
 
 bool EditHistory::canUndo() {

@@ -16,6 +16,7 @@ class UnitLink;
 // from it until the next) make one step. Undo and redo write the step's values to the unit as an
 // edit does and hand them to the controls to show, as values the unit reported are shown. Values
 // the unit reports are never steps: one that differs from what the steps expect drops them all.
+// While there is no unit to write to, undo and redo do nothing and the steps wait for it.
 class EditHistory : public QObject {
   Q_OBJECT
 
@@ -32,6 +33,8 @@ class EditHistory : public QObject {
 
   void undo();
   void redo();
+  // Whether a unit (or a preset file's values) is there to take the writes of undo and redo.
+  void setWritable(bool writable) { m_writable = writable; }
   // Asking about the steps ends the one being recorded: the action is taken as done.
   bool canUndo();
   bool canRedo();
@@ -56,5 +59,6 @@ class EditHistory : public QObject {
   // Every id a step wrote, with the value the unit holds once the history is where it stands.
   std::unordered_map<int, std::int32_t> m_expected;
   bool m_applying = false;
+  bool m_writable = true;
   std::unique_ptr<InputGestures> m_gestures;
 };

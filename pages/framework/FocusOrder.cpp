@@ -7,12 +7,14 @@
 namespace {
 
 const char* const GROUPS_PROPERTY = "readingGroups";
+const char* const ROWS_PROPERTY = "readingRows";
 
 // A control (or a widget holding controls), or a framed group of them.
 struct Unit {
   QWidget* widget;  // null for a group
   QRect rect;       // in the root's coordinates
   std::vector<Unit> members;
+  bool byRows = false;  // a group read row by row
 };
 
 bool TakesTab(const QWidget& widget) { return (widget.focusPolicy() & Qt::TabFocus) != 0; }
@@ -38,9 +40,11 @@ bool HoldsTabStop(const QWidget& widget) {
 // Units within a framed group of the parent become one unit, standing where the frame stands.
 std::vector<Unit> ChildUnits(QWidget& parent, QWidget& root) {
   std::vector<Unit> groups;
-  for (const QVariant& group : parent.property(GROUPS_PROPERTY).toList()) {
-    const QRect frame = group.toRect();
-    groups.push_back({nullptr, QRect(parent.mapTo(&root, frame.topLeft()), frame.size()), {}});
+  for (const char* property : {GROUPS_PROPERTY, ROWS_PROPERTY}) {
+    for (const QVariant& group : parent.property(property).toList()) {
+      const QRect frame = group.toRect();
+      groups.push_back({nullptr, QRect(parent.mapTo(&root, frame.topLeft()), frame.size()), {}, property == ROWS_PROPERTY});
+    }
   }
   std::vector<Unit> units;
   for (QWidget* child : ChildWidgets(parent)) {
@@ -59,13 +63,13 @@ std::vector<Unit> ChildUnits(QWidget& parent, QWidget& root) {
   return units;
 }
 
-void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order);
+void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order, bool byRows = false);
 
 void Read(QWidget& parent, QWidget& root, std::vector<QWidget*>& order);
 
 void Append(const Unit& unit, QWidget& root, std::vector<QWidget*>& order) {
   if (unit.widget == nullptr) {
-    Arrange(unit.members, root, order);
+    Arrange(unit.members, root, order, unit.byRows);
     return;
   }
   if (TakesTab(*unit.widget)) order.push_back(unit.widget);
@@ -105,12 +109,13 @@ std::vector<std::vector<Unit>> PartAtWidest(const Gaps& gaps) {
 }
 
 // The widest gap parts the groups first: columns set well apart (twice as far as the rows) are read
-// one after the other, each top to bottom; otherwise rows, each left to right.
-void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order) {
+// one after the other, each top to bottom; otherwise rows, each left to right. A group read by rows
+// is parted into its rows first.
+void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& order, bool byRows) {
   if (units.size() > 1) {
     const Gaps rows = GapsAlong(units, true);
     const Gaps columns = GapsAlong(units, false);
-    const bool byColumns = columns.widest >= 0 && (rows.widest < 0 || columns.widest > 2 * rows.widest);
+    const bool byColumns = columns.widest >= 0 && (rows.widest < 0 || (!byRows && columns.widest > 2 * rows.widest));
     if (byColumns || rows.widest >= 0) {
       for (std::vector<Unit>& part : PartAtWidest(byColumns ? columns : rows)) Arrange(std::move(part), root, order);
       return;
@@ -122,13 +127,17 @@ void Arrange(std::vector<Unit> units, QWidget& root, std::vector<QWidget*>& orde
 
 void Read(QWidget& parent, QWidget& root, std::vector<QWidget*>& order) { Arrange(ChildUnits(parent, root), root, order); }
 
-}  // namespace
-
-void SetReadingGroups(QWidget& container, const std::vector<QRect>& groups) {
+QVariantList GroupList(const std::vector<QRect>& groups) {
   QVariantList list;
   for (const QRect& group : groups) list.append(group);
-  container.setProperty(GROUPS_PROPERTY, list);
+  return list;
 }
+
+}  // namespace
+
+void SetReadingGroups(QWidget& container, const std::vector<QRect>& groups) { container.setProperty(GROUPS_PROPERTY, GroupList(groups)); }
+
+void SetReadingRows(QWidget& container, const std::vector<QRect>& groups) { container.setProperty(ROWS_PROPERTY, GroupList(groups)); }
 
 std::vector<QWidget*> ReadingOrder(QWidget& root) {
   std::vector<QWidget*> order;

@@ -16,6 +16,9 @@ std::vector<QWidget*> ReadingOrder(QWidget& root);
 // Groups of a container that its drawing shows (framed groups): the controls within a group's
 // rectangle (container coordinates) are read together, the group standing as one block.
 void SetReadingGroups(QWidget& container, const std::vector<QRect>& groups);
+// Groups of a container read row by row, left to right, however far apart their columns stand (a
+// block of buttons); each stands as one block like a framed group.
+void SetReadingRows(QWidget& container, const std::vector<QRect>& groups);
 
 // Links the window's focus chain in reading order.
 void ChainFocusInReadingOrder(QWidget& root);

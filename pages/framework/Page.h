@@ -47,6 +47,9 @@ class Page : public QWidget {
   virtual void endBeforeLinkStops() {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
   virtual void setAnimation(int mode);
+  // Whether the page's controls take edits: not while there is no unit (nor preset file) to write
+  // them to. By default the whole page follows.
+  virtual void setEditable(bool editable) { setEnabled(editable); }
   // Where the page records the user's edits; none records nothing.
   void setEditHistory(EditHistory* history) { m_editHistory = history; }
 

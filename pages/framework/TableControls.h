@@ -44,6 +44,8 @@ class TableControls {
   SkinLabel* caption(int index) const { return m_captions[static_cast<std::size_t>(index)]; }
   QComboBox* list(int which) const { return m_lists[static_cast<std::size_t>(which)]; }
   ImageButton* button(int index) const { return m_buttons[static_cast<std::size_t>(index)]; }
+  // The page the controls are on.
+  QWidget& page() const { return m_page; }
   std::size_t knobCount() const { return m_knobs.size(); }
 
   // Composition order: each knob with the caption label of its index, then (apart) the buttons.

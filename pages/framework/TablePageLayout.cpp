@@ -4,6 +4,7 @@
 
 #include "controls/Fader.h"
 #include "controls/UiQText.h"
+#include "pages/framework/FocusOrder.h"
 #include "pages/framework/TableControls.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
@@ -60,15 +61,20 @@ int TablePageLayout::layOutOutputColumns(int equaliserRight, int top, const Page
   const int rowHeight = PageScale::trunc(18 * s);
   const int row1 = PageScale::trunc(secondListTop + LIST_HEIGHT * s + 5);
   int rowTop = row1;
+  QRect block;
   for (const std::vector<RowButton>& row : rows) {
     int left = x;
     for (const RowButton& button : row) {
       const int width = PageScale::trunc(button.width * s);
-      m_controls.placeButton(button.index, QRect(left, rowTop, width, rowHeight), s);
+      const QRect place(left, rowTop, width, rowHeight);
+      m_controls.placeButton(button.index, place, s);
+      block |= place;
       left = PageScale::trunc(left + width + 9 * s);
     }
     rowTop = PageScale::trunc(rowTop + rowHeight + 3 * s);
   }
+  // Tab reads the buttons as they stand, row by row.
+  SetReadingRows(m_controls.page(), {block});
   return row1 + rowHeight;
 }
 

@@ -10,6 +10,7 @@
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 #include "texts/UiText.h"
 
@@ -53,7 +54,7 @@ QRadioButton* MakeRadio(QWidget& page) {
   for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) palette.setColor(QPalette::Disabled, role, QColor(0x90, 0x90, 0x90));
   // The focus frame in the amber of the skinned controls' focus mark: the style's blue is lost on
   // the dark surface.
-  palette.setColor(QPalette::Highlight, QColor(255, 190, 40));
+  palette.setColor(QPalette::Highlight, FOCUS_MARK_COLOUR);
   radio->setPalette(palette);
   return radio;
 }
@@ -67,12 +68,12 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 
 }  // namespace
 
-KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
+KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, WriteSetting writeSetting)
     : SystemGroup(page, link, dialogs), m_password(makePasswordBox(m_ok)), m_newPassword(makePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
-  QObject::connect(m_lockOn, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 1); });
-  QObject::connect(m_lockOff, &QRadioButton::clicked, [this] { m_link.setParam(param::KEYBOARD_LOCK, 0); });
+  QObject::connect(m_lockOn, &QRadioButton::clicked, [writeSetting] { writeSetting(param::KEYBOARD_LOCK, 1); });
+  QObject::connect(m_lockOff, &QRadioButton::clicked, [writeSetting] { writeSetting(param::KEYBOARD_LOCK, 0); });
 }
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.

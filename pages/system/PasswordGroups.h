@@ -7,10 +7,12 @@
 class QRadioButton;
 
 // The keyboard password (four digits, parameter 1308) and the automatic keyboard lock (1309).
-// Proving the password unlocks its change.
+// Proving the password unlocks its change. The lock is a setting the page writes as it writes its
+// other controls.
 class KeyboardPasswordGroup : public SystemGroup {
  public:
-  KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
+  using WriteSetting = std::function<void(int id, std::int32_t value)>;
+  KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, WriteSetting writeSetting);
 
   // The unit reported its keyboard lock.
   void showLock(std::int32_t value);

@@ -68,6 +68,14 @@ void SystemGroup::setTexts() {
   }
 }
 
+bool SystemGroup::holds(const QWidget& widget) {
+  for (const Placement& placement : placements()) {
+    const QWidget* placed = placement.label != nullptr ? *placement.label : placement.button != nullptr ? *placement.button : placement.widget;
+    if (placed == &widget || placement.named == &widget) return true;
+  }
+  return false;
+}
+
 QRect SystemGroup::place(QRect designRect) const {
   const double s = m_scale.s;
   const int left = PageScale::trunc(m_origin.x() + designRect.x() * s);

@@ -40,6 +40,8 @@ class SystemGroup {
   // Sets every text of the placement table in the current language, once the group is placed.
   virtual void setTexts();
   void paintComposed(QPainter& painter) const;
+  // Whether the widget is one of the group's controls.
+  bool holds(const QWidget& widget);
 
  protected:
   // One control of the group at its design rectangle from the origin, with its text (a UiText):

@@ -83,7 +83,7 @@ PageTables SystemTables() {
 SystemPage::SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs)
     : TablePage(parent, link, SystemTables()),
       m_dialogs(dialogs),
-      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs)),
+      m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs, [this](int id, std::int32_t value) { writeParam(id, value); })),
       m_change(std::make_unique<PasswordChangeGroup>(*this, link, m_dialogs)),
       m_system(std::make_unique<SystemPasswordGroup>(*this, link, m_dialogs, [this] { m_change->enable(); })),
       m_modes(std::make_unique<ModeGroup>(*this, link, m_dialogs, [this] { return isAdministrator(); })),
@@ -135,6 +135,27 @@ double SystemPage::levelLimit(MasterLevel master) const {
 
 void SystemPage::jobFinished(std::uint32_t job) {
   if (job == LINK_REQ_SAVE_FILE) m_files->refill();
+}
+
+void SystemPage::setEditable(bool editable) {
+  m_editable = editable;
+  if (!editable) {
+    holdUnitControls();
+    return;
+  }
+  for (QWidget* control : m_held) {
+    if (control != nullptr) control->setEnabled(true);
+  }
+  m_held.clear();
+}
+
+void SystemPage::holdUnitControls() {
+  for (QObject* child : children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control == nullptr || !control->isEnabled() || control == m_language || control == m_languageLabel || m_files->holds(*control)) continue;
+    control->setEnabled(false);
+    m_held.emplace_back(control);
+  }
 }
 
 void SystemPage::endBeforeLinkStops() { m_speakers->endBeforeLinkStops(); }
@@ -198,6 +219,8 @@ void SystemPage::layOutControls(const PageScale& scale) {
   std::vector<QRect> groups;
   for (int frame = 0; frame < static_cast<int>(std::size(FRAMES)); ++frame) groups.push_back(FrameRect(static_cast<FrameIndex>(frame), scale));
   SetReadingGroups(*this, groups);
+  // Controls created or enabled by this pass wait for the unit as the others do.
+  if (!m_editable) holdUnitControls();
 }
 
 void SystemPage::layOut() {

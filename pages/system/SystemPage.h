@@ -1,5 +1,7 @@
 #pragma once
+#include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "pages/framework/TablePage.h"
 #include "pages/system/SystemGroup.h"
@@ -27,6 +29,8 @@ class SystemPage : public TablePage {
   double levelLimit(MasterLevel master) const override;
   void layOut() override;
   void jobFinished(std::uint32_t job) override;
+  // Without a unit the language and the preset files are still at hand; the rest waits for it.
+  void setEditable(bool editable) override;
   void endBeforeLinkStops() override;
 
   bool isAdministrator() const;
@@ -46,6 +50,8 @@ class SystemPage : public TablePage {
  private:
   void chooseLanguage(int language);
   void forEachGroup(const std::function<void(SystemGroup&)>& action);
+  // Disables the controls that need the unit, keeping those that were enabled to give them back.
+  void holdUnitControls();
 
   SystemDialogs m_dialogs;
   std::unique_ptr<KeyboardPasswordGroup> m_keyboard;
@@ -57,4 +63,6 @@ class SystemPage : public TablePage {
   SkinLabel* m_languageLabel = nullptr;
   QComboBox* m_language;
   PageScale m_scale;
+  bool m_editable = true;
+  std::vector<QPointer<QWidget>> m_held;  // disabled while there is no unit
 };

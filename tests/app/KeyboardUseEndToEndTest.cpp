@@ -160,6 +160,12 @@ TEST_F(KeyboardUse, ReadingOrderGoesRowByRowAndGroupByGroup) {
   ASSERT_GE(walk.size(), expected.size() + 3);
   // The title buttons (minimise, maximise, close) come last: the row of page buttons starts the walk.
   EXPECT_EQ(std::vector<QWidget*>(walk.begin(), walk.begin() + static_cast<long>(expected.size())), expected);
+  // The buttons under the filter knobs, row by row.
+  const auto mute = std::find(walk.begin(), walk.end(), &tablePage(FRONT_PAGE).button(OutputPairPage::LEFT_MUTE));
+  ASSERT_LE(mute + 4, walk.end());
+  EXPECT_EQ(std::vector<QWidget*>(mute, mute + 4),
+            (std::vector<QWidget*>{&tablePage(FRONT_PAGE).button(OutputPairPage::LEFT_MUTE), &tablePage(FRONT_PAGE).button(OutputPairPage::RIGHT_MUTE),
+                                   &tablePage(FRONT_PAGE).button(OutputPairPage::RESET), &tablePage(FRONT_PAGE).button(OutputPairPage::EQ_PASS)}));
 
   window.selectPage(SYSTEM_PAGE);
   const std::vector<QWidget*> systemWalk = tabWalk(Qt::Key_Tab);

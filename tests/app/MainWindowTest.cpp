@@ -2,7 +2,13 @@
 // values; and with the simulated unit where the test needs a connection.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -15,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/AboutDialog.h"
+#include "app/FirmwareUpgradeDialog.h"
 #include "app/LinkBridge.h"
 #include "app/MainWindow.h"
 #include "app/dialogs/MessageBox.h"
@@ -22,6 +30,7 @@
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/SkinLabel.h"
+#include "controls/UiQText.h"
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
@@ -29,7 +38,12 @@
 #include "link/ParamTable.h"
 #include "link/UnitLink.h"
 #include "link/protocol/UnitParams.h"
-#include "pages/framework/Page.h"
+#include "pages/framework/TablePage.h"
+#include "platform/SkinnedControl.h"
+#include "pages/system/ModeGroup.h"
+#include "pages/system/PasswordGroups.h"
+#include "pages/system/PresetFileGroup.h"
+#include "pages/system/SystemPage.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/EventLoop.h"
 #include "texts/UiText.h"
@@ -125,6 +139,8 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
   EXPECT_EQ(window.channelConfiguration().currentText(), "5.1CH");
   report(1320, 0x1234);
   EXPECT_EQ(window.channelConfiguration().currentText(), "5.1CH") << "an unknown mask changes nothing";
+  report(1320, 0);
+  EXPECT_EQ(window.channelConfiguration().currentIndex(), -1) << "no configuration, as no selection writes it";
   report(1305, 4);
   EXPECT_EQ(window.inputSource().currentText(), "HDMI1");
 
@@ -169,6 +185,89 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
   EXPECT_EQ(window.pageButton(0).text().toStdString(), "Music");
   EXPECT_EQ(window.pageButton(8).text().toStdString(), "System");
   EXPECT_EQ(window.knob(1).text().left(4).toStdString(), "Mic:");
+}
+
+// Before a unit is found the controls take no edit, and the window says that no unit is connected.
+TEST_F(MainWindowTest, BeforeAUnitIsFoundTheControlsTakeNoEdit) {
+  ClearParamTables(link.state());
+  window.selectPage(PAGE_FRONT);
+  auto& front = static_cast<TablePage&>(window.page(PAGE_FRONT));
+  for (Fader* fader : {&front.knob(0), &window.knob(0)}) {
+    const double value = fader->getValue();
+    QTest::mouseClick(fader, Qt::LeftButton, {}, QPoint(fader->width() - 20, fader->height() - 8));
+    QTest::keyClick(fader, Qt::Key_Left);
+    EXPECT_EQ(fader->getValue(), value);
+  }
+  QTest::keyClick(&window.inputSource(), Qt::Key_Down);
+  QApplication::processEvents();
+  for (int id = 0; id < PARAM_COUNT; ++id) EXPECT_FALSE(link.edited(id).isFlagSet()) << id;
+  EXPECT_TRUE(window.titleCaption().contains(UiQText(TEXT_NO_DEVICE)));
+}
+
+// Without a unit the system page keeps the language and the preset files at hand; what waits for
+// the unit comes back as it was, a control disabled of its own staying so.
+TEST_F(MainWindowTest, WithoutAUnitTheSystemPageKeepsWhatNeedsNoUnit) {
+  window.selectPage(PAGE_SYSTEM);
+  auto& system = static_cast<SystemPage&>(window.page(PAGE_SYSTEM));
+  EXPECT_TRUE(system.languageList().isEnabled());
+  EXPECT_TRUE(system.presetFiles().fileName().isEnabled());
+  EXPECT_FALSE(system.knob(SystemPage::MUSIC_MAX).isEnabled());
+  EXPECT_FALSE(system.modes().modes().isEnabled());
+  EXPECT_FALSE(system.passwordChange().oldPassword().isEnabled());
+
+  window.linkBridge().sendNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
+  EXPECT_TRUE(system.knob(SystemPage::MUSIC_MAX).isEnabled());
+  EXPECT_TRUE(system.modes().modes().isEnabled());
+  EXPECT_FALSE(system.passwordChange().oldPassword().isEnabled()) << "until the system password is proven";
+  EXPECT_FALSE(window.titleCaption().contains(UiQText(TEXT_NO_DEVICE)));
+  window.linkBridge().sendNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}});
+  EXPECT_FALSE(system.knob(SystemPage::MUSIC_MAX).isEnabled());
+}
+
+// Every text a widget shows or is named by, with where it was found.
+void CollectTexts(QWidget& root, const QWidget* skipped, std::vector<std::pair<std::string, QString>>& texts) {
+  std::vector<QWidget*> widgets{&root};
+  for (QWidget* child : root.findChildren<QWidget*>()) widgets.push_back(child);
+  for (QWidget* widget : widgets) {
+    if (widget == skipped) continue;
+    const std::string where = widget->metaObject()->className() + std::string(" ") + widget->objectName().toStdString();
+    for (const QString& text : {widget->windowTitle(), widget->accessibleName(), widget->toolTip()}) texts.emplace_back(where, text);
+    if (const auto* control = dynamic_cast<SkinnedControl*>(widget)) texts.emplace_back(where, control->accessibleText());
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) texts.emplace_back(where, button->text());
+    if (const auto* label = qobject_cast<QLabel*>(widget)) texts.emplace_back(where, label->text());
+    if (const auto* list = qobject_cast<QComboBox*>(widget)) {
+      for (int item = 0; item < list->count(); ++item) texts.emplace_back(where, list->itemText(item));
+    }
+  }
+}
+
+// In English no text is left in Chinese: not in the window, its pages, its menu, its about box or
+// the upgrade dialog (the language list names each language in its own).
+TEST_F(MainWindowTest, EveryTextFollowsTheLanguage) {
+  LanguageIndex = LANG_ENGLISH;
+  window.refreshTexts();
+  std::vector<std::pair<std::string, QString>> texts;
+  CollectTexts(window, &static_cast<SystemPage&>(window.page(PAGE_SYSTEM)).languageList(), texts);
+  AboutDialog about(&window);
+  CollectTexts(about, nullptr, texts);
+  std::vector<std::string> aboutButtons;
+  for (const QAbstractButton* button : about.findChildren<QAbstractButton*>()) aboutButtons.push_back(button->text().toStdString());
+  EXPECT_EQ(aboutButtons, (std::vector<std::string>{"Close", "UpDownPC", "UpDownDevice"}));
+  FirmwareUpgradeDialog upgrade(&window, link);
+  CollectTexts(upgrade, nullptr, texts);
+  QTimer::singleShot(0, [&texts] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (const QAction* action : menu->actions()) texts.emplace_back("window menu", action->text());
+    menu->close();
+  });
+  QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(300, 10), window.mapToGlobal(QPoint(300, 10)));
+  QApplication::sendEvent(&window, &menuAsked);
+
+  EXPECT_GT(texts.size(), 300u);
+  for (const auto& [where, text] : texts) {
+    EXPECT_FALSE(std::ranges::any_of(text, [](QChar c) { return c.script() == QChar::Script_Han; })) << where << ": " << text.toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, ProgressFollowsTheLink) {

@@ -145,6 +145,31 @@ TEST_F(PresetFileEditingTest, UndoAndRedoChangeTheFilesValuesAndTheMarkFollows) 
   EXPECT_EQ(document().valuesToSave(), muted);
 }
 
+// The link button tells that a file is edited, not a unit; a click on it goes to the unit, asking
+// first about unsaved changes.
+TEST_F(PresetFileEditingTest, TheLinkButtonTellsThatAFileIsEditedAndGoesToTheUnit) {
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  window.show();
+  EXPECT_EQ(window.linkStateButton().text().toStdString(), "Preset file");
+  EXPECT_EQ(window.titleCaption().toStdString(), "RM3    room.vor") << "the file's values are there to edit";
+  LanguageIndex = LANG_SIMPLIFIED;
+  window.refreshTexts();
+  EXPECT_EQ(window.linkStateButton().text().toStdString(), "预设文件");
+  LanguageIndex = LANG_ENGLISH;
+  window.refreshTexts();
+
+  ASSERT_NO_FATAL_FAILURE(edit(MUSIC_START_LEVEL, 40));
+  int asked = 0;
+  window.presetFiles().setCloseQuestion([&] {
+    ++asked;
+    return CloseChoice::Cancel;
+  });
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunEventsUntil([&] { return asked == 1; }, 5s));
+  EXPECT_NE(window.presetFiles().document(), nullptr) << "the answer kept the file open";
+  EXPECT_EQ(window.linkStateButton().text().toStdString(), "Preset file");
+}
+
 // Whatever the answer, the question comes once, and only a save changes the file.
 TEST_F(PresetFileEditingTest, UnsavedChangesAreAskedAboutBeforeTheFileCloses) {
   ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
@@ -265,6 +290,38 @@ TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     fs::permissions(c.folder, fs::perms::owner_all);
     caseLink.stop();
   }
+}
+
+// A file made read-only (mode 0444) in a folder that takes writes is refused by name, and the
+// changes can go to another file, which becomes the open file; Open and Save As start in its folder.
+TEST_F(PresetFileEditingTest, AReadOnlyFileIsRefusedAndTheChangesCanBeSavedAsAnotherFile) {
+  EXPECT_EQ(window.presetFiles().dialogFolder().toStdString(), ".");
+  fs::permissions(edited, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
+  ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(window.presetFiles().save());
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(edited.string() + " is read-only: it is not replaced."), std::string::npos) << told;
+  EXPECT_EQ(Bytes(edited), Bytes(original));
+  EXPECT_TRUE(document().isModified());
+
+  const fs::path copy = files.path() / "copy.vor";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(window.presetFiles().saveAs(QString::fromStdString(edited.string()))) << "not by Save As either";
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(window.presetFiles().saveAs(QString::fromStdString(copy.string())));
+  EXPECT_EQ(Bytes(edited), Bytes(original));
+  EXPECT_EQ(document().path(), copy);
+  EXPECT_FALSE(document().isModified());
+  EXPECT_EQ(window.windowTitle().toStdString(), "copy.vor - Zeltra");
+  EXPECT_EQ(window.presetFiles().dialogFolder().toStdString(), files.path().string());
+  const ProgramResult diff = RunProgram({ZELTRA_CLI_PROGRAM, "diff", original.string(), copy.string()});
+  EXPECT_EQ(diff.out,
+            "832 Front L EQ band 4 gain: +0.0 dB -> +6.0 dB\n"
+            "1301 Music start level: 50 % -> 40 %\n");
+  fs::permissions(edited, fs::perms::owner_all);
 }
 
 // The edited values reach a unit as a load puts them there, and the editor goes on with that unit.

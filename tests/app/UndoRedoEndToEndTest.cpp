@@ -4,9 +4,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include "controls/BandCell.h"
+#include "controls/UiQText.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -14,6 +16,7 @@
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/ReadBackMap.h"
 #include "pages/output/FrontPage.h"
+#include "pages/system/PasswordGroups.h"
 #include "pages/system/SystemPage.h"
 #include "tests/app/EditorOnSimUnit.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -44,6 +47,8 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
   FrontPage& front() { return static_cast<FrontPage&>(window.page(FRONT_PAGE)); }
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
   Fader& masterLevel(MasterLevel level) { return window.knob(level); }
+  QComboBox& musicInput() { return window.inputSource(); }
+  QComboBox& channelConfiguration() { return window.channelConfiguration(); }
   ParamValues held() const { return unit->memory().current; }
   void settle() { ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s)); }
   // The unit changes a value as its panel would, and the editor shows it.
@@ -60,6 +65,7 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
       for (const Page::ReadBackBinding& binding : page.readBackBindings()) values.push_back(page.controlValue(binding.channel, binding.field));
     }
     for (int k = 0; k < 3; ++k) values.push_back(static_cast<std::int32_t>(window.knob(k).getTotal()));
+    for (const QComboBox* list : {&window.inputSource(), &window.channelConfiguration()}) values.push_back(list->currentIndex());
     return values;
   }
   // Keys as the user presses them, to whatever has the focus.
@@ -129,6 +135,18 @@ void ChooseSlope(UndoRedoEndToEnd& t) {
   QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
 }
 
+void SwitchKeyboardLock(UndoRedoEndToEnd& t) {
+  KeyboardPasswordGroup& keyboard = t.system().keyboardPassword();
+  QRadioButton& other = keyboard.lockOn().isChecked() ? keyboard.lockOff() : keyboard.lockOn();
+  Click(&other, QPoint(other.height() / 2, other.height() / 2));
+}
+
+// One of the main window's lists, the next item chosen with the keys.
+void ChooseNext(QComboBox& list) {
+  list.setFocus();
+  QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
+}
+
 const Edit EDITS[] = {
     {"BandDraggedOnTheGraph", FRONT_PAGE, nullptr, DragBand},
     {"FrequencyTypedIntoACell", FRONT_PAGE, nullptr, TypeFrequency},
@@ -139,6 +157,9 @@ const Edit EDITS[] = {
     {"EqualiserBypassed", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ClickButton(t, OutputPairPage::EQ_PASS); }},
     {"VolumeLimitByArrowKeys", SYSTEM_PAGE, nullptr, LowerMusicMaximum},
     {"MasterLevel", FRONT_PAGE, nullptr, MoveMusicLevel},
+    {"MusicInputChosen", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ChooseNext(t.musicInput()); }},
+    {"ChannelConfigurationChosen", FRONT_PAGE, nullptr, [](UndoRedoEndToEnd& t) { ChooseNext(t.channelConfiguration()); }},
+    {"KeyboardLockSwitched", SYSTEM_PAGE, nullptr, SwitchKeyboardLock},
 };
 
 class EachEdit : public UndoRedoEndToEnd, public testing::WithParamInterface<Edit> {};
@@ -173,6 +194,27 @@ TEST_P(EachEdit, IsOneStepUndoneAndRedoneOnTheUnitAndItsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoRedo, EachEdit, testing::ValuesIn(EDITS), [](const auto& info) { return std::string(info.param.name); });
+
+// What was undone is not redone over a later edit, whatever control made it.
+TEST_F(UndoRedoEndToEnd, AnEditAfterAnUndoDropsTheStepsUndone) {
+  const auto bypassed = [&] { return held()[static_cast<std::size_t>(param::FRONT.leftEqOn)] == 0; };
+  ASSERT_FALSE(bypassed());
+  ClickButton(*this, OutputPairPage::EQ_PASS);
+  settle();
+  ASSERT_TRUE(bypassed());
+  undo();
+  ASSERT_FALSE(bypassed());
+  for (QComboBox* list : {&musicInput(), &channelConfiguration()}) {
+    ChooseNext(*list);
+    settle();
+    redo(true);
+    EXPECT_FALSE(bypassed()) << "the redo of the bypass was dropped";
+    EXPECT_FALSE(window.editHistory().canRedo());
+  }
+  undo();
+  undo();
+  EXPECT_FALSE(bypassed()) << "and the bypass is no step to undo";
+}
 
 TEST_F(UndoRedoEndToEnd, UndoShowsThePageOfTheChange) {
   DragBand(*this);
@@ -247,6 +289,58 @@ TEST_F(UndoRedoEndToEnd, AReconnectToAUnitChangedMeanwhileDropsTheHistory) {
   ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() == loads + 1; }, 30s));
   settle();
   EXPECT_FALSE(window.editHistory().canUndo());
+}
+
+// Without a unit, whether the user disconnected or the unit went away, the controls take no edit:
+// nothing is drawn that the unit will not hold, undo writes nothing, the window says it is not
+// connected; once the unit is back the steps made before still undo.
+TEST_F(UndoRedoEndToEnd, WithoutAUnitEditsAreRefusedAndTheStepsWait) {
+  DragBand(*this);
+  settle();
+  const ParamValues dragged = held();
+  const std::vector<std::int32_t> shownDragged = shown();
+  const QString notConnected = UiQText(TEXT_NO_DEVICE);
+  ASSERT_FALSE(window.titleCaption().contains(notConnected));
+  for (const bool byUser : {true, false}) {
+    SCOPED_TRACE(byUser ? "disconnected by the user" : "unit unplugged");
+    const int loads = window.settingsLoads();
+    if (byUser) {
+      QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+    } else {
+      unit->unplug();
+    }
+    const QString state = UiQText(byUser ? TEXT_LINK_DISCONNECTED : TEXT_LINK_FAILED);
+    ASSERT_TRUE(RunEventsUntil([&] { return window.linkStateButton().text() == state; }, 10s));
+    EXPECT_TRUE(window.titleCaption().contains(notConnected));
+
+    DragBand(*this);
+    ClickButton(*this, OutputPairPage::EQ_PASS);
+    WheelThreshold(*this);
+    MoveMusicLevel(*this);
+    ChooseNext(musicInput());
+    for (const auto& key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y)}) {
+      QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window, key.key(), key.keyboardModifiers());
+    }
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(shown(), shownDragged) << "the controls show what the unit holds";
+    EXPECT_TRUE(NoWritePending(link)) << "nothing waits to be written";
+    EXPECT_EQ(held(), dragged);
+
+    if (byUser) {
+      QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
+    } else {
+      unit->plugIn();
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads; }, 30s));
+    settle();
+    EXPECT_FALSE(window.titleCaption().contains(notConnected));
+    EXPECT_EQ(held(), dragged);
+  }
+  ASSERT_TRUE(window.editHistory().canUndo());
+  undo();
+  EXPECT_NE(held(), dragged) << "the step made before the unit went away";
+  redo(true);
+  EXPECT_EQ(held(), dragged);
 }
 
 // A lowered maximum brings the master level down with it: one step restores both.

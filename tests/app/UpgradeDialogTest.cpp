@@ -74,9 +74,9 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"busy", [this] { link.state().status.requests = LINK_REQ_UPGRADING; }, "升级中..."},
-      {"queued", [this] { link.state().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "升级中..."},
-      {"no unit", [this] { link.state().status.up = 0; }, "没连接设备!"},
+      {"busy", [this] { link.state().status.requests = LINK_REQ_UPGRADING; }, "Upgrading..."},
+      {"queued", [this] { link.state().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "Upgrading..."},
+      {"no unit", [this] { link.state().status.up = 0; }, "No Device!"},
       {"page size 100", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size not a number", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size 0", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
@@ -128,7 +128,7 @@ TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
   dialog.show();
   dialog.reject();
   EXPECT_TRUE(dialog.isVisible()) << "no closing during a transfer";
-  EXPECT_EQ(dialog.told, std::vector<std::string>{"升级中..."});
+  EXPECT_EQ(dialog.told, std::vector<std::string>{"Upgrading..."});
   dialog.confirmsCancel = false;
   dialog.cancelTransfer();
   EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_UPGRADING);

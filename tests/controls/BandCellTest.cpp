@@ -333,6 +333,31 @@ TEST_F(BandCellTest, StepsFromAValueBetweenTheStepsReachItsNeighbours) {
   }
 }
 
+// Home and End move the thumb to the ends of the gain (a shelf's top is 0 dB); in a box they move
+// the text cursor.
+TEST_F(BandCellTest, HomeAndEndMoveTheThumbToItsEnds) {
+  makeCell();
+  start(GAIN, 3);
+  QTest::keyClick(&cell, Qt::Key_End);
+  EXPECT_EQ(cell.getValue(GAIN), 12);
+  QTest::keyClick(&cell, Qt::Key_Home);
+  EXPECT_EQ(cell.getValue(GAIN), -24);
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(GAIN), Sent(GAIN)));
+  Click(&cell, H_BUTTON);
+  parent.notices.clear();
+  QTest::keyClick(&cell, Qt::Key_End);
+  EXPECT_EQ(cell.getValue(GAIN), 0);
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(GAIN)));
+
+  parent.notices.clear();
+  Click(box(GAIN), box(GAIN)->rect().center());
+  QTest::keyClick(box(GAIN), Qt::Key_Home);
+  EXPECT_EQ(box(GAIN)->cursorPosition(), 0);
+  EXPECT_EQ(cell.getValue(GAIN), 0);
+  EXPECT_THAT(parent.notices, IsEmpty());
+  EXPECT_THAT(parent.keys, IsEmpty());
+}
+
 TEST_F(BandCellTest, OtherKeysPassOnToThePage) {
   makeCell();
   start(GAIN, 0);

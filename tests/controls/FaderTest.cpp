@@ -205,6 +205,20 @@ TEST_F(FaderTest, DisabledFaderIgnoresTheMouseButNotTheWheelAndArrows) {
   EXPECT_TRUE(HasPixel(Picture(fader), IDLE_THUMB, fader.rect()));
 }
 
+// Home and End move the thumb to its ends, below and above the fine threshold alike; the switch stays.
+TEST_F(FaderTest, HomeAndEndMoveTheThumbToItsEnds) {
+  makeFader(true);
+  fader.setFineThreshold(50);
+  start(500 + 49.9);
+  QTest::keyClick(&fader, Qt::Key_End);
+  EXPECT_EQ(fader.getValue(), 100);
+  QTest::keyClick(&fader, Qt::Key_Home);
+  EXPECT_EQ(fader.getValue(), 0);
+  EXPECT_EQ(fader.getTotal(), 500) << "the switch stays on";
+  EXPECT_THAT(parent.notices, ElementsAre(Sent(100), Sent(0)));
+  EXPECT_THAT(parent.keys, IsEmpty());
+}
+
 TEST_F(FaderTest, UpAndDownKeysAreTakenWithoutAChangeOtherKeysPassOn) {
   makeFader();
   start(50);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "link/FileAccess.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
@@ -154,6 +155,23 @@ TEST(PresetFile, WriterReportsAFolderItCannotWrite) {
   PresetFileWriter writer(folder.path() / "x.vor");
   EXPECT_FALSE(writer.open());
   chmod(folder.path().c_str(), 0700);
+}
+
+// A file made read-only (mode 0444) in a folder that takes writes is not replaced, by the superuser
+// either: the mark says the file is to stay as it is.
+TEST(PresetFile, WriterLeavesAReadOnlyFileAsItWas) {
+  TempFolder folder;
+  const auto path = folder.path() / "kept.vor";
+  WriteBytes(path, {1, 2, 3});
+  chmod(path.c_str(), 0444);
+  PresetFileWriter writer(path);
+  EXPECT_FALSE(writer.open());
+  EXPECT_FALSE(writer.commit(SampleValues()));
+  EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file beside it";
+  EXPECT_EQ(UnwritableFile(path.string()), "cannot write " + path.string() + ": permission denied");
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(UnwritableFile(path.string()), "");
 }
 
 TEST(PresetFile, CommitOntoAFolderFailsAndLeavesNoTemporary) {

@@ -95,6 +95,19 @@ TEST_F(FocusOrderTest, GridOfNearlyEvenGapsIsReadByRows) {
   EXPECT_THAT(order(), ElementsAre("r1 left", "r1 right", "r2 left", "r2 right"));
 }
 
+// A group of buttons is read row by row whatever its gaps: the output pages' mutes over their
+// reset and bypass, columns 9 apart, rows 3 apart.
+TEST_F(FocusOrderTest, GroupReadByRowsIsReadRowByRowWhateverItsGaps) {
+  control("left mute", 0, 0, nullptr, 81, 18);
+  control("right mute", 90, 0, nullptr, 81, 18);
+  control("reset", 0, 21, nullptr, 81, 18);
+  control("bypass", 90, 21, nullptr, 81, 18);
+  control("below", 0, 60);
+  EXPECT_THAT(order(), ElementsAre("left mute", "reset", "right mute", "bypass", "below")) << "columns set apart";
+  SetReadingRows(window, {QRect(0, 0, 171, 39)});
+  EXPECT_THAT(order(), ElementsAre("left mute", "right mute", "reset", "bypass", "below"));
+}
+
 TEST_F(FocusOrderTest, ControlsOfAControlFollowItTopToBottom) {
   QWidget* cell = control("cell", 0, 0, nullptr, 50, 190);
   control("Q box", 2, 170, cell, 46, 15);

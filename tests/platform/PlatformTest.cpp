@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
+#include <QTest>
 
+#include "platform/FocusMark.h"
 #include "platform/Skin.h"
 #include "platform/SkinCanvas.h"
 #include "platform/SkinnedControl.h"
@@ -180,3 +185,53 @@ TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {
 }
 
 }  // namespace
+
+TEST_F(SkinnedControlTest, ADisabledControlFadesIntoTheBackgroundAndComesBackWhenEnabled) {
+  control.setBackgroundDc(&background);
+  const QImage enabled = composed();
+  top.setEnabled(false);
+  const QColor faded = composed().pixelColor(33, 43);
+  EXPECT_NE(faded, QColor(Qt::yellow));
+  EXPECT_GT(faded.blue(), faded.red() / 2) << "mostly the dark blue under it";
+  top.setEnabled(true);
+  EXPECT_EQ(composed(), enabled);
+}
+
+// The lists' focus mark: reached with the keyboard a list shows the amber frame round it; a press
+// of a mouse button takes the frame away, a key brings it back; other widgets get none.
+TEST(ListFocusMark, FramesAListThatHoldsTheFocusWhileTheKeyboardIsInUse) {
+  QWidget window;
+  window.resize(300, 200);
+  auto* button = new QPushButton(QStringLiteral("a"), &window);
+  button->setGeometry(10, 10, 50, 20);
+  auto* dropDown = new QComboBox(&window);
+  dropDown->addItems({QStringLiteral("x"), QStringLiteral("y")});
+  dropDown->setGeometry(100, 10, 80, 20);
+  auto* list = new QListWidget(&window);
+  list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+  list->setGeometry(100, 60, 80, 100);
+  QWidget::setTabOrder(button, dropDown);
+  QWidget::setTabOrder(dropDown, list);
+  const ListFocusMark mark(window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  button->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), dropDown);
+  EXPECT_EQ(mark.framed(), dropDown);
+  const QImage shown = window.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(99, 20), FOCUS_MARK_COLOUR) << "just left of the list";
+  EXPECT_EQ(shown.pixelColor(140, 9), FOCUS_MARK_COLOUR) << "just above it";
+
+  QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(40, 10));
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(mark.framed(), nullptr) << "the mouse is in use";
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(mark.framed(), list);
+  QTest::keyClick(list, Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  EXPECT_EQ(mark.framed(), nullptr) << "a button draws its own";
+}

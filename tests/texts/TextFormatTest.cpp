@@ -100,7 +100,7 @@ TEST(TextFormatTest, FormatsTheEntryOfTheCurrentLanguage) {
     EXPECT_EQ(FormatUiText(18, {45.0}), "Music: 45%");
     EXPECT_EQ(FormatUiText(155, {37.6}), "Read Device Data:   38 %");
     LanguageIndex = LANG_TRADITIONAL;
-    EXPECT_EQ(FormatUiText(99, {1234.5}), "混響低通:%9.1Hz");
+    EXPECT_EQ(FormatUiText(99, {1234.5}), "混響低通:   1234.5Hz");
     LanguageIndex = LANG_SIMPLIFIED;
     EXPECT_EQ(FormatUiText(UI_TEXT_COUNT, {1}), "");
 }
@@ -112,10 +112,7 @@ TEST(TextFormatTest, EveryEntryFormatsWithAnyArguments) {
             const std::string_view format = UiTextOf(index, language);
             const std::string numbers = FormatText(format, {1234.5, 7LL});
             const std::string texts = FormatText(format, {"x", "y"});
-            const bool malformed = index == 99 && language == LANG_TRADITIONAL;
-            if (!malformed) {
-                EXPECT_EQ(numbers.find("%d"), std::string::npos) << index << "/" << language;
-            }
+            EXPECT_EQ(numbers.find("%d"), std::string::npos) << index << "/" << language;
             if (format.find('%') == std::string_view::npos) {
                 EXPECT_EQ(numbers, format);
             }
