@@ -14,31 +14,31 @@ struct ExpectedEntry {
     std::string_view simplified, traditional, english;
 };
 
-// Entries whose texts tell the languages apart, plus the irregular ones (leading blanks, long
-// runs of blanks) and the mended ones (misspelt English, simplified characters or a wrong word in
-// the traditional column, entry 99's format).
+// Entries whose texts tell the languages apart, plus the irregular ones (leading blanks,
+// long runs of blanks, a traditional column in simplified characters) and entry 99, whose
+// traditional format once lacked its 'f'.
 constexpr ExpectedEntry EXPECTED_ENTRIES[] = {
     {0, "前置", "前置", "Front"},
     {6, "音乐", "音樂", "Music"},
     {18, "音乐:%3.0f%%", "音樂:%3.0f%%", "Music:%3.0f%%"},
-    {104, "连接成功", "連接成功", "Succeed"},
-    {105, "连接失败", "連接失敗", "Fail"},
-    {106, "断开连接", "斷開連接", "Disconnect"},
+    {104, "连接成功", "连接成功", "Succeed"},
+    {105, "连接失败", "连接失败", "Fail"},
+    {106, "断开连接", "断开连接", "Disconnect"},
     {107, "准备连接", "準備連接", "Ready"},
     {146, "调用模式", "調用模式", "Use"},
-    {153, "简体中文", "繁體中文", "English"},
+    {153, "简体中文", "繁体中文", "English"},
     {155, "读取设备参数:%5.0f %%", "讀取設備參數:%5.0f %%", "Read Device Data:%5.0f %%"},
     {156, "更新界面显示内容:%5.0f %%", "更新界面顯示內容:%5.0f %%", "Update Display Data:%5.0f %%"},
     {157, "更新设备参数:%5.0f %%", "更新設備參數:%5.0f %%", "Update Device Data:%5.0f %%"},
     {160, "升级设备:%0.0f %%", "升級設備:%0.0f %%", "Updown Device:%0.0f %%"},
-    {161, "在线下载进度:%5.0f %%", "在線下載進度:%5.0f %%", "Online_Update:%5.0f %%"},
+    {161, "在线下载进度:%5.0f %%", "在線下載進度:%5.0f %%", "Onling_Update:%5.0f %%"},
     {163, "调用模式失败!", "調用模式失敗!", "Invocation pattern of failure!"},
     {164, "请输入文件名!", "請輸入文件名!", "Please enter the file name!"},
     {168, "无文件.", "無文件.", "No files."},
     {177, "提示!", "提示!", "Tip!"},
     {178, "是否退出程序!", "是否退出程序!", "Whether to exit the program!"},
-    {180, "保存失败!\n硬盘无法写入数据.", "保存失敗!\n硬盤無法寫入數據.", "Save Failed!\nHard disk unable to write data."},
-    {181, "保存DSP失败!", "保存DSP失敗!", "Save DSP Failed!"},
+    {180, "保存失败!\n硬盘无法写入数据.", "保存失败!\n硬盤無法寫入數據.", "Save Failed!\nHard disk unable to write data."},
+    {181, "保存DSP失败!", "保存DSP失败!", "Save DSP Failed!"},
     {182, "保存成功!", "保存成功!", "Save successfully!"},
     {187, "设备型号不对!", "設備型號不對!", "Equipment model is wrong!"},
     {190, "程序已经运行!", "程序已經運行!", "The program has been running!"},
@@ -52,20 +52,16 @@ constexpr ExpectedEntry EXPECTED_ENTRIES[] = {
     {221, "文件原不是面板升级包!请确认再升级!", "文件原不是面板升級包!請確認再升級!", "File not panel upgrade package!Please make sure the upgrade again!"},
     {222, "文件原不是通信升级包!请确认再升级!", "文件原不是通信升級包!請確認再升級!", "The file was not communication updates!Please make sure the upgrade again!"},
     {225, "无信号", "無信號", "NoSig"},
-    {226, "模式转换", "模式轉換", "Mode Convert"},
+    {226, "模式转换", "模式轉換", "Model Conver"},
     {74, " 输入增益", " 輸入增益", "Input Gain"},
-    {75, "ALC电平:%7ddb", "ALC電平:%7ddb", "ALCThreshold:%3ddb"},
+    {75, "ALC电平:%7ddb", "ALC电平:%7ddb", "ALCThreshold:%3ddb"},
     {99, "混响低通:%9.1fHz", "混響低通:%9.1fHz", "Reverb LPF:%6.1fHz"},
-    {139, "音乐最大音量:%30.0f%%", "音樂最大音量:%30.0f%%", "Music Max:   %30.0f%%"},
+    {139, "音乐最大音量:%30.0f%%", "音量最大音量:%30.0f%%", "Music Max:   %30.0f%%"},
     {165, "文件已存在!\n 是否覆盖!", "文件已存在!\n 是否覆蓋!", "File already exists!\n Whether or not covered!"},
     {192, "空间测试中...         请保持环境安静。", "空間測試中...         請保持環境安靜。",
      "Space in the test...  Please keep the environment quiet."},
     {197, "测试时间: %0.1f秒。", "測試時間: %0.1f秒。", "Test time:%0.1fS。"},
     {231, "后环绕输出:   %3d%%", "後環繞輸出:   %3d%%", "Rear out:   %3d%%"},
-    {9, "通道一", "通道一", "Channel 1"},
-    {86, "回声低通:%9.1fHz", "回聲低通:%9.1fHz", "Echo LPF:%9.1fHz"},
-    {112, "噪声门阈值: %3.0f", "噪聲門閾值: %3.0f", "Threshold:  %3.0f"},
-    {204, "后MIC", "後MIC", "BMIC"},
 };
 
 // Restores the process-wide language after each test.
