@@ -82,6 +82,8 @@ bool EqualiserFilterFiles::eventFilter(QObject* watched, QEvent* event) {
   const QString path = urls.first().toLocalFile();
   EqualiserGroup* group = groupAt(drop->position().toPoint());
   if (group == nullptr || path.endsWith(QStringLiteral(".vor"), Qt::CaseInsensitive)) return false;
+  // A graph that takes no edits (no unit connected) takes no filters either.
+  if (!group->graph().isEnabled()) return true;
   drop->acceptProposedAction();
   importFile(*group, path.toStdString());
   return true;

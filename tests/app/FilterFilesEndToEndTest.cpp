@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,8 @@
 #include "app/PageIndex.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/ResponseGraph.h"
+#include "controls/ImageButton.h"
+#include "controls/UiQText.h"
 #include "equaliser/EqualiserChannels.h"
 #include "equaliser/FilterImport.h"
 #include "equaliser/FilterReport.h"
@@ -426,6 +429,20 @@ TEST_F(FilterFilesOnFrontPage, AFileDroppedOnTheGraphIsImportedIntoItsChannel) {
   EXPECT_EQ(window.editHistory().count(), steps + 1);
   window.editHistory().undo();
   settle();
+  EXPECT_EQ(unitBands(), before);
+}
+
+// Without a unit the graph takes no filters: a drop on it opens nothing and writes nothing.
+TEST_F(FilterFilesOnFrontPage, AFileDroppedWithoutAUnitChangesNothing) {
+  WriteText(chosen, ROOM_FILTERS);
+  const std::vector<BandCodes> before = unitBands();
+  QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);  // disconnect
+  ASSERT_TRUE(RunEventsUntil([&] { return window.linkStateButton().text() == UiQText(TEXT_LINK_DISCONNECTED); }, 10s));
+  const ResponseGraph& graph = group().graph();
+  Drop(window, InWindow(window, graph, graph.plotRect().center()), chosen);
+  EXPECT_EQ(window.filterFiles().openReport(), nullptr);
+  EXPECT_EQ(window.presetFiles().document(), nullptr);
+  RunEventsUntil([] { return false; }, 100ms);
   EXPECT_EQ(unitBands(), before);
 }
 
