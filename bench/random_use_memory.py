@@ -2,14 +2,20 @@
 """Resident memory of the editor under random use.
 
 Starts a simulated unit that loses replies and turns its decoder and mode on timers, starts the
-editor on it in a real X window (Xvfb), and drives the window with seeded random clicks, drags,
-wheel turns and keys over all nine pages. Boxes, menus and file dialogs that open on the way are
-closed with Escape. VmRSS is sampled from /proc; the figure is the growth from the baseline action
-(500) to the last (2500), held to 10 MB.
+editor on it in a real X window (Xvfb), and drives the window with seeded random actions over all
+nine pages, in one or more mixes: "mixed" (clicks, drags, wheel turns and keys), "mouse" (no keys),
+"keys" (keys and shortcuts: focus moves, steps, page keys, undo and redo) and "dialogs" (menus,
+file dialogs, the filter import report and the about box, among clicks). Boxes, menus and file
+dialogs that open on the way are closed with Escape. VmRSS and VmHWM are read from /proc.
 
-    python3 bench/random_use_memory.py [--build DIR] [--actions 2500] [--seed 1] [--under "heaptrack -o FILE"]
+Each mix reports the resident memory after 500, 1000 and the last action (3000) and the peak, each
+with its ratio to the limit (110 MB); it passes when the last figure is within the limit and grows
+by at most 5 MB from action 1000 on.
 
-Exit status 0 when the growth is within the limit, 1 when it is not.
+    python3 bench/random_use_memory.py [--build DIR] [--mix all|mixed|mouse|keys|dialogs ...] [--actions 3000]
+                                       [--seed 1] [--under "heaptrack -o FILE"]
+
+Exit status 0 when every mix passes, 1 when one does not.
 """
 
 import argparse
@@ -40,7 +46,21 @@ TITLE_BAND = 36
 EDGE = 6
 KEYS = ["Up", "Down", "Left", "Right", "Page_Up", "Page_Down", "Home", "End", "Tab", "Return",
         "BackSpace", "Delete", "space", "Escape", "minus", "period"] + [str(d) for d in range(10)]
-ACTION_WEIGHTS = {"page": 10, "click": 33, "right_click": 3, "drag": 20, "wheel": 16, "keys": 18}
+# Keys with modifiers, joined by "+": focus backwards, pages, undo and redo, band types.
+SHORTCUTS = ["Shift_L+Tab", "Control_L+Tab", "Control_L+Page_Down", "Control_L+Page_Up", "Control_L+z", "Control_L+y",
+             "Control_L+Shift_L+z", "p", "h", "l"] + [f"Control_L+{d}" for d in range(1, 10)]
+# A filter text the dialogs mix imports into an equaliser's graph through the file dialog.
+FILTER_FILE = "room.txt"
+FILTER_TEXT = "Filter 1: ON PK Fc 63.0 Hz Gain -5.0 dB Q 4.000\nFilter 2: ON HSC Fc 8000 Hz Gain -3.0 dB Q 0.71\n"
+# The weights of the actions in each mix.
+MIXES = {
+    "mixed": {"page": 10, "click": 33, "right_click": 3, "drag": 20, "wheel": 16, "keys": 18},
+    "mouse": {"page": 10, "click": 35, "right_click": 3, "drag": 30, "wheel": 22},
+    "keys": {"page": 4, "click": 6, "keys": 55, "shortcuts": 35},
+    "dialogs": {"page": 10, "click": 25, "drag": 5, "keys": 5, "graph_import": 20, "graph_export": 10, "title_menu": 10,
+                "open_file": 10, "about": 5},
+}
+CHECKPOINTS = (500, 1000)
 
 
 def fail(message):
@@ -149,11 +169,18 @@ class XClient:
             self.button(button, False)
             time.sleep(gap)
 
-    def key(self, name):
-        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+    def key(self, combination):
+        """A key, or keys joined by "+" pressed together (modifiers first)."""
+        codes = [self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode())) for name in combination.split("+")]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.sync()
+
+    def type(self, text):
+        for character in text:
+            self.key("period" if character == "." else character)
 
     def focus(self, window):
         self.x11.XSetInputFocus(self.display, window, self.REVERT_TO_PARENT, 0)
@@ -166,6 +193,8 @@ class Session:
     def __init__(self):
         self.processes = []
         self.folder = tempfile.mkdtemp(prefix="zeltra-memory-")
+        with open(os.path.join(self.folder, FILTER_FILE), "w") as filters:
+            filters.write(FILTER_TEXT)
         self.display = None
         self.editor = None
 
@@ -224,12 +253,20 @@ class Session:
                     process.wait()
 
 
-def resident_mb(pid):
+def status_mb(pid, field):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
-    fail("no VmRSS")
+    fail(f"no {field}")
+
+
+def resident_mb(pid):
+    return status_mb(pid, "VmRSS")
+
+
+def peak_mb(pid):
+    return status_mb(pid, "VmHWM")
 
 
 class Driver:
@@ -245,6 +282,12 @@ class Driver:
     def point(self):
         x = self.rng.randint(EDGE, self.width - EDGE)
         y = self.rng.randint(TITLE_BAND, self.height - EDGE)
+        return self.left + x, self.top + y
+
+    def graph_point(self):
+        """A point in the lower part of the page area, where the equaliser pages have their graphs."""
+        x = self.rng.randint(EDGE, self.width - EDGE)
+        y = self.rng.randint(self.height * 3 // 5, self.height - EDGE)
         return self.left + x, self.top + y
 
     def page_button(self, index):
@@ -276,49 +319,108 @@ class Driver:
         elif kind == "wheel":
             x.move(*self.point())
             x.click(rng.choice([4, 5]), times=rng.randint(1, 6), gap=0.01)
-        else:
+        elif kind == "keys":
             for key in rng.choices(KEYS, k=rng.randint(1, 4)):
                 x.key(key)
+        elif kind == "shortcuts":
+            x.key(rng.choice(SHORTCUTS))
+        elif kind in ("graph_import", "graph_export"):
+            # The graph's menu, then its item by its access key; an import names the filter file.
+            x.move(*self.graph_point())
+            x.click(3)
+            if self.popup_appears():
+                x.key("i" if kind == "graph_import" else "e")
+                if self.popup_appears() and kind == "graph_import":
+                    x.type(FILTER_FILE)
+                    x.key("Return")
+                    self.popup_appears()
+        elif kind in ("title_menu", "about"):
+            # The title band's menu: open, save, about; its item by its access key.
+            x.move(self.left + rng.randint(self.width // 4, self.width * 3 // 4), self.top + TITLE_BAND // 2)
+            x.click(3)
+            if self.popup_appears():
+                x.key("a" if kind == "about" else rng.choice(["o", "s", "Escape"]))
+                self.popup_appears()
+        elif kind == "open_file":
+            x.key("Control_L+o")
+            self.popup_appears()
+        else:
+            fail(f"unknown action {kind}")
+
+    def popups(self):
+        return [w for w in self.x.visible_windows(self.pid) if w != self.window]
+
+    def popup_appears(self, timeout=1.0):
+        """Waits until the editor shows a window it did not show before (a menu, a box, a dialog)."""
+        before = set(self.popups())
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.02)
+            if set(self.popups()) - before:
+                time.sleep(0.05)  # its first paint and focus
+                return True
+        return False
 
     def close_popups(self):
         """Escape to every window of the editor other than the main one, a few times at most: a
         box, a menu, a list's popup or a file dialog. A progress window stays until its job ends."""
+        closed = False
         for _ in range(4):
-            popups = [w for w in self.x.visible_windows(self.pid) if w != self.window]
+            popups = self.popups()
             if not popups:
-                return
+                break
             self.x.focus(popups[-1])
             self.x.key("Escape")
+            closed = True
             time.sleep(0.05)
+        if closed:
+            self.x.focus(self.window)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"),
                         help="build folder holding app/zeltra and sim/zeltra-sim (default: build beside bench)")
-    parser.add_argument("--actions", type=int, default=2500)
-    parser.add_argument("--baseline", type=int, default=500, help="the action after which growth is counted")
+    parser.add_argument("--mix", nargs="+", default=["all"], choices=["all", *MIXES], help="the mixes of actions to run, each in a session of its own")
+    parser.add_argument("--actions", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--loss", type=float, default=0.2, help="reply loss of the simulated unit")
-    parser.add_argument("--limit-mb", type=float, default=10.0)
+    parser.add_argument("--limit-mb", type=float, default=110.0, help="the resident memory held after the last action")
+    parser.add_argument("--growth-limit-mb", type=float, default=5.0, help="the growth held from action 1000 to the last")
     parser.add_argument("--pause", type=float, default=0.03, help="seconds between actions")
     parser.add_argument("--sample-every", type=int, default=250)
     parser.add_argument("--under", default="", help='a command the editor runs under, e.g. "heaptrack -o /tmp/zeltra"')
     args = parser.parse_args()
+    # Stopped from outside, the sessions still end their programs.
+    signal.signal(signal.SIGTERM, lambda number, frame: fail("stopped"))
     if shutil.which("Xvfb") is None or ctypes.util.find_library("Xtst") is None:
         fail("Xvfb or libXtst is missing (scripts/install-deps.sh installs them)")
-    if not 0 < args.baseline < args.actions:
-        fail("--baseline must lie between 0 and --actions")
-
+    if args.actions <= max(CHECKPOINTS):
+        fail(f"--actions must be above {max(CHECKPOINTS)}")
     for program in ("app/zeltra", "sim/zeltra-sim"):
         if not os.path.exists(os.path.join(args.build, program)):
             fail(f"{program} is not built in {args.build}: cmake --build {args.build} --target zeltra zeltra-sim")
-    with Session() as session:
-        session.launch(os.path.abspath(args.build), args.seed, args.loss, shlex.split(args.under))
-        return run(session, args)
+
+    mixes = list(MIXES) if "all" in args.mix else list(dict.fromkeys(args.mix))
+    results = []
+    for mix in mixes:
+        with Session() as session:
+            session.launch(os.path.abspath(args.build), args.seed, args.loss, shlex.split(args.under))
+            results.append(run(session, mix, args))
+    print(f"\nresident MB (ratio to the {args.limit_mb:g} MB limit); growth from action {CHECKPOINTS[-1]} held to {args.growth_limit_mb:g} MB")
+    columns = [*CHECKPOINTS, args.actions]
+    print(f"{'mix':8} {'start':>6} " + " ".join(f"{'after ' + str(c):>15}" for c in columns) + f" {'peak':>15} {'growth':>7}  verdict")
+    passed = True
+    for result in results:
+        ok = result["figures"][args.actions] <= args.limit_mb and result["growth"] <= args.growth_limit_mb
+        passed = passed and ok
+        figures = " ".join(f"{result['figures'][c]:7.1f} ({result['figures'][c] / args.limit_mb:4.2f})" for c in columns)
+        print(f"{result['mix']:8} {result['start']:6.1f} {figures} {result['peak']:7.1f} ({result['peak'] / args.limit_mb:4.2f}) "
+              f"{result['growth']:7.1f}  {'pass' if ok else 'FAIL'}")
+    return 0 if passed else 1
 
 
-def run(session, args):
+def run(session, mix, args):
     x = XClient(session.display)
     window = None
     deadline = time.monotonic() + 30
@@ -334,27 +436,24 @@ def run(session, args):
         fail("the editor showed no window")
     pid = x.window_pid(window)
     time.sleep(5)  # the settings load
+    x.focus(window)
     driver = Driver(x, pid, window, random.Random(args.seed))
-    kinds, weights = zip(*ACTION_WEIGHTS.items())
-    print(f"start: {resident_mb(pid):.1f} MB", flush=True)
-    baseline = None
+    kinds, weights = zip(*MIXES[mix].items())
+    start = resident_mb(pid)
+    print(f"{mix}: start: {start:.1f} MB", flush=True)
+    figures = {}
     started = time.monotonic()
     for action in range(1, args.actions + 1):
         driver.act(driver.rng.choices(kinds, weights)[0])
         time.sleep(args.pause)
         driver.close_popups()
         if session.editor.poll() is not None:
-            fail(f"at action {action}: {session.editor_ended()}")
-        if action == args.baseline:
-            baseline = resident_mb(pid)
-        if action % args.sample_every == 0 or action == args.baseline:
-            print(f"after {action:5d} actions: {resident_mb(pid):6.1f} MB ({time.monotonic() - started:.0f} s)", flush=True)
-    final = resident_mb(pid)
-    growth = final - baseline
-    print(f"resident after {args.baseline} actions: {baseline:.1f} MB")
-    print(f"resident after {args.actions} actions: {final:.1f} MB")
-    print(f"growth: {growth:.1f} MB, ratio to the {args.limit_mb:g} MB limit: {growth / args.limit_mb:.2f}")
-    return 0 if growth <= args.limit_mb else 1
+            fail(f"{mix}, at action {action}: {session.editor_ended()}")
+        if action in CHECKPOINTS or action == args.actions:
+            figures[action] = resident_mb(pid)
+        if action % args.sample_every == 0:
+            print(f"{mix}: after {action:5d} actions: {resident_mb(pid):6.1f} MB ({time.monotonic() - started:.0f} s)", flush=True)
+    return {"mix": mix, "start": start, "figures": figures, "peak": peak_mb(pid), "growth": figures[args.actions] - figures[CHECKPOINTS[-1]]}
 
 
 if __name__ == "__main__":

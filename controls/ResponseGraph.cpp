@@ -89,7 +89,7 @@ QList<QPointF> CurveVertices(std::span<const int> values, int left, int y0) {
 }  // namespace
 
 ResponseGraph::ResponseGraph(QWidget* parent, int id)
-    : SkinnedControl(parent, id), m_captionFont(CaptionFont(1.0)), m_axis(START_FREQ, END_FREQ) {
+    : SkinnedControl(parent, id, Background::Covered), m_captionFont(CaptionFont(1.0)), m_axis(START_FREQ, END_FREQ) {
   setFocusPolicy(Qt::ClickFocus);
 }
 

@@ -4,8 +4,11 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QString>
+#include <tuple>
+#include <utility>
 
 #include "platform/Fonts.h"
+#include "platform/SharedPictures.h"
 
 namespace {
 
@@ -103,9 +106,7 @@ QImage Canvas(QSize size, qreal devicePixelRatio, const QColor& fill) {
   return picture;
 }
 
-}  // namespace
-
-QImage MakePointSprites(int pointCount, qreal devicePixelRatio) {
+QImage DrawPointSprites(int pointCount, qreal devicePixelRatio) {
   QImage sprites = Canvas(QSize(SPRITE_SHEET_WIDTH, SPRITE_SIZE * pointCount), devicePixelRatio, Qt::transparent);
   QPainter painter(&sprites);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -133,7 +134,7 @@ QImage MakePointSprites(int pointCount, qreal devicePixelRatio) {
   return sprites;
 }
 
-QImage MakeArrowSprites(qreal devicePixelRatio) {
+QImage DrawArrowSprites(qreal devicePixelRatio) {
   QImage sprites = Canvas(QSize(ARROW_SHEET_SIZE, ARROW_SHEET_SIZE), devicePixelRatio, Qt::transparent);
   QPainter painter(&sprites);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -151,7 +152,7 @@ QImage MakeArrowSprites(qreal devicePixelRatio) {
   return sprites;
 }
 
-QImage MakePassSign(qreal devicePixelRatio) {
+QImage DrawPassSign(qreal devicePixelRatio) {
   QImage sign = Canvas(PASS_SIGN_SIZE, devicePixelRatio, Qt::transparent);
   QPainter painter(&sign);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -161,7 +162,7 @@ QImage MakePassSign(qreal devicePixelRatio) {
   return sign;
 }
 
-QImage MakeGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
+QImage DrawGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
   QImage grid = Canvas(client, devicePixelRatio, QColor::fromRgba(SCOPE_GROUND));
   QPainter painter(&grid);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -199,4 +200,28 @@ QImage MakeGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, 
                      QString::fromLatin1(f.label));
   }
   return grid;
+}
+
+}  // namespace
+
+QImage MakePointSprites(int pointCount, qreal devicePixelRatio) {
+  static SharedPictures<std::pair<int, qreal>> made;
+  return made.get({pointCount, devicePixelRatio}, [=] { return DrawPointSprites(pointCount, devicePixelRatio); });
+}
+
+QImage MakeArrowSprites(qreal devicePixelRatio) {
+  static SharedPictures<qreal> made;
+  return made.get(devicePixelRatio, [=] { return DrawArrowSprites(devicePixelRatio); });
+}
+
+QImage MakePassSign(qreal devicePixelRatio) {
+  static SharedPictures<qreal> made;
+  return made.get(devicePixelRatio, [=] { return DrawPassSign(devicePixelRatio); });
+}
+
+QImage MakeGridImage(QSize client, const EdgeRect& plot, const ScopeAxis& axis, GainRange gain, double textScale, qreal devicePixelRatio) {
+  static SharedPictures<std::tuple<int, int, int, int, int, int, double, double, int, double, double, double, qreal>> made;
+  return made.get({client.width(), client.height(), plot.left, plot.top, plot.right, plot.bottom, axis.startFrequency(), axis.endFrequency(), axis.width(),
+                   gain.top, gain.bottom, textScale, devicePixelRatio},
+                  [&] { return DrawGridImage(client, plot, axis, gain, textScale, devicePixelRatio); });
 }

@@ -8,7 +8,8 @@
 #include "platform/SkinCanvas.h"
 
 // The pictures the response graph draws from, each for a device of the given pixel ratio: sizes and
-// coordinates are device independent, the pictures hold devicePixelRatio pixels for each.
+// coordinates are device independent, the pictures hold devicePixelRatio pixels for each. Graphs
+// that ask for the same picture share its pixels (SharedPictures).
 
 inline constexpr int SPRITE_SIZE = 24;
 

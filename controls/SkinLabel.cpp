@@ -11,7 +11,7 @@ constexpr int INITIAL_FONT_HEIGHT = 12;
 static_assert(SkinLabel::DEFAULT_FORMAT == (DT_LEFT | DT_VCENTER | DT_SINGLELINE));
 }  // namespace
 
-SkinLabel::SkinLabel(QWidget* parent, int id) : SkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
+SkinLabel::SkinLabel(QWidget* parent, int id) : SkinnedControl(parent, id, Background::CopiedEachTime), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
 
 void SkinLabel::setBackground(SkinCanvas* background, QRgb argbFill, int pngId) {
   m_fill = argbFill;
@@ -23,13 +23,13 @@ void SkinLabel::setTextStyle(int height, const QString& face, COLORREF colour, u
   m_font = MakeFont(height, face);
   m_textColour = ColorFromColorRef(colour);
   m_format = format;
-  refresh();
+  markStale();
 }
 
 void SkinLabel::setText(const QString& text) {
   const bool renamed = text != m_text;
   m_text = text;
-  refresh();
+  markStale();
   if (!renamed) return;
   announceNameChange();
   for (QWidget* buddy : m_buddies) {

@@ -10,7 +10,8 @@
 #include "platform/SkinnedControl.h"
 
 // The static text of the pages: transparent over the page background, with an optional translucent
-// fill and a stretched PNG under its text.
+// fill and a stretched PNG under its text. It takes the page background afresh whenever it changes
+// what it shows, and keeps no snapshot of it.
 class SkinLabel : public SkinnedControl {
  public:
   // Format 0 draws the text left-aligned, vertically centred, on one line.
@@ -36,9 +37,6 @@ class SkinLabel : public SkinnedControl {
   void drawContent(QPainter& painter) override;
 
  private:
-  // The label takes the page background afresh whenever it changes what it shows.
-  void refresh() { markBackgroundStale(); }
-
   QFont m_font;
   QString m_text;
   QColor m_textColour = Qt::black;

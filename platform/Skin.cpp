@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QString>
+#include <tuple>
+
+#include "platform/SharedPictures.h"
 
 namespace {
 const char* FolderName(SkinFolder folder) {
@@ -19,13 +22,16 @@ const char* FolderName(SkinFolder folder) {
 int SkinScale(qreal devicePixelRatio) { return devicePixelRatio > 1 ? 2 : 1; }
 
 QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio) {
-  const QString path = QStringLiteral(":/%1/%2").arg(QLatin1String(FolderName(folder))).arg(id);
+  static SharedPictures<std::tuple<SkinFolder, int, int>> loaded;
   const int scale = SkinScale(devicePixelRatio);
-  const QString scaledPath = path + QStringLiteral("@%1x.png").arg(scale);
-  const bool scaled = scale > 1 && QFile::exists(scaledPath);
-  QImage picture = QImage(scaled ? scaledPath : path + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(scaled ? scale : 1);
-  return picture;
+  return loaded.get({folder, id, scale}, [folder, id, scale] {
+    const QString path = QStringLiteral(":/%1/%2").arg(QLatin1String(FolderName(folder))).arg(id);
+    const QString scaledPath = path + QStringLiteral("@%1x.png").arg(scale);
+    const bool scaled = scale > 1 && QFile::exists(scaledPath);
+    QImage picture = QImage(scaled ? scaledPath : path + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scaled ? scale : 1);
+    return picture;
+  });
 }
 
 void DrawPicturePart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& source) {

@@ -48,7 +48,8 @@ int SkinScale(qreal devicePixelRatio);
 
 // The skin picture ":/<folder>/<id>.png"; for a device pixel ratio above 1 its 2x drawing
 // ":/<folder>/<id>@2x.png" where there is one, else the 1x picture. The image carries its pixel ratio,
-// so that it covers the same area either way. A missing id gives a null image.
+// so that it covers the same area either way. A missing id gives a null image. Everyone who draws the
+// same picture shares its pixels while they hold it.
 QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio = 1);
 inline QImage LoadBitmapImage(int id) { return LoadSkinPicture(SkinFolder::Bitmap, id); }
 inline QImage LoadIconImage(int id, qreal devicePixelRatio = 1) { return LoadSkinPicture(SkinFolder::Icon, id, devicePixelRatio); }

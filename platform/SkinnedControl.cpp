@@ -17,7 +17,7 @@ bool ByKeyboard(Qt::FocusReason reason) {
 }
 }  // namespace
 
-SkinnedControl::SkinnedControl(QWidget* parent, int id) : QWidget(parent), m_id(id) {
+SkinnedControl::SkinnedControl(QWidget* parent, int id, Background background) : QWidget(parent), m_backgroundUse(background), m_id(id) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   InstallSkinnedAccessibility();
@@ -75,34 +75,38 @@ void SkinnedControl::resizeEvent(QResizeEvent*) { markBackgroundStale(); }
 
 void SkinnedControl::moveEvent(QMoveEvent*) { markBackgroundStale(); }
 
+void SkinnedControl::copyBackground(QImage& target, QPoint topLeft) const {
+  target.fill(NO_BACKGROUND);
+  if (m_pBackgroundDC == nullptr || !m_pBackgroundDC->isValid()) return;
+  QPainter painter(&target);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackgroundDC->image(), QRectF(topLeft, size()));
+}
+
 void SkinnedControl::compose(qreal devicePixelRatio) {
-  // A hidden control gets no move or resize events: compare with where the snapshot was taken.
+  // A hidden control gets no move or resize events: compare with where the background was taken.
   const QPoint topLeft = mapTo(window(), QPoint(0, 0));
   const QSize pixels = size() * devicePixelRatio;
-  if (topLeft != m_snapshotAt || pixels != m_snapshot.size() || devicePixelRatio != m_snapshot.devicePixelRatio()) {
+  if (topLeft != m_backgroundAt || pixels != m_composed.size() || devicePixelRatio != m_composed.devicePixelRatio()) {
     m_bBackgroundTaken = false;
     m_bCacheValid = false;
   }
   if (m_bCacheValid) return;
   m_bCacheValid = true;
-  if (!m_bBackgroundTaken) {
+  m_backgroundAt = topLeft;
+  if (m_backgroundUse == Background::Snapshot && !m_bBackgroundTaken) {
     m_bBackgroundTaken = true;
-    m_snapshotAt = topLeft;
     m_snapshot = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_snapshot.setDevicePixelRatio(devicePixelRatio);
-    m_snapshot.fill(NO_BACKGROUND);
-    if (m_pBackgroundDC != nullptr && m_pBackgroundDC->isValid()) {
-      QPainter painter(&m_snapshot);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackgroundDC->image(), QRectF(topLeft, size()));
-    }
+    copyBackground(m_snapshot, topLeft);
   }
   // Recomposed into the same picture: a new one on every change would leave the heap fragmented.
   if (m_composed.size() != pixels) m_composed = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   m_composed.setDevicePixelRatio(devicePixelRatio);
+  if (m_backgroundUse == Background::CopiedEachTime) copyBackground(m_composed, topLeft);
   QPainter painter(&m_composed);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, m_snapshot);
+  if (m_backgroundUse == Background::Snapshot) painter.drawImage(0, 0, m_snapshot);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

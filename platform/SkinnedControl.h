@@ -5,13 +5,18 @@
 
 #include "platform/SkinCanvas.h"
 
-// Base of the skinned controls. A control keeps a snapshot of the page background under it and a
-// composed image (snapshot plus its own drawing), recomposes only when something it shows changed,
-// and paints by copying the composed image once. Both images have the pixel ratio of the device the
-// control is painted on, so that a screen of ratio 2 gets them at twice the resolution.
+// Base of the skinned controls. A control keeps a composed image (the page background under it
+// plus its own drawing), recomposes only when something it shows changed, and paints by copying the
+// composed image once. Its images have the pixel ratio of the device the control is painted on, so
+// that a screen of ratio 2 gets them at twice the resolution.
 class SkinnedControl : public QWidget {
  public:
-  SkinnedControl(QWidget* parent, int id);
+  // What a control keeps of the page background under it: a snapshot taken once and reused at
+  // every composition; nothing, copying the background afresh at each composition; or nothing at
+  // all, as its drawing covers its whole area.
+  enum class Background { Snapshot, CopiedEachTime, Covered };
+
+  SkinnedControl(QWidget* parent, int id, Background background = Background::Snapshot);
 
   // The control's number in its window.
   int id() const { return m_id; }
@@ -56,9 +61,13 @@ class SkinnedControl : public QWidget {
 
  private:
   void compose(qreal devicePixelRatio);
+  // Fills the target with the page background under the control at topLeft (top-level client
+  // coordinates), or light grey.
+  void copyBackground(QImage& target, QPoint topLeft) const;
 
+  const Background m_backgroundUse;
   QImage m_snapshot;
-  QPoint m_snapshotAt;
+  QPoint m_backgroundAt;
   QImage m_composed;
   bool m_bBackgroundTaken = false;
   bool m_bCacheValid = false;

@@ -3,7 +3,9 @@
 #include "link/UnitLink.h"
 #include "pages/framework/InputGestures.h"
 
-EditHistory::EditHistory(UnitLink& link, QObject* parent) : QObject(parent), m_link(link), m_gestures(std::make_unique<InputGestures>(*this)) {}
+EditHistory::EditHistory(UnitLink& link, QObject* parent) : QObject(parent), m_link(link), m_gestures(std::make_unique<InputGestures>(*this)) {
+  m_stack.setUndoLimit(STEP_LIMIT);
+}
 
 EditHistory::~EditHistory() = default;
 

@@ -16,11 +16,15 @@ class UnitLink;
 // from it until the next) make one step. Undo and redo write the step's values to the unit as an
 // edit does and hand them to the controls to show, as values the unit reported are shown. Values
 // the unit reports are never steps: one that differs from what the steps expect drops them all.
-// While there is no unit to write to, undo and redo do nothing and the steps wait for it.
+// While there is no unit to write to, undo and redo do nothing and the steps wait for it. The
+// history keeps the last STEP_LIMIT steps; older ones are let go.
 class EditHistory : public QObject {
   Q_OBJECT
 
  public:
+  // A day's editing and more (a step holds a few hundred bytes).
+  static constexpr int STEP_LIMIT = 1000;
+
   explicit EditHistory(UnitLink& link, QObject* parent = nullptr);
   ~EditHistory() override;
 

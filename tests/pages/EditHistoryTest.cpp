@@ -157,6 +157,16 @@ TEST_F(EditHistoryTest, ANewEditDropsTheUndoneSteps) {
   EXPECT_EQ(link.getParam(FREQUENCY), 500);
 }
 
+TEST_F(EditHistoryTest, KeepsTheLastStepsUpToItsLimit) {
+  for (int step = 1; step <= EditHistory::STEP_LIMIT + 5; ++step) {
+    gesture(EditGesture::Single, nullptr, t0 + step * 1s);
+    write(GAIN, 100 + step);
+  }
+  EXPECT_EQ(history.count(), EditHistory::STEP_LIMIT);
+  while (history.canUndo()) history.undo();
+  EXPECT_EQ(link.getParam(GAIN), 105) << "the five oldest steps were let go";
+}
+
 // A write still on its way is what the step restores, not the unit's older value.
 TEST_F(EditHistoryTest, TheValueBeforeIsThePendingWriteOrElseTheUnitsValue) {
   link.setParam(GAIN, 140);  // written, not yet confirmed

@@ -98,6 +98,19 @@ TEST(SkinPicture, HeldPictureIsLoadedAgainOnlyForAnotherResolution) {
   EXPECT_EQ(image.at(2).pixelColor(0, 0), QColor(Qt::blue));
 }
 
+TEST(SkinPicture, ThoseWhoDrawTheSamePictureShareItsPixelsWhileTheyHoldIt) {
+  SkinImage first(SkinFolder::Png, TWO_SIZES);
+  SkinImage second(SkinFolder::Png, TWO_SIZES);
+  const qint64 shared = first.at(1).cacheKey();
+  EXPECT_EQ(second.at(1).cacheKey(), shared);
+  EXPECT_NE(second.at(2).cacheKey(), shared) << "another resolution is another picture";
+
+  first = SkinImage();
+  second = SkinImage();
+  SkinImage(SkinFolder::Png, ONLY_1X).at(1);
+  EXPECT_NE(SkinImage(SkinFolder::Png, TWO_SIZES).at(1).cacheKey(), shared) << "a picture nobody held was let go and is loaded afresh";
+}
+
 // A control that fills its middle with one colour and counts how often it was composed.
 class ProbeControl : public SkinnedControl {
  public:
@@ -182,6 +195,32 @@ TEST_F(SkinnedControlTest, AtRatio2TakesTheBackgroundAtItsResolutionAndDrawsInCl
 
 TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {
   EXPECT_EQ(composed().pixelColor(30, 40), QColor(240, 240, 240));
+}
+
+TEST_F(SkinnedControlTest, ABackgroundChangedInPlaceShowsWhereTheControlKeepsNoSnapshot) {
+  struct Case {
+    SkinnedControl::Background use;
+    QColor shownAfterTheChange;
+  };
+  const Case cases[] = {{SkinnedControl::Background::Snapshot, Qt::white}, {SkinnedControl::Background::CopiedEachTime, Qt::red}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "background use " << static_cast<int>(c.use));
+    background.image().setPixelColor(30, 40, Qt::white);
+    ProbeControl probe(&top, 2, c.use);
+    probe.setGeometry(30, 40, 6, 6);
+    probe.setBackgroundDc(&background);
+    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto shown = [&] {
+      QPainter painter(&target);
+      probe.paintInto(painter, true);
+      painter.end();
+      return target.pixelColor(30, 40);
+    };
+    EXPECT_EQ(shown(), QColor(Qt::white));
+    background.image().setPixelColor(30, 40, Qt::red);
+    probe.markStale();
+    EXPECT_EQ(shown(), c.shownAfterTheChange);
+  }
 }
 
 }  // namespace
