@@ -44,8 +44,9 @@ plain_build() {
   cmake --build build -j2
 }
 
-# Every test again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer. The
-# suppressions name only what system libraries keep until the process ends.
+# Every test again under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer, fewer
+# at once as each takes more of a core. The suppressions name only what system libraries keep until
+# the process ends.
 asan_build() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -53,7 +54,7 @@ asan_build() {
 }
 asan_tests() {
   ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan -j2 --output-on-failure
+    ctest --test-dir build-asan -j4 --output-on-failure
 }
 
 # The link's threads, and the command-line tool's, under ThreadSanitizer.
@@ -69,7 +70,9 @@ tsan_tests() {
 
 run_stage dependencies bash scripts/install-deps.sh
 run_stage build plain_build
-run_stage tests ctest --test-dir build -j2 --output-on-failure
+# Most tests spend their time waiting on the simulated unit and on timeouts, so ctest runs more of
+# them at once than there are cores.
+run_stage tests ctest --test-dir build -j6 --output-on-failure
 # What gets installed: the tree of `cmake --install` and the Debian package.
 run_stage install-check bash scripts/check-install.sh build
 run_stage asan-build asan_build
