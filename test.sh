@@ -64,7 +64,7 @@ tsan_build() {
   cmake --build build-tsan -j2 --target tests_link tests_cli
 }
 tsan_tests() {
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j2 --output-on-failure \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j4 --output-on-failure \
     -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli)'
 }
 
