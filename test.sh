@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The skin's resource code carries the pictures' times: those of their last commit, not of the clone.
+QT_RCC_SOURCE_DATE_OVERRIDE=$(git log -1 --format=%ct -- res 2>/dev/null) || true
+[ -z "$QT_RCC_SOURCE_DATE_OVERRIDE" ] || export QT_RCC_SOURCE_DATE_OVERRIDE
 
 stage_names=()
 stage_seconds=()
