@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libxtst6
   desktop-file-utils appstream
   help2man man-db lintian bash-completion qt6-wayland
+  ccache lld
 )
 
 missing=()
