@@ -40,8 +40,8 @@ PAGE_ROW_TOP = 51
 PAGE_ROW_HEIGHT = 43
 PAGE_BUTTON_LEFT = 45
 PAGE_BUTTON_WIDTH = 83
-# The title band (minimise, maximise, close, window move, the about menu) is left alone, and so
-# are the resize margins at the edges.
+# The title band (minimise, maximise, close, window move) is left alone but for the dialogs mix
+# opening its menu, and so are the resize margins at the edges.
 TITLE_BAND = 36
 EDGE = 6
 KEYS = ["Up", "Down", "Left", "Right", "Page_Up", "Page_Down", "Home", "End", "Tab", "Return",
@@ -57,8 +57,8 @@ MIXES = {
     "mixed": {"page": 10, "click": 33, "right_click": 3, "drag": 20, "wheel": 16, "keys": 18},
     "mouse": {"page": 10, "click": 35, "right_click": 3, "drag": 30, "wheel": 22},
     "keys": {"page": 4, "click": 6, "keys": 55, "shortcuts": 35},
-    "dialogs": {"page": 10, "click": 25, "drag": 5, "keys": 5, "graph_import": 20, "graph_export": 10, "title_menu": 10,
-                "open_file": 10, "about": 5},
+    "dialogs": {"page": 10, "click": 35, "drag": 10, "keys": 5, "graph_import": 12, "graph_export": 6, "open_file": 8,
+                "title_open": 8, "about": 6},
 }
 CHECKPOINTS = (500, 1000)
 
@@ -334,12 +334,12 @@ class Driver:
                     x.type(FILTER_FILE)
                     x.key("Return")
                     self.popup_appears()
-        elif kind in ("title_menu", "about"):
-            # The title band's menu: open, save, about; its item by its access key.
+        elif kind in ("title_open", "about"):
+            # The title band's menu, then its item by its access key.
             x.move(self.left + rng.randint(self.width // 4, self.width * 3 // 4), self.top + TITLE_BAND // 2)
             x.click(3)
             if self.popup_appears():
-                x.key("a" if kind == "about" else rng.choice(["o", "s", "Escape"]))
+                x.key("a" if kind == "about" else "o")
                 self.popup_appears()
         elif kind == "open_file":
             x.key("Control_L+o")
@@ -395,8 +395,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda number, frame: fail("stopped"))
     if shutil.which("Xvfb") is None or ctypes.util.find_library("Xtst") is None:
         fail("Xvfb or libXtst is missing (scripts/install-deps.sh installs them)")
-    if args.actions <= max(CHECKPOINTS):
-        fail(f"--actions must be above {max(CHECKPOINTS)}")
+    if args.actions < 1:
+        fail("--actions must be at least 1")
     for program in ("app/zeltra", "sim/zeltra-sim"):
         if not os.path.exists(os.path.join(args.build, program)):
             fail(f"{program} is not built in {args.build}: cmake --build {args.build} --target zeltra zeltra-sim")
@@ -407,8 +407,8 @@ def main():
         with Session() as session:
             session.launch(os.path.abspath(args.build), args.seed, args.loss, shlex.split(args.under))
             results.append(run(session, mix, args))
-    print(f"\nresident MB (ratio to the {args.limit_mb:g} MB limit); growth from action {CHECKPOINTS[-1]} held to {args.growth_limit_mb:g} MB")
-    columns = [*CHECKPOINTS, args.actions]
+    columns = [*checkpoints(args.actions), args.actions]
+    print(f"\nresident MB (ratio to the {args.limit_mb:g} MB limit); growth from action {([0] + columns)[-2]} held to {args.growth_limit_mb:g} MB")
     print(f"{'mix':8} {'start':>6} " + " ".join(f"{'after ' + str(c):>15}" for c in columns) + f" {'peak':>15} {'growth':>7}  verdict")
     passed = True
     for result in results:
@@ -453,7 +453,14 @@ def run(session, mix, args):
             figures[action] = resident_mb(pid)
         if action % args.sample_every == 0:
             print(f"{mix}: after {action:5d} actions: {resident_mb(pid):6.1f} MB ({time.monotonic() - started:.0f} s)", flush=True)
-    return {"mix": mix, "start": start, "figures": figures, "peak": peak_mb(pid), "growth": figures[args.actions] - figures[CHECKPOINTS[-1]]}
+    passed = checkpoints(args.actions)
+    growth = figures[args.actions] - (figures[passed[-1]] if passed else start)
+    return {"mix": mix, "start": start, "figures": figures, "peak": peak_mb(pid), "growth": growth}
+
+
+def checkpoints(actions):
+    """The checkpoints a run of that many actions passes; growth is counted from the last of them, or from the start."""
+    return [c for c in CHECKPOINTS if c < actions]
 
 
 if __name__ == "__main__":
