@@ -57,7 +57,7 @@ asan_build() {
 }
 asan_tests() {
   ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan -j4 --output-on-failure
+    ctest --test-dir build-asan -j2 --output-on-failure
 }
 
 # The link's threads, and the command-line tool's, under ThreadSanitizer.
