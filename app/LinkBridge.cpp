@@ -43,7 +43,6 @@ bool LinkBridge::callOnUiThread(std::function<void()> call) {
 void LinkBridge::emitNotice(const LinkNotice& notice) {
   const int value = static_cast<int>(notice.value);
   switch (notice.kind) {
-    case LinkNoticeKind::Param: emit paramReported(value); break;
     case LinkNoticeKind::SettingsLoaded: emit settingsLoaded(); break;
     case LinkNoticeKind::LinkState: emit linkStateChanged(value); break;
     case LinkNoticeKind::ProgressRange: emit progressRangeSet(value); break;
@@ -53,6 +52,10 @@ void LinkBridge::emitNotice(const LinkNotice& notice) {
     case LinkNoticeKind::JobFinished: emit jobEnded(static_cast<std::uint32_t>(notice.value)); break;
     default: break;
   }
+}
+
+void LinkBridge::paramChanged(int id, std::int32_t code) {
+  QMetaObject::invokeMethod(this, [this, id, code] { emit paramReported(id, code); }, Qt::QueuedConnection);
 }
 
 void LinkBridge::postNotice(const LinkNotice& notice) {

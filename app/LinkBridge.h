@@ -19,6 +19,7 @@ class LinkBridge : public QObject, public LinkListener {
  public:
   explicit LinkBridge(UnitLink& link, QObject* parent = nullptr) : QObject(parent), m_link(link) {}
 
+  void paramChanged(int id, std::int32_t code) override;
   void postNotice(const LinkNotice& notice) override;
   void sendNotice(const LinkNotice& notice) override;
   // Shows the report in the user's words, in the skinned box or the system's own.
@@ -26,8 +27,8 @@ class LinkBridge : public QObject, public LinkListener {
   void jobFinished(std::uint32_t job, bool ok) override;
 
  signals:
-  // The unit reported a parameter: the device table holds its value.
-  void paramReported(int id);
+  // The unit reported the code of a parameter.
+  void paramReported(int id, std::int32_t code);
   void settingsLoaded();
   // A LINK_STATE_ value.
   void linkStateChanged(int state);

@@ -6,7 +6,6 @@
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
-#include "link/ParamTable.h"
 #include "link/UnitLink.h"
 #include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
@@ -94,16 +93,14 @@ void LinkGlue::setEditable(bool editable) {
   emit editableChanged(editable);
 }
 
-void LinkGlue::onParam(int id) {
+void LinkGlue::onParam(int id, std::int32_t code) {
   if (id < 0 || id >= PARAM_COUNT) return;
-  const std::int32_t value = m_link.device(id).value();
   // While a write of the id is on its way the unit is about to hold the written value: one it
   // reported before taking the write (a read answered meanwhile, a panel turn) would show a value
   // the unit no longer holds once the write lands.
-  const ParamRecord& pending = m_link.edited(id);
-  if (pending.isFlagSet() && pending.value() != value) return;
-  showValue(id, value);
-  emit paramReported(id, value);
+  if (const std::optional<std::int32_t> pending = m_link.pendingWrite(id); pending && *pending != code) return;
+  showValue(id, code);
+  emit paramReported(id, code);
 }
 
 void LinkGlue::showValue(int id, std::int32_t value) {

@@ -66,7 +66,7 @@ class LinkGlue : public QObject {
  private:
   void connectBridge();
   void onLinkState(int state);
-  void onParam(int id);
+  void onParam(int id, std::int32_t code);
   void toggleLink();
   void setEditable(bool editable);
   // The button's text for a LINK_STATE_ value, or the file mode's.

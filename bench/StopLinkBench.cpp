@@ -26,6 +26,7 @@ constexpr int UNDERWAY_POSITION = 300;
 class ProgressListener : public LinkListener {
  public:
   ProgressListener(UnitLink& link, bool busy) : m_link(link), m_busy(busy) {}
+  void paramChanged(int, std::int32_t) override {}
   void postNotice(const LinkNotice&) override {}
   void sendNotice(const LinkNotice& notice) override {
     if (notice.kind != LinkNoticeKind::ProgressPosition || notice.value < UNDERWAY_POSITION) return;

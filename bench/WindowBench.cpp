@@ -122,7 +122,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
     for (int id = 0; id < PARAM_COUNT; ++id) link.device(id).storeValue(memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
-    for (int id = 0; id < PARAM_COUNT; ++id) window.linkBridge().sendNotice({LinkNoticeKind::Param, id, {}});
+    for (int id = 0; id < PARAM_COUNT; ++id) emit window.linkBridge().paramReported(id, memory.current[static_cast<std::size_t>(id)]);
     QApplication::processEvents();
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {

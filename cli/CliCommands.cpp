@@ -135,7 +135,7 @@ int CliCommands::checkPresetToLoad(const std::string& path, bool force) {
   return EXIT_OK;
 }
 
-bool CliCommands::readsAllSettings(const std::string& command) { return command == "save" || command == "load" || command == "upgrade"; }
+bool CliCommands::runsOnWorker(const std::string& command) { return command == "upgrade"; }
 
 int CliCommands::run(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
@@ -217,9 +217,10 @@ int CliCommands::awaitJob(std::uint32_t job, const std::function<bool()>& runnin
   return *ok ? EXIT_OK : EXIT_FAILED;
 }
 
+// The save reads each value once, on this thread: the file holds only the values of that read.
 int CliCommands::saveFile(const std::string& path) {
   m_link.queuePresetSave(path);
-  const int status = awaitJob(LINK_REQ_SAVE_FILE);
+  const int status = m_link.runJobOnOpenUnit(&m_listener, LINK_REQ_SAVE_FILE) ? EXIT_OK : EXIT_FAILED;
   if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
   } else if (const std::string unwritable = UnwritableFile(path); status != EXIT_OK && !unwritable.empty()) {
@@ -229,9 +230,10 @@ int CliCommands::saveFile(const std::string& path) {
 }
 
 // The file was checked before the link started; a file changed since is the load job's to report.
+// Nothing is read before the values are sent; the unit's echoes confirm them.
 int CliCommands::loadFile(const std::string& path) {
   m_link.queuePresetLoad(path);
-  const int status = awaitJob(LINK_REQ_LOAD_FILE);
+  const int status = m_link.runJobOnOpenUnit(&m_listener, LINK_REQ_LOAD_FILE) ? EXIT_OK : EXIT_FAILED;
   if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not reach the unit");
   }

@@ -23,9 +23,9 @@ class CliCommands {
   // Checks what needs no unit (the files a command reads or writes) before the link starts; tells
   // what is wrong and returns the exit status, or EXIT_OK.
   static int checkInput(const std::string& command, const std::vector<std::string>& args);
-  // The commands that work on all the unit's settings: the link worker reads them all first. The
-  // others ask the unit for just what they need.
-  static bool readsAllSettings(const std::string& command);
+  // The commands the link worker runs, once it has read all the unit's settings (the upgrade). The
+  // others run on the calling thread and ask the unit for just what they need.
+  static bool runsOnWorker(const std::string& command);
   int run(const std::string& command, const std::vector<std::string>& args);
 
  private:

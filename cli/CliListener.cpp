@@ -24,16 +24,20 @@ std::string JobName(std::int64_t job) {
 
 }  // namespace
 
-CliListener::CliListener() : m_progress(ProgressBar::forStream(stderr)), m_paramNotices(PARAM_RECORDS, 0) {}
+CliListener::CliListener() : m_progress(ProgressBar::forStream(stderr)) {}
+
+void CliListener::paramChanged(int id, std::int32_t) {
+  if (id != PARAM_MODE_COMMAND) return;
+  std::lock_guard lock(m_mutex);
+  ++m_modeReports;
+  m_changed.notify_all();
+}
 
 void CliListener::postNotice(const LinkNotice& notice) {
   std::lock_guard lock(m_mutex);
   switch (notice.kind) {
-    case LinkNoticeKind::Param:
-      if (notice.value >= 0 && notice.value < PARAM_RECORDS) ++m_paramNotices[static_cast<std::size_t>(notice.value)];
-      break;
     case LinkNoticeKind::SettingsLoaded:
-      if (!m_settingsLoaded) m_modeNoticesAtLoad = m_paramNotices[PARAM_MODE_COMMAND];
+      if (!m_settingsLoaded) m_modeReportsAtLoad = m_modeReports;
       m_settingsLoaded = true;
       break;
     case LinkNoticeKind::ProgressHide:
@@ -90,7 +94,7 @@ void CliListener::failBeforeReady(const std::string& text) {
   m_connectFailure = text;
 }
 
-bool CliListener::isReady() const { return m_settingsLoaded && m_paramNotices[PARAM_MODE_COMMAND] > m_modeNoticesAtLoad; }
+bool CliListener::isReady() const { return m_settingsLoaded && m_modeReports > m_modeReportsAtLoad; }
 
 void CliListener::jobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);

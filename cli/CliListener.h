@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/ProgressBar.h"
 #include "link/LinkNotify.h"
@@ -19,6 +18,7 @@ class CliListener : public LinkListener {
  public:
   CliListener();
 
+  void paramChanged(int id, std::int32_t code) override;
   void postNotice(const LinkNotice& notice) override;
   void sendNotice(const LinkNotice& notice) override;
   void report(const LinkReport& report) override;
@@ -47,8 +47,9 @@ class CliListener : public LinkListener {
   std::condition_variable m_changed;
   ProgressBar m_progress;
   bool m_settingsLoaded = false;
-  unsigned m_modeNoticesAtLoad = 0;
+  // Reports of the mode register: the name reply after the load is one.
+  unsigned m_modeReports = 0;
+  unsigned m_modeReportsAtLoad = 0;
   std::optional<std::string> m_connectFailure;
-  std::vector<unsigned> m_paramNotices;
   std::map<std::uint32_t, bool> m_finishedJobs;
 };

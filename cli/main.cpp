@@ -191,8 +191,7 @@ int ListUnits(const Options& options) {
   return EXIT_OK;
 }
 
-// Opens the unit, hands it to the link worker for the commands that work on all its settings, and
-// runs the command.
+// Opens the unit, hands it to the link worker for the commands that run there, and runs the command.
 int RunOnUnit(UnitLink& link, const Options& options, CliListener& listener, CommandReport& report) {
   using Clock = std::chrono::steady_clock;
   const auto timeout = std::chrono::seconds(options.timeoutSeconds);
@@ -201,7 +200,7 @@ int RunOnUnit(UnitLink& link, const Options& options, CliListener& listener, Com
     Fail(OpenFailureText({options.device, options.waitSeconds, options.timeoutSeconds}, opened));
     return EXIT_FAILED;
   }
-  if (CliCommands::readsAllSettings(options.command)) {
+  if (CliCommands::runsOnWorker(options.command)) {
     if (!link.startOnOpenUnit(&listener)) return EXIT_FAILED;
     if (const auto failure = listener.waitUntilReady(Clock::now() + timeout)) {
       // A message of the link has been shown already; a timeout still needs saying.

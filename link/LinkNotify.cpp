@@ -8,6 +8,10 @@ void PostLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value
   if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->postNotice({kind, value, {}});
 }
 
+void PostParamChanged(UnitLinkState& link, int id, std::int32_t code) {
+  if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->paramChanged(id, code);
+}
+
 void SendLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value, ProgressStage stage) {
   if (LinkListener* listener = link.listener.load(std::memory_order_acquire)) listener->sendNotice({kind, value, stage});
 }

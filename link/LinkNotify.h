@@ -6,7 +6,6 @@
 
 // What the link worker tells the main window.
 enum class LinkNoticeKind {
-  Param,
   SettingsLoaded,
   LinkState,
   ProgressRange,
@@ -23,7 +22,7 @@ inline constexpr int LINK_STATE_DISCONNECTED = 2;
 inline constexpr int LINK_STATE_READY = 3;
 
 struct LinkNotice {
-  LinkNoticeKind kind = LinkNoticeKind::Param;
+  LinkNoticeKind kind = LinkNoticeKind::SettingsLoaded;
   // ProgressShow: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
   // connecting.
   std::int64_t value = 0;
@@ -37,7 +36,9 @@ struct LinkNotice {
 class LinkListener {
  public:
   virtual ~LinkListener() = default;
-  // Asynchronous (posted): parameter, settings loaded, link state, progress hide.
+  // The unit reported the code of a parameter. Asynchronous, in the order the unit reported them.
+  virtual void paramChanged(int id, std::int32_t code) = 0;
+  // Asynchronous (posted): settings loaded, link state, progress hide.
   virtual void postNotice(const LinkNotice& notice) = 0;
   // Synchronous (sent): progress range, show and position; returns once handled.
   virtual void sendNotice(const LinkNotice& notice) = 0;
@@ -51,6 +52,7 @@ struct UnitLinkState;
 
 void SetLinkListener(UnitLinkState& link, LinkListener* listener);
 void PostLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value = 0);
+void PostParamChanged(UnitLinkState& link, int id, std::int32_t code);
 void SendLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value, ProgressStage stage = {});
 // Tells the user, unless the link is stopping.
 void ReportToUser(UnitLinkState& link, const LinkReport& report);

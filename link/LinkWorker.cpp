@@ -1,6 +1,8 @@
 #include "link/LinkWorker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -74,6 +76,39 @@ void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   }
 }
 
+// What the worker has sent of the edits made through SetParam.
+class EditWatch {
+ public:
+  explicit EditWatch(const UnitLinkState& link) : m_link(link), m_served(link.edits.load(std::memory_order_acquire)) {}
+  bool hasNew() const { return m_link.edits.load(std::memory_order_acquire) != m_served; }
+  // Called before the edits are sent: any made from here on are new.
+  void serve() { m_served = m_link.edits.load(std::memory_order_acquire); }
+
+ private:
+  const UnitLinkState& m_link;
+  std::uint32_t m_served;
+};
+
+// Sends what is dirty, a frame of up to ten pairs after another, each record at most once: an edit
+// that arrives with older writes still unconfirmed does not wait for the passes that retry those.
+void FlushNewEdits(UnitLinkState& link, int& writeScan) {
+  int dirty = 0;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) dirty += link.edit[id].isFlagSet() ? 1 : 0;
+  for (int frame = 0; frame * WRITE_BATCH_PAIRS < dirty && link.status.isUp(); ++frame) FlushDirtyPass(link, writeScan);
+}
+
+// The pause of a pass: edits made meanwhile leave at once, with the wire's own pauses, and the pass
+// ends when the pause would have.
+void PauseServingEdits(UnitLinkState& link, int milliseconds, EditWatch& edits, int& writeScan) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (link.status.isUp()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !WaitWhileLinkRuns(link, left, [&edits] { return edits.hasNew(); })) return;
+    edits.serve();
+    FlushNewEdits(link, writeScan);
+  }
+}
+
 void ReadRequestedParams(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT && link.status.isRunning(); ++id) {
     if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
@@ -100,14 +135,21 @@ constexpr QueuedJob QUEUED_JOBS[] = {
     {LINK_REQ_UPGRADE_COMM, [](UnitLinkState& link) { return UpgradeFirmware(link, UPGRADE_COMM); }, LINK_REQ_UPGRADING},
 };
 
+bool RunJob(UnitLinkState& link, const QueuedJob& job) {
+  SetProgressJob(link, job.bit);
+  const bool ok = job.run(link);
+  SetProgressJob(link, 0);
+  return ok;
+}
+
 // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
 bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
     if (!link.status.takeJob(job.bit, job.marks)) continue;
-    SetProgressJob(link, job.bit);
-    const bool ok = job.run(link);
-    SetProgressJob(link, 0);
+    StopAnnouncing(link);
+    const bool ok = RunJob(link, job);
+    StartAnnouncing(link);
     if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.isRunning()) PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
     NotifyJobFinished(link, job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
@@ -119,28 +161,32 @@ bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   return !recallFailed;
 }
 
-void Pace(UnitLinkState& link, int& loopCounter) {
+void Pace(UnitLinkState& link, int& loopCounter, EditWatch& edits, int& writeScan) {
+  const auto pause = [&](int milliseconds) { PauseServingEdits(link, milliseconds, edits, writeScan); };
   const int passes = loopCounter++;
   if (passes >= HEARTBEAT_AFTER_PASSES) {
     loopCounter = SLOW_PACING_FROM;
     SendParamNow(link, PARAM_HEARTBEAT, 1);
-    SleepMs(link, 50);
+    pause(50);
     RequestParamNow(link, PARAM_DECODER);
-    SleepMs(link, 100);
+    pause(100);
   } else {
-    SleepMs(link, loopCounter >= SLOW_PACING_FROM ? 100 : 50);
+    pause(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
   }
 }
 
 void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
+  EditWatch edits(link);
+  StartAnnouncing(link);
   while (link.status.isUp()) {
+    edits.serve();
     FlushDirtyPass(link, writeScan);
     ReadRequestedParams(link);
-    NotifyFreshParams(link);
-    if (RunQueuedJobs(link, loopCounter)) Pace(link, loopCounter);
+    if (RunQueuedJobs(link, loopCounter)) Pace(link, loopCounter, edits, writeScan);
   }
+  StopAnnouncing(link);
 }
 
 // Connect, check the identity, load everything. Returns false when the link was stopped.
@@ -240,6 +286,12 @@ bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
 bool StartLink(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, false); }
 
 bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, true); }
+
+bool RunJobOnOpenUnit(UnitLinkState& link, LinkListener* listener, std::uint32_t jobBit) {
+  SetLinkListener(link, listener);
+  const auto job = std::ranges::find(QUEUED_JOBS, jobBit, &QueuedJob::bit);
+  return job != std::end(QUEUED_JOBS) && link.status.takeJob(job->bit, job->marks) && RunJob(link, *job);
+}
 
 void StopLink(UnitLinkState& link) {
   link.status.up.store(0, std::memory_order_release);

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 
 #include "link/LinkNotify.h"
 #include "link/ParamTable.h"
@@ -11,6 +12,10 @@ bool StartLink(UnitLinkState& link, LinkListener* listener);
 // Hands a unit opened by OpenOnDemand (link/OnDemandLink.h) over to the worker, which reads every
 // value at once, as after its own connection, and then runs its main loop.
 bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener);
+// Runs a queued job (its LINK_REQ_ bit, queued with its input) on a unit opened by OpenOnDemand, on
+// the calling thread, without the worker and without reading the unit first; reports and progress go
+// to the listener. Returns whether the job succeeded.
+bool RunJobOnOpenUnit(UnitLinkState& link, LinkListener* listener, std::uint32_t job);
 // Stops every link thread and returns once they have ended, and closes the unit; the listener is forgotten.
 // Every wait of the link ends when it stops, so this takes no longer than one report write.
 void StopLink(UnitLinkState& link);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/LinkNotify.h"
+#include "link/LinkWait.h"
 #include "link/MessageLink.h"
 #include "link/UnitLinkState.h"
 
@@ -94,7 +95,11 @@ void ParamRecord::startWrite(std::int32_t v) {
 
 // A new edit starts its record's count of passes afresh: however long the record went without an
 // acknowledgement before, the edit gets its full share of retries.
-void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) { link.edit[id].startWrite(value); }
+void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) {
+  link.edit[id].startWrite(value);
+  link.edits.fetch_add(1, std::memory_order_release);
+  WakeLinkWaits(link);
+}
 
 std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].value(); }
 
@@ -153,11 +158,31 @@ void RequestUnreadParams(UnitLinkState& link, int maxIds) {
 }
 
 void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].takeFlag()) PostLinkNotify(link, LinkNoticeKind::Param, id);
+  if (link.device[id].takeFlag()) PostParamChanged(link, id, link.device[id].value());
 }
 
 void NotifyFreshParams(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) NotifyIfFresh(link, id);
+}
+
+void StartAnnouncing(UnitLinkState& link) {
+  link.announcing.store(true, std::memory_order_seq_cst);
+  // Pairs with the fence of OnReported: a value marked fresh while this was switched on is announced
+  // here or there, and once (NotifyIfFresh takes the flag).
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  NotifyFreshParams(link);
+}
+
+void StopAnnouncing(UnitLinkState& link) { link.announcing.store(false, std::memory_order_seq_cst); }
+
+void OnReported(UnitLinkState& link, ParamId id) {
+  if (link.announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) {
+    PostParamChanged(link, id, link.device[id].value());
+    return;
+  }
+  link.device[id].raiseFlag();
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (link.announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) NotifyIfFresh(link, id);
 }
 
 void ClearParamTables(UnitLinkState& link) {
@@ -200,6 +225,6 @@ void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count) {
     const auto [id, value] = pairs[i];
     if (id < 0 || id > PARAM_IDENTITY) continue;
     link.device[id].storeValue(value);
-    link.device[id].raiseFlag();
+    OnReported(link, id);
   }
 }

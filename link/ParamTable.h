@@ -41,7 +41,7 @@ using ParamTable = std::array<ParamRecord, PARAM_RECORDS>;
 
 struct UnitLinkState;
 
-// Page side.
+// Page side. An edit wakes the worker.
 void SetParam(UnitLinkState& link, ParamId id, std::int32_t value);
 std::int32_t GetParam(const UnitLinkState& link, ParamId id);
 void RequestParamRead(UnitLinkState& link, ParamId id);
@@ -54,6 +54,10 @@ void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids);
 void FlushDirtyParams(UnitLinkState& link, int maxPairs);
 void RequestUnreadParams(UnitLinkState& link, int maxIds);
 void NotifyFreshParams(UnitLinkState& link);
+// From here on, values the unit reports go to the listener as they arrive; those marked fresh before
+// are announced now.
+void StartAnnouncing(UnitLinkState& link);
+void StopAnnouncing(UnitLinkState& link);
 void ClearParamTables(UnitLinkState& link);                 // every field of both tables
 void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last);  // dirty and fresh flags of first..last
 int CountFreshParams(const UnitLinkState& link);               // fresh flags set among 0..1328
@@ -68,3 +72,5 @@ struct ParamPair {
 };
 void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count);
 void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count);
+// The unit reported the device value of the id: announced at once, or marked fresh (see announcing).
+void OnReported(UnitLinkState& link, ParamId id);

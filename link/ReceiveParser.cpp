@@ -47,7 +47,7 @@ void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
   StoreModeName(link.modeName, payload);
   const std::int8_t seen = modeCommand.flagState();
   if (modeCommand.held.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.clearFlagIf(seen);
-  link.device[PARAM_MODE_COMMAND].raiseFlag();
+  OnReported(link, PARAM_MODE_COMMAND);
 }
 
 void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
@@ -56,7 +56,7 @@ void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
       SettleModeCommand(link, MODE_CMD_RECALL);
-      link.device[PARAM_MODE_COMMAND].raiseFlag();
+      OnReported(link, PARAM_MODE_COMMAND);
       link.recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:

@@ -20,6 +20,7 @@ void UnitLink::setPort(std::unique_ptr<HidPort> port) { m_state->hid.io().setPor
 
 bool UnitLink::start(LinkListener* listener) { return StartLink(*m_state, listener); }
 bool UnitLink::startOnOpenUnit(LinkListener* listener) { return StartLinkOnOpenUnit(*m_state, listener); }
+bool UnitLink::runJobOnOpenUnit(LinkListener* listener, std::uint32_t job) { return RunJobOnOpenUnit(*m_state, listener, job); }
 void UnitLink::stop() { StopLink(*m_state); }
 bool UnitLink::writeBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) { return ::WriteBeforeStop(*m_state, id, value, timeout); }
 bool UnitLink::isRunning() const { return m_state->status.isRunning(); }
@@ -31,6 +32,11 @@ void UnitLink::wakeWaits() { WakeLinkWaits(*m_state); }
 ParamRecord& UnitLink::edited(ParamId id) { return m_state->edit[static_cast<std::size_t>(id)]; }
 ParamRecord& UnitLink::device(ParamId id) { return m_state->device[static_cast<std::size_t>(id)]; }
 void UnitLink::setParam(ParamId id, std::int32_t value) { ::SetParam(*m_state, id, value); }
+std::optional<std::int32_t> UnitLink::pendingWrite(ParamId id) const {
+  const ParamRecord& edit = m_state->edit[static_cast<std::size_t>(id)];
+  if (!edit.isFlagSet()) return std::nullopt;
+  return edit.value();
+}
 std::int32_t UnitLink::getParam(ParamId id) const { return ::GetParam(*m_state, id); }
 void UnitLink::requestParamRead(ParamId id) { ::RequestParamRead(*m_state, id); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class UnitLink {
   // The worker and its notifications (link/LinkWorker.h).
   bool start(LinkListener* listener);
   bool startOnOpenUnit(LinkListener* listener);
+  bool runJobOnOpenUnit(LinkListener* listener, std::uint32_t job);
   void stop();
   bool writeBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
   bool isRunning() const;
@@ -48,6 +50,8 @@ class UnitLink {
   ParamRecord& edited(ParamId id);
   ParamRecord& device(ParamId id);
   void setParam(ParamId id, std::int32_t value);
+  // The code of a write on its way to the unit, not yet confirmed.
+  std::optional<std::int32_t> pendingWrite(ParamId id) const;
   std::int32_t getParam(ParamId id) const;
   void requestParamRead(ParamId id);
 

@@ -27,6 +27,11 @@ struct UnitLinkState {
 
   ParamTable edit;    // what the editor wants the unit to hold, with dirty flags
   ParamTable device;  // what the unit last confirmed, with fresh flags
+  // Counts the edits made through SetParam: the worker sends an edit as soon as this changes.
+  std::atomic<std::uint32_t> edits{0};
+  // While the worker runs its main loop, reported values go to the listener as the reader parses them;
+  // during a bulk read or a job they are marked fresh, for the job to count and announce.
+  std::atomic<bool> announcing{false};
   // Where the scans over the tables resume.
   std::atomic<int> writeCursor{0};
   std::atomic<int> readCursor{0};

@@ -67,10 +67,10 @@ class MainWindowTest : public testing::Test {
   }
   void TearDown() override { link.stop(); }
 
-  // The unit reports a value: the device table holds it and the worker posts its id.
+  // The unit reports a value: the device table holds it and the bridge tells the window.
   void report(int id, std::int32_t value) {
     link.device(static_cast<std::size_t>(id)).storeValue(value);
-    window.linkBridge().sendNotice({LinkNoticeKind::Param, id, {}});
+    emit window.linkBridge().paramReported(id, value);
   }
 
   TempFolder runtime;
@@ -340,7 +340,7 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
 // The bridge's signals as the window sees them, with whether each came on the UI thread.
 struct BridgeRecord {
   explicit BridgeRecord(LinkBridge& bridge) {
-    QObject::connect(&bridge, &LinkBridge::paramReported, [this](int id) { note("param " + std::to_string(id)); });
+    QObject::connect(&bridge, &LinkBridge::paramReported, [this](int id, std::int32_t code) { note("param " + std::to_string(id) + "=" + std::to_string(code)); });
     QObject::connect(&bridge, &LinkBridge::linkStateChanged, [this](int state) { note("state " + std::to_string(state)); });
     QObject::connect(&bridge, &LinkBridge::settingsLoaded, [this] { note("loaded"); });
     QObject::connect(&bridge, &LinkBridge::jobEnded, [this](std::uint32_t job) { note("job " + std::to_string(job)); });
@@ -359,17 +359,17 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
   LinkBridge bridge{unitLink};
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
-    bridge.postNotice({LinkNoticeKind::Param, param::MUSIC_LEVEL_A, {}});
+    bridge.paramChanged(param::MUSIC_LEVEL_A, 7);
     bridge.postNotice({LinkNoticeKind::LinkState, LINK_STATE_READY, {}});
     bridge.postNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
     bridge.jobFinished(LINK_REQ_SAVE_FILE, true);
   });
   link.join();
-  bridge.postNotice({LinkNoticeKind::Param, param::MIC_LEVEL_A, {}});  // posted on the UI thread: queued all the same
+  bridge.paramChanged(param::MIC_LEVEL_A, 9);  // posted on the UI thread: queued all the same
   EXPECT_TRUE(record.received.empty());
   QApplication::processEvents();
-  EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A), "state 3", "loaded",
-                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A)}));
+  EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A) + "=7", "state 3", "loaded",
+                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A) + "=9"}));
   EXPECT_TRUE(record.onUiThread);
 }
 

@@ -211,9 +211,9 @@ TEST_F(ConfirmedJobs, NamesOfASlowUnitBelongToTheModesAsked) {
   unit->setFaults({.delayMs = 400});
   const UnitMemory memory = unit->memory();
   for (int mode = 1; mode <= 4; ++mode) {
-    const int seen = listener.noticeCount(LinkNoticeKind::Param, PARAM_MODE_COMMAND);
+    const int seen = listener.reportCount(PARAM_MODE_COMMAND);
     link.setParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + mode);
-    ASSERT_TRUE(listener.waitFor([seen](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::Param, PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
+    ASSERT_TRUE(listener.waitFor([seen](const RecordingListener& l) { return l.countReports(PARAM_MODE_COMMAND) > seen; }, 10s)) << mode;
     std::string name = link.modeName();
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(name, StoredName(memory.modes[static_cast<std::size_t>(mode - 1)].name)) << mode;

@@ -55,7 +55,7 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   const auto states = linkStates();
   ASSERT_GE(states.size(), 2u);
   EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
-  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.noticeCount(LinkNoticeKind::Param, id), 1) << id;
+  for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.reportCount(id), 1) << id;
 }
 
 TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
@@ -164,7 +164,7 @@ TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
   ASSERT_TRUE(allWritesSettled());
   const auto writes = unit->counters().commandsReceived[DSP_CMD_WRITE];
   ASSERT_TRUE(unit->changeValue(PARAM_DECODER, 3));
-  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::Param, PARAM_DECODER) >= 2; }, 5s));
+  ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countReports(PARAM_DECODER) >= 2; }, 5s));
   EXPECT_EQ(link.device(PARAM_DECODER).value(), 3);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_WRITE], writes);

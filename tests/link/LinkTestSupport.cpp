@@ -1,5 +1,7 @@
 #include "tests/link/LinkTestSupport.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <random>
@@ -99,6 +101,12 @@ void RecordingListener::record(const LinkNotice& notice) {
   m_changed.notify_all();
 }
 
+void RecordingListener::paramChanged(int id, std::int32_t code) {
+  std::lock_guard lock(m_mutex);
+  m_reports.emplace_back(id, code);
+  m_changed.notify_all();
+}
+
 void RecordingListener::postNotice(const LinkNotice& notice) { record(notice); }
 void RecordingListener::sendNotice(const LinkNotice& notice) {
   record(notice);
@@ -116,6 +124,11 @@ void RecordingListener::jobFinished(std::uint32_t job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_jobs.emplace_back(job, ok);
   m_changed.notify_all();
+}
+
+std::vector<std::pair<int, std::int32_t>> RecordingListener::reports() {
+  std::lock_guard lock(m_mutex);
+  return m_reports;
 }
 
 std::vector<LinkNotice> RecordingListener::notices() {
@@ -136,6 +149,15 @@ std::vector<std::pair<std::uint32_t, bool>> RecordingListener::finishedJobs() {
 bool RecordingListener::waitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_mutex);
   return m_changed.wait_for(lock, timeout, [&] { return done(*this); });
+}
+
+int RecordingListener::reportCount(int id) {
+  std::lock_guard lock(m_mutex);
+  return countReports(id);
+}
+
+int RecordingListener::countReports(int id) const {
+  return static_cast<int>(std::ranges::count_if(m_reports, [id](const auto& reported) { return reported.first == id; }));
 }
 
 int RecordingListener::noticeCount(LinkNoticeKind kind, std::int64_t value) {

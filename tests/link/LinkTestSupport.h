@@ -47,17 +47,21 @@ RecordingPort& InstallRecordingPort(UnitLink& link);
 // Records every notification, and every report as the editor words it ("caption|text" where it has a caption).
 class RecordingListener : public LinkListener {
  public:
+  void paramChanged(int id, std::int32_t code) override;
   void postNotice(const LinkNotice& notice) override;
   void sendNotice(const LinkNotice& notice) override;
   void report(const LinkReport& report) override;
   void jobFinished(std::uint32_t job, bool ok) override;
 
+  // The reported parameters as (id, code), in the order they were told.
+  std::vector<std::pair<int, std::int32_t>> reports();
   std::vector<LinkNotice> notices();
   std::vector<std::string> messages();
   std::vector<std::pair<std::uint32_t, bool>> finishedJobs();
   // Waits until the predicate over the recorded notices holds.
   bool waitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
 
+  int reportCount(int id);
   int noticeCount(LinkNoticeKind kind, std::int64_t value);
   int noticeCount(LinkNoticeKind kind);
 
@@ -65,6 +69,7 @@ class RecordingListener : public LinkListener {
   std::function<void(const LinkNotice&)> onSentNotice;
 
   // Accessors for predicates (called with the lock held by WaitFor).
+  int countReports(int id) const;
   int countNotices(LinkNoticeKind kind, std::int64_t value) const;
   int countNotices(LinkNoticeKind kind) const;
   std::size_t messageCount() const { return m_messages.size(); }
@@ -76,6 +81,7 @@ class RecordingListener : public LinkListener {
 
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
+  std::vector<std::pair<int, std::int32_t>> m_reports;
   std::vector<LinkNotice> m_notices;
   std::vector<std::string> m_messages;
   std::vector<std::pair<std::uint32_t, bool>> m_jobs;

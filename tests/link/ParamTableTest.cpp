@@ -201,11 +201,7 @@ TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
   OnReadReply(link.state(), replies, 4);
   NotifyFreshParams(link.state());
   NotifyFreshParams(link.state());
-  std::vector<std::int64_t> ids;
-  for (const LinkNotice& notice : listener.notices()) {
-    if (notice.kind == LinkNoticeKind::Param) ids.push_back(notice.value);
-  }
-  EXPECT_EQ(ids, (std::vector<std::int64_t>{3, 900, 1328}));
+  EXPECT_EQ(listener.reports(), (std::vector<std::pair<int, std::int32_t>>{{3, 2}, {900, 1}, {1328, 4}}));
   EXPECT_EQ(CountFreshParams(link.state()), 0);
   EXPECT_TRUE(link.device(PARAM_IDENTITY).isFlagSet()) << "the identity is not a page parameter";
 }
