@@ -5,14 +5,12 @@
 //   - drag: one band gain moved 60 times a second for 3 s; each move is on the wire once its value or
 //     a later one of the same gain is (moves coalesce to the latest); worst at most 15 ms.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -22,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ChildRun.h"
 #include "link/LinkNotify.h"
 #include "link/UnitLink.h"
 #include "link/ports/TcpHidPort.h"
@@ -182,14 +181,35 @@ class LoadListener : public LinkListener {
   bool m_loaded = false;
 };
 
+// Points the device locks at a scratch folder for the time it lives; the folder before is put back.
+class OwnLockFolder {
+ public:
+  OwnLockFolder() {
+    if (const char* before = std::getenv(VARIABLE)) m_before = before;
+    setenv(VARIABLE, m_folder.path().c_str(), 1);
+  }
+  ~OwnLockFolder() {
+    if (m_before) {
+      setenv(VARIABLE, m_before->c_str(), 1);
+    } else {
+      unsetenv(VARIABLE);
+    }
+  }
+  OwnLockFolder(const OwnLockFolder&) = delete;
+  OwnLockFolder& operator=(const OwnLockFolder&) = delete;
+
+ private:
+  static constexpr const char* VARIABLE = "ZELTRA_LOCK_DIR";
+  ScratchFolder m_folder;
+  std::optional<std::string> m_before;
+};
+
 // A link with its worker, connected over TCP to a simulated unit served in this process, once its
 // initial read has ended and a first edit has reached the unit. Everything is stopped again on
 // destruction.
 class LinkOverTcp {
  public:
-  LinkOverTcp() : m_locks(std::filesystem::temp_directory_path() / ("zeltra-latency-bench-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(m_locks);
-    setenv("ZELTRA_LOCK_DIR", m_locks.c_str(), 1);
+  LinkOverTcp() {
     std::string error;
     if (!m_server.listen("127.0.0.1", 0, error)) return;
     m_serving = std::thread([this] { m_server.run(); });
@@ -203,8 +223,6 @@ class LinkOverTcp {
     m_link.stop();
     m_server.stop();
     if (m_serving.joinable()) m_serving.join();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_locks, ignored);
   }
 
   LinkOverTcp(const LinkOverTcp&) = delete;
@@ -225,7 +243,7 @@ class LinkOverTcp {
   }
 
  private:
-  std::filesystem::path m_locks;
+  OwnLockFolder m_locks;
   WriteArrivals m_arrivals;
   std::shared_ptr<SimUnit> m_unit = std::make_shared<SimUnit>();
   TcpServer m_server{std::make_shared<ArrivalNotingPort>(m_unit, m_arrivals)};
