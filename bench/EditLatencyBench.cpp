@@ -158,6 +158,7 @@ class ArrivalNotingPort : public HidPort {
 // Waits for the end of the read after connecting.
 class LoadListener : public LinkListener {
  public:
+  void paramChanged(int, std::int32_t) override {}
   void postNotice(const LinkNotice& notice) override {
     if (notice.kind != LinkNoticeKind::SettingsLoaded) return;
     {

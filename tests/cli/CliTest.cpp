@@ -129,14 +129,13 @@ std::string FileText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The exit status tells the truth about the file: a unit lost during the first read (the one before
-// any command) or during the save's own read fails with status 1, at once, and leaves the old file
-// as it was.
+// The exit status tells the truth about the file: a unit lost early or late in the save's read fails
+// with status 1, at once, and leaves the old file as it was.
 TEST_F(CliTest, SaveWhoseUnitIsLostFailsAndKeepsTheOldFile) {
   const struct {
     const char* reports;
     const char* told;
-  } losses[] = {{"60", "lost the unit while reading its settings"}, {"200", "values did not arrive from the unit"}};
+  } losses[] = {{"10", "values did not arrive from the unit"}, {"120", "values did not arrive from the unit"}};
   for (const auto& [reports, told] : losses) {
     SimServer server({"--unplug-after", reports});
     const fs::path path = files.path() / "v.vor";

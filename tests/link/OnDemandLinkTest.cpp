@@ -2,7 +2,9 @@
 // the unit and to read and write a few values, and how it tells a unit it cannot use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -10,7 +12,9 @@
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "link/OnDemandLink.h"
+#include "link/LinkState.h"
 #include "link/ParamTable.h"
+#include "link/PresetFile.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -82,6 +86,43 @@ TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {
   EXPECT_EQ(link.writeParams(ignored, Clock::now() + 30s), std::vector<WriteOutcome>{WriteOutcome::GivenUp});
   EXPECT_EQ(link.writeParams(ignored, Clock::now() + 300ms), std::vector<WriteOutcome>{WriteOutcome::TimedOut});
   EXPECT_EQ(unit->memory().current[832], 620);
+}
+
+// How many times each id was asked for by the read messages.
+std::map<ParamId, int> ReadCounts(const std::vector<SentMessage>& messages) {
+  std::map<ParamId, int> counts;
+  for (const SentMessage& message : messages) {
+    if (message.code != DSP_CMD_READ) continue;
+    for (std::size_t at = 0; at + 1 < message.payload.size(); at += 2) ++counts[message.payload[at] << 8 | message.payload[at + 1]];
+  }
+  return counts;
+}
+
+// A save asks the unit for each value once and writes them all to the file; a load reads nothing
+// before it writes, and succeeds on the unit's echoes alone.
+TEST_F(OnDemandLink, SaveReadsEachValueOnceAndLoadReadsNothing) {
+  const TempFolder folder;
+  const std::string path = (folder.path() / "unit.vor").string();
+  RecordingPort& sent = plug();
+  ASSERT_EQ(open().failure, OpenFailure::None);
+  RecordingListener listener;
+  link.queuePresetSave(path);
+  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LINK_REQ_SAVE_FILE)) << testing::PrintToString(listener.messages());
+  const std::map<ParamId, int> saveReads = ReadCounts(sent.takeMessages());
+  EXPECT_EQ(saveReads.size(), static_cast<std::size_t>(PARAM_COUNT + 1));
+  EXPECT_TRUE(std::ranges::all_of(saveReads, [](const auto& read) { return read.second == 1; }));
+  const PresetReadResult saved = ReadPresetFile(path);
+  ASSERT_EQ(saved.error, PresetReadError::None);
+  EXPECT_EQ(saved.values[832], unit->memory().current[832]);
+
+  link.stop();
+  RecordingPort& loading = plug();
+  unit->changeValue(832, 700);
+  ASSERT_EQ(open().failure, OpenFailure::None);
+  link.queuePresetLoad(path);
+  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LINK_REQ_LOAD_FILE)) << testing::PrintToString(listener.messages());
+  EXPECT_EQ(ReadCounts(loading.takeMessages()), (std::map<ParamId, int>{{PARAM_IDENTITY, 1}}));
+  EXPECT_EQ(unit->memory().current[832], saved.values[832]);
 }
 
 TEST_F(OnDemandLink, TellsWhyAUnitCannotBeUsed) {
