@@ -18,7 +18,7 @@
 #include "equaliser/ResponseDeviation.h"
 #include "link/FileAccess.h"
 #include "link/FileReplacement.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/EqualiserGroup.h"
 #include "pages/framework/TablePage.h"
 #include "texts/TextFormat.h"
@@ -40,8 +40,8 @@ std::string Formatted(const UiText& format, std::initializer_list<TextArg> args)
 void Tell(const std::string& text) { ShowMessageBox(text, std::string(), MB_KIND_OK); }
 
 // The channel's bands as the unit last confirmed them.
-std::vector<BandCodes> BandsOnUnit(UnitLink& link, const EqualiserChannel& channel) {
-  return channel.bandsFrom([&link](int id) { return link.device(static_cast<ParamId>(id)).value(); });
+std::vector<BandCodes> BandsOnUnit(UnitController& link, const EqualiserChannel& channel) {
+  return channel.bandsFrom([&link](int id) { return link.reportedCode(static_cast<ParamId>(id)); });
 }
 
 // The channel a group writes, known by its read-back block.

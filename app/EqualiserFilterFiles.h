@@ -16,7 +16,7 @@ class QAction;
 class QDialog;
 class ResponseGraph;
 class QWidget;
-class UnitLink;
+class UnitController;
 struct UiText;
 
 // Equaliser filters as text, from the context menu of every equaliser's graph, or dropped on it. An
@@ -27,7 +27,7 @@ class EqualiserFilterFiles : public QObject {
  public:
   enum class FileUse { Import, Export };
 
-  EqualiserFilterFiles(QWidget& window, UnitLink& link) : m_window(window), m_link(link) {}
+  EqualiserFilterFiles(QWidget& window, UnitController& link) : m_window(window), m_link(link) {}
 
   // "Import filters..." and "Export filters..." on the graph of each equaliser of the pages, and an
   // import of a file dropped on one. Drops reach the window; this takes those on a graph before the
@@ -54,7 +54,7 @@ class EqualiserFilterFiles : public QObject {
   void placeAbove(QDialog& dialog, const ResponseGraph& graph) const;
 
   QWidget& m_window;
-  UnitLink& m_link;
+  UnitController& m_link;
   std::function<QString(FileUse)> m_choose;
   QPointer<FilterReportDialog> m_report;
   std::vector<std::pair<QPointer<QAction>, const UiText*>> m_actions;

@@ -10,7 +10,7 @@
 #include "controls/UiQText.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr UiText BAD_PAGE_SIZE = {"页大小须为 256 的整数倍(256 至 6553
 
 }  // namespace
 
-FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, UnitLink& link) : QDialog(parent), m_link(link) {
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, UnitController& link) : QDialog(parent), m_link(link) {
   setWindowTitle(UiQText(TITLE));
   auto* layout = new QGridLayout(this);
   for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {

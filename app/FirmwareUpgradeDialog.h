@@ -6,14 +6,14 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class UnitLink;
+class UnitController;
 
 // The firmware upgrade dialog: a package and a page size per target (DSP, panel, communication),
 // ticked targets queued as the link's upgrade jobs, which run one after the other on the worker.
 // It can cancel the running transfer and cannot be closed while one runs.
 class FirmwareUpgradeDialog : public QDialog {
  public:
-  FirmwareUpgradeDialog(QWidget* parent, UnitLink& link);
+  FirmwareUpgradeDialog(QWidget* parent, UnitController& link);
 
   QCheckBox& ticked(int target) { return *m_rows[index(target)].ticked; }
   QLineEdit& path(int target) { return *m_rows[index(target)].path; }
@@ -38,7 +38,7 @@ class FirmwareUpgradeDialog : public QDialog {
     QLineEdit* pageSize;
     QPushButton* browse;
   };
-  UnitLink& m_link;
+  UnitController& m_link;
   static std::size_t index(int target) { return static_cast<std::size_t>(target - 1); }
   void browse(int target);
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/dialogs/MessageBox.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "wording/LinkReportText.h"
 
 namespace {

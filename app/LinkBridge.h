@@ -6,7 +6,7 @@
 
 #include "link/LinkNotify.h"
 
-class UnitLink;
+class UnitController;
 
 // Brings the link's notifications to the UI thread as signals, always emitted there: posted notices
 // queued, sent ones (progress) and message boxes as calls that the link thread waits for. Such a
@@ -17,7 +17,7 @@ class LinkBridge : public QObject, public LinkListener {
   Q_OBJECT
 
  public:
-  explicit LinkBridge(UnitLink& link, QObject* parent = nullptr) : QObject(parent), m_link(link) {}
+  explicit LinkBridge(UnitController& link, QObject* parent = nullptr) : QObject(parent), m_link(link) {}
 
   void paramChanged(int id, std::int32_t code) override;
   void postNotice(const LinkNotice& notice) override;
@@ -46,5 +46,5 @@ class LinkBridge : public QObject, public LinkListener {
   // Runs the call on the UI thread and waits for it unless the link stops first. Returns whether it ran.
   bool callOnUiThread(std::function<void()> call);
 
-  UnitLink& m_link;
+  UnitController& m_link;
 };

@@ -6,7 +6,7 @@
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
@@ -20,7 +20,7 @@ constexpr UiText EDITING_FILE = {"预设文件", "預設檔案", "Preset file"};
 
 }  // namespace
 
-LinkGlue::LinkGlue(UnitLink& link, std::span<Page* const> pages) : m_link(link), m_pages(pages) { connectBridge(); }
+LinkGlue::LinkGlue(UnitController& link, std::span<Page* const> pages) : m_link(link), m_pages(pages) { connectBridge(); }
 
 void LinkGlue::createProgress(QWidget& window) { m_progress = new ProgressDialog(&window); }
 

@@ -12,7 +12,7 @@ class ImageButton;
 class Page;
 struct PageScale;
 class QWidget;
-class UnitLink;
+class UnitController;
 
 // Carries the link's events to the window: reported values to the pages (and on, for the window's
 // own controls), the progress of long jobs to the progress box, the link's state to its button,
@@ -24,7 +24,7 @@ class LinkGlue : public QObject {
 
  public:
   // The pages by page index, filled in once the page host has made them.
-  LinkGlue(UnitLink& link, std::span<Page* const> pages);
+  LinkGlue(UnitController& link, std::span<Page* const> pages);
 
   // The progress box, owned by the window.
   void createProgress(QWidget& window);
@@ -72,7 +72,7 @@ class LinkGlue : public QObject {
   // The button's text for a LINK_STATE_ value, or the file mode's.
   void showLinkState(int state);
 
-  UnitLink& m_link;
+  UnitController& m_link;
   std::span<Page* const> m_pages;
   ReadBackMap m_readBack;  // the page control of every reported id
   LinkBridge m_bridge{m_link};

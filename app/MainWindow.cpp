@@ -12,7 +12,7 @@
 #include "app/dialogs/MessageBox.h"
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/framework/PageScale.h"
 #include "platform/FocusMark.h"
@@ -24,7 +24,7 @@ constexpr double PAGE_AREA_TOP = 136;
 
 }  // namespace
 
-MainWindow::MainWindow(UnitLink& link) : QWidget(nullptr), m_link(link) {
+MainWindow::MainWindow(UnitController& link) : QWidget(nullptr), m_link(link) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("Zeltra"));
   setWindowIcon(QIcon(QPixmap::fromImage(LoadIconImage(SKIN_APP_ICON))));

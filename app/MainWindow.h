@@ -21,7 +21,7 @@ class UpdateAndUpgrade;
 // brings the link's events to them.
 class MainWindow : public QWidget {
  public:
-  explicit MainWindow(UnitLink& link);
+  explicit MainWindow(UnitController& link);
   ~MainWindow() override;
 
   // Start-up after construction: background, pages, first page, link, first text refresh.
@@ -50,7 +50,7 @@ class MainWindow : public QWidget {
   void refreshTexts();
   // Brings the master levels back within the system page's limits, writing them.
   void rederiveLevels(MasterLevelStrip::Cause cause) { m_levels.rederiveLevels(cause); }
-  UnitLink& link() { return m_link; }
+  UnitController& link() { return m_link; }
   PresetFileSession& presetFiles() { return m_presetFiles; }
   EqualiserFilterFiles& filterFiles() { return m_filterFiles; }
   EditHistory& editHistory() { return m_history; }
@@ -78,7 +78,7 @@ class MainWindow : public QWidget {
   // Stops the link and lets the window close without asking.
   void shutDown();
 
-  UnitLink& m_link;
+  UnitController& m_link;
   WindowChrome m_chrome{*this};
   EditHistory m_history{m_link};
   PageHost m_pageHost{*this, m_link, m_history};

@@ -5,7 +5,7 @@
 #include "controls/Fader.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/EditHistory.h"

@@ -11,14 +11,14 @@ class Page;
 class SkinLabel;
 class QComboBox;
 class QWidget;
-class UnitLink;
+class UnitController;
 struct PageScale;
 
 // The row under the page buttons: the music, microphone and effect level knobs, held within the
 // system page's limits, the input source and channel configuration lists, and the decoder status.
 class MasterLevelStrip : public QObject {
  public:
-  MasterLevelStrip(QWidget& window, UnitLink& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
+  MasterLevelStrip(QWidget& window, UnitController& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
 
   // The limits page is the one that sets the levels' maxima (the system page).
   void createControls(SkinCanvas& background, const Page& limitsPage);
@@ -48,7 +48,7 @@ class MasterLevelStrip : public QObject {
   void refreshKnobCaption(int k);
 
   QWidget& m_window;
-  UnitLink& m_link;
+  UnitController& m_link;
   EditHistory& m_history;
   const Page* m_limitsPage = nullptr;
   std::array<Fader*, 3> m_knobs{};

@@ -9,14 +9,14 @@ class EditHistory;
 class SkinCanvas;
 class Page;
 class QWidget;
-class UnitLink;
+class UnitController;
 
 // The nine pages in the window's page area: makes them, shows the one selected and lays them out.
 class PageHost : public QObject {
   Q_OBJECT
 
  public:
-  PageHost(QWidget& window, UnitLink& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
+  PageHost(QWidget& window, UnitController& link, EditHistory& history) : m_window(window), m_link(link), m_history(history) {}
 
   // Makes the pages, hidden, in the order the unit's settings expect them.
   void createPages();
@@ -44,7 +44,7 @@ class PageHost : public QObject {
   Page* createPage(int index);
 
   QWidget& m_window;
-  UnitLink& m_link;
+  UnitController& m_link;
   EditHistory& m_history;
   std::array<Page*, PAGE_COUNT> m_pages{};
   int m_current = 0;

@@ -1,7 +1,7 @@
 #include "app/PresetDocument.h"
 
 #include "app/LinkBridge.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -11,7 +11,7 @@ constexpr std::chrono::milliseconds WATCH_INTERVAL{200};
 bool EditorChanges(int id) { return PresetLoadTakes(id) && id != PARAM_HEARTBEAT; }
 }  // namespace
 
-PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, LinkBridge& bridge)
+PresetDocument::PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitController& link, LinkBridge& bridge)
     : m_path(std::move(path)), m_fileValues(fileValues), m_link(link) {
   connect(&bridge, &LinkBridge::settingsLoaded, this, [this] {
     m_loaded = true;
@@ -31,7 +31,7 @@ QString PresetDocument::title() const {
 PresetValues PresetDocument::valuesToSave() const {
   PresetValues values = m_fileValues;
   for (int id = 0; id < PARAM_COUNT; ++id) {
-    if (EditorChanges(id)) values[static_cast<std::size_t>(id)] = m_link.device(id).value();
+    if (EditorChanges(id)) values[static_cast<std::size_t>(id)] = m_link.reportedCode(id);
   }
   return values;
 }

@@ -7,7 +7,7 @@
 #include "link/PresetFile.h"
 
 class LinkBridge;
-class UnitLink;
+class UnitController;
 
 // A preset file open in the editor, its values on the simulated unit the link talks to: the file's
 // path, whether the unit's confirmed values differ from what the file holds, and writing them back.
@@ -15,7 +15,7 @@ class PresetDocument : public QObject {
   Q_OBJECT
 
  public:
-  PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitLink& link, LinkBridge& bridge);
+  PresetDocument(std::filesystem::path path, const PresetValues& fileValues, UnitController& link, LinkBridge& bridge);
 
   const std::filesystem::path& path() const { return m_path; }
   bool isModified() const { return m_modified; }
@@ -39,7 +39,7 @@ class PresetDocument : public QObject {
 
   std::filesystem::path m_path;
   PresetValues m_fileValues;
-  UnitLink& m_link;
+  UnitController& m_link;
   QTimer m_watch;
   bool m_loaded = false;
   bool m_modified = false;

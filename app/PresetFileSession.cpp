@@ -16,7 +16,7 @@
 #include "devices/PresetUnit.h"
 #include "link/FileAccess.h"
 #include "link/LinkNotify.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/ports/UsbBus.h"
 #include "pages/system/PresetFileGroup.h"
 #include "pages/system/SystemPage.h"

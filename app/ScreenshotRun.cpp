@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "app/MainWindow.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 
 namespace {
 constexpr int LOAD_WAIT_MS = 8000;
@@ -30,7 +30,7 @@ int RunScreenshot(MainWindow& window, int page, const QString& path) {
   window.selectPage(page);
   window.show();
   // The load is over once the settings reached the pages and the mode-name query it ends with is answered.
-  const bool loaded = RunEventsUntil([&window] { return window.settingsLoads() > 0 && !window.link().edited(PARAM_MODE_COMMAND).isFlagSet(); }, LOAD_WAIT_MS);
+  const bool loaded = RunEventsUntil([&window] { return window.settingsLoads() > 0 && !window.link().pendingWrite(PARAM_MODE_COMMAND); }, LOAD_WAIT_MS);
   RunEventsUntil([] { return false; }, SETTLE_MS);
   const bool saved = window.grab().save(path, "PNG");
   window.link().stop();

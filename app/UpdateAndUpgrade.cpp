@@ -4,7 +4,7 @@
 #include "app/FirmwareUpgradeDialog.h"
 #include "app/UpdateRunner.h"
 
-UpdateAndUpgrade::UpdateAndUpgrade(QWidget& window, UnitLink& link, ProgressDialog& progress, CloseForUpdater closeForUpdater)
+UpdateAndUpgrade::UpdateAndUpgrade(QWidget& window, UnitController& link, ProgressDialog& progress, CloseForUpdater closeForUpdater)
     : m_window(window), m_link(link), m_update(std::make_unique<UpdateRunner>(&window, progress, std::move(closeForUpdater))) {}
 
 UpdateAndUpgrade::~UpdateAndUpgrade() = default;

@@ -4,7 +4,7 @@
 
 class ProgressDialog;
 class QWidget;
-class UnitLink;
+class UnitController;
 class UpdateRunner;
 
 // The about box and the two ways it leads on: the program's online update, checked also once at
@@ -14,7 +14,7 @@ class UpdateAndUpgrade {
   // What the window does to let a saved update's updater run: close without asking.
   using CloseForUpdater = std::function<void()>;
 
-  UpdateAndUpgrade(QWidget& window, UnitLink& link, ProgressDialog& progress, CloseForUpdater closeForUpdater);
+  UpdateAndUpgrade(QWidget& window, UnitController& link, ProgressDialog& progress, CloseForUpdater closeForUpdater);
   ~UpdateAndUpgrade();
 
   // The quiet check after the start-up delay.
@@ -24,6 +24,6 @@ class UpdateAndUpgrade {
 
  private:
   QWidget& m_window;
-  UnitLink& m_link;
+  UnitController& m_link;
   std::unique_ptr<UpdateRunner> m_update;
 };

@@ -12,7 +12,7 @@
 #include "devices/PortSelection.h"
 #include "link/DeviceLock.h"
 #include "link/TemporaryFiles.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/DspCodes.h"
 #include "platform/Fonts.h"
 #include "texts/LanguageFile.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   // Named as the link names the unit's lock: localhost and 127.0.0.1 are one unit, a USB unit is
   // named by its serial or socket, a simulated unit belongs to its program alone (no name).
   const std::string unitLock = port->lockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
-  UnitLink link;
+  UnitController link;
   link.setPort(std::move(port));
 
   // One running editor per unit in a session: editors on different units run side by side. The

@@ -12,10 +12,10 @@ namespace {
 constexpr double FLOOR_MS = 316.0;
 constexpr double LIMIT_RATIO_TO_FLOOR = 1.2;
 
-bool DeviceTableMatches(const SimUnit& unit, UnitLink& link) {
+bool DeviceTableMatches(const SimUnit& unit, UnitController& link) {
   const UnitMemory memory = unit.memory();
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!link.device(id).isFlagSet() || link.device(id).value() != memory.current[static_cast<std::size_t>(id)]) return false;
+    if (!link.state().device[static_cast<std::size_t>(id)].isFlagSet() || link.reportedCode(id) != memory.current[static_cast<std::size_t>(id)]) return false;
   }
   return true;
 }
@@ -25,7 +25,7 @@ bool DeviceTableMatches(const SimUnit& unit, UnitLink& link) {
 void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
-  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitLink& link) {
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitController& link) {
     ReadAllParams(link.state());
     const bool whole = DeviceTableMatches(unit, link);
     ClearParamFlags(link.state(), 0, PARAM_COUNT - 1);

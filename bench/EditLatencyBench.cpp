@@ -22,7 +22,7 @@
 
 #include "bench/ChildRun.h"
 #include "link/LinkNotify.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/ports/TcpHidPort.h"
 #include "link/protocol/ControlScales.h"
 #include "link/protocol/DspFrame.h"
@@ -217,7 +217,7 @@ class LinkOverTcp {
     m_link.setPort(std::make_unique<TcpHidPort>("127.0.0.1", m_server.port()));
     // The first edit after the initial read waits for what the read leaves behind; it is not counted.
     m_ready = m_link.start(&m_listener) && m_listener.waitLoaded(60s) && m_link.isUp() &&
-              timedEdit(WARM_UP_PARAM, m_link.getParam(WARM_UP_PARAM) != 0 ? 0 : 1).has_value();
+              timedEdit(WARM_UP_PARAM, m_link.lastSetCode(WARM_UP_PARAM) != 0 ? 0 : 1).has_value();
   }
 
   ~LinkOverTcp() {
@@ -230,7 +230,7 @@ class LinkOverTcp {
   LinkOverTcp& operator=(const LinkOverTcp&) = delete;
 
   bool ready() const { return m_ready; }
-  UnitLink& link() { return m_link; }
+  UnitController& link() { return m_link; }
   WriteArrivals& arrivals() { return m_arrivals; }
 
   // Sets id to code and waits until the unit has it: the time from the call to its arrival.
@@ -250,7 +250,7 @@ class LinkOverTcp {
   TcpServer m_server{std::make_shared<ArrivalNotingPort>(m_unit, m_arrivals)};
   std::thread m_serving;
   LoadListener m_listener;
-  UnitLink m_link;
+  UnitController m_link;
   bool m_ready = false;
 };
 
@@ -269,7 +269,7 @@ void BM_EditLatencyIdle(benchmark::State& state) {
   }
   std::mt19937 random(7);
   std::uniform_int_distribution<int> spacingMs(SPACING_MIN_MS, SPACING_MAX_MS);
-  std::int32_t code = unit.link().getParam(IDLE_PARAM) != 0 ? 0 : 1;
+  std::int32_t code = unit.link().lastSetCode(IDLE_PARAM) != 0 ? 0 : 1;
   std::vector<double> latencies;
   for (auto _ : state) {
     for (int edit = 0; edit < IDLE_EDITS; ++edit) {

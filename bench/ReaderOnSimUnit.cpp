@@ -30,7 +30,7 @@ ReaderOnSimUnit::~ReaderOnSimUnit() {
 }
 
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
-                      const std::function<bool(SimUnit& unit, UnitLink& link)>& run, const char* incomplete) {
+                      const std::function<bool(SimUnit& unit, UnitController& link)>& run, const char* incomplete) {
   double totalMs = 0;
   bool complete = true;
   {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "sim/SimUnit.h"
 
 // The link without its worker: the simulated unit opened, the real HID reader receiving, and the
@@ -18,10 +18,10 @@ class ReaderOnSimUnit {
 
   bool opened() const { return m_opened; }
   SimUnit& unit() { return *m_unit; }
-  UnitLink& link() { return m_link; }
+  UnitController& link() { return m_link; }
 
  private:
-  UnitLink m_link;
+  UnitController m_link;
   std::shared_ptr<SimUnit> m_unit;
   bool m_opened = false;
 };
@@ -31,4 +31,4 @@ class ReaderOnSimUnit {
 // benchmark fails with `incomplete`. Reports the wall time, its ratio to the protocol floor and
 // the ratio to the limit (at most 1 meets it).
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,
-                      const std::function<bool(SimUnit& unit, UnitLink& link)>& run, const char* incomplete);
+                      const std::function<bool(SimUnit& unit, UnitController& link)>& run, const char* incomplete);

@@ -8,7 +8,7 @@
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
@@ -47,7 +47,7 @@ ReplyStream MakeReplyStream() {
 
 void BM_ReceivePath(benchmark::State& state) {
   const ReplyStream stream = MakeReplyStream();
-  UnitLink link;
+  UnitController link;
   // Echoes only count when they carry the value the editor asked for.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) link.setParam(id, ValueOf(id));
 
@@ -61,7 +61,7 @@ void BM_ReceivePath(benchmark::State& state) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.device(id).value() != ValueOf(id) || link.edited(id).isFlagSet()) {
+    if (link.reportedCode(id) != ValueOf(id) || link.pendingWrite(id).has_value()) {
       state.SkipWithError("a reply did not reach the tables");
       return;
     }

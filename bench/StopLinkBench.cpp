@@ -14,7 +14,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkWait.h"
 #include "link/LinkWorker.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 
@@ -25,7 +25,7 @@ constexpr int UNDERWAY_POSITION = 300;
 
 class ProgressListener : public LinkListener {
  public:
-  ProgressListener(UnitLink& link, bool busy) : m_link(link), m_busy(busy) {}
+  ProgressListener(UnitController& link, bool busy) : m_link(link), m_busy(busy) {}
   void paramChanged(int, std::int32_t) override {}
   void postNotice(const LinkNotice&) override {}
   void sendNotice(const LinkNotice& notice) override {
@@ -39,7 +39,7 @@ class ProgressListener : public LinkListener {
   std::atomic<bool> underway{false};
 
  private:
-  UnitLink& m_link;
+  UnitController& m_link;
   bool m_busy;
 };
 
@@ -52,7 +52,7 @@ void BM_StopLinkDuringBulkRead(benchmark::State& state) {
   double worstMs = 0;
   double totalMs = 0;
   for (auto _ : state) {
-    UnitLink link;
+    UnitController link;
     ProgressListener listener(link, state.range(0) != 0);
     link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>(faults)));
     link.start(&listener);

@@ -12,7 +12,7 @@
 #include "bench/WidgetTiming.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/EditHistory.h"
 #include "pages/output/OutputPairPage.h"
 #include "sim/SimHidPort.h"
@@ -57,7 +57,7 @@ class FrontPageOnSimUnit {
     SendMouse(&reset, QEvent::MouseButtonRelease, reset.rect().center());
   }
 
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 

@@ -50,7 +50,7 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   const PackageFile package(image);
   SimFaults faults;
   faults.delayMs = 1;
-  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image, &package](SimUnit& unit, UnitLink& link) {
+  TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image, &package](SimUnit& unit, UnitController& link) {
     link.setUpgradeJob(UPGRADE_DSP, package.path(), 4096);
     // Taken as the worker takes it: marked as a transfer under way.
     link.queueJob(LINK_REQ_UPGRADE_DSP);

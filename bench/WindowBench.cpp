@@ -16,7 +16,7 @@
 #include "link/LinkNotify.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/UnitLinkState.h"
 #include "pages/framework/TablePage.h"
 #include "platform/Fonts.h"
@@ -51,7 +51,7 @@ class ShownWindow {
     QApplication::processEvents();
   }
   ~ShownWindow() { link.stop(); }
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 
@@ -108,7 +108,7 @@ class AbsentPort : public HidPort {
 // A whole bulk read's parameter notifications routed through the main window to the pages, every
 // control updated and nothing written back.
 void BM_RouteBulkNotifications(benchmark::State& state) {
-  UnitLink link;
+  UnitController link;
   link.setPort(std::make_unique<AbsentPort>());
   MainWindow window{link};
   window.start();
@@ -119,7 +119,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
     ClearParamTables(link.state());
-    for (int id = 0; id < PARAM_COUNT; ++id) link.device(id).storeValue(memory.current[static_cast<std::size_t>(id)]);
+    for (int id = 0; id < PARAM_COUNT; ++id) link.setReportedCode(id, memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();
     for (int id = 0; id < PARAM_COUNT; ++id) emit window.linkBridge().paramReported(id, memory.current[static_cast<std::size_t>(id)]);
@@ -127,7 +127,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
     samples.push_back(Milliseconds(timer));
     for (int id = 0; id < PARAM_COUNT; ++id) {
       // The current mode asks the unit for its name through the mode register: a request, not a write-back.
-      if (id != PARAM_MODE_COMMAND && link.edited(id).isFlagSet()) state.SkipWithError("a notification was written back");
+      if (id != PARAM_MODE_COMMAND && link.pendingWrite(id).has_value()) state.SkipWithError("a notification was written back");
     }
   }
   link.stop();
@@ -152,7 +152,7 @@ class TimedWindow : public MainWindow {
 void BM_StartUpToFirstPaint(benchmark::State& state) {
   std::vector<double> samples;
   for (auto _ : state) {
-    UnitLink link;
+    UnitController link;
     link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
     QElapsedTimer timer;
     timer.start();

@@ -14,12 +14,12 @@
 #include "wording/LinkReportText.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwareUpgrade.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/LinkState.h"
 #include "link/MessageLink.h"
 #include "link/ModeName.h"
 #include "link/OnDemandLink.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
 #include "link/protocol/ParamNames.h"
@@ -47,7 +47,7 @@ bool StorableName(const std::string& name) {
 void Fail(const std::string& text, const std::string& detail) { Fail(detail.empty() ? text : text + "\n" + detail); }
 
 // What went wrong while waiting for something of the unit: a unit still there took too long.
-void FailAwaiting(const UnitLink& link, const std::string& awaited) {
+void FailAwaiting(const UnitController& link, const std::string& awaited) {
   const bool unitThere = link.isUp();
   Fail((unitThere ? "timed out waiting for " : "lost the unit while waiting for ") + awaited);
 }
@@ -60,7 +60,7 @@ std::string Listed(const std::vector<ParamId>& ids) {
 
 }  // namespace
 
-CliCommands::CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_link(link), m_listener(listener), m_timeout(timeout), m_report(report) {}
+CliCommands::CliCommands(UnitController& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report) : m_link(link), m_listener(listener), m_timeout(timeout), m_report(report) {}
 
 std::string CliCommands::checkUsage(const std::string& command, const std::vector<std::string>& args) {
   int number = 0;
@@ -160,12 +160,12 @@ int CliCommands::info() {
     FailAwaiting(m_link, "the unit's current mode and decoder");
     return EXIT_FAILED;
   }
-  const std::int32_t mode = m_link.device(PARAM_CURRENT_MODE).value();
+  const std::int32_t mode = m_link.reportedCode(PARAM_CURRENT_MODE);
   if (!m_link.fetchModeName(mode, deadline())) {
     FailAwaiting(m_link, "the name of mode " + std::to_string(mode));
     return EXIT_FAILED;
   }
-  m_report.unit(m_link.device(PARAM_IDENTITY).value(), mode, UnitModeName(m_link), ParamValueText(PARAM_DECODER, m_link.device(PARAM_DECODER).value()));
+  m_report.unit(m_link.reportedCode(PARAM_IDENTITY), mode, UnitModeName(m_link), ParamValueText(PARAM_DECODER, m_link.reportedCode(PARAM_DECODER)));
   m_report.end();
   return EXIT_OK;
 }
@@ -179,7 +179,7 @@ int CliCommands::get(const std::vector<std::string>& args) {
     FailAwaiting(m_link, "the value of " + Listed(missing));
     return EXIT_FAILED;
   }
-  for (const ParamId id : ids) m_report.value(id, m_link.device(id).value());
+  for (const ParamId id : ids) m_report.value(id, m_link.reportedCode(id));
   m_report.end();
   return EXIT_OK;
 }
@@ -198,7 +198,7 @@ int CliCommands::set(const std::vector<std::string>& args) {
     // A write replaced by a later one of the same id leaves the unit holding the other value.
     if (outcomes[i] == WriteOutcome::TimedOut) {
       FailAwaiting(m_link, "the unit to confirm " + write);
-    } else if (outcomes[i] == WriteOutcome::GivenUp || m_link.device(id).value() != value) {
+    } else if (outcomes[i] == WriteOutcome::GivenUp || m_link.reportedCode(id) != value) {
       Fail("the unit did not confirm " + write);
     } else {
       continue;

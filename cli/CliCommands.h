@@ -7,7 +7,7 @@
 #include "cli/CliListener.h"
 #include "cli/CommandReport.h"
 
-class UnitLink;
+class UnitController;
 
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
@@ -16,7 +16,7 @@ inline constexpr int EXIT_USAGE = 2;
 // Runs one command against a connected unit. Output on stdout through the report, messages on stderr.
 class CliCommands {
  public:
-  CliCommands(UnitLink& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
+  CliCommands(UnitController& link, CliListener& listener, std::chrono::seconds timeout, CommandReport& report);
 
   // Checks the arguments of a command before the link starts; returns an error text, or empty.
   static std::string checkUsage(const std::string& command, const std::vector<std::string>& args);
@@ -46,7 +46,7 @@ class CliCommands {
   int awaitJob(std::uint32_t job, const std::function<bool()>& running = {});
   CliListener::Deadline deadline() const;
 
-  UnitLink& m_link;
+  UnitController& m_link;
   CliListener& m_listener;
   std::chrono::seconds m_timeout;
   CommandReport& m_report;

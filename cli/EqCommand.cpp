@@ -10,7 +10,7 @@
 #include "equaliser/FilterReport.h"
 #include "link/FileReplacement.h"
 #include "link/PresetFile.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamCodes.h"
 #include "texts/UiText.h"
 
@@ -147,7 +147,7 @@ int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
   return EXIT_OK;
 }
 
-int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
+int EqCommand::runOnUnit(UnitController& link, std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::vector<ParamId> ids;
   for (const int id : m_import ? m_channel->allBandIds() : m_channel->readBackIds()) ids.push_back(static_cast<ParamId>(id));
@@ -155,7 +155,7 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
     Fail((link.isUp() ? "timed out waiting for the " : "lost the unit while waiting for the ") + std::string(m_channel->name) + " equaliser's bands");
     return EXIT_FAILED;
   }
-  const auto unitCode = [&link](int id) { return link.device(static_cast<ParamId>(id)).value(); };
+  const auto unitCode = [&link](int id) { return link.reportedCode(static_cast<ParamId>(id)); };
   std::vector<BandCodes> bands = m_channel->bandsFrom(unitCode);
   if (!m_import) return exportBands(bands);
   importInto(bands);
@@ -168,7 +168,7 @@ int EqCommand::runOnUnit(UnitLink& link, std::chrono::seconds timeout) {
   int status = EXIT_OK;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto [id, value] = writes[i];
-    if (outcomes[i] == WriteOutcome::Confirmed && link.device(id).value() == value) continue;
+    if (outcomes[i] == WriteOutcome::Confirmed && link.reportedCode(id) == value) continue;
     const std::string write = std::to_string(id) + "=" + std::to_string(value);
     Fail(outcomes[i] == WriteOutcome::TimedOut ? (link.isUp() ? "timed out waiting for the unit to confirm " : "lost the unit while waiting for it to confirm ") + write
                                                : "the unit did not confirm " + write);

@@ -8,7 +8,7 @@
 #include "equaliser/EqualiserChannels.h"
 #include "equaliser/FilterImport.h"
 
-class UnitLink;
+class UnitController;
 
 // `eq import CHANNEL FILE [--dry-run] [--clip] [--preset FILE.vor]` sets a channel's equaliser from
 // filter text, printing what each band becomes and the largest difference from the filters as
@@ -28,7 +28,7 @@ class EqCommand {
   // What needs no unit: the filter file read and set on the channel's bands, the folder of the file
   // exported to. Tells what is wrong and returns the exit status, or EXIT_OK.
   int checkInput();
-  int runOnUnit(UnitLink& link, std::chrono::seconds timeout);
+  int runOnUnit(UnitController& link, std::chrono::seconds timeout);
   int runOnPresetFile();
 
  private:

@@ -15,7 +15,7 @@
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
 #include "devices/UnitListing.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/TemporaryFiles.h"
 #include "link/ports/UsbHidPort.h"
 #include "version/Version.h"
@@ -192,7 +192,7 @@ int ListUnits(const Options& options) {
 }
 
 // Opens the unit, hands it to the link worker for the commands that run there, and runs the command.
-int RunOnUnit(UnitLink& link, const Options& options, CliListener& listener, CommandReport& report) {
+int RunOnUnit(UnitController& link, const Options& options, CliListener& listener, CommandReport& report) {
   using Clock = std::chrono::steady_clock;
   const auto timeout = std::chrono::seconds(options.timeoutSeconds);
   const OnDemandOpen opened = link.openOnDemand(Clock::now() + std::chrono::seconds(options.waitSeconds), timeout);
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<HidPort> port = MakeHidPort(options.device, error, usbBus);
   if (!port) return UsageError(error);
-  UnitLink link;
+  UnitController link;
   link.setPort(std::move(port));
 
   CliListener listener;

@@ -2,7 +2,7 @@
 
 #include "link/DeviceLock.h"
 #include "link/ModeName.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/ports/UsbChoice.h"
 #include "link/ports/UsbHidPort.h"
 #include "link/protocol/DspCodes.h"
@@ -18,7 +18,7 @@ bool HeldByAnotherProgram(const UsbUnit& unit) {
 
 // Opens the unit as any program would, under its lock; busy when another program took it meanwhile.
 void Identify(const std::shared_ptr<UsbBus>& bus, ListedUnit& listed, std::chrono::milliseconds answerWithin) {
-  UnitLink link;
+  UnitController link;
   link.setPort(std::make_unique<UsbHidPort>(bus, LastingChoiceOf(listed.unit)));
   const OnDemandOpen opened = link.openOnDemand(Clock::now(), answerWithin);
   listed.busy = opened.failure == OpenFailure::LockHeld;
@@ -26,9 +26,9 @@ void Identify(const std::shared_ptr<UsbBus>& bus, ListedUnit& listed, std::chron
   if (opened.failure == OpenFailure::None) {
     const ParamId mode[] = {PARAM_CURRENT_MODE};
     if (link.readParams(mode, Clock::now() + answerWithin).empty()) {
-      const std::int32_t current = link.device(PARAM_CURRENT_MODE).value();
+      const std::int32_t current = link.reportedCode(PARAM_CURRENT_MODE);
       if (link.fetchModeName(current, Clock::now() + answerWithin)) {
-        listed.identity = UnitIdentity{link.device(PARAM_IDENTITY).value(), current, UnitModeName(link)};
+        listed.identity = UnitIdentity{link.reportedCode(PARAM_IDENTITY), current, UnitModeName(link)};
         listed.unanswered = false;
       }
     }

@@ -9,12 +9,12 @@
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/UnitLinkState.h"
 #include "link/protocol/HidPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  UnitLink link;
+  UnitController link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
   link.state().waitingForReply.store(1);
   HidPacketCollector collector;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "link/ReceiveParser.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 
@@ -50,7 +50,7 @@ std::string TrimModeNameBuffer(UnitLinkState& link) {
   return ModeNameText(link.modeName);
 }
 
-std::string UnitModeName(const UnitLink& link) {
+std::string UnitModeName(const UnitController& link) {
   std::string name = link.modeName();
   name.erase(name.find_last_not_of(' ') + 1);
   return name;

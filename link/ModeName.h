@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class UnitLink;
+class UnitController;
 struct UnitLinkState;
 
 enum class ModeNameCheck { Accepted, Unsupported };
@@ -25,7 +25,7 @@ PreparedStore PreparedModeStore(UnitLinkState& link);
 std::string TrimModeNameBuffer(UnitLinkState& link);
 
 // The name of the mode last fetched exactly as the unit sent it, without the blanks it pads names with.
-std::string UnitModeName(const UnitLink& link);
+std::string UnitModeName(const UnitController& link);
 
 // In double quotes, with '"' and '\\' escaped by a backslash: a name as a line of text shows it.
 std::string Quoted(const std::string& text);

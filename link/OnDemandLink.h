@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 
 // The link without its worker and without the bulk read, for a program that runs one command and
 // ends: the calling thread opens the unit, checks its identity and then exchanges only what it asks

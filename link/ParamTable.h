@@ -6,8 +6,6 @@
 
 #include "link/protocol/DspCodes.h"
 
-using ParamId = int;
-
 // One parameter in one of the two tables. A writer stores the value before the flag that announces it
 // (release), a reader tests the flag before it reads the value (acquire).
 //
@@ -66,10 +64,6 @@ int CountFreshParams(const UnitLinkState& link);               // fresh flags se
 void NotifyIfFresh(UnitLinkState& link, ParamId id);
 
 // Receive side (HID reader thread).
-struct ParamPair {
-  ParamId id;
-  std::int32_t value;
-};
 void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count);
 void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count);
 // The unit reported the device value of the id: announced at once, or marked fresh (see announcing).

@@ -14,6 +14,14 @@ inline constexpr std::uint8_t DSP_CMD_UPGRADE_DATA = 0xFF;
 inline constexpr std::uint16_t ZELTRA_VENDOR_ID = 0x4084;
 inline constexpr std::uint16_t ZELTRA_PRODUCT_ID = 0x4357;
 
+using ParamId = int;
+
+// One parameter's id and value, as a write or a read reply carries them.
+struct ParamPair {
+  ParamId id;
+  std::int32_t value;
+};
+
 // Parameter ids the link itself treats specially.
 inline constexpr int PARAM_COUNT = 1329;      // device parameters 0..1328
 inline constexpr int PARAM_IDENTITY = 1329;   // read-only identity

@@ -1,9 +1,9 @@
 #include "pages/framework/EditHistory.h"
 
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/InputGestures.h"
 
-EditHistory::EditHistory(UnitLink& link, QObject* parent) : QObject(parent), m_link(link), m_gestures(std::make_unique<InputGestures>(*this)) {
+EditHistory::EditHistory(UnitController& link, QObject* parent) : QObject(parent), m_link(link), m_gestures(std::make_unique<InputGestures>(*this)) {
   m_stack.setUndoLimit(STEP_LIMIT);
 }
 
@@ -11,8 +11,7 @@ EditHistory::~EditHistory() = default;
 
 std::int32_t EditHistory::valueBeforeWrite(int id) {
   // A write still on its way is what the unit will hold; else the unit's last word on the id.
-  const ParamRecord& edited = m_link.edited(id);
-  return edited.isFlagSet() ? edited.value() : m_link.device(id).value();
+  return m_link.heldCode(id);
 }
 
 void EditHistory::record(int id, std::int32_t value) {

@@ -9,7 +9,7 @@
 #include "pages/framework/EditStep.h"
 
 class InputGestures;
-class UnitLink;
+class UnitController;
 
 // The user's edits as steps to undo and redo. Every write the editor makes for the user is
 // recorded just before it is written; the writes of one action (an input event and what follows
@@ -25,7 +25,7 @@ class EditHistory : public QObject {
   // A day's editing and more (a step holds a few hundred bytes).
   static constexpr int STEP_LIMIT = 1000;
 
-  explicit EditHistory(UnitLink& link, QObject* parent = nullptr);
+  explicit EditHistory(UnitController& link, QObject* parent = nullptr);
   ~EditHistory() override;
 
   // The editor is about to write the value for the user.
@@ -56,7 +56,7 @@ class EditHistory : public QObject {
   // What the unit is to hold once the writes made so far arrive.
   std::int32_t valueBeforeWrite(int id);
 
-  UnitLink& m_link;
+  UnitController& m_link;
   QUndoStack m_stack;
   std::unique_ptr<EditStep> m_open;  // recorded, not yet on the stack
   EditGesture m_gesture;

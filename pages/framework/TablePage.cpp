@@ -9,7 +9,7 @@
 #include "controls/ResponseGraph.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamDescription.h"
 #include "pages/framework/EditHistory.h"
 
@@ -28,7 +28,7 @@ constexpr double GRAPH_RIGHT = 1007;
 constexpr double GRAPH_BOTTOM = 568;
 }  // namespace
 
-TablePage::TablePage(QWidget* parent, UnitLink& link, PageTables tables)
+TablePage::TablePage(QWidget* parent, UnitController& link, PageTables tables)
     : Page(parent),
       m_link(link),
       m_tables(std::move(tables)),

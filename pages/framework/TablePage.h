@@ -15,7 +15,7 @@
 class SkinLabel;
 class Fader;
 class ImageButton;
-class UnitLink;
+class UnitController;
 
 // A page declared by its tables: the controls they name are built from their entries as the layout
 // places them (TableControls, TablePageLayout), and their reactions, values, read-backs and captions
@@ -23,7 +23,7 @@ class UnitLink;
 // after the standard ones.
 class TablePage : public Page {
  public:
-  TablePage(QWidget* parent, UnitLink& link, PageTables tables);
+  TablePage(QWidget* parent, UnitController& link, PageTables tables);
   ~TablePage() override;
 
   std::int32_t controlValue(int channel, int field) override;
@@ -71,7 +71,7 @@ class TablePage : public Page {
 
   void paintControls(QPainter& painter) override;
 
-  UnitLink& link() { return m_link; }
+  UnitController& link() { return m_link; }
 
  private:
   void onKnobMoved(int index);
@@ -89,7 +89,7 @@ class TablePage : public Page {
   int knobOfCaptionItem(int item) const;
   int captionItemOfKnob(int index) const;
 
-  UnitLink& m_link;
+  UnitController& m_link;
   PageTables m_tables;
   std::vector<EqualiserGroup> m_equalisers;
   // The code each knob shows: the unit's, or the last one the user's moves wrote.

@@ -93,7 +93,7 @@ constexpr double BUTTON_GAP = 9;
 
 }  // namespace
 
-EffectPage::EffectPage(QWidget* parent, UnitLink& link) : TablePage(parent, link, EffectTables()) {}
+EffectPage::EffectPage(QWidget* parent, UnitController& link) : TablePage(parent, link, EffectTables()) {}
 
 void EffectPage::layOutControls(const PageScale& scale) {
   const double s = scale.s;

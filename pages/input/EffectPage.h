@@ -26,7 +26,7 @@ class EffectPage : public TablePage {
   };
   enum ButtonIndex { ECHO_RESET, ECHO_EQ_PASS, REVERB_RESET, REVERB_EQ_PASS, BUTTON_COUNT };
 
-  EffectPage(QWidget* parent, UnitLink& link);
+  EffectPage(QWidget* parent, UnitController& link);
 
  protected:
   void layOutControls(const PageScale& scale) override;

@@ -59,7 +59,7 @@ PageTables MicTables() {
 
 }  // namespace
 
-MicrophonePage::MicrophonePage(QWidget* parent, UnitLink& link) : TablePage(parent, link, MicTables()) {}
+MicrophonePage::MicrophonePage(QWidget* parent, UnitController& link) : TablePage(parent, link, MicTables()) {}
 
 // The filter column 10 right of the equaliser.
 int MicrophonePage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

@@ -9,7 +9,7 @@ class MicrophonePage : public TablePage {
   enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
   enum ListIndex { SLOPE, FEEDBACK_ELIMINATOR, LIST_COUNT };
 
-  MicrophonePage(QWidget* parent, UnitLink& link);
+  MicrophonePage(QWidget* parent, UnitController& link);
 
  protected:
   int layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) override;

@@ -67,7 +67,7 @@ PageTables MusicTables() {
 
 }  // namespace
 
-MusicPage::MusicPage(QWidget* parent, UnitLink& link) : TablePage(parent, link, MusicTables()) {}
+MusicPage::MusicPage(QWidget* parent, UnitController& link) : TablePage(parent, link, MusicTables()) {}
 
 // The filter column 5 right of the equaliser, the send column one knob further right.
 int MusicPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

@@ -8,7 +8,7 @@ class MusicPage : public TablePage {
   enum KnobIndex { HPF, LPF, SEND_FRONT, SEND_SUB, SEND_CENTRE, SEND_SIDE, SEND_REAR, KNOB_COUNT };
   enum ButtonIndex { RESET, EQ_PASS, BUTTON_COUNT };
 
-  MusicPage(QWidget* parent, UnitLink& link);
+  MusicPage(QWidget* parent, UnitController& link);
 
  protected:
   int layOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;

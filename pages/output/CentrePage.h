@@ -4,5 +4,5 @@
 // The centre output page.
 class CentrePage : public OutputSinglePage {
  public:
-  CentrePage(QWidget* parent, UnitLink& link) : OutputSinglePage(parent, link, centreTables(param::CENTRE_OUT)) {}
+  CentrePage(QWidget* parent, UnitController& link) : OutputSinglePage(parent, link, centreTables(param::CENTRE_OUT)) {}
 };

@@ -78,7 +78,7 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
 
 }  // namespace
 
-OutputPairPage::OutputPairPage(QWidget* parent, UnitLink& link, const param::OutputPair& pair, int graphId, int graphAnimation)
+OutputPairPage::OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, int graphId, int graphAnimation)
     : TablePage(parent, link, PairTables(pair, graphId, graphAnimation)) {}
 
 int OutputPairPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

@@ -12,7 +12,7 @@ class OutputSinglePage : public TablePage {
   // The centre's tables for an output: music, direct, echo and reverb levels in knobs 0..3.
   static PageTables centreTables(const param::OutputSingle& output);
 
-  OutputSinglePage(QWidget* parent, UnitLink& link, PageTables tables) : TablePage(parent, link, std::move(tables)) {}
+  OutputSinglePage(QWidget* parent, UnitController& link, PageTables tables) : TablePage(parent, link, std::move(tables)) {}
 
  protected:
   int layOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;

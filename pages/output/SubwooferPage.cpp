@@ -36,7 +36,7 @@ int SelectorOfUserType(unsigned code) {
 
 }  // namespace
 
-SubwooferPage::SubwooferPage(QWidget* parent, UnitLink& link) : OutputSinglePage(parent, link, SubwooferTables()) {}
+SubwooferPage::SubwooferPage(QWidget* parent, UnitController& link) : OutputSinglePage(parent, link, SubwooferTables()) {}
 
 // A code from outside the list (a preset file, another program) stands for the item of that number,
 // so it counts as a user type when it lies past the last fixed slope.

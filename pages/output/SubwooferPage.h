@@ -8,7 +8,7 @@ class SubwooferPage : public OutputSinglePage {
  public:
   enum : int { HPF_Q = KNOB_2, LPF_Q = KNOB_3 };
 
-  SubwooferPage(QWidget* parent, UnitLink& link);
+  SubwooferPage(QWidget* parent, UnitController& link);
 
  protected:
   void afterKnobMoved(int index) override;

@@ -10,7 +10,7 @@ class SurroundPage : public OutputPairPage {
   static constexpr int REAR = 1;
   static constexpr int GRAPH_ID = 2224;
 
-  SurroundPage(QWidget* parent, UnitLink& link, int instance)
+  SurroundPage(QWidget* parent, UnitController& link, int instance)
       : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, ResponseGraph::ANIMATION_STILL), m_nInstance(instance) {}
   int instance() const { return m_nInstance; }
 

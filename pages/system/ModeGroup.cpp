@@ -8,8 +8,8 @@
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
 #include "texts/UiText.h"
@@ -25,7 +25,7 @@ constexpr UiText ENTER_MODE_NAME = {"请输入模式名称!", "請輸入模式�
 
 }  // namespace
 
-ModeGroup::ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+ModeGroup::ModeGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
     : SystemGroup(page, link, dialogs), m_isAdministrator(std::move(isAdministrator)), m_modes(new QComboBox(&page)), m_name(new QLineEdit(&page)) {
   for (int mode = 1; mode <= MODE_COUNT; ++mode) m_modes->addItem(QString::asprintf(mode <= LAST_USER_MODE ? "%d-USER" : "%d-SYSTEM", mode));
   m_modes->setCurrentIndex(0);
@@ -67,7 +67,7 @@ void ModeGroup::recall() {
 void ModeGroup::store() {
   const int mode = chosenMode();
   if (mode < 1) return;
-  if (!MayStoreMode(m_isAdministrator(), mode, m_link.device(PARAM_CURRENT_MODE).value())) {
+  if (!MayStoreMode(m_isAdministrator(), mode, m_link.reportedCode(PARAM_CURRENT_MODE))) {
     tell(TEXT_NO_RIGHTS);
     return;
   }

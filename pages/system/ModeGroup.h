@@ -11,7 +11,7 @@ class QComboBox;
 // transfers are the link's jobs.
 class ModeGroup : public SystemGroup {
  public:
-  ModeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
+  ModeGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
 
   // The chosen mode number, 0 when none is chosen.

@@ -7,7 +7,7 @@
 #include "controls/ImageButton.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/Passwords.h"
 #include "platform/FocusMark.h"
@@ -39,8 +39,8 @@ constexpr int ID_CONFIRM_LABEL = 1165;
 QString NewPasswordLengthText(int lengthText) { return UiQText(TEXT_NEW_PREFIX) + UiQText(lengthText); }
 
 // A value the page sets in both tables at once, as if the unit had confirmed it, and sends.
-void SetConfirmed(UnitLink& link, int id, std::int32_t value) {
-  link.device(id).storeValue(value);
+void SetConfirmed(UnitController& link, int id, std::int32_t value) {
+  link.setReportedCode(id, value);
   link.setParam(id, value);
 }
 
@@ -68,7 +68,7 @@ void MakePair(QRadioButton* first, QRadioButton* second) {
 
 }  // namespace
 
-KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, WriteSetting writeSetting)
+KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, WriteSetting writeSetting)
     : SystemGroup(page, link, dialogs), m_password(makePasswordBox(m_ok)), m_newPassword(makePasswordBox(m_change)), m_lockOn(MakeRadio(page)), m_lockOff(MakeRadio(page)) {
   m_newPassword->setEnabled(false);
   MakePair(m_lockOn, m_lockOff);
@@ -100,7 +100,7 @@ void KeyboardPasswordGroup::check() {
     tell(TEXT_FOUR_DIGITS);
     return;
   }
-  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != m_link.device(param::KEYBOARD_PASSWORD).value()) {
+  if (static_cast<std::int32_t>(PasswordNumber(m_password->text())) != m_link.reportedCode(param::KEYBOARD_PASSWORD)) {
     tell(TEXT_WRONG_PASSWORD);
     return;
   }
@@ -120,7 +120,7 @@ void KeyboardPasswordGroup::change() {
   tell(TEXT_PASSWORD_CHANGED);
 }
 
-SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven)
+SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<void()> proven)
     : SystemGroup(page, link, dialogs), m_proven(std::move(proven)), m_password(makePasswordBox(m_ok)), m_user(MakeRadio(page)), m_admin(MakeRadio(page)) {
   MakePair(m_user, m_admin);
   m_user->setChecked(true);
@@ -144,7 +144,7 @@ bool SystemPasswordGroup::isAdministrator() const { return m_admin->isChecked();
 void SystemPasswordGroup::showUserLevel(std::int32_t level) { (level == ADMIN_LEVEL ? m_admin : m_user)->setChecked(true); }
 
 void SystemPasswordGroup::check() {
-  const std::uint32_t expected = SystemPassword(m_link.device(PARAM_SYSTEM_PASSWORD_A).value(), m_link.device(PARAM_SYSTEM_PASSWORD_B).value());
+  const std::uint32_t expected = SystemPassword(m_link.reportedCode(PARAM_SYSTEM_PASSWORD_A), m_link.reportedCode(PARAM_SYSTEM_PASSWORD_B));
   if (!unitConnected()) return;
   const QString typed = m_password->text();
   m_password->clear();
@@ -164,7 +164,7 @@ void SystemPasswordGroup::check() {
 // The level is taken at once in both tables, as if the unit had confirmed it.
 void SystemPasswordGroup::setUserLevel(int level) { SetConfirmed(m_link, param::USER_LEVEL, level); }
 
-PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs)
+PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs)
     : SystemGroup(page, link, dialogs), m_old(makePasswordBox(m_ok)), m_new(makePasswordBox(m_ok)), m_confirmation(makePasswordBox(m_ok)) {
   for (QLineEdit* box : {m_old, m_new, m_confirmation}) box->setEnabled(false);
 }
@@ -190,7 +190,7 @@ void PasswordChangeGroup::enable() {
 
 void PasswordChangeGroup::change() {
   if (!m_enabled) return;
-  const std::uint32_t expected = SystemPassword(m_link.device(PARAM_SYSTEM_PASSWORD_A).value(), m_link.device(PARAM_SYSTEM_PASSWORD_B).value());
+  const std::uint32_t expected = SystemPassword(m_link.reportedCode(PARAM_SYSTEM_PASSWORD_A), m_link.reportedCode(PARAM_SYSTEM_PASSWORD_B));
   if (!unitConnected()) return;
   if (m_old->text().size() != SYSTEM_DIGITS) {
     tell(TEXT_SIX_DIGITS);

@@ -12,7 +12,7 @@ class QRadioButton;
 class KeyboardPasswordGroup : public SystemGroup {
  public:
   using WriteSetting = std::function<void(int id, std::int32_t value)>;
-  KeyboardPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, WriteSetting writeSetting);
+  KeyboardPasswordGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, WriteSetting writeSetting);
 
   // The unit reported its keyboard lock.
   void showLock(std::int32_t value);
@@ -44,7 +44,7 @@ class KeyboardPasswordGroup : public SystemGroup {
 // the password unlocks the user level and the change of the password; nothing locks them again.
 class SystemPasswordGroup : public SystemGroup {
  public:
-  SystemPasswordGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<void()> proven);
+  SystemPasswordGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<void()> proven);
 
   bool isAdministrator() const;
   // The unit reported its user level: the choice follows it, whoever changed it.
@@ -72,7 +72,7 @@ class SystemPasswordGroup : public SystemGroup {
 // The change of the system password: the old one, the new one twice.
 class PasswordChangeGroup : public SystemGroup {
  public:
-  PasswordChangeGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
+  PasswordChangeGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs);
 
   void enable();
 

@@ -10,9 +10,9 @@
 #include "controls/ImageButton.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/PresetFile.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamNames.h"
 #include "pages/system/Passwords.h"
 #include "platform/Skin.h"
@@ -58,7 +58,7 @@ std::vector<std::string> PresetFilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-PresetFileGroup::PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
+PresetFileGroup::PresetFileGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator)
     : SystemGroup(page, link, dialogs), m_isAdministrator(std::move(isAdministrator)), m_fileName(new QLineEdit(&page)), m_files(new QListWidget(&page)) {
   QObject::connect(m_files, &QListWidget::itemClicked, [this](QListWidgetItem* item) { m_fileName->setText(item->text()); });
   // Moving through the list with the keys chooses too; a refill of the list chooses nothing.
@@ -106,7 +106,7 @@ std::string PresetFileGroup::typedPath() const {
 }
 
 void PresetFileGroup::save() {
-  if (!MaySavePreset(m_isAdministrator(), m_link.device(PARAM_CURRENT_MODE).value())) {
+  if (!MaySavePreset(m_isAdministrator(), m_link.reportedCode(PARAM_CURRENT_MODE))) {
     tell(TEXT_NO_RIGHTS);
     return;
   }

@@ -13,7 +13,7 @@ class QListWidget;
 // link's jobs.
 class PresetFileGroup : public SystemGroup {
  public:
-  PresetFileGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
+  PresetFileGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs, std::function<bool()> isAdministrator);
 
   void setTexts() override;
   // Lists the preset files of the working folder.

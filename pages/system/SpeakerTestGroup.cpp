@@ -2,8 +2,8 @@
 
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "link/protocol/UnitParams.h"
 #include "platform/DrawText.h"
 #include "platform/Skin.h"
@@ -40,7 +40,7 @@ int ButtonOfBit(int bit) {
 
 }  // namespace
 
-SpeakerTestGroup::SpeakerTestGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs) : SystemGroup(page, link, dialogs) {
+SpeakerTestGroup::SpeakerTestGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs) : SystemGroup(page, link, dialogs) {
   m_timer.setInterval(TICK_MS);
   QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
 }
@@ -72,7 +72,7 @@ void SpeakerTestGroup::press(int index) {
   if (index < 0 || index > START) return;
   m_idleTicks = 0;
   m_heard.reset();
-  if (index == START && (m_link.device(param::SPEAKER_TEST).value() & MASK_BITS) != 0) {
+  if (index == START && (m_link.reportedCode(param::SPEAKER_TEST) & MASK_BITS) != 0) {
     m_link.setParam(param::SPEAKER_TEST, 0);
     end();
   } else {
@@ -84,7 +84,7 @@ void SpeakerTestGroup::press(int index) {
 }
 
 void SpeakerTestGroup::tick() {
-  const int value = m_link.device(param::SPEAKER_TEST).value();
+  const int value = m_link.reportedCode(param::SPEAKER_TEST);
   int sounding = -1;
   for (int bit = 0; bit < LOUDSPEAKERS; ++bit) {
     if ((value >> 8 & 1 << bit) == 0) continue;
@@ -105,13 +105,13 @@ void SpeakerTestGroup::tick() {
     m_link.requestParamRead(param::SPEAKER_TEST);
     return;
   }
-  m_link.device(param::SPEAKER_TEST).request.store(0);
-  m_link.device(param::SPEAKER_TEST).storeValue(0);
+  m_link.cancelParamRead(param::SPEAKER_TEST);
+  m_link.setReportedCode(param::SPEAKER_TEST, 0);
   end();
 }
 
 void SpeakerTestGroup::endBeforeLinkStops() {
-  if (!isRunning() && m_link.device(param::SPEAKER_TEST).value() == 0) return;
+  if (!isRunning() && m_link.reportedCode(param::SPEAKER_TEST) == 0) return;
   if (isRunning()) end();
   m_link.writeBeforeStop(param::SPEAKER_TEST, 0, STOP_CONFIRM_TIMEOUT);
 }

@@ -16,7 +16,7 @@ class SpeakerTestGroup : public SystemGroup {
   static constexpr int TICK_MS = 100;
   static constexpr int IDLE_TICKS_TO_END = 10;
 
-  SpeakerTestGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs);
+  SpeakerTestGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs);
 
   void setTexts() override;
 

@@ -10,7 +10,7 @@
 #include "controls/ImageButton.h"
 #include "controls/SkinLabel.h"
 #include "controls/UiQText.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "platform/DrawText.h"
 #include "platform/Fonts.h"
 #include "texts/UiText.h"

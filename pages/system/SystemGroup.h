@@ -16,7 +16,7 @@ class SkinnedControl;
 class QLineEdit;
 class QPainter;
 class QWidget;
-class UnitLink;
+class UnitController;
 
 // How the system page talks to the user: a message with OK, and a Yes/No question. The editor
 // gives the page its own message boxes.
@@ -30,7 +30,7 @@ struct SystemDialogs {
 // first layout pass that has the page background, then only moved.
 class SystemGroup {
  public:
-  SystemGroup(QWidget& page, UnitLink& link, const SystemDialogs& dialogs) : m_page(page), m_link(link), m_dialogs(dialogs) {}
+  SystemGroup(QWidget& page, UnitController& link, const SystemDialogs& dialogs) : m_page(page), m_link(link), m_dialogs(dialogs) {}
   virtual ~SystemGroup() = default;
   SystemGroup(const SystemGroup&) = delete;
   SystemGroup& operator=(const SystemGroup&) = delete;
@@ -86,7 +86,7 @@ class SystemGroup {
   bool ask(const QString& text) const { return m_dialogs.ask(text); }
 
   QWidget& m_page;
-  UnitLink& m_link;
+  UnitController& m_link;
   SkinCanvas* m_background = nullptr;
   QPoint m_origin;
   PageScale m_scale;

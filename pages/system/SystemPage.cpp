@@ -80,7 +80,7 @@ PageTables SystemTables() {
 
 }  // namespace
 
-SystemPage::SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs)
+SystemPage::SystemPage(QWidget* parent, UnitController& link, const SystemDialogs& dialogs)
     : TablePage(parent, link, SystemTables()),
       m_dialogs(dialogs),
       m_keyboard(std::make_unique<KeyboardPasswordGroup>(*this, link, m_dialogs, [this](int id, std::int32_t value) { writeParam(id, value); })),

@@ -20,7 +20,7 @@ class SystemPage : public TablePage {
  public:
   enum KnobIndex { MUSIC_START, MUSIC_MAX, MIC_START, MIC_MAX, EFFECT_START, EFFECT_MAX, KNOB_COUNT };
 
-  SystemPage(QWidget* parent, UnitLink& link, const SystemDialogs& dialogs);
+  SystemPage(QWidget* parent, UnitController& link, const SystemDialogs& dialogs);
   ~SystemPage() override;
 
   std::int32_t controlValue(int channel, int field) override;

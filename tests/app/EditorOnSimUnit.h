@@ -9,7 +9,7 @@
 #include "app/MainWindow.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -39,6 +39,6 @@ class EditorOnSimUnit : public testing::Test {
   TempFolder runtime;
   TempFolder files;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };

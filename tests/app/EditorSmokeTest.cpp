@@ -8,7 +8,7 @@
 #include "controls/ImageButton.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "platform/Fonts.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
@@ -22,7 +22,7 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   LanguageIndex = LANG_SIMPLIFIED;
-  UnitLink link;
+  UnitController link;
   link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   MainWindow window{link};
   window.start();

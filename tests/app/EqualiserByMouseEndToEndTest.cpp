@@ -9,7 +9,7 @@
 
 #include "controls/BandCell.h"
 #include "controls/ResponseGraph.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/output/FrontPage.h"

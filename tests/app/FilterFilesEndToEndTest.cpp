@@ -114,7 +114,7 @@ class FilterFilesEndToEnd : public EditorOnSimUnit {
   std::map<int, std::int32_t> PendingWrites() {
     std::map<int, std::int32_t> pending;
     for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (link.edited(id).isFlagSet()) pending[id] = link.edited(id).value();
+      if (const auto code = link.pendingWrite(id)) pending[id] = *code;
     }
     return pending;
   }
@@ -358,7 +358,7 @@ TEST_F(FilterFilesOnFrontPage, ApplyIsOneUndoStep) {
 // the band and its codes, and no file is written.
 TEST_F(FilterFilesOnFrontPage, BandsHoldingCodesOutsideTheirRangesAreNotExported) {
   for (const int field : {BAND_TYPE, BAND_GAIN}) unit->changeValue(m_channel->bandIds(2, field).front(), 0);
-  ASSERT_TRUE(RunEventsUntil([&] { return link.device(static_cast<ParamId>(m_channel->bandIds(2, BAND_GAIN).front())).value() == 0; }, 10s));
+  ASSERT_TRUE(RunEventsUntil([&] { return link.reportedCode(m_channel->bandIds(2, BAND_GAIN).front()) == 0; }, 10s));
   chosen = files.path() / "front.txt";
   int asked = 0;
   window.filterFiles().setFileChooser([&](EqualiserFilterFiles::FileUse) {

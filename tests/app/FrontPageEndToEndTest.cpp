@@ -18,7 +18,7 @@
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/PresetFile.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/TablePage.h"

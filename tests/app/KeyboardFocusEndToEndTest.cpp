@@ -8,7 +8,7 @@
 
 #include "controls/Fader.h"
 #include "link/LinkState.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/ModeGroup.h"
 #include "pages/system/SystemPage.h"

@@ -20,7 +20,7 @@
 #include "controls/ResponseGraph.h"
 #include "controls/UiQText.h"
 #include "link/LinkState.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "pages/framework/FocusOrder.h"
 #include "pages/output/OutputPairPage.h"
 #include "pages/system/PasswordGroups.h"

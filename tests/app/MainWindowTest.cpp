@@ -35,8 +35,8 @@
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/TablePage.h"
 #include "platform/SkinnedControl.h"
@@ -69,12 +69,12 @@ class MainWindowTest : public testing::Test {
 
   // The unit reports a value: the device table holds it and the bridge tells the window.
   void report(int id, std::int32_t value) {
-    link.device(static_cast<std::size_t>(id)).storeValue(value);
+    link.setReportedCode(static_cast<std::size_t>(id), value);
     emit window.linkBridge().paramReported(id, value);
   }
 
   TempFolder runtime;
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 
@@ -84,9 +84,9 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
   music.setValue(80);
   emit music.moved(music.getValue());
   EXPECT_EQ(music.getTotal(), 60);
-  EXPECT_EQ(link.getParam(23), 560);
-  EXPECT_EQ(link.getParam(24), 560);
-  EXPECT_TRUE(link.edited(23).isFlagSet());
+  EXPECT_EQ(link.lastSetCode(23), 560);
+  EXPECT_EQ(link.lastSetCode(24), 560);
+  EXPECT_TRUE(link.pendingWrite(23).has_value());
   EXPECT_EQ(music.text().toStdString(), "音乐: 60%");
 }
 
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBac
   report(29, 45);
   EXPECT_EQ(window.knob(0).getTotal(), 73);
   EXPECT_EQ(window.knob(2).getTotal(), 45);
-  EXPECT_FALSE(link.edited(23).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(23).has_value());
 }
 
 // The unit answers a read sent before the user's write arrived: the control keeps the user's value
@@ -107,8 +107,8 @@ TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
   Fader& music = window.knob(0);
   music.setValue(40);
   emit music.moved(music.getValue());
-  ASSERT_TRUE(link.edited(23).isFlagSet());
-  const std::int32_t written = link.getParam(23);
+  ASSERT_TRUE(link.pendingWrite(23).has_value());
+  const std::int32_t written = link.lastSetCode(23);
   ASSERT_TRUE(window.editHistory().canUndo());
 
   report(23, 573);
@@ -159,11 +159,11 @@ TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
   QComboBox& input = window.inputSource();
   input.setCurrentIndex(2);
   emit input.activated(2);
-  EXPECT_EQ(link.getParam(1305), 2);
-  EXPECT_TRUE(link.edited(1307).isFlagSet());
+  EXPECT_EQ(link.lastSetCode(1305), 2);
+  EXPECT_TRUE(link.pendingWrite(1307).has_value());
   QComboBox& channels = window.channelConfiguration();
   emit channels.activated(1);
-  EXPECT_EQ(link.getParam(1320), 0xA400);
+  EXPECT_EQ(link.lastSetCode(1320), 0xA400);
 }
 
 TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, BeforeAUnitIsFoundTheControlsTakeNoEdit) {
   }
   QTest::keyClick(&window.inputSource(), Qt::Key_Down);
   QApplication::processEvents();
-  for (int id = 0; id < PARAM_COUNT; ++id) EXPECT_FALSE(link.edited(id).isFlagSet()) << id;
+  for (int id = 0; id < PARAM_COUNT; ++id) EXPECT_FALSE(link.pendingWrite(id).has_value()) << id;
   EXPECT_TRUE(window.titleCaption().contains(UiQText(TEXT_NO_DEVICE)));
 }
 
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
 // that waits for the UI thread (a progress notice, a message box) is let go at once.
 TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsForAWrite) {
   using namespace std::chrono_literals;
-  UnitLink link;
+  UnitController link;
   LinkBridge bridge{link};
   link.state().status.up = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.sendNotice({LinkNoticeKind::ProgressRange, 1329, {}}); });
@@ -355,7 +355,7 @@ struct BridgeRecord {
 };
 
 TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
-  UnitLink unitLink;
+  UnitController unitLink;
   LinkBridge bridge{unitLink};
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
@@ -375,7 +375,7 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
 
 TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTheLinkGoesOn) {
   using namespace std::chrono_literals;
-  UnitLink link;
+  UnitController link;
   LinkBridge bridge{link};
   BridgeRecord record(bridge);
   std::atomic<bool> returned{false};

@@ -11,7 +11,7 @@
 #include "controls/ImageButton.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/PageScale.h"
 #include "platform/Skin.h"
 #include "tests/link/LinkTestSupport.h"
@@ -46,7 +46,7 @@ class PixelRatioWindowTest : public testing::Test {
   void TearDown() override { link.stop(); }
 
   TempFolder runtime;
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 

@@ -20,7 +20,7 @@
 #include "controls/ImageButton.h"
 #include "link/LinkWorker.h"
 #include "link/PresetFile.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/output/OutputPairPage.h"
 #include "sim/UnitMemory.h"
 #include "tests/link/FakeUsbBus.h"
@@ -78,11 +78,11 @@ class PresetFileEditingTest : public testing::Test {
   // An edit as the pages make it, confirmed by the unit.
   void edit(int id, std::int32_t value) {
     link.setParam(id, value);
-    ASSERT_TRUE(RunEventsUntil([&] { return link.device(id).value() == value && NoWritePending(link); }, 10s)) << id;
+    ASSERT_TRUE(RunEventsUntil([&] { return link.reportedCode(id) == value && NoWritePending(link); }, 10s)) << id;
     RunEventsUntil([] { return false; }, 400ms);  // the document looks at the unit's values
   }
   void editBandAndLimit() {
-    ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, link.device(BAND_GAIN).value() + 60));
+    ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, link.reportedCode(BAND_GAIN) + 60));
     ASSERT_NO_FATAL_FAILURE(edit(MUSIC_START_LEVEL, 40));
   }
   PresetDocument& document() { return *window.presetFiles().document(); }
@@ -91,7 +91,7 @@ class PresetFileEditingTest : public testing::Test {
   TempFolder files;
   const fs::path original = files.path() / "original.vor";
   const fs::path edited = files.path() / "room.vor";
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 
@@ -116,7 +116,7 @@ TEST_F(PresetFileEditingTest, ShowsTheFileAndSavesExactlyTheEditedRecords) {
 
 TEST_F(PresetFileEditingTest, EditingBackToTheFileClearsTheMark) {
   ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
-  const std::int32_t gain = link.device(BAND_GAIN).value();
+  const std::int32_t gain = link.reportedCode(BAND_GAIN);
   ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, gain + 1));
   EXPECT_TRUE(document().isModified());
   ASSERT_NO_FATAL_FAILURE(edit(BAND_GAIN, gain));
@@ -251,7 +251,7 @@ TEST_F(PresetFileEditingTest, AFileDroppedOnTheWindowIsOpened) {
   ASSERT_NE(window.presetFiles().document(), nullptr);
   EXPECT_EQ(window.presetFiles().document()->path(), dropped);
   EXPECT_EQ(window.windowTitle().toStdString(), "party.vor - Zeltra");
-  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.device(MUSIC_START_LEVEL).value() == 30; }, 20s));
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.reportedCode(MUSIC_START_LEVEL) == 30; }, 20s));
   EXPECT_EQ(Bytes(edited), Bytes(original));
 }
 
@@ -271,13 +271,13 @@ TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     fs::copy_file(original, path);
     if (c.folder.filename() == "locked") fs::permissions(c.folder, fs::perms::owner_read | fs::perms::owner_exec);
     link.stop();
-    UnitLink caseLink;
+    UnitController caseLink;
     MainWindow caseWindow{caseLink};
     ASSERT_TRUE(caseWindow.presetFiles().open(QString::fromStdString(path.string())));
     caseWindow.start();
     ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.settingsLoads() > 0; }, 20s));
     ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(caseLink); }, 10s));
-    caseLink.setParam(BAND_GAIN, caseLink.device(BAND_GAIN).value() + 12);
+    caseLink.setParam(BAND_GAIN, caseLink.reportedCode(BAND_GAIN) + 12);
     ASSERT_TRUE(RunEventsUntil([&] { return caseWindow.presetFiles().document()->isModified(); }, 10s));
 
     testing::internal::CaptureStderr();
@@ -332,7 +332,7 @@ TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
   const std::string device = "tcp:" + listening.substr(13);
   ASSERT_NO_FATAL_FAILURE(openAndStart(edited));
   ASSERT_NO_FATAL_FAILURE(editBandAndLimit());
-  const std::int32_t gain = link.device(BAND_GAIN).value();
+  const std::int32_t gain = link.reportedCode(BAND_GAIN);
   window.presetFiles().setCloseQuestion([] { return CloseChoice::Discard; });
   window.presetFiles().setUnitDevice(device);
 
@@ -340,7 +340,7 @@ TEST_F(PresetFileEditingTest, SendToUnitPutsTheEditedValuesOnTheUnit) {
   EXPECT_EQ(window.presetFiles().document(), nullptr);
   EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra - " + device);
   EXPECT_EQ(Bytes(edited), Bytes(original)) << "the discarded changes went to the unit, not into the file";
-  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.device(MUSIC_START_LEVEL).value() == 40 && NoWritePending(link); }, 30s));
+  ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > 1 && link.reportedCode(MUSIC_START_LEVEL) == 40 && NoWritePending(link); }, 30s));
   link.stop();  // the unit is the editor's while it runs
   const ProgramResult read = RunProgram({ZELTRA_CLI_PROGRAM, "--device", device, "get", std::to_string(BAND_GAIN), std::to_string(MUSIC_START_LEVEL)});
   EXPECT_EQ(read.status, 0) << read.err;

@@ -13,7 +13,7 @@
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "link/LinkState.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/system/ModeGroup.h"
 #include "pages/system/PasswordGroups.h"
@@ -154,7 +154,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
     unit->setFaults(longTest);
     SpeakerTestGroup& test = system().speakerTest();
     ClickOn(test.button(c.button));
-    ASSERT_TRUE(RunEventsUntil([this] { return (link.device(param::SPEAKER_TEST).value() & 0x01) != 0; }, 5s)) << "the unit reports the test running";
+    ASSERT_TRUE(RunEventsUntil([this] { return (link.reportedCode(param::SPEAKER_TEST) & 0x01) != 0; }, 5s)) << "the unit reports the test running";
     ASSERT_TRUE(test.isRunning());
     unit->setSilent(c.unitSilent);
 

@@ -54,7 +54,7 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
   // The unit changes a value as its panel would, and the editor shows it.
   void changeOnUnit(int id, std::uint16_t value) {
     ASSERT_TRUE(unit->changeValue(id, value));
-    ASSERT_TRUE(RunEventsUntil([&] { return link.device(id).value() == value; }, 5s));
+    ASSERT_TRUE(RunEventsUntil([&] { return link.reportedCode(id) == value; }, 5s));
     RunEventsUntil([] { return false; }, 100ms);
   }
   // What every control that shows a unit value shows, and the master levels.
@@ -269,11 +269,11 @@ TEST_F(UndoRedoEndToEnd, ReportedValuesDropTheHistoryWhereTheyDifferFromIt) {
 
   const int gain = param::FRONT_LEFT.band(BAND, BAND_GAIN);
   const ParamValues before = held();
-  changeOnUnit(gain, static_cast<std::uint16_t>(link.device(gain).value() == BandGainCode(0.0) ? BandGainCode(1.0) : BandGainCode(0.0)));
+  changeOnUnit(gain, static_cast<std::uint16_t>(link.reportedCode(gain) == BandGainCode(0.0) ? BandGainCode(1.0) : BandGainCode(0.0)));
   EXPECT_FALSE(window.editHistory().canUndo()) << "the panel changed a value the step restores";
   undo();
   ParamValues expected = before;
-  expected[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(link.device(gain).value());
+  expected[static_cast<std::size_t>(gain)] = static_cast<std::uint16_t>(link.reportedCode(gain));
   EXPECT_EQ(held(), expected) << "undo does not fight the unit";
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PresetFileSession.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "tests/link/FakeUsbBus.h"
 #include "tests/link/LinkTestSupport.h"
 
@@ -75,7 +75,7 @@ TEST_F(UnitChoiceAtStart, TitleBarNamesTheUnitBySerialElseSocket) {
   };
   for (const auto& c : cases) EXPECT_EQ(UnitTitle(c.device, *bus), c.title) << c.device;
 
-  UnitLink link;
+  UnitController link;
   MainWindow window(link);
   window.presetFiles().setUnitDevice("usb:ZL0001", bus);
   EXPECT_EQ(window.windowTitle().toStdString(), "Zeltra - ZL0001");

@@ -14,7 +14,7 @@
 #include "app/dialogs/MessageBox.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "tests/app/EditorOnSimUnit.h"
 
 namespace {
@@ -52,7 +52,7 @@ class UpgradeDialog : public testing::Test {
     link.state().status.up = 0;
     link.state().status.requests = 0;
   }
-  UnitLink link;
+  UnitController link;
   ScriptedUpDown dialog{nullptr, link};
 };
 

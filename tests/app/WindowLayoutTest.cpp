@@ -17,7 +17,7 @@
 #include "controls/ResponseGraph.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "pages/framework/PageScale.h"
 #include "pages/framework/TablePage.h"
 #include "tests/link/LinkTestSupport.h"
@@ -79,7 +79,7 @@ class WindowLayout : public testing::Test {
   }
 
   TempFolder runtime;
-  UnitLink link;
+  UnitController link;
   MainWindow window{link};
 };
 

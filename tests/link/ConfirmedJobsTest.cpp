@@ -144,7 +144,7 @@ TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
   EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
   for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
     EXPECT_EQ(unitAfter[static_cast<std::size_t>(id)], unitBefore[static_cast<std::size_t>(id)]) << id;
-    EXPECT_EQ(link.edited(id).value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
+    EXPECT_EQ(EditRecord(link, id).value(), unitBefore[static_cast<std::size_t>(id)]) << id << ": the pages still show the unit's own";
   }
 }
 

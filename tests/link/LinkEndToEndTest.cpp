@@ -46,7 +46,7 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   // The worker hands the values to the edit table right after it has told the window.
   const auto editTableMismatch = [&memory, this] {
     for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-      if (id != PARAM_MODE_COMMAND && link.edited(id).value() != memory.current[static_cast<std::size_t>(id)]) return id;
+      if (id != PARAM_MODE_COMMAND && EditRecord(link, id).value() != memory.current[static_cast<std::size_t>(id)]) return id;
     }
     return -1;
   };
@@ -72,7 +72,7 @@ TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
   link.setParam(200, 222);  // the echo of 111 is still on its way
   ASSERT_TRUE(allWritesSettled());
   EXPECT_EQ(unit->memory().current[200], 222);
-  EXPECT_EQ(link.device(200).value(), 222);
+  EXPECT_EQ(link.reportedCode(200), 222);
 }
 
 TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
@@ -84,12 +84,12 @@ TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
   unit->unplug();
   ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 5s));
   ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
-  EXPECT_EQ(link.edited(300).value(), 4321) << "the tables keep their contents while the link is down";
+  EXPECT_EQ(EditRecord(link, 300).value(), 4321) << "the tables keep their contents while the link is down";
 
   unit->plugIn();
   ASSERT_TRUE(waitForLoads(2));
   EXPECT_EQ(linkStates().back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(link.device(300).value(), 4321);
+  EXPECT_EQ(link.reportedCode(300), 4321);
 }
 
 TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
@@ -165,10 +165,10 @@ TEST_F(LinkEndToEnd, ValueChangedOnTheUnitIsReportedWithoutBeingWrittenBack) {
   const auto writes = unit->counters().commandsReceived[DSP_CMD_WRITE];
   ASSERT_TRUE(unit->changeValue(PARAM_DECODER, 3));
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countReports(PARAM_DECODER) >= 2; }, 5s));
-  EXPECT_EQ(link.device(PARAM_DECODER).value(), 3);
+  EXPECT_EQ(link.reportedCode(PARAM_DECODER), 3);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_WRITE], writes);
-  EXPECT_FALSE(link.edited(PARAM_DECODER).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(PARAM_DECODER).has_value());
 }
 
 TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
@@ -202,7 +202,7 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   ASSERT_TRUE(waitForJob());
   EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
   EXPECT_EQ(unit->memory().current[PARAM_CURRENT_MODE], 5);
-  EXPECT_EQ(link.device(PARAM_CURRENT_MODE).value(), 5);
+  EXPECT_EQ(link.reportedCode(PARAM_CURRENT_MODE), 5);
   EXPECT_TRUE(deviceTableMismatches().empty());
 }
 
@@ -321,7 +321,7 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
 // editor's window while its UI thread is busy in StopLink.
 class BusyListener : public RecordingListener {
  public:
-  explicit BusyListener(UnitLink& link) : m_link(link) {}
+  explicit BusyListener(UnitController& link) : m_link(link) {}
 
   std::function<bool(const LinkNotice&)> busyFrom = [](const LinkNotice&) { return false; };
 
@@ -332,7 +332,7 @@ class BusyListener : public RecordingListener {
   }
 
  private:
-  UnitLink& m_link;
+  UnitController& m_link;
   bool m_busy = false;  // link thread only
 };
 

@@ -43,7 +43,7 @@ class LinkOnSimUnit : public testing::Test {
     return listener.waitFor([before, count](const RecordingListener& l) { return l.jobCount() >= before + count; }, timeout);
   }
 
-  UnitLink link;
+  UnitController link;
   TempFolder locks;
   TempFolder files;
   RecordingListener listener;

@@ -85,7 +85,7 @@ struct Pass {
 // worker sends, so they depend on no other thread.
 class PassRecorder {
  public:
-  explicit PassRecorder(UnitLink& link) : m_link(link) {}
+  explicit PassRecorder(UnitController& link) : m_link(link) {}
 
   // Called on the link worker at the end of the load: the next pass is pass 1.
   void start() {
@@ -125,7 +125,7 @@ class PassRecorder {
   }
 
  private:
-  UnitLink& m_link;
+  UnitController& m_link;
   mutable std::mutex m_mutex;
   bool m_started = false;
   std::vector<Pass> m_passes;
@@ -229,7 +229,7 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
     ASSERT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
   }
 
-  UnitLink link;
+  UnitController link;
   PassRecorder recorder{link};
   RestartListener listener{recorder};
 };

@@ -87,7 +87,7 @@ void PrintTo(const SentMessage& message, std::ostream* out) {
   *out << std::dec << (message.payload.size() > SHOWN_BYTES ? " ...}" : "}");
 }
 
-RecordingPort& InstallRecordingPort(UnitLink& link) {
+RecordingPort& InstallRecordingPort(UnitController& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
   link.setPort(std::move(port));
@@ -193,15 +193,15 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
-void ForgetQueuedJobs(UnitLink& link) {
+void ForgetQueuedJobs(UnitController& link) {
   while (TakePresetSave(link.state()) || TakePresetLoad(link.state()) || TakeModeRecall(link.state())) {
   }
   link.state().status.requests = 0;
 }
 
-bool NoWritePending(UnitLink& link) {
+bool NoWritePending(UnitController& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.edited(id).isFlagSet()) return false;
+    if (link.pendingWrite(id).has_value()) return false;
   }
   return true;
 }
@@ -223,10 +223,10 @@ std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
   return states;
 }
 
-std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
+std::vector<int> DeviceTableMismatches(UnitController& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues) {
   std::vector<int> wrong;
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (link.device(id).value() != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
+    if (link.reportedCode(id) != unitValues[static_cast<std::size_t>(id)]) wrong.push_back(id);
   }
   return wrong;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/LinkNotify.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
@@ -42,7 +42,7 @@ class RecordingPort : public HidPort {
 };
 
 // Opens a RecordingPort on the link; returns it for inspection.
-RecordingPort& InstallRecordingPort(UnitLink& link);
+RecordingPort& InstallRecordingPort(UnitController& link);
 
 // Records every notification, and every report as the editor words it ("caption|text" where it has a caption).
 class RecordingListener : public LinkListener {
@@ -98,11 +98,15 @@ class TempFolder {
   std::filesystem::path m_path;
 };
 
+// The records of the controller's two tables, for tests of their rules.
+inline ParamRecord& EditRecord(UnitController& link, ParamId id) { return link.state().edit[static_cast<std::size_t>(id)]; }
+inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link.state().device[static_cast<std::size_t>(id)]; }
+
 // True when no write to the unit is pending (every dirty flag clear).
-bool NoWritePending(UnitLink& link);
+bool NoWritePending(UnitController& link);
 
 // Forgets every queued job and its input, between the cases of one test on one link.
-void ForgetQueuedJobs(UnitLink& link);
+void ForgetQueuedJobs(UnitController& link);
 
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
@@ -111,4 +115,4 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener);
 
 // Ids whose device-table value differs from the unit's.
-std::vector<int> DeviceTableMismatches(UnitLink& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues);
+std::vector<int> DeviceTableMismatches(UnitController& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues);

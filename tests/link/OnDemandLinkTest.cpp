@@ -55,7 +55,7 @@ class OnDemandLink : public testing::Test {
 
   OnDemandOpen open(std::chrono::milliseconds answerWithin = 5s) { return link.openOnDemand(Clock::now(), answerWithin); }
 
-  UnitLink link;
+  UnitController link;
   std::shared_ptr<SimUnit> unit;
 };
 
@@ -68,7 +68,7 @@ TEST_F(OnDemandLink, OpensWithTheIdentityAndHeartbeatThenReadsTenIdsARequest) {
   EXPECT_TRUE(link.readParams(ids, Clock::now() + 5s).empty());
   EXPECT_EQ(sent.takeMessages(), (std::vector<SentMessage>{Read(Range(100, 10)), Read(Range(110, 10)), Read(Range(120, 5))}));
   const UnitMemory memory = unit->memory();
-  for (const ParamId id : ids) EXPECT_EQ(link.device(id).value(), memory.current[static_cast<std::size_t>(id)]) << id;
+  for (const ParamId id : ids) EXPECT_EQ(link.reportedCode(id), memory.current[static_cast<std::size_t>(id)]) << id;
 }
 
 TEST_F(OnDemandLink, WritesAreConfirmedByTheUnitsEchoOrGivenUp) {

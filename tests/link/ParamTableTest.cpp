@@ -36,7 +36,7 @@ class ParamTableTest : public testing::Test {
     OnWriteEcho(link.state(), &pair, 1);
   }
 
-  UnitLink link;
+  UnitController link;
   RecordingListener listener;
   RecordingPort& port = InstallRecordingPort(link);
 };
@@ -67,7 +67,7 @@ TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) 
 TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
   for (ParamId id = 0; id < 40; ++id) {
     link.setParam(id, 1);
-    link.device(id).clearFlag();
+    DeviceRecord(link, id).clearFlag();
   }
   FlushDirtyParams(link.state(), 40);
   RequestUnreadParams(link.state(), 40);
@@ -80,26 +80,26 @@ TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
 TEST_F(ParamTableTest, EchoAcknowledgesOnlyTheValueTheEditorStillHolds) {
   link.setParam(5, 10);
   echo(5, 9);  // the user moved the control meanwhile
-  EXPECT_TRUE(link.edited(5).isFlagSet());
-  EXPECT_EQ(link.device(5).value(), 0);
+  EXPECT_TRUE(link.pendingWrite(5).has_value());
+  EXPECT_EQ(link.reportedCode(5), 0);
 
   echo(5, 10);
-  EXPECT_FALSE(link.edited(5).isFlagSet());
-  EXPECT_EQ(link.device(5).value(), 10);
-  EXPECT_EQ(link.edited(5).counter.load(), 0);
-  EXPECT_FALSE(link.device(5).isFlagSet()) << "an echo is not a fresh value";
+  EXPECT_FALSE(link.pendingWrite(5).has_value());
+  EXPECT_EQ(link.reportedCode(5), 10);
+  EXPECT_EQ(EditRecord(link, 5).counter.load(), 0);
+  EXPECT_FALSE(DeviceRecord(link, 5).isFlagSet()) << "an echo is not a fresh value";
 }
 
 TEST_F(ParamTableTest, RepliesOutsideTheTablesAreIgnored) {
-  link.edited(PARAM_IDENTITY).storeValue(17);
+  EditRecord(link, PARAM_IDENTITY).storeValue(17);
   echo(PARAM_IDENTITY, 17);
   echo(60000, 1);
-  EXPECT_EQ(link.device(PARAM_IDENTITY).value(), 0);
+  EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), 0);
 
   const ParamPair replies[] = {{PARAM_IDENTITY, 17}, {1330, 5}, {65535, 5}};
   OnReadReply(link.state(), replies, 3);
-  EXPECT_EQ(link.device(PARAM_IDENTITY).value(), 17);
-  EXPECT_TRUE(link.device(PARAM_IDENTITY).isFlagSet());
+  EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), 17);
+  EXPECT_TRUE(DeviceRecord(link, PARAM_IDENTITY).isFlagSet());
 }
 
 TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
@@ -109,13 +109,13 @@ TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
   auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (SentMessage{4, {0x03}}));
-  EXPECT_TRUE(link.edited(1300).isFlagSet()) << "pairs collected before the query wait for a later batch";
+  EXPECT_TRUE(link.pendingWrite(1300).has_value()) << "pairs collected before the query wait for a later batch";
 
   // Until the unit names the mode, the query is asked again.
   FlushDirtyParams(link.state(), 10);
   EXPECT_EQ(port.takeMessages(), (std::vector<SentMessage>{{4, {0x03}}}));
 
-  link.edited(PARAM_MODE_COMMAND).clearFlag();
+  EditRecord(link, PARAM_MODE_COMMAND).clearFlag();
   FlushDirtyParams(link.state(), 10);
   FlushDirtyParams(link.state(), 10);
   sent = port.takeMessages();
@@ -142,7 +142,7 @@ TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
     sends += static_cast<int>(port.takeMessages().size());
   }
   EXPECT_EQ(sends, 20);
-  EXPECT_FALSE(link.edited(7).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(7).has_value());
 
   link.setParam(7, 2);
   FlushDirtyParams(link.state(), 10);
@@ -162,11 +162,11 @@ TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
       sends += static_cast<int>(port.takeMessages().size());
     }
     EXPECT_EQ(sends, 20) << idlePasses << " idle passes before the edit";
-    EXPECT_TRUE(link.edited(7).wasAbandoned()) << idlePasses;
+    EXPECT_TRUE(EditRecord(link, 7).wasAbandoned()) << idlePasses;
     link.setParam(7, 100);
-    EXPECT_FALSE(link.edited(7).wasAbandoned()) << idlePasses;
+    EXPECT_FALSE(EditRecord(link, 7).wasAbandoned()) << idlePasses;
     echo(7, 100);
-    EXPECT_FALSE(link.edited(7).isFlagSet()) << idlePasses;
+    EXPECT_FALSE(link.pendingWrite(7).has_value()) << idlePasses;
     port.takeMessages();
   }
 }
@@ -175,14 +175,14 @@ TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
 // leaves the new edit pending, even when it was made with the same value.
 TEST_F(ParamTableTest, EchoOrGiveUpNeverClearsANewerEdit) {
   link.setParam(7, 5);
-  const std::int8_t seen = link.edited(7).flagState();
+  const std::int8_t seen = EditRecord(link, 7).flagState();
   link.setParam(7, 5);  // the user sets the same value again before the echo is handled
-  EXPECT_FALSE(link.edited(7).clearFlagIf(seen));
-  EXPECT_TRUE(link.edited(7).isFlagSet());
+  EXPECT_FALSE(EditRecord(link, 7).clearFlagIf(seen));
+  EXPECT_TRUE(link.pendingWrite(7).has_value());
 
-  link.edited(7).counter = 20;
+  EditRecord(link, 7).counter = 20;
   FlushDirtyParams(link.state(), 10);  // this pass gives up the write ...
-  EXPECT_FALSE(link.edited(7).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(7).has_value());
   link.setParam(7, 6);  // ... and the next edit is not affected by it
   FlushDirtyParams(link.state(), 10);
   EXPECT_EQ(port.takeMessages().back(), (SentMessage{3, {0x00, 0x07, 0x00, 0x06}}));
@@ -193,7 +193,7 @@ TEST_F(ParamTableTest, ImmediateSendsBypassTheDirtyFlag) {
   SendParamNow(link.state(), PARAM_MODE_COMMAND, 0x50C);
   RequestParamNow(link.state(), PARAM_IDENTITY);
   EXPECT_EQ(port.takeMessages(), (std::vector<SentMessage>{{3, {0x05, 0x23, 0x00, 0x01}}, {4, {0x0C}}, {6, {0x05, 0x31}}}));
-  EXPECT_FALSE(link.edited(PARAM_HEARTBEAT).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(PARAM_HEARTBEAT).has_value());
 }
 
 TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
@@ -203,12 +203,12 @@ TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
   NotifyFreshParams(link.state());
   EXPECT_EQ(listener.reports(), (std::vector<std::pair<int, std::int32_t>>{{3, 2}, {900, 1}, {1328, 4}}));
   EXPECT_EQ(CountFreshParams(link.state()), 0);
-  EXPECT_TRUE(link.device(PARAM_IDENTITY).isFlagSet()) << "the identity is not a page parameter";
+  EXPECT_TRUE(DeviceRecord(link, PARAM_IDENTITY).isFlagSet()) << "the identity is not a page parameter";
 }
 
 TEST_F(ParamTableTest, ReadScannerAsksOnlyForValuesNotYetArrived) {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device(id).raiseFlag();
-  for (const ParamId id : {4, 800, 1328}) link.device(id).clearFlag();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) DeviceRecord(link, id).raiseFlag();
+  for (const ParamId id : {4, 800, 1328}) DeviceRecord(link, id).clearFlag();
   RequestUnreadParams(link.state(), 10);
   const auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);

@@ -184,24 +184,24 @@ TEST(PresetFile, CommitOntoAFolderFailsAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "taken.vor.part"));
 }
 
-std::u16string ModeNameChars(UnitLink& link) {
+std::u16string ModeNameChars(UnitController& link) {
   std::u16string chars;
   for (const auto& c : link.state().modeName) chars.push_back(c.load());
   return chars;
 }
 
 TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
-  UnitLink link;
+  UnitController link;
   ASSERT_EQ(link.prepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(link), u"Party Night" + std::u16string(14, u' '));
-  EXPECT_FALSE(link.edited(PARAM_MODE_COMMAND).isFlagSet()) << "nothing is written to the unit before the store job";
+  EXPECT_FALSE(link.pendingWrite(PARAM_MODE_COMMAND).has_value()) << "nothing is written to the unit before the store job";
   const auto store = PreparedModeStore(link.state());
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";
 }
 
 TEST(ModeName, RefusedNames) {
-  UnitLink link;
+  UnitController link;
   ASSERT_EQ(link.prepareModeStore(5, "Kept"), ModeNameCheck::Accepted);
   for (const std::string name : {"卡拉OK", "Tab\there", "abcdefghijklmnopqrstuvwxy", "\xFF\xFE"}) {
     EXPECT_EQ(link.prepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
@@ -211,7 +211,7 @@ TEST(ModeName, RefusedNames) {
 }
 
 TEST(ModeName, ShownNameLosesTrailingBlanksButKeepsItsFirstCharacter) {
-  UnitLink link;
+  UnitController link;
   link.prepareModeStore(1, "Pop");
   EXPECT_EQ(link.trimModeName(), "Pop");
   link.prepareModeStore(1, " ");

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> payload) { return BuildDspMessage(code, payload); }
 
-std::u16string ModeNameChars(UnitLink& link) {
+std::u16string ModeNameChars(UnitController& link) {
   std::u16string chars;
   for (const auto& c : link.state().modeName) chars.push_back(c.load());
   return chars;
@@ -27,17 +27,17 @@ class ReceiveParserTest : public testing::Test {
 
   void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
 
-  UnitLink link;
+  UnitController link;
 };
 
 TEST_F(ReceiveParserTest, WriteEchoAndReadReplyReachTheTables) {
   link.setParam(0x0102, 0x0304);
   feed(Frame(3, {0x01, 0x02, 0x03, 0x04}));
-  EXPECT_FALSE(link.edited(0x0102).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(0x0102).has_value());
   feed(Frame(6, {0x00, 0x07, 0xFF, 0xFE, 0x05, 0x31, 0x00, 0x11}));
-  EXPECT_EQ(link.device(7).value(), 0xFFFE) << "values are zero-extended";
-  EXPECT_TRUE(link.device(7).isFlagSet());
-  EXPECT_EQ(link.device(PARAM_IDENTITY).value(), 17);
+  EXPECT_EQ(link.reportedCode(7), 0xFFFE) << "values are zero-extended";
+  EXPECT_TRUE(DeviceRecord(link, 7).isFlagSet());
+  EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), 17);
 }
 
 TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
@@ -45,9 +45,9 @@ TEST_F(ReceiveParserTest, NameReplyFillsTheBufferForTheModeAsked) {
   feed(Frame(4, {3, 'H', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(ModeNameChars(link), u"Hello" + std::u16string(1, u'\0') + std::u16string(19, u'#')) << "the name ends where the reply ends";
   EXPECT_EQ(link.modeName(), "Hello");
-  EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), 0);
-  EXPECT_FALSE(link.edited(PARAM_MODE_COMMAND).isFlagSet());
-  EXPECT_TRUE(link.device(PARAM_MODE_COMMAND).isFlagSet());
+  EXPECT_EQ(EditRecord(link, PARAM_MODE_COMMAND).value(), 0);
+  EXPECT_FALSE(link.pendingWrite(PARAM_MODE_COMMAND).has_value());
+  EXPECT_TRUE(DeviceRecord(link, PARAM_MODE_COMMAND).isFlagSet());
 
   // A name longer than the buffer is cut at 25 characters.
   link.setParam(PARAM_MODE_COMMAND, 0x503);
@@ -75,9 +75,9 @@ TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
     if (c.command != 0) link.setParam(PARAM_MODE_COMMAND, c.command);
     feed(Frame(4, {3, 'P', 'o', 'p'}));
     EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'#')) << c.name;
-    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), c.command) << c.name;
-    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).isFlagSet(), c.command != 0) << c.name << ": still waiting for its own answer";
-    EXPECT_FALSE(link.device(PARAM_MODE_COMMAND).isFlagSet()) << c.name;
+    EXPECT_EQ(EditRecord(link, PARAM_MODE_COMMAND).value(), c.command) << c.name;
+    EXPECT_EQ(link.pendingWrite(PARAM_MODE_COMMAND).has_value(), c.command != 0) << c.name << ": still waiting for its own answer";
+    EXPECT_FALSE(DeviceRecord(link, PARAM_MODE_COMMAND).isFlagSet()) << c.name;
   }
 }
 
@@ -94,9 +94,9 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
     const std::uint32_t stores = link.state().storeReplies.load();
     feed(Frame(c.code, {4}));
     const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
-    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).isFlagSet(), !c.settled) << label;
-    EXPECT_EQ(link.edited(PARAM_MODE_COMMAND).value(), c.command) << label << ": only the name reply resets the command";
-    EXPECT_EQ(link.device(PARAM_MODE_COMMAND).isFlagSet(), c.code == 1) << label;
+    EXPECT_EQ(link.pendingWrite(PARAM_MODE_COMMAND).has_value(), !c.settled) << label;
+    EXPECT_EQ(EditRecord(link, PARAM_MODE_COMMAND).value(), c.command) << label << ": only the name reply resets the command";
+    EXPECT_EQ(DeviceRecord(link, PARAM_MODE_COMMAND).isFlagSet(), c.code == 1) << label;
     EXPECT_EQ(link.state().recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
     EXPECT_EQ(link.state().storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
@@ -123,16 +123,16 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
   stream.insert(stream.end(), second.begin(), second.end());
   const std::size_t cut = 3 + first.size() + 4;
   link.state().parser.parse(stream.data(), cut);
-  EXPECT_EQ(link.device(1).value(), 10);
-  EXPECT_FALSE(link.device(2).isFlagSet());
+  EXPECT_EQ(link.reportedCode(1), 10);
+  EXPECT_FALSE(DeviceRecord(link, 2).isFlagSet());
   link.state().parser.parse(stream.data() + cut, stream.size() - cut);
-  EXPECT_EQ(link.device(2).value(), 11);
+  EXPECT_EQ(link.reportedCode(2), 11);
 
   // Consumed frames are gone: the next call does not apply them again.
-  link.device(1).clearFlag();
+  DeviceRecord(link, 1).clearFlag();
   feed(Frame(6, {0x00, 0x03, 0x00, 0x0C}));
-  EXPECT_FALSE(link.device(1).isFlagSet());
-  EXPECT_EQ(link.device(3).value(), 12);
+  EXPECT_FALSE(DeviceRecord(link, 1).isFlagSet());
+  EXPECT_EQ(link.reportedCode(3), 12);
 }
 
 TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
@@ -152,7 +152,7 @@ TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
   const std::vector<std::uint8_t> garbage(9000, 0x80);
   feed(garbage);
   feed(Frame(6, {0x00, 0x09, 0x12, 0x34}));
-  EXPECT_EQ(link.device(9).value(), 0x1234);
+  EXPECT_EQ(link.reportedCode(9), 0x1234);
 }
 
 class LinkHealthTest : public testing::Test {
@@ -168,7 +168,7 @@ class LinkHealthTest : public testing::Test {
     for (int i = 0; i < times; ++i) SendDspMessage(link.state(), 6, std::vector<std::uint8_t>{0x05, 0x31});
   }
 
-  UnitLink link;
+  UnitController link;
 };
 
 TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "link/LinkNotify.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/ports/TcpHidPort.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
@@ -30,7 +30,7 @@ class TwoLinks : public testing::TestWithParam<Reach> {
     std::unique_ptr<TcpServer> server;
     std::thread serving;
     RecordingListener listener;
-    UnitLink link;  // stopped before its listener goes
+    UnitController link;  // stopped before its listener goes
   };
 
   void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1); }
@@ -74,8 +74,8 @@ TEST_P(TwoLinks, EachReadsItsOwnUnit) {
     EXPECT_EQ(DeviceTableMismatches(side.link, side.unit->memory().current), std::vector<int>{});
     EXPECT_TRUE(side.link.isUp());
   }
-  EXPECT_EQ(sides[0].link.device(300).value(), 1111);
-  EXPECT_EQ(sides[1].link.device(300).value(), 2222);
+  EXPECT_EQ(sides[0].link.reportedCode(300), 1111);
+  EXPECT_EQ(sides[1].link.reportedCode(300), 2222);
 }
 
 TEST_P(TwoLinks, EachWritesOnlyToItsOwnUnit) {
@@ -88,7 +88,7 @@ TEST_P(TwoLinks, EachWritesOnlyToItsOwnUnit) {
   EXPECT_EQ(sides[0].unit->memory().current[85], factory.current[85]);
   EXPECT_EQ(sides[1].unit->memory().current[85], 730);
   EXPECT_EQ(sides[1].unit->memory().current[832], factory.current[832]);
-  EXPECT_EQ(sides[1].link.edited(832).value(), factory.current[832]) << "the other link's table is untouched";
+  EXPECT_EQ(EditRecord(sides[1].link, 832).value(), factory.current[832]) << "the other link's table is untouched";
 }
 
 TEST_P(TwoLinks, StoppingOneLeavesTheOtherRunning) {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "link/DeviceLock.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/ports/UsbChoice.h"
 #include "link/ports/UsbHidPort.h"
 #include "link/protocol/DspCodes.h"
@@ -192,18 +192,18 @@ class ProgramsOnUnits : public testing::Test {
  protected:
   void SetUp() override { setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1); }
   void TearDown() override {
-    for (UnitLink& link : links) link.stop();
+    for (UnitController& link : links) link.stop();
     unsetenv("ZELTRA_LOCK_DIR");
   }
 
-  OnDemandOpen open(UnitLink& link, const char* device) {
+  OnDemandOpen open(UnitController& link, const char* device) {
     link.setPort(std::make_unique<UsbHidPort>(bus, *UsbChoice::parse(device)));
     return link.openOnDemand(Clock::now(), 5s);
   }
 
   TempFolder locks;
   std::shared_ptr<FakeUsbBus> bus = std::make_shared<FakeUsbBus>();
-  UnitLink links[2];
+  UnitController links[2];
 };
 
 TEST_F(ProgramsOnUnits, OnTwoUnitsNeitherBlocksTheOther) {

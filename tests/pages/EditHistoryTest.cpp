@@ -5,7 +5,8 @@
 
 #include <QObject>
 
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ class EditHistoryTest : public testing::Test {
  protected:
   // What the unit confirmed before any edit.
   void SetUp() override {
-    link.device(GAIN).storeValue(100);
-    link.device(FREQUENCY).storeValue(500);
-    link.edited(GAIN).storeValue(100);
-    link.edited(FREQUENCY).storeValue(500);
+    link.setReportedCode(GAIN, 100);
+    link.setReportedCode(FREQUENCY, 500);
+    EditRecord(link, GAIN).storeValue(100);
+    EditRecord(link, FREQUENCY).storeValue(500);
     QObject::connect(&history, &EditHistory::restored, [this](const std::vector<ParamValue>& values) { shown.push_back(values); });
   }
   // An edit as a page makes it: recorded, then written.
@@ -33,13 +34,13 @@ class EditHistoryTest : public testing::Test {
   // The unit's echo of everything written so far.
   void confirm() {
     for (const int id : {GAIN, FREQUENCY}) {
-      link.device(id).storeValue(link.getParam(id));
-      link.edited(id).clearFlag();
+      link.setReportedCode(id, link.lastSetCode(id));
+      EditRecord(link, id).clearFlag();
     }
   }
   void gesture(EditGesture::Kind kind, const QObject* control, Clock::time_point at) { history.beginGesture({kind, control, at}); }
 
-  UnitLink link;
+  UnitController link;
   EditHistory history{link};
   std::vector<std::vector<ParamValue>> shown;
   QObject wheelKnob, otherKnob;
@@ -55,16 +56,16 @@ TEST_F(EditHistoryTest, OneActionIsOneStepHoldingEachIdsFirstAndLastValue) {
   EXPECT_EQ(history.count(), 1);
 
   history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 100);
-  EXPECT_EQ(link.getParam(FREQUENCY), 500);
-  EXPECT_TRUE(link.edited(GAIN).isFlagSet()) << "written to the unit like an edit";
+  EXPECT_EQ(link.lastSetCode(GAIN), 100);
+  EXPECT_EQ(link.lastSetCode(FREQUENCY), 500);
+  EXPECT_TRUE(link.pendingWrite(GAIN).has_value()) << "written to the unit like an edit";
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].size(), 2u) << "each id once";
   EXPECT_EQ(shown[0][0].id, GAIN) << "undone last written first";
 
   history.redo();
-  EXPECT_EQ(link.getParam(GAIN), 130);
-  EXPECT_EQ(link.getParam(FREQUENCY), 530);
+  EXPECT_EQ(link.lastSetCode(GAIN), 130);
+  EXPECT_EQ(link.lastSetCode(FREQUENCY), 530);
   EXPECT_FALSE(history.canRedo());
   EXPECT_TRUE(history.canUndo());
 }
@@ -77,9 +78,9 @@ TEST_F(EditHistoryTest, WritesOfSeparateActionsAreSeparateSteps) {
   write(GAIN, 120);
   EXPECT_EQ(history.count(), 2);
   history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 110);
+  EXPECT_EQ(link.lastSetCode(GAIN), 110);
   history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 100);
+  EXPECT_EQ(link.lastSetCode(GAIN), 100);
   EXPECT_FALSE(history.canUndo());
 }
 
@@ -110,7 +111,7 @@ TEST_F(EditHistoryTest, RunsMergeOnOneControlWithinASecondOfTheLastNotch) {
     gesture(EditGesture::Single, nullptr, t0 + 10s);
     EXPECT_EQ(history.count(), c.steps) << c.name;
     history.undo();
-    EXPECT_EQ(link.getParam(GAIN), c.steps == 1 ? 100 : 103) << c.name;
+    EXPECT_EQ(link.lastSetCode(GAIN), c.steps == 1 ? 100 : 103) << c.name;
     link.setParam(GAIN, 100);
     confirm();
   }
@@ -139,7 +140,7 @@ TEST_F(EditHistoryTest, IdsAStepLeftAsTheyWereAreNotWrittenByItsUndo) {
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_EQ(shown[0].size(), 1u);
   EXPECT_EQ(shown[0][0].id, GAIN);
-  EXPECT_FALSE(link.edited(FREQUENCY).isFlagSet());
+  EXPECT_FALSE(link.pendingWrite(FREQUENCY).has_value());
 }
 
 TEST_F(EditHistoryTest, ANewEditDropsTheUndoneSteps) {
@@ -153,8 +154,8 @@ TEST_F(EditHistoryTest, ANewEditDropsTheUndoneSteps) {
   EXPECT_FALSE(history.canRedo()) << "the edit being recorded ends the redo";
   history.undo();
   history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 100);
-  EXPECT_EQ(link.getParam(FREQUENCY), 500);
+  EXPECT_EQ(link.lastSetCode(GAIN), 100);
+  EXPECT_EQ(link.lastSetCode(FREQUENCY), 500);
 }
 
 TEST_F(EditHistoryTest, KeepsTheLastStepsUpToItsLimit) {
@@ -164,7 +165,7 @@ TEST_F(EditHistoryTest, KeepsTheLastStepsUpToItsLimit) {
   }
   EXPECT_EQ(history.count(), EditHistory::STEP_LIMIT);
   while (history.canUndo()) history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 105) << "the five oldest steps were let go";
+  EXPECT_EQ(link.lastSetCode(GAIN), 105) << "the five oldest steps were let go";
 }
 
 // A write still on its way is what the step restores, not the unit's older value.
@@ -172,14 +173,14 @@ TEST_F(EditHistoryTest, TheValueBeforeIsThePendingWriteOrElseTheUnitsValue) {
   link.setParam(GAIN, 140);  // written, not yet confirmed
   write(GAIN, 150);
   history.undo();
-  EXPECT_EQ(link.getParam(GAIN), 140);
+  EXPECT_EQ(link.lastSetCode(GAIN), 140);
 
   history.clear();
-  link.edited(FREQUENCY).clearFlag();
-  link.device(FREQUENCY).storeValue(700);  // the unit reported a panel change
+  EditRecord(link, FREQUENCY).clearFlag();
+  link.setReportedCode(FREQUENCY, 700);  // the unit reported a panel change
   write(FREQUENCY, 800);
   history.undo();
-  EXPECT_EQ(link.getParam(FREQUENCY), 700);
+  EXPECT_EQ(link.lastSetCode(FREQUENCY), 700);
 }
 
 TEST_F(EditHistoryTest, AReportedValueDropsTheStepsOnlyWhereItDiffersFromWhatTheyExpect) {

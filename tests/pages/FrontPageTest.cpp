@@ -9,8 +9,8 @@
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
 #include "controls/SkinLabel.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "pages/framework/ReadBackMap.h"
 #include "pages/output/FrontPage.h"
 #include "platform/SkinCanvas.h"
@@ -40,7 +40,7 @@ class FrontPageTest : public testing::Test {
 
   QWidget root;
   SkinCanvas background;
-  UnitLink link;
+  UnitController link;
   RecordingFrontPage page{&root, link};
 };
 
@@ -144,7 +144,7 @@ TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {
   QWidget root;
   root.resize(1024, 720);
-  UnitLink link;
+  UnitController link;
   FrontPage page(&root, link);
   page.setGeometry(0, 136, 1024, 584);
   page.layOut();

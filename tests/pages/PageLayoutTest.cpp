@@ -15,8 +15,8 @@
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
 #include "controls/SkinLabel.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "pages/framework/PageScale.h"
 #include "pages/input/EffectPage.h"
 #include "pages/input/MicrophonePage.h"
@@ -64,7 +64,7 @@ class PageAtSize {
   PageScale scale;
   QWidget root;
   SkinCanvas background;
-  UnitLink link;
+  UnitController link;
   std::unique_ptr<Page> page;
 };
 
@@ -205,9 +205,9 @@ TEST(SpeakerTestLayout, StartButtonsTextFitsWhileTestingInEveryLanguage) {
       EXPECT_EQ(start.text(), QString::fromUtf8(UiTextOf(TEXT_TESTING).data(), static_cast<qsizetype>(UiTextOf(TEXT_TESTING).size())));
       EXPECT_LE(QFontMetrics(start.textFont()).horizontalAdvance(start.text()), start.width());
       EXPECT_GE(start.textFont().pixelSize(), system.scale.size(8)) << "still readable";
-      system.link.device(param::SPEAKER_TEST).storeValue(param::SPEAKER_TEST_ALL);
+      system.link.setReportedCode(param::SPEAKER_TEST, param::SPEAKER_TEST_ALL);
       emit start.clicked();  // stops it
-      system.link.device(param::SPEAKER_TEST).storeValue(0);
+      system.link.setReportedCode(param::SPEAKER_TEST, 0);
     }
   }
 }

@@ -19,8 +19,8 @@
 #include "controls/ResponseGraph.h"
 #include "controls/SkinLabel.h"
 #include "equaliser/FreqScale.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamDescription.h"
 #include "link/protocol/ParamNames.h"
 #include "pages/framework/ReadBackMap.h"
@@ -111,7 +111,7 @@ class PageHost {
 
   QWidget root;
   SkinCanvas background;
-  UnitLink link;
+  UnitController link;
   std::vector<Write> writes;
   std::unique_ptr<TablePage> page;
 

@@ -16,10 +16,10 @@
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
-#include "link/UnitLink.h"
+#include "link/UnitController.h"
 #include "link/protocol/ParamNames.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/ReadBackMap.h"
@@ -69,7 +69,7 @@ class SystemPageTest : public testing::Test {
   void press(int id) { emit ButtonIn(*page, id).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
   void report(int id, std::int32_t value) {
-    link.device(static_cast<std::size_t>(id)).storeValue(value);
+    link.setReportedCode(static_cast<std::size_t>(id), value);
     Page* const pages[] = {page.get()};
     ReadBackMap(pages).show(id, value);
   }
@@ -78,9 +78,9 @@ class SystemPageTest : public testing::Test {
     knob.setValue(value);
     emit knob.moved(knob.getValue());
   }
-  bool dirty(int id) { return link.edited(static_cast<std::size_t>(id)).isFlagSet(); }
-  std::int32_t edited(int id) { return link.edited(static_cast<std::size_t>(id)).value(); }
-  std::int32_t confirmed(int id) { return link.device(static_cast<std::size_t>(id)).value(); }
+  bool dirty(int id) { return link.pendingWrite(static_cast<std::size_t>(id)).has_value(); }
+  std::int32_t edited(int id) { return link.lastSetCode(id); }
+  std::int32_t confirmed(int id) { return link.reportedCode(static_cast<std::size_t>(id)); }
   std::vector<std::string> takeTold() { return std::exchange(told, {}); }
 
   void clickButton(int id) { ClickOn(ButtonIn(*page, id)); }
@@ -93,7 +93,7 @@ class SystemPageTest : public testing::Test {
   SystemDialogs dialogs;
   QWidget root;
   SkinCanvas background;
-  UnitLink link;
+  UnitController link;
   std::unique_ptr<RecordingSystemPage> page;
 };
 
@@ -129,7 +129,7 @@ TEST(UserRights, UsersStoreOnlyUserModesFromAUserMode) {
 
 TEST_F(SystemPageTest, KeyboardPasswordIsProvenThenChanged) {
   KeyboardPasswordGroup& keyboard = page->keyboardPassword();
-  link.device(param::KEYBOARD_PASSWORD).storeValue(0x1234);
+  link.setReportedCode(param::KEYBOARD_PASSWORD, 0x1234);
   EXPECT_EQ(keyboard.password().echoMode(), QLineEdit::Password);
   EXPECT_FALSE(keyboard.newPassword().isEnabled());
 
@@ -177,8 +177,8 @@ TEST_F(SystemPageTest, PasswordChecksNeedAUnit) {
 }
 
 TEST_F(SystemPageTest, SystemPasswordUnlocksTheUserLevelAndItsChange) {
-  link.device(PARAM_SYSTEM_PASSWORD_A).storeValue(0x12);
-  link.device(PARAM_SYSTEM_PASSWORD_B).storeValue(0x3456);
+  link.setReportedCode(PARAM_SYSTEM_PASSWORD_A, 0x12);
+  link.setReportedCode(PARAM_SYSTEM_PASSWORD_B, 0x3456);
   SystemPasswordGroup& system = page->systemPassword();
   PasswordChangeGroup& change = page->passwordChange();
   EXPECT_TRUE(system.user().isChecked());
@@ -276,7 +276,7 @@ TEST_F(SystemPageTest, RecallQueuesTheChosenModeWithTheJob) {
 }
 
 TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
-  link.device(PARAM_CURRENT_MODE).storeValue(2);
+  link.setReportedCode(PARAM_CURRENT_MODE, 2);
   ModeGroup& modes = page->modes();
   modes.modes().setCurrentIndex(2);
   modes.name().setText(QStringLiteral("Late Night1"));
@@ -298,7 +298,7 @@ TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
 }
 
 TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
-  link.device(PARAM_CURRENT_MODE).storeValue(1);
+  link.setReportedCode(PARAM_CURRENT_MODE, 1);
   ModeGroup& modes = page->modes();
   modes.modes().setCurrentIndex(2);
   const struct {
@@ -347,8 +347,8 @@ TEST_F(SystemPageTest, TheEmptyNameMessageIsInTheCurrentLanguage) {
 }
 
 TEST_F(SystemPageTest, UserLevelFollowsWhatTheUnitReports) {
-  link.device(PARAM_SYSTEM_PASSWORD_A).storeValue(0x12);
-  link.device(PARAM_SYSTEM_PASSWORD_B).storeValue(0x3456);
+  link.setReportedCode(PARAM_SYSTEM_PASSWORD_A, 0x12);
+  link.setReportedCode(PARAM_SYSTEM_PASSWORD_B, 0x3456);
   SystemPasswordGroup& system = page->systemPassword();
   TypeInto(system.password(), QStringLiteral("123456"));
   clickButton(SYSTEM_OK);
@@ -427,9 +427,9 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   EXPECT_EQ(TakePresetSave(link.state()), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
   link.state().status.requests = 0;
-  link.device(PARAM_CURRENT_MODE).storeValue(10);
+  link.setReportedCode(PARAM_CURRENT_MODE, 10);
   press(SAVE_FILE);
-  link.device(PARAM_CURRENT_MODE).storeValue(1);
+  link.setReportedCode(PARAM_CURRENT_MODE, 1);
   link.state().status.up = 0;
   press(SAVE_FILE);
   files.fileName().clear();
@@ -573,7 +573,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
 class SpeakerTest : public SystemPageTest {
  protected:
   SpeakerTestGroup& Test() { return page->speakerTest(); }
-  void unitReports(std::int32_t value) { link.device(param::SPEAKER_TEST).storeValue(value); }
+  void unitReports(std::int32_t value) { link.setReportedCode(param::SPEAKER_TEST, value); }
   int state(int button) { return Test().button(button).getState(); }
 };
 

@@ -16,8 +16,8 @@
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
 #include "equaliser/BandValues.h"
-#include "link/ParamTable.h"
-#include "link/UnitLink.h"
+#include "link/protocol/DspCodes.h"
+#include "link/UnitController.h"
 #include "link/protocol/UnitParams.h"
 #include "link/protocol/ControlScales.h"
 #include "link/protocol/ParamCodes.h"
@@ -80,7 +80,7 @@ PageTables SketchTables() {
 
 class SketchPage : public TablePage {
  public:
-  SketchPage(QWidget* parent, UnitLink& link) : TablePage(parent, link, SketchTables()) {}
+  SketchPage(QWidget* parent, UnitController& link) : TablePage(parent, link, SketchTables()) {}
   std::vector<Write> writes;
 
  protected:
@@ -109,7 +109,7 @@ class TablePageTest : public testing::Test {
 
   QWidget root;
   SkinCanvas background;
-  UnitLink link;
+  UnitController link;
   SketchPage page{&root, link};
 };
 

@@ -68,7 +68,7 @@ class UsbLinkThroughUhid : public UsbThroughUhid {
     return listener.waitFor([loads](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= loads; }, 60s);
   }
 
-  UnitLink link;
+  UnitController link;
   RecordingListener listener;
   std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
   SimUhidBridge bridge{unit};
@@ -81,14 +81,14 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
 
   ASSERT_TRUE(waitForLoads(1)) << bridge.problem();
   EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(link.device(PARAM_IDENTITY).value(), UNIT_IDENTITY);
+  EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), UNIT_IDENTITY);
   EXPECT_EQ(DeviceTableMismatches(link, unit->memory().current), std::vector<ParamId>{});
 
   ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s)) << "the current mode's name query is answered";
   link.setParam(300, 4321);
   ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s)) << "the write is echoed";
   EXPECT_EQ(unit->memory().current[300], 4321);
-  EXPECT_EQ(link.device(300).value(), 4321);
+  EXPECT_EQ(link.reportedCode(300), 4321);
 
   bridge.unplug();
   ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 10s));
@@ -98,7 +98,7 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
   ASSERT_TRUE(bridge.plugIn(error)) << error;
   ASSERT_TRUE(waitForLoads(2)) << bridge.problem();
   EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
-  EXPECT_EQ(link.device(300).value(), 4321) << "the unit kept what it was sent";
+  EXPECT_EQ(link.reportedCode(300), 4321) << "the unit kept what it was sent";
   EXPECT_EQ(DeviceTableMismatches(link, unit->memory().current), std::vector<ParamId>{});
 }
 
@@ -110,7 +110,7 @@ TEST_F(UsbThroughUhid, TwoUnitsEachWithItsOwnLink) {
     std::shared_ptr<SimUnit> unit = std::make_shared<SimUnit>();
     std::unique_ptr<SimUhidBridge> bridge;
     RecordingListener listener;
-    UnitLink link;
+    UnitController link;
   };
   std::array<Side, 2> sides;
   for (std::size_t i = 0; i < sides.size(); ++i) {

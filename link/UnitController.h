@@ -11,21 +11,23 @@
 #include "link/LinkNotify.h"
 #include "link/ModeName.h"
 #include "link/OnDemandLink.h"
-#include "link/ParamTable.h"
+#include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
 struct UnitLinkState;
 
-// The link to one unit: its two parameter tables, its worker and reader, its queued jobs and the
-// lock on the unit. The editor, the command-line tool, the tests and the benchmarks create one and
+// The controller of one unit: its connection and framing, its two parameter tables with their rules,
+// its worker and reader, its queued jobs and the lock on the unit. It speaks in codes: a parameter is
+// set to a code, the code the unit last reported is read back, and the listener is told each report
+// as (id, code). The editor, the command-line tool, the tests and the benchmarks create one and
 // pass it to what needs it.
-class UnitLink {
+class UnitController {
  public:
-  UnitLink();
+  UnitController();
   // Stops the link if it runs.
-  ~UnitLink();
-  UnitLink(const UnitLink&) = delete;
-  UnitLink& operator=(const UnitLink&) = delete;
+  ~UnitController();
+  UnitController(const UnitController&) = delete;
+  UnitController& operator=(const UnitController&) = delete;
 
   // The port the unit is opened through; none closes it.
   void setPort(std::unique_ptr<HidPort> port);
@@ -46,14 +48,23 @@ class UnitLink {
   bool waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
   void wakeWaits();
 
-  // The two tables: what the editor wants the unit to hold, and what the unit last confirmed.
-  ParamRecord& edited(ParamId id);
-  ParamRecord& device(ParamId id);
-  void setParam(ParamId id, std::int32_t value);
+  // Sets a parameter: the worker sends it at once, and again until the unit echoes it or the retry
+  // rule gives it up.
+  void setParam(ParamId id, std::int32_t code);
+  // The code last set, whether or not the unit has confirmed it.
+  std::int32_t lastSetCode(ParamId id) const;
   // The code of a write on its way to the unit, not yet confirmed.
   std::optional<std::int32_t> pendingWrite(ParamId id) const;
-  std::int32_t getParam(ParamId id) const;
+  // The code the unit last reported or confirmed.
+  std::int32_t reportedCode(ParamId id) const;
+  // The code the unit holds once the writes on their way have landed.
+  std::int32_t heldCode(ParamId id) const;
+  // Takes a code as the unit's own, as its echo would, for what is checked against it before the
+  // echo arrives (a new password, a speaker test ended).
+  void setReportedCode(ParamId id, std::int32_t code);
+  // Asks the worker to read a parameter once; the answer reaches the listener.
   void requestParamRead(ParamId id);
+  void cancelParamRead(ParamId id);
 
   // Queued jobs (link/JobInputs.h, link/LinkState.h).
   void queueJob(std::uint32_t job);
