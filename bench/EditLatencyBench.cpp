@@ -25,13 +25,12 @@
 #include "link/UnitController.h"
 #include "link/ports/TcpHidPort.h"
 #include "link/protocol/ControlScales.h"
-#include "link/protocol/DspFrame.h"
-#include "link/protocol/HidPacket.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "sim/TcpServer.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace {
 
@@ -100,60 +99,15 @@ class WriteArrivals {
   std::vector<Arrival> m_arrivals;
 };
 
-// The simulated unit, noting every parameter write it receives.
-class ArrivalNotingPort : public HidPort {
- public:
-  ArrivalNotingPort(std::shared_ptr<SimUnit> unit, WriteArrivals& arrivals) : m_sim(std::move(unit)), m_arrivals(arrivals) {}
-
-  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override {
-    OpenResult result = m_sim.open(vendorId, productId);
-    if (result.connection) result.connection = std::make_shared<Connection>(std::move(result.connection), m_arrivals);
-    return result;
-  }
-
- private:
-  class Connection : public HidConnection {
-   public:
-    Connection(std::shared_ptr<HidConnection> unit, WriteArrivals& arrivals) : m_unit(std::move(unit)), m_arrivals(arrivals) {}
-
-    ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
-      return m_unit->read(report, size, count, timeoutMs);
-    }
-
-    bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
-      const Clock::time_point now = Clock::now();
-      if (m_betweenPackets) m_packetStart = now;
-      m_betweenPackets = false;
-      if (size > 1) {
-        if (const auto packet = m_collector.feed(std::span<const std::uint8_t>(report + 1, size - 1))) {
-          m_betweenPackets = true;
-          ScanDspFrames(packet->data(), packet->size(), [this](const DspFrameView& frame) { noteWrites(frame); });
-        }
-      }
-      return m_unit->write(report, size, count);
-    }
-
-    void interrupt() override { m_unit->interrupt(); }
-
-   private:
-    // A write frame holds pairs of big-endian words: the id, then the code.
-    void noteWrites(const DspFrameView& frame) {
-      if (frame.code != DSP_CMD_WRITE) return;
-      const auto word = [&](std::size_t at) { return (frame.payload[at] << 8) | frame.payload[at + 1]; };
-      for (std::size_t at = 0; at + 4 <= frame.payload.size(); at += 4) m_arrivals.record({static_cast<ParamId>(word(at)), word(at + 2), m_packetStart});
-    }
-
-    std::shared_ptr<HidConnection> m_unit;
-    WriteArrivals& m_arrivals;
-    // The server's thread is the only writer.
-    HidPacketCollector m_collector;
-    bool m_betweenPackets = true;
-    Clock::time_point m_packetStart;
-  };
-
-  SimHidPort m_sim;
-  WriteArrivals& m_arrivals;
-};
+// The simulated unit, noting every parameter write it receives: a write holds pairs of big-endian
+// words, the id, then the code.
+std::shared_ptr<HidPort> ArrivalNotingPort(std::shared_ptr<SimUnit> unit, WriteArrivals& arrivals) {
+  return std::make_shared<FrameObservingPort>(std::make_unique<SimHidPort>(std::move(unit)), [&arrivals](const SentMessage& message, Clock::time_point at) {
+    if (message.code != DSP_CMD_WRITE) return;
+    const auto word = [&](std::size_t from) { return (message.payload[from] << 8) | message.payload[from + 1]; };
+    for (std::size_t from = 0; from + 4 <= message.payload.size(); from += 4) arrivals.record({static_cast<ParamId>(word(from)), word(from + 2), at});
+  });
+}
 
 // Waits for the end of the read after connecting.
 class LoadListener : public LinkListener {
@@ -247,7 +201,7 @@ class LinkOverTcp {
   OwnLockFolder m_locks;
   WriteArrivals m_arrivals;
   std::shared_ptr<SimUnit> m_unit = std::make_shared<SimUnit>();
-  TcpServer m_server{std::make_shared<ArrivalNotingPort>(m_unit, m_arrivals)};
+  TcpServer m_server{ArrivalNotingPort(m_unit, m_arrivals)};
   std::thread m_serving;
   LoadListener m_listener;
   UnitController m_link;

@@ -8,13 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "link/HidTransport.h"
 #include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
-#include "link/protocol/DspFrame.h"
-#include "link/protocol/HidPacket.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -132,48 +129,6 @@ class PassRecorder {
   std::size_t m_firstPass = 0;
 };
 
-// The simulated unit, with every message the PC sends shown to the recorder as it is sent.
-class ObservedSimPort : public HidPort {
- public:
-  ObservedSimPort(std::shared_ptr<SimUnit> unit, PassRecorder& recorder) : m_sim(std::move(unit)), m_recorder(recorder) {}
-
-  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override {
-    OpenResult result = m_sim.open(vendorId, productId);
-    if (result.connection) result.connection = std::make_shared<Connection>(std::move(result.connection), m_recorder);
-    return result;
-  }
-
- private:
-  class Connection : public HidConnection {
-   public:
-    Connection(std::shared_ptr<HidConnection> unit, PassRecorder& recorder) : m_unit(std::move(unit)), m_recorder(recorder) {}
-
-    ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override {
-      return m_unit->read(report, size, count, timeoutMs);
-    }
-
-    bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
-      const Clock::time_point at = Clock::now();
-      if (size > 1) {
-        if (const auto packet = m_collector.feed(std::span<const std::uint8_t>(report + 1, size - 1))) {
-          ScanDspFrames(packet->data(), packet->size(), [&](const DspFrameView& frame) {
-            m_recorder.observe({frame.code, {frame.payload.begin(), frame.payload.end()}}, at);
-          });
-        }
-      }
-      return m_unit->write(report, size, count);
-    }
-
-   private:
-    std::shared_ptr<HidConnection> m_unit;
-    PassRecorder& m_recorder;
-    HidPacketCollector m_collector;  // the link worker is the only writer
-  };
-
-  SimHidPort m_sim;
-  PassRecorder& m_recorder;
-};
-
 // Counts the passes from the load or the job that restarts the schedule.
 class RestartListener : public RecordingListener {
  public:
@@ -211,7 +166,8 @@ Clock::duration Median(std::vector<Clock::duration> lengths) {
 class LinkPacing : public testing::TestWithParam<RestartCase> {
  protected:
   void SetUp() override {
-    link.setPort(std::make_unique<ObservedSimPort>(std::make_shared<SimUnit>(), recorder));
+    link.setPort(std::make_unique<FrameObservingPort>(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()),
+                                                    [this](const SentMessage& message, Clock::time_point at) { recorder.observe(message, at); }));
     ASSERT_TRUE(link.start(&listener));
     ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::SettingsLoaded) >= 1; }, 60s));
   }

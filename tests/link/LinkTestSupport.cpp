@@ -57,6 +57,42 @@ OpenResult RecordingPort::open(std::uint16_t vendorId, std::uint16_t productId) 
   return {OpenStatus::Opened, m_connection, opened.detail, {}};
 }
 
+class FrameObservingPort::Connection : public HidConnection {
+ public:
+  Connection(std::shared_ptr<HidConnection> unit, const Observer& observer) : m_unit(std::move(unit)), m_observer(observer) {}
+
+  ReadStatus read(std::uint8_t* report, std::size_t size, std::size_t& count, int timeoutMs) override { return m_unit->read(report, size, count, timeoutMs); }
+
+  bool write(const std::uint8_t* report, std::size_t size, std::size_t& count) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_betweenPackets) m_packetStart = now;
+    m_betweenPackets = false;
+    if (size > 1) {
+      if (const auto packet = m_collector.feed(std::span<const std::uint8_t>(report + 1, size - 1))) {
+        m_betweenPackets = true;
+        ScanDspFrames(packet->data(), packet->size(), [this](const DspFrameView& frame) { m_observer({frame.code, {frame.payload.begin(), frame.payload.end()}}, m_packetStart); });
+      }
+    }
+    return m_unit->write(report, size, count);
+  }
+
+  void interrupt() override { m_unit->interrupt(); }
+
+ private:
+  std::shared_ptr<HidConnection> m_unit;
+  const Observer& m_observer;
+  // One thread writes.
+  HidPacketCollector m_collector;
+  bool m_betweenPackets = true;
+  std::chrono::steady_clock::time_point m_packetStart;
+};
+
+OpenResult FrameObservingPort::open(std::uint16_t vendorId, std::uint16_t productId) {
+  OpenResult result = m_unit->open(vendorId, productId);
+  if (result.connection) result.connection = std::make_shared<Connection>(std::move(result.connection), m_observer);
+  return result;
+}
+
 std::vector<std::vector<std::uint8_t>> RecordingPort::takeReports() {
   std::lock_guard lock(m_connection->mutex);
   return std::exchange(m_connection->reports, {});

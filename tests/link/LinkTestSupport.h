@@ -41,6 +41,21 @@ class RecordingPort : public HidPort {
   std::shared_ptr<Connection> m_connection;
 };
 
+// A port in front of the port of a unit that shows each message the PC sends, as the unit receives
+// it, to an observer, with the time the first report of its packet arrived. The observer is called on
+// the thread that writes (the link worker, or a TCP server's thread).
+class FrameObservingPort : public HidPort {
+ public:
+  using Observer = std::function<void(const SentMessage& message, std::chrono::steady_clock::time_point at)>;
+  FrameObservingPort(std::unique_ptr<HidPort> unit, Observer observer) : m_unit(std::move(unit)), m_observer(std::move(observer)) {}
+  OpenResult open(std::uint16_t vendorId, std::uint16_t productId) override;
+
+ private:
+  class Connection;
+  std::unique_ptr<HidPort> m_unit;
+  Observer m_observer;
+};
+
 // Opens a RecordingPort on the link; returns it for inspection.
 RecordingPort& InstallRecordingPort(UnitController& link);
 
