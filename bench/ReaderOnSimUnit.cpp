@@ -4,7 +4,7 @@
 
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitLinkState.h"
@@ -14,10 +14,10 @@
 ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_shared<SimUnit>(faults)) {
   m_link.setPort(std::make_unique<SimHidPort>(m_unit));
   UnitLinkState& link = m_link.state();
-  m_opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
+  m_opened = link.channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
-  link.lastReplyTick.store(TickMs());
-  StartHidReader(link);
+  link.channel.restartHealth();
+  link.channel.startReader();
   // The unit is open and answering, as the worker would have found it.
   link.status.up.store(1);
 }
@@ -26,7 +26,7 @@ ReaderOnSimUnit::~ReaderOnSimUnit() {
   UnitLinkState& link = m_link.state();
   link.status.up.store(0);
   link.status.running.store(0);
-  JoinHidReader(link);
+  link.channel.joinReader();
 }
 
 void TimeAgainstFloor(benchmark::State& state, const SimFaults& faults, double floorMs, double limitRatio,

@@ -12,7 +12,7 @@
 
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
-#include "link/LinkWait.h"
+#include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/UnitController.h"
 #include "sim/SimHidPort.h"

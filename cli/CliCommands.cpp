@@ -16,7 +16,6 @@
 #include "link/FirmwareUpgrade.h"
 #include "link/UnitController.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
 #include "link/ModeName.h"
 #include "link/OnDemandLink.h"
 #include "link/protocol/DspCodes.h"

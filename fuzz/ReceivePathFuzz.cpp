@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   UnitController link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
-  link.state().waitingForReply.store(1);
+  const ReplyWait waiting(link.state().channel);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
     FeedInputReport(collector, link.state().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));

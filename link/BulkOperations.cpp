@@ -5,7 +5,7 @@
 #include "link/JobInputs.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
@@ -19,7 +19,7 @@ constexpr int READ_PASSES = 5;
 constexpr int BATCH_SIZE = 10;
 constexpr int MODE_TRIES = 3;
 
-void Tell(UnitLinkState& link, LinkReportKind kind) { ReportToUser(link, {kind}); }
+void Tell(UnitLinkState& link, LinkReportKind kind) { link.events.report({kind}); }
 
 
 int CountAcknowledged(const UnitLinkState& link, ParamId end) {
@@ -48,7 +48,7 @@ PresetValues DeviceValues(const UnitLinkState& link) {
 bool SendModeCommand(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, const std::atomic<std::uint32_t>& replies, int timeoutMs) {
   for (int attempt = 0; attempt < MODE_TRIES && link.status.isRunning(); ++attempt) {
     const std::uint32_t before = replies.load(std::memory_order_acquire);
-    if (ExchangeUntil(link, code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
+    if (link.channel.exchangeUntil(code, payload, timeoutMs, [&] { return replies.load(std::memory_order_acquire) != before; })) return true;
   }
   return false;
 }
@@ -62,15 +62,15 @@ void SendLoadedValues(UnitLinkState& link) {
       if (!link.status.isRunning() || !link.status.isUp()) return;
       NotifyIfFresh(link, id);
       if (link.edit[id].isFlagSet()) {
-        ReplyWait wait(link);
+        ReplyWait wait(link.channel);
         FlushDirtyParams(link, BATCH_SIZE);
         wait.wait(50);
       }
-      ProgressPos(link, CountAcknowledged(link, PARAM_PRESET_ACK_END));
+      link.events.progressPosition(CountAcknowledged(link, PARAM_PRESET_ACK_END));
     }
     count = CountAcknowledged(link, PARAM_PRESET_ACK_END);
-    ProgressPos(link, count);
-    SleepMs(link, 1);
+    link.events.progressPosition(count);
+    link.status.sleep(1);
   }
 }
 
@@ -82,9 +82,9 @@ void ReportUnconfirmed(UnitLinkState& link, int count) {
 }  // namespace
 
 bool ReadAllParams(UnitLinkState& link) {
-  ProgressRange(link, PARAM_COUNT);
-  ProgressPos(link, 0);
-  ProgressShow(link, ProgressStage::ReadingUnit);
+  link.events.progressRange(PARAM_COUNT);
+  link.events.progressPosition(0);
+  link.events.progressShow(ProgressStage::ReadingUnit);
   int best = 0;
   int count = 0;
   // A lost unit answers nothing more: the read ends rather than waiting out its passes.
@@ -92,54 +92,54 @@ bool ReadAllParams(UnitLinkState& link) {
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
       if (!link.device[id].isFlagSet()) {
-        ReplyWait wait(link);
+        ReplyWait wait(link.channel);
         RequestUnreadParams(link, BATCH_SIZE);
         wait.wait(50);
       }
       count = CountFreshParams(link);
       best = std::max(best, count);
-      if (best % 100 == 0) ProgressPos(link, best);
+      if (best % 100 == 0) link.events.progressPosition(best);
     }
-    ProgressPos(link, count);
-    SleepMs(link, 10);
+    link.events.progressPosition(count);
+    link.status.sleep(10);
   }
-  ProgressPos(link, count);
-  SleepMs(link, 10);
-  ProgressHide(link);
+  link.events.progressPosition(count);
+  link.status.sleep(10);
+  link.events.progressHide();
   return count == PARAM_COUNT && going();
 }
 
 void ReadAllAndRefresh(UnitLinkState& link) {
   ReadAllParams(link);
   if (!link.status.isRunning()) return;
-  ProgressHide(link);
-  ProgressPos(link, 0);
-  ProgressShow(link, ProgressStage::UpdatingDisplay);
-  SleepMs(link, 1);
+  link.events.progressHide();
+  link.events.progressPosition(0);
+  link.events.progressShow(ProgressStage::UpdatingDisplay);
+  link.status.sleep(1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     NotifyIfFresh(link, id);
-    if (id % 26 == 1) ProgressPos(link, id);
+    if (id % 26 == 1) link.events.progressPosition(id);
   }
-  PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
+  link.events.post(LinkNoticeKind::SettingsLoaded);
   SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].value());
-  SleepMs(link, 100);
-  ProgressHide(link);
+  link.status.sleep(100);
+  link.events.progressHide();
 }
 
 // The file is written only from a read in which every value arrived, and replaced only by a complete
 // new file: a save that fails leaves the old file as it was.
 bool SavePresetFile(UnitLinkState& link) {
-  SleepMs(link, 10);
+  link.status.sleep(10);
   const std::string path = TakePresetSave(link).value_or(std::string());
   if (path.empty()) {
     Tell(link, LinkReportKind::NoFileName);
-    SleepMs(link, 5);
+    link.status.sleep(5);
     return false;
   }
   PresetFileWriter writer(path);
   if (!writer.open()) {
     Tell(link, LinkReportKind::SaveFailed);
-    SleepMs(link, 5);
+    link.status.sleep(5);
     return false;
   }
   // Every value of the file comes from this read.
@@ -151,35 +151,35 @@ bool SavePresetFile(UnitLinkState& link) {
   if (!link.status.isRunning()) return false;
   if (!complete) {
     Tell(link, LinkReportKind::LinkFailed);
-    SleepMs(link, 5);
+    link.status.sleep(5);
     return false;
   }
   if (!written) {
     Tell(link, LinkReportKind::SaveFailed);
-    SleepMs(link, 5);
+    link.status.sleep(5);
     return false;
   }
-  ReportToUser(link, {LinkReportKind::PresetSaved, std::filesystem::path(path).filename().string()});
-  SleepMs(link, 5);
+  link.events.report({LinkReportKind::PresetSaved, std::filesystem::path(path).filename().string()});
+  link.status.sleep(5);
   return true;
 }
 
 // Succeeds only when the unit acknowledged every value of 0..1296 it was sent.
 bool LoadPresetFile(UnitLinkState& link) {
-  SleepMs(link, 10);
+  link.status.sleep(10);
   link.unconfirmedValues.store(0, std::memory_order_release);
   const std::string path = TakePresetLoad(link).value_or(std::string());
   if (path.empty()) {
     Tell(link, LinkReportKind::NoFileName);
-    ProgressHide(link);
+    link.events.progressHide();
     return false;
   }
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) {
-    ProgressHide(link);
+    link.events.progressHide();
     Tell(link, file.error == PresetReadError::Missing ? LinkReportKind::NoFile : LinkReportKind::FileFormatError);
-    SleepMs(link, 1);
-    ProgressHide(link);
+    link.status.sleep(1);
+    link.events.progressHide();
     return false;
   }
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
@@ -196,12 +196,12 @@ bool LoadPresetFile(UnitLinkState& link) {
     }
     ClearParamFlags(link, id, id);
   }
-  ProgressPos(link, 0);
-  ProgressShow(link, ProgressStage::UpdatingUnit);
-  ProgressRange(link, PARAM_PRESET_ACK_END + 1);
+  link.events.progressPosition(0);
+  link.events.progressShow(ProgressStage::UpdatingUnit);
+  link.events.progressRange(PARAM_PRESET_ACK_END + 1);
   SendLoadedValues(link);
-  SleepMs(link, 1);
-  ProgressHide(link);
+  link.status.sleep(1);
+  link.events.progressHide();
   if (!link.status.isRunning()) return false;
   const int unconfirmed = CountUnconfirmed(link, PARAM_PRESET_ACK_END);
   if (unconfirmed > 0) {
@@ -229,14 +229,14 @@ bool RecallMode(UnitLinkState& link) {
     Tell(link, LinkReportKind::RecallFailed);
     return false;
   }
-  ProgressRange(link, 100);
-  ProgressPos(link, 0);
-  ProgressShow(link, ProgressStage::Recalling);
-  SleepMs(link, 50);
+  link.events.progressRange(100);
+  link.events.progressPosition(0);
+  link.events.progressShow(ProgressStage::Recalling);
+  link.status.sleep(50);
   ReadAllAndRefresh(link);
   if (!link.status.isRunning()) return false;
-  PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
-  ProgressHide(link);
+  link.events.post(LinkNoticeKind::SettingsLoaded);
+  link.events.progressHide();
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
@@ -32,7 +32,7 @@ bool ExchangeUntilAnswered(UnitLinkState& link, std::uint8_t code, std::span<con
   const auto answered = [&link, unset] { return link.upgradeReply.load(std::memory_order_acquire) != unset; };
   for (int attempt = 0; attempt < tries && link.status.isRunning(); ++attempt) {
     link.upgradeReply.store(unset, std::memory_order_release);
-    if (ExchangeUntil(link, code, payload, timeoutMs, answered) && link.upgradeReply.load(std::memory_order_acquire) == expected) return true;
+    if (link.channel.exchangeUntil(code, payload, timeoutMs, answered) && link.upgradeReply.load(std::memory_order_acquire) == expected) return true;
   }
   return false;
 }
@@ -62,7 +62,7 @@ TransferEnd SendImage(UnitLinkState& link, std::span<const std::uint8_t> image, 
   const std::size_t blocksPerPage = pageSize / UPGRADE_BLOCK_SIZE;
   for (std::size_t page = 0; page < image.size(); page += pageSize) {
     if (UpgradeCancelled(link)) return TransferEnd::Cancelled;
-    ProgressPos(link, static_cast<int>(page));
+    link.events.progressPosition(static_cast<int>(page));
     for (std::size_t block = 0; block < blocksPerPage; ++block) {
       const std::size_t address = page + block * UPGRADE_BLOCK_SIZE;
       // A last page reaching past 24-bit addresses goes out as far as they reach.

@@ -11,7 +11,7 @@
 #include "link/FirmwareTransfer.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/UnitLinkState.h"
 
 namespace {
@@ -41,12 +41,12 @@ class UpgradingMark {
 };
 
 bool Fail(UnitLinkState& link, const LinkReport& report) {
-  ReportToUser(link, report);
+  link.events.report(report);
   return false;
 }
 
 bool FailAfterProgress(UnitLinkState& link, LinkReportKind kind) {
-  ProgressHide(link);
+  link.events.progressHide();
   return Fail(link, {kind});
 }
 
@@ -108,20 +108,20 @@ bool UpgradeFirmware(UnitLinkState& link, int target) {
   const UpgradePackage package = ReadUpgradePackage(target, job.path);
   if (package.failure) return Fail(link, *package.failure);
 
-  ProgressRange(link, static_cast<int>(package.image.size()));
-  ProgressPos(link, 0);
-  ProgressShow(link, ProgressStage::Upgrading);
+  link.events.progressRange(static_cast<int>(package.image.size()));
+  link.events.progressPosition(0);
+  link.events.progressShow(ProgressStage::Upgrading);
   if (!EnterUpgradeMode(link, target)) return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
-  SleepMs(link, 1);
+  link.status.sleep(1);
   switch (SendImage(link, package.image, static_cast<std::size_t>(job.pageSize))) {
     case TransferEnd::Sent: break;
     case TransferEnd::Cancelled: return FailAfterProgress(link, LinkReportKind::UpgradeInterrupted);
     case TransferEnd::Failed: return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
   }
-  ProgressHide(link);
-  SleepMs(link, 10);
+  link.events.progressHide();
+  link.status.sleep(10);
   if (!LeaveUpgradeMode(link)) return Fail(link, {LinkReportKind::UpgradeFailed});
   // Jobs queued together report their success once, after the last.
-  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) ReportToUser(link, {LinkReportKind::UpgradeSucceeded});
+  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) link.events.report({LinkReportKind::UpgradeSucceeded});
   return true;
 }

@@ -1,31 +1,8 @@
 #include "link/HidTransport.h"
 
 #include <algorithm>
-#include <functional>
-#include <mutex>
 
-#include "link/UnitLinkState.h"
 #include "link/protocol/HidPacket.h"
-
-namespace {
-
-// A silent unit makes the read time out; the reader then checks whether the link still runs.
-constexpr int READ_POLL_MS = 50;
-
-void HidReaderThread(UnitLinkState& link) {
-  HidPacketCollector collector;
-  while (link.status.isRunning() && link.readerRunning.load(std::memory_order_acquire)) {
-    HidReport report{};
-    std::size_t count = 0;
-    const ReadStatus status = link.hid.io().readReport(report.data(), report.size(), count, READ_POLL_MS);
-    if (status == ReadStatus::Gone) break;
-    if (status == ReadStatus::Report) FeedInputReport(collector, link.parser, report.data(), std::min(count, report.size()));
-  }
-  link.status.up.store(0, std::memory_order_release);
-  link.readerRunning.store(false, std::memory_order_release);
-}
-
-}  // namespace
 
 void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count) {
   if (count < 2) return;
@@ -85,28 +62,4 @@ bool HidCommandWriter::writeData(std::span<const std::uint8_t> bytes, std::size_
     written += transferred > 0 ? transferred - 1 : 0;
   }
   return ok;
-}
-
-void SendHidPacket(UnitLinkState& link, std::span<const std::uint8_t> payload) {
-  std::size_t written = 0;
-  link.hid.writeData(BuildHidPacket(payload), written);
-}
-
-void CloseHidDevice(UnitLinkState& link) { link.hid.io().closeWrite(); }
-
-void CloseHidUnit(UnitLinkState& link) { link.hid.io().close(); }
-
-bool IsHidReaderRunning(const UnitLinkState& link) { return link.readerRunning.load(std::memory_order_acquire); }
-
-void StartHidReader(UnitLinkState& link) {
-  std::lock_guard lock(link.readerThreadMutex);
-  if (link.readerRunning.load(std::memory_order_acquire)) return;
-  if (link.reader.joinable()) link.reader.join();
-  link.readerRunning.store(true, std::memory_order_release);
-  link.reader = std::thread(HidReaderThread, std::ref(link));
-}
-
-void JoinHidReader(UnitLinkState& link) {
-  std::lock_guard lock(link.readerThreadMutex);
-  if (link.reader.joinable()) link.reader.join();
 }

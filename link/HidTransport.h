@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <thread>
 
 #include "link/PacketSink.h"
 #include "link/ports/HidPort.h"
@@ -47,21 +46,7 @@ class HidCommandWriter {
   HidUnitConnections m_io;
 };
 
-struct UnitLinkState;
-
-void SendHidPacket(UnitLinkState& link, std::span<const std::uint8_t> payload);
-void CloseHidDevice(UnitLinkState& link);
-// Closes both sides of the unit, for a link that stops: call it once the reader has ended.
-void CloseHidUnit(UnitLinkState& link);
-
 class HidPacketCollector;
 // One input report as the reader takes it (count includes the report id): collected into packets,
 // each complete packet handed to the sink.
 void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count);
-
-// The reader thread: reads reports, reassembles packets, hands their payload to the link's parser.
-// A silent unit does not end it; a failed read (unit gone) or the link stopping does.
-bool IsHidReaderRunning(const UnitLinkState& link);
-void StartHidReader(UnitLinkState& link);
-// Waits for the reader to end; it does so within a poll interval once the link stops running.
-void JoinHidReader(UnitLinkState& link);

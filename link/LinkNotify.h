@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -31,7 +32,7 @@ struct LinkNotice {
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
 // Called from the link threads; the implementation brings each call to its own thread. A call that
-// waits for another thread must end once the link is stopping or ending (see link/LinkWait.h and
+// waits for another thread must end once the link is stopping or ending (see LinkStatus::waitWhileRunning and
 // WriteBeforeStop), and must not let that thread read the caller's stack afterwards.
 class LinkListener {
  public:
@@ -48,21 +49,32 @@ class LinkListener {
   virtual void jobFinished(std::uint32_t job, bool ok) = 0;
 };
 
-struct UnitLinkState;
+class LinkStatus;
 
-void SetLinkListener(UnitLinkState& link, LinkListener* listener);
-void PostLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value = 0);
-void PostParamChanged(UnitLinkState& link, int id, std::int32_t code);
-void SendLinkNotify(UnitLinkState& link, LinkNoticeKind kind, std::int64_t value, ProgressStage stage = {});
-// Tells the user, unless the link is stopping.
-void ReportToUser(UnitLinkState& link, const LinkReport& report);
-void NotifyJobFinished(UnitLinkState& link, std::uint32_t job, bool ok);
+// Tells the listener of a link what happens: from the link threads, while a listener is set.
+class LinkEvents {
+ public:
+  explicit LinkEvents(const LinkStatus& status) : m_status(status) {}
 
-// The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
-// is that job's.
-void SetProgressJob(UnitLinkState& link, std::uint32_t job);
-// Progress notifications; skipped while the link is stopped.
-void ProgressRange(UnitLinkState& link, int total);
-void ProgressShow(UnitLinkState& link, ProgressStage stage);
-void ProgressPos(UnitLinkState& link, int position);
-void ProgressHide(UnitLinkState& link);
+  void setListener(LinkListener* listener) { m_listener.store(listener, std::memory_order_release); }
+  void paramChanged(int id, std::int32_t code);
+  void post(LinkNoticeKind kind, std::int64_t value = 0);
+  void send(LinkNoticeKind kind, std::int64_t value, ProgressStage stage = {});
+  // Tells the user, unless the link is stopping.
+  void report(const LinkReport& report);
+  void jobFinished(std::uint32_t job, bool ok);
+
+  // The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
+  // is that job's.
+  void setProgressJob(std::uint32_t job) { m_progressJob.store(job, std::memory_order_relaxed); }
+  // Progress notifications; skipped while the link is stopped.
+  void progressRange(int total);
+  void progressShow(ProgressStage stage);
+  void progressPosition(int position);
+  void progressHide();
+
+ private:
+  const LinkStatus& m_status;
+  std::atomic<LinkListener*> m_listener{nullptr};
+  std::atomic<std::uint32_t> m_progressJob{0};
+};

@@ -11,8 +11,7 @@
 #include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
-#include "link/LinkWait.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
@@ -27,20 +26,20 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 
-void NotifyLinkState(UnitLinkState& link, int state) { PostLinkNotify(link, LinkNoticeKind::LinkState, state); }
+void NotifyLinkState(UnitLinkState& link, int state) { link.events.post(LinkNoticeKind::LinkState, state); }
 
 void AcquireDeviceLock(UnitLinkState& link) {
   bool openProblemShown = false;
   while (link.status.isRunning()) {
-    const UnitLockAttempt lock = TakeUnitLock(link);
+    const UnitLockAttempt lock = link.channel.takeLock();
     if (lock.status == LockStatus::Taken) return;
     if (lock.status == LockStatus::HeldByOther) {
-      ReportToUser(link, {LinkReportKind::ChannelBlocked, lock.name});
+      link.events.report({LinkReportKind::ChannelBlocked, lock.name});
     } else if (!openProblemShown) {
       openProblemShown = true;
-      ReportToUser(link, {LinkReportKind::LockUnusable, lock.name, lock.detail});
+      link.events.report({LinkReportKind::LockUnusable, lock.name, lock.detail});
     }
-    SleepMs(link, 2000);
+    link.status.sleep(2000);
   }
 }
 
@@ -48,16 +47,16 @@ void AcquireDeviceLock(UnitLinkState& link) {
 void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
   if (link.accessProblemShown) return;
   link.accessProblemShown = true;
-  ReportToUser(link, {.kind = LinkReportKind::NoAccess, .detail = result.detail});
+  link.events.report({.kind = LinkReportKind::NoAccess, .detail = result.detail});
 }
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
 bool CheckIdentity(UnitLinkState& link) {
   while (link.device[PARAM_IDENTITY].value() != UNIT_IDENTITY) {
     RequestParamNow(link, PARAM_IDENTITY);
-    ReportToUser(link, {LinkReportKind::WrongModel});
-    SleepMs(link, 2000);
-    if (!IsHidReaderRunning(link) || link.unansweredSends.load(std::memory_order_relaxed) >= 18) return false;
+    link.events.report({LinkReportKind::WrongModel});
+    link.status.sleep(2000);
+    if (!link.channel.isReaderRunning() || link.channel.unansweredSends() >= 18) return false;
     if (!link.status.isUp()) break;
   }
   return true;
@@ -67,11 +66,11 @@ void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
   while (writeScan < PARAM_COUNT && !link.edit[writeScan].isFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
-  ReplyWait wait(link);
+  ReplyWait wait(link.channel);
   FlushDirtyParams(link, WRITE_BATCH_PAIRS);
-  SleepMs(link, 10);
-  if (wait.wait(200) == WaitResult::TimedOut && !IsHidReaderRunning(link)) {
-    ProgressHide(link);
+  link.status.sleep(10);
+  if (wait.wait(200) == WaitResult::TimedOut && !link.channel.isReaderRunning()) {
+    link.events.progressHide();
     link.status.up.store(0, std::memory_order_release);
   }
 }
@@ -103,7 +102,7 @@ void PauseServingEdits(UnitLinkState& link, int milliseconds, EditWatch& edits, 
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (link.status.isUp()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !WaitWhileLinkRuns(link, left, [&edits] { return edits.hasNew(); })) return;
+    if (left.count() <= 0 || !link.status.waitWhileRunning(left, [&edits] { return edits.hasNew(); })) return;
     edits.serve();
     FlushNewEdits(link, writeScan);
   }
@@ -114,7 +113,7 @@ void ReadRequestedParams(UnitLinkState& link) {
     if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
     RequestParamNow(link, id);
     link.device[id].request.store(0, std::memory_order_release);
-    SleepMs(link, 10);
+    link.status.sleep(10);
   }
 }
 
@@ -136,9 +135,9 @@ constexpr QueuedJob QUEUED_JOBS[] = {
 };
 
 bool RunJob(UnitLinkState& link, const QueuedJob& job) {
-  SetProgressJob(link, job.bit);
+  link.events.setProgressJob(job.bit);
   const bool ok = job.run(link);
-  SetProgressJob(link, 0);
+  link.events.setProgressJob(0);
   return ok;
 }
 
@@ -150,8 +149,8 @@ bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
     StopAnnouncing(link);
     const bool ok = RunJob(link, job);
     StartAnnouncing(link);
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.isRunning()) PostLinkNotify(link, LinkNoticeKind::SettingsLoaded);
-    NotifyJobFinished(link, job.bit, ok);
+    if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.isRunning()) link.events.post(LinkNoticeKind::SettingsLoaded);
+    link.events.jobFinished(job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
       recallFailed = true;
     } else {
@@ -192,9 +191,9 @@ void MainLoop(UnitLinkState& link) {
 // Connect, check the identity, load everything. Returns false when the link was stopped.
 bool Connect(UnitLinkState& link) {
   for (;;) {
-    SleepMs(link, 10);
+    link.status.sleep(10);
     link.parser.reset();
-    link.lastReplyTick.store(TickMs(), std::memory_order_release);
+    link.channel.restartHealth();
     ConnectDevice(link);
     if (!link.status.isRunning()) return false;
     link.status.up.store(1, std::memory_order_release);
@@ -205,7 +204,7 @@ bool Connect(UnitLinkState& link) {
 
 void LoadEverything(UnitLinkState& link) {
   SendParamNow(link, PARAM_HEARTBEAT, 1);
-  SleepMs(link, 10);
+  link.status.sleep(10);
   ClearParamFlags(link, 0, PARAM_COUNT - 1);
   ReadAllAndRefresh(link);
   if (!link.status.isRunning()) return;
@@ -222,19 +221,19 @@ void LoadEverything(UnitLinkState& link) {
 
 void ConnectDevice(UnitLinkState& link) {
   if (link.status.isRunning()) NotifyLinkState(link, LINK_STATE_FAILED);
-  CloseHidDevice(link);
-  SleepMs(link, 100);
+  link.channel.closeWrite();
+  link.status.sleep(100);
   link.status.up.store(0, std::memory_order_release);
   AcquireDeviceLock(link);
   while (!link.status.isUp() && link.status.isRunning()) {
-    const OpenResult opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+    const OpenResult opened = link.channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
     if (opened.status == OpenStatus::NoAccess) ReportAccessProblem(link, opened);
     if (opened.status == OpenStatus::Opened) {
-      StartHidReader(link);
+      link.channel.startReader();
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
       link.device[PARAM_IDENTITY].clearFlag();
       {
-        ReplyWait wait(link);
+        ReplyWait wait(link.channel);
         RequestParamNow(link, PARAM_IDENTITY);
         wait.wait(500);
       }
@@ -243,14 +242,14 @@ void ConnectDevice(UnitLinkState& link) {
         link.status.up.store(1, std::memory_order_release);
       }
     }
-    SleepMs(link, 100);
+    link.status.sleep(100);
   }
 }
 
 void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
   if (!unitOpen) {
     if (announceReady) NotifyLinkState(link, LINK_STATE_READY);
-    SleepMs(link, 500);
+    link.status.sleep(500);
     ClearParamTables(link);
     link.accessProblemShown = false;
   }
@@ -266,15 +265,15 @@ namespace {
 
 bool StartWorker(UnitLinkState& link, LinkListener* listener, bool unitOpen) {
   if (link.worker.joinable()) return true;
-  SetLinkListener(link, listener);
-  link.replySemaphore.reset();
+  link.events.setListener(listener);
+  link.channel.restartHealth();
   // The running flag is raised here, not by the worker, so that a StopLink right after this call
   // cannot be undone by a worker that had not yet started.
   const bool wasRunning = link.status.running.exchange(1, std::memory_order_acq_rel) != 0;
   try {
     link.worker = std::thread(LinkWorkerThread, std::ref(link), wasRunning, unitOpen);
   } catch (const std::system_error&) {
-    ReportToUser(link, {LinkReportKind::WorkerNotStarted});
+    link.events.report({LinkReportKind::WorkerNotStarted});
     link.status.running.store(0, std::memory_order_release);
     return false;
   }
@@ -288,7 +287,7 @@ bool StartLink(UnitLinkState& link, LinkListener* listener) { return StartWorker
 bool StartLinkOnOpenUnit(UnitLinkState& link, LinkListener* listener) { return StartWorker(link, listener, true); }
 
 bool RunJobOnOpenUnit(UnitLinkState& link, LinkListener* listener, std::uint32_t jobBit) {
-  SetLinkListener(link, listener);
+  link.events.setListener(listener);
   const auto job = std::ranges::find(QUEUED_JOBS, jobBit, &QueuedJob::bit);
   return job != std::end(QUEUED_JOBS) && link.status.takeJob(job->bit, job->marks) && RunJob(link, *job);
 }
@@ -296,19 +295,19 @@ bool RunJobOnOpenUnit(UnitLinkState& link, LinkListener* listener, std::uint32_t
 void StopLink(UnitLinkState& link) {
   link.status.up.store(0, std::memory_order_release);
   link.status.running.store(0, std::memory_order_release);
-  WakeLinkWaits(link);
+  link.status.wakeWaits();
   if (link.worker.joinable()) {
-    link.replySemaphore.release();
+    link.channel.releaseReplyWait();
     // Every wait of the worker ends once the link stops, and so does every call it makes to the listener.
     link.worker.join();
   }
-  link.hid.io().interruptRead();
-  JoinHidReader(link);
+  link.channel.io().interruptRead();
+  link.channel.joinReader();
   // A stopped link does not use the unit: both connections are closed before the lock lets another
   // program take it.
-  CloseHidUnit(link);
-  ReleaseUnitLock(link);
-  SetLinkListener(link, nullptr);
+  link.channel.close();
+  link.channel.releaseLock();
+  link.events.setListener(nullptr);
   link.status.ending.store(0, std::memory_order_release);
 }
 
@@ -316,9 +315,9 @@ bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::c
   if (!link.status.isUp()) return false;
   SetParam(link, id, value);
   link.status.ending.store(1, std::memory_order_release);
-  WakeLinkWaits(link);
+  link.status.wakeWaits();
   const ParamRecord& edit = link.edit[id];
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (edit.isFlagSet() && link.status.isUp() && std::chrono::steady_clock::now() < deadline) SleepMs(link, CONFIRM_POLL_MS);
+  while (edit.isFlagSet() && link.status.isUp() && std::chrono::steady_clock::now() < deadline) link.status.sleep(CONFIRM_POLL_MS);
   return !edit.isFlagSet() && !edit.wasAbandoned();
 }

@@ -5,7 +5,7 @@
 
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
 #include "link/UnitLinkState.h"
@@ -41,7 +41,7 @@ OnDemandOpen Failed(OpenFailure failure, std::string detail = {}, std::string re
 // Takes the lock and opens the unit, looking again until appearBy. The failure, or None once open.
 OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
   for (;;) {
-    const UnitLockAttempt lock = TakeUnitLock(link);
+    const UnitLockAttempt lock = link.channel.takeLock();
     OpenResult opened;
     if (lock.status == LockStatus::CannotOpen) {
       OnDemandOpen result = Failed(OpenFailure::LockUnusable, lock.detail);
@@ -49,7 +49,7 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
       return result;
     }
     if (lock.status == LockStatus::Taken) {
-      opened = link.hid.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      opened = link.channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
       if (opened.status == OpenStatus::Opened) return {};
       if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
     }
@@ -59,7 +59,7 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
       result.lockName = lock.name;
       return result;
     }
-    SleepMs(link, MillisecondsLeft(appearBy, APPEAR_POLL_MS));
+    link.status.sleep(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
   }
 }
 
@@ -68,10 +68,10 @@ OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
   ParamRecord& identity = link.device[PARAM_IDENTITY];
   identity.clearFlag();
   while (!identity.isFlagSet()) {
-    if (!IsHidReaderRunning(link)) return OpenFailure::Lost;
+    if (!link.channel.isReaderRunning()) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    ExchangeUntil(link, [&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
+    link.channel.exchangeUntil([&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
   }
   return OpenFailure::None;
 }
@@ -84,18 +84,17 @@ OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chron
   link.status.up.store(0, std::memory_order_release);
   ClearParamTables(link);
   link.parser.reset();
-  link.replySemaphore.reset();
-  link.lastReplyTick.store(TickMs(), std::memory_order_release);
+  link.channel.restartHealth();
   OnDemandOpen result = OpenUnit(link, appearBy);
   if (result.failure != OpenFailure::None) return result;
-  StartHidReader(link);
+  link.channel.startReader();
   result.failure = ReadIdentity(link, Clock::now() + answerWithin);
   result.identity = link.device[PARAM_IDENTITY].value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
   link.status.up.store(1, std::memory_order_release);
   SendParamNow(link, PARAM_HEARTBEAT, 1);
-  SleepMs(link, UNAWAITED_PAUSE_MS);
+  link.status.sleep(UNAWAITED_PAUSE_MS);
   return result;
 }
 
@@ -111,7 +110,7 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
     const auto asked = askedAt.find(id);
     return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
   };
-  ReplyWait wait(link);
+  ReplyWait wait(link.channel);
   while (!missing.empty() && link.status.isUp()) {
     const Clock::time_point now = Clock::now();
     std::vector<ParamId> batch;
@@ -137,7 +136,7 @@ std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const Param
   for (auto before = pending(); before > 0 && link.status.isUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    ExchangeUntil(link, [&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    link.channel.exchangeUntil([&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {

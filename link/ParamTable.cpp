@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/LinkNotify.h"
-#include "link/LinkWait.h"
-#include "link/MessageLink.h"
+#include "link/LinkState.h"
+#include "link/UnitChannel.h"
 #include "link/UnitLinkState.h"
 
 namespace {
@@ -33,7 +33,7 @@ bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD
 
 void SendModeNameQuery(UnitLinkState& link, std::int32_t value) {
   const std::uint8_t mode = static_cast<std::uint8_t>(value & 0xFF);
-  SendDspMessage(link, DSP_CMD_MODE_NAME, {&mode, 1});
+  link.channel.send(DSP_CMD_MODE_NAME, {&mode, 1});
 }
 
 void AppendWord(std::vector<std::uint8_t>& bytes, int word) {
@@ -98,7 +98,7 @@ void ParamRecord::startWrite(std::int32_t v) {
 void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) {
   link.edit[id].startWrite(value);
   link.edits.fetch_add(1, std::memory_order_release);
-  WakeLinkWaits(link);
+  link.status.wakeWaits();
 }
 
 std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].value(); }
@@ -114,7 +114,7 @@ void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value) {
   std::vector<std::uint8_t> pair;
   AppendWord(pair, id);
   AppendWord(pair, value);
-  SendDspMessage(link, DSP_CMD_WRITE, pair);
+  link.channel.send(DSP_CMD_WRITE, pair);
 }
 
 void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {&id, 1}); }
@@ -122,7 +122,7 @@ void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {
 void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids) {
   std::vector<std::uint8_t> payload;
   for (const ParamId id : ids) AppendWord(payload, id);
-  SendDspMessage(link, DSP_CMD_READ, payload);
+  link.channel.send(DSP_CMD_READ, payload);
 }
 
 void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
@@ -143,7 +143,7 @@ void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
   if (nameQuery) {
     SendModeNameQuery(link, *nameQuery);
   } else if (!pairs.bytes().empty()) {
-    SendDspMessage(link, DSP_CMD_WRITE, pairs.bytes());
+    link.channel.send(DSP_CMD_WRITE, pairs.bytes());
   }
 }
 
@@ -154,11 +154,11 @@ void RequestUnreadParams(UnitLinkState& link, int maxIds) {
     CountPass(record);
     return record.isFlagSet() || ids.add({id});
   });
-  if (!ids.bytes().empty()) SendDspMessage(link, DSP_CMD_READ, ids.bytes());
+  if (!ids.bytes().empty()) link.channel.send(DSP_CMD_READ, ids.bytes());
 }
 
 void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].takeFlag()) PostParamChanged(link, id, link.device[id].value());
+  if (link.device[id].takeFlag()) link.events.paramChanged(id, link.device[id].value());
 }
 
 void NotifyFreshParams(UnitLinkState& link) {
@@ -177,7 +177,7 @@ void StopAnnouncing(UnitLinkState& link) { link.announcing.store(false, std::mem
 
 void OnReported(UnitLinkState& link, ParamId id) {
   if (link.announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) {
-    PostParamChanged(link, id, link.device[id].value());
+    link.events.paramChanged(id, link.device[id].value());
     return;
   }
   link.device[id].raiseFlag();

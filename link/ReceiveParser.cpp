@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "link/MessageLink.h"
+#include "link/UnitChannel.h"
 #include "link/ParamTable.h"
 #include "link/UnitLinkState.h"
 #include "link/Utf8.h"
@@ -85,10 +85,8 @@ void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
 }
 
 void OnValidFrame(UnitLinkState& link, const DspFrameView& frame) {
-  link.unansweredSends.store(0, std::memory_order_relaxed);
-  link.lastReplyTick.store(TickMs(), std::memory_order_release);
   Dispatch(link, frame);
-  if (link.waitingForReply.load(std::memory_order_acquire)) link.replySemaphore.release();
+  link.channel.noteValidFrame();
 }
 
 }  // namespace

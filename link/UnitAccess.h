@@ -12,13 +12,6 @@ struct UnitLockAttempt {
   std::string detail;  // for CannotOpen: the lock file and why
 };
 
-// One attempt to take the lock; Taken also when it is held already or the unit needs none. A lock
-// still held for the same unit is kept: letting it go would let another program in.
-struct UnitLinkState;
-
-UnitLockAttempt TakeUnitLock(UnitLinkState& link);
-void ReleaseUnitLock(UnitLinkState& link);
-
 // "HID_VID_4084_PID_4357 Channel is Blocked!": another program uses the unit.
 std::string BlockedChannelText(const std::string& lockName);
 std::string UnusableLockText(const std::string& lockName, const std::string& detail);

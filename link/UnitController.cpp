@@ -5,7 +5,6 @@
 #include "link/HidTransport.h"
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
-#include "link/LinkWait.h"
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
@@ -17,7 +16,7 @@ UnitController::~UnitController() {
   if (m_state->worker.joinable()) stop();
 }
 
-void UnitController::setPort(std::unique_ptr<HidPort> port) { m_state->hid.io().setPort(std::move(port)); }
+void UnitController::setPort(std::unique_ptr<HidPort> port) { m_state->channel.io().setPort(std::move(port)); }
 
 bool UnitController::start(LinkListener* listener) { return StartLink(*m_state, listener); }
 bool UnitController::startOnOpenUnit(LinkListener* listener) { return StartLinkOnOpenUnit(*m_state, listener); }
@@ -27,8 +26,8 @@ bool UnitController::writeBeforeStop(ParamId id, std::int32_t value, std::chrono
 bool UnitController::isRunning() const { return m_state->status.isRunning(); }
 bool UnitController::isUp() const { return m_state->status.isUp(); }
 bool UnitController::isEnding() const { return m_state->status.isEnding(); }
-bool UnitController::waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done) { return WaitWhileLinkRuns(*m_state, timeout, done); }
-void UnitController::wakeWaits() { WakeLinkWaits(*m_state); }
+bool UnitController::waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done) { return m_state->status.waitWhileRunning(timeout, done); }
+void UnitController::wakeWaits() { m_state->status.wakeWaits(); }
 
 void UnitController::setParam(ParamId id, std::int32_t code) { ::SetParam(*m_state, id, code); }
 std::int32_t UnitController::lastSetCode(ParamId id) const { return ::GetParam(*m_state, id); }

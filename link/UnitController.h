@@ -43,7 +43,7 @@ class UnitController {
   bool isUp() const;
   // WriteBeforeStop was called: no link thread waits for its listener any more.
   bool isEnding() const;
-  // A wait that ends once done() holds or the link stops (link/LinkWait.h), for a listener's call
+  // A wait that ends once done() holds or the link stops, for a listener's call
   // that a link thread waits for; WakeWaits makes such waits look at their condition again.
   bool waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
   void wakeWaits();

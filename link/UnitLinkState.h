@@ -10,18 +10,17 @@
 
 #include "link/DeviceLock.h"
 #include "link/FirmwareUpgrade.h"
-#include "link/HidTransport.h"
+#include "link/UnitChannel.h"
 #include "link/JobInputs.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/ReplySemaphore.h"
 
 // Everything the link to one unit holds, shared by its UI side, its worker and its reader.
 struct UnitLinkState {
-  UnitLinkState() : parser(*this) {}
+  UnitLinkState() : parser(*this) { channel.setSink(parser); }
   UnitLinkState(const UnitLinkState&) = delete;
   UnitLinkState& operator=(const UnitLinkState&) = delete;
 
@@ -37,19 +36,11 @@ struct UnitLinkState {
   std::atomic<int> readCursor{0};
 
   LinkStatus status;
+  LinkEvents events{status};
   // The inputs of the queued jobs (link/JobInputs.h).
   JobQueue<std::string> saves{status, LINK_REQ_SAVE_FILE};
   JobQueue<std::string> loads{status, LINK_REQ_LOAD_FILE};
   JobQueue<int> recalls{status, LINK_REQ_RECALL_MODE};
-  // Link health: time of the last valid reply and the sends made since without an answer.
-  std::atomic<std::int64_t> lastReplyTick{0};
-  std::atomic<std::uint8_t> unansweredSends{0};
-  // Set for the duration of one request-and-answer exchange; the parser then releases the semaphore.
-  std::atomic<std::uint8_t> waitingForReply{0};
-  ReplySemaphore replySemaphore;
-  // The waits that end when the link stops (link/LinkWait.h).
-  std::mutex waitMutex;
-  std::condition_variable waitWake;
 
   // What the unit's replies leave besides the tables: the mode-name buffer (filled by the name reply,
   // edited by the system page, sent by a store), the value of the last upgrade reply (preset by the
@@ -63,18 +54,11 @@ struct UnitLinkState {
   std::mutex storeMutex;
   PreparedStore preparedStore{};
 
-  std::atomic<LinkListener*> listener{nullptr};
-  // The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs.
-  std::atomic<std::uint32_t> progressJob{0};
 
   // The unit: its connections, the reader that feeds the parser, and the lock that keeps other
   // programs off it (taken and released by the thread that opens the unit).
-  HidCommandWriter hid;
+  UnitChannel channel{status};
   ReceiveParser parser;
-  std::atomic<bool> readerRunning{false};
-  std::thread reader;
-  std::mutex readerThreadMutex;  // guards the thread object only, between the worker and StopLink
-  std::optional<NamedLock> unitLock;
 
   // The package and page size of each target's upgrade job, by target - 1.
   std::mutex upgradeJobsMutex;

@@ -240,7 +240,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
   QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
 
   link.stop();
-  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  EXPECT_FALSE(link.state().channel.isReaderRunning());
   const auto received = unit->counters().reportsReceived;
   RunEventsUntil([] { return false; }, 300ms);
   EXPECT_EQ(unit->counters().reportsReceived, received) << "the worker ended with StopLink";

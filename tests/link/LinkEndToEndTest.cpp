@@ -12,7 +12,6 @@
 #include "link/HidTransport.h"
 #include "link/JobInputs.h"
 #include "link/LinkState.h"
-#include "link/LinkWait.h"
 #include "link/LinkWorker.h"
 #include "link/ModeName.h"
 #include "link/ParamTable.h"
@@ -312,7 +311,7 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   link.stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
   EXPECT_EQ(link.state().status.running.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  EXPECT_FALSE(link.state().channel.isReaderRunning());
   ASSERT_TRUE(link.start(&listener));
   EXPECT_TRUE(waitForLoads(1));
 }
@@ -384,7 +383,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   }, 60s));
 
   link.stop();
-  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  EXPECT_FALSE(link.state().channel.isReaderRunning());
   const auto sent = unit->counters().reportsReceived;
   const std::size_t notices = busy.notices().size();
   std::this_thread::sleep_for(300ms);
@@ -414,7 +413,7 @@ TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   ASSERT_TRUE(waitForLoads(1));
   link.stop();
   EXPECT_EQ(link.state().status.up.load(), 0);
-  EXPECT_FALSE(IsHidReaderRunning(link.state()));
+  EXPECT_FALSE(link.state().channel.isReaderRunning());
 }
 
 }  // namespace

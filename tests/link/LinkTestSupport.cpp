@@ -127,7 +127,7 @@ RecordingPort& InstallRecordingPort(UnitController& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
   link.setPort(std::move(port));
-  link.state().hid.io().openDevice(0x4084, 0x4357);
+  link.state().channel.io().openDevice(0x4084, 0x4357);
   return recording;
 }
 

@@ -27,7 +27,7 @@ std::vector<int> Range(int first, int last) {
 class ParamTableTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetLinkListener(link.state(), &listener);
+    link.state().events.setListener(&listener);
     port.takeMessages();
   }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "link/LinkState.h"
-#include "link/MessageLink.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitChannel.h"
 #include "link/protocol/DspFrame.h"
 #include "tests/link/LinkTestSupport.h"
 
@@ -136,16 +137,20 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
 }
 
 TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
+  UnitChannel& channel = link.state().channel;
+  InstallRecordingPort(link);
+  channel.startReader();  // a wait for a reply waits only while a reader runs
   const auto frame = Frame(3, {});
   feed(frame);
-  EXPECT_FALSE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+  ReplyWait wait(channel);
+  EXPECT_EQ(wait.wait(0), WaitResult::TimedOut);
 
-  link.state().waitingForReply = 1;
   std::vector<std::uint8_t> two = frame;
   two.insert(two.end(), frame.begin(), frame.end());
   feed(two);
-  EXPECT_TRUE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0)));
-  EXPECT_FALSE(link.state().replySemaphore.tryAcquireFor(std::chrono::milliseconds(0))) << "the second release is lost";
+  EXPECT_EQ(wait.wait(0), WaitResult::Signalled);
+  EXPECT_EQ(wait.wait(0), WaitResult::TimedOut) << "the second release is lost";
+  link.stop();
 }
 
 TEST_F(ReceiveParserTest, OverfullBufferRestartsWithoutLosingLaterFrames) {
@@ -160,12 +165,10 @@ class LinkHealthTest : public testing::Test {
   void SetUp() override {
     InstallRecordingPort(link);
     link.state().status.up = 1;
-    makeLastReplyOld();
   }
   void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
-  void makeLastReplyOld() { link.state().lastReplyTick = TickMs() - 5000; }
   void send(int times) {
-    for (int i = 0; i < times; ++i) SendDspMessage(link.state(), 6, std::vector<std::uint8_t>{0x05, 0x31});
+    for (int i = 0; i < times; ++i) link.state().channel.send(6, std::vector<std::uint8_t>{0x05, 0x31});
   }
 
   UnitController link;
@@ -176,7 +179,7 @@ TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
   EXPECT_EQ(link.state().status.up.load(), 1);
   send(1);
   EXPECT_EQ(link.state().status.up.load(), 0);
-  EXPECT_EQ(link.state().unansweredSends.load(), 0);
+  EXPECT_EQ(link.state().channel.unansweredSends(), 0);
 }
 
 TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
@@ -184,7 +187,7 @@ TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
   link.state().parser.reset();
   feed(Frame(99, {0}));  // any valid frame counts as a reply
   send(5);              // within a second of that reply: not counted
-  makeLastReplyOld();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));  // the reply grows old
   send(20);
   EXPECT_EQ(link.state().status.up.load(), 1);
   send(1);
