@@ -144,6 +144,8 @@ void SwitchKeyboardLock(UndoRedoEndToEnd& t) {
 // One of the main window's lists, the next item chosen with the keys.
 void ChooseNext(QComboBox& list) {
   list.setFocus();
+  // The window may give an enabled list the focus a few events later: the key goes to it once it has it.
+  if (list.isEnabled()) ASSERT_TRUE(RunEventsUntil([&list] { return QApplication::focusWidget() == &list; }, 5s));
   QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
 }
 
