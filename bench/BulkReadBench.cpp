@@ -15,7 +15,7 @@ constexpr double LIMIT_RATIO_TO_FLOOR = 1.2;
 bool DeviceTableMatches(const SimUnit& unit, UnitController& link) {
   const UnitMemory memory = unit.memory();
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!link.state().device[static_cast<std::size_t>(id)].isFlagSet() || link.reportedCode(id) != memory.current[static_cast<std::size_t>(id)]) return false;
+    if (!link.state().tables.device(static_cast<std::size_t>(id)).isFlagSet() || link.reportedCode(id) != memory.current[static_cast<std::size_t>(id)]) return false;
   }
   return true;
 }
@@ -28,7 +28,7 @@ void BM_ReadAllParams(benchmark::State& state) {
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitController& link) {
     ReadAllParams(link.state());
     const bool whole = DeviceTableMatches(unit, link);
-    ClearParamFlags(link.state(), 0, PARAM_COUNT - 1);
+    link.state().tables.clearFlags(0, PARAM_COUNT - 1);
     return whole;
   }, "a run left parameters unread or wrong");
 }

@@ -118,7 +118,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
   const UnitMemory memory = FactorySettings();
   std::vector<double> samples;
   for (auto _ : state) {
-    ClearParamTables(link.state());
+    link.state().tables.clear();
     for (int id = 0; id < PARAM_COUNT; ++id) link.setReportedCode(id, memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();

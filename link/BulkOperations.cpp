@@ -24,7 +24,7 @@ void Tell(UnitLinkState& link, LinkReportKind kind) { link.events.report({kind})
 
 int CountAcknowledged(const UnitLinkState& link, ParamId end) {
   int count = 0;
-  for (ParamId id = 0; id < end; ++id) count += link.edit[id].isFlagSet() ? 0 : 1;
+  for (ParamId id = 0; id < end; ++id) count += link.tables.edit(id).isFlagSet() ? 0 : 1;
   return count;
 }
 
@@ -32,14 +32,14 @@ int CountAcknowledged(const UnitLinkState& link, ParamId end) {
 int CountUnconfirmed(const UnitLinkState& link, ParamId end) {
   int count = 0;
   for (ParamId id = 0; id < end; ++id) {
-    if (PresetLoadSends(id) && (link.edit[id].wasAbandoned() || link.edit[id].isFlagSet())) ++count;
+    if (PresetLoadSends(id) && (link.tables.edit(id).wasAbandoned() || link.tables.edit(id).isFlagSet())) ++count;
   }
   return count;
 }
 
 PresetValues DeviceValues(const UnitLinkState& link) {
   PresetValues values{};
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.device[id].value();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = link.tables.device(id).value();
   return values;
 }
 
@@ -60,10 +60,10 @@ void SendLoadedValues(UnitLinkState& link) {
   while (count < PARAM_PRESET_ACK_END) {
     for (ParamId id = 0; id < PARAM_COUNT - 1; ++id) {
       if (!link.status.isRunning() || !link.status.isUp()) return;
-      NotifyIfFresh(link, id);
-      if (link.edit[id].isFlagSet()) {
+      link.tables.notifyIfFresh(id);
+      if (link.tables.edit(id).isFlagSet()) {
         ReplyWait wait(link.channel);
-        FlushDirtyParams(link, BATCH_SIZE);
+        link.tables.flushDirty(BATCH_SIZE);
         wait.wait(50);
       }
       link.events.progressPosition(CountAcknowledged(link, PARAM_PRESET_ACK_END));
@@ -91,12 +91,12 @@ bool ReadAllParams(UnitLinkState& link) {
   const auto going = [&link] { return link.status.isRunning() && link.status.isUp(); };
   for (int pass = 0; pass < READ_PASSES && going(); ++pass) {
     for (ParamId id = 0; id < PARAM_COUNT && going(); ++id) {
-      if (!link.device[id].isFlagSet()) {
+      if (!link.tables.device(id).isFlagSet()) {
         ReplyWait wait(link.channel);
-        RequestUnreadParams(link, BATCH_SIZE);
+        link.tables.requestUnread(BATCH_SIZE);
         wait.wait(50);
       }
-      count = CountFreshParams(link);
+      count = link.tables.countFresh();
       best = std::max(best, count);
       if (best % 100 == 0) link.events.progressPosition(best);
     }
@@ -117,11 +117,11 @@ void ReadAllAndRefresh(UnitLinkState& link) {
   link.events.progressShow(ProgressStage::UpdatingDisplay);
   link.status.sleep(1);
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    NotifyIfFresh(link, id);
+    link.tables.notifyIfFresh(id);
     if (id % 26 == 1) link.events.progressPosition(id);
   }
   link.events.post(LinkNoticeKind::SettingsLoaded);
-  SetParam(link, PARAM_MODE_COMMAND, MODE_CMD_NAME | link.device[PARAM_CURRENT_MODE].value());
+  link.tables.set(PARAM_MODE_COMMAND, MODE_CMD_NAME | link.tables.device(PARAM_CURRENT_MODE).value());
   link.status.sleep(100);
   link.events.progressHide();
 }
@@ -143,11 +143,11 @@ bool SavePresetFile(UnitLinkState& link) {
     return false;
   }
   // Every value of the file comes from this read.
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.device[id].clearFlag();
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) link.tables.device(id).clearFlag();
   const bool complete = ReadAllParams(link);
-  link.unconfirmedValues.store(PARAM_COUNT - CountFreshParams(link), std::memory_order_release);
+  link.unconfirmedValues.store(PARAM_COUNT - link.tables.countFresh(), std::memory_order_release);
   const bool written = complete && writer.commit(PresetToSave(DeviceValues(link)));
-  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.device[id].clearFlag();
+  for (ParamId id = 0; id < PARAM_RECORDS; ++id) link.tables.device(id).clearFlag();
   if (!link.status.isRunning()) return false;
   if (!complete) {
     Tell(link, LinkReportKind::LinkFailed);
@@ -185,16 +185,16 @@ bool LoadPresetFile(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
     const std::int32_t value = file.values[static_cast<std::size_t>(id)];
     if (PresetLoadSends(id)) {
-      link.device[id].storeValue(value);
-      link.edit[id].startWrite(value);
-      link.device[id].raiseFlag();
+      link.tables.device(id).storeValue(value);
+      link.tables.edit(id).startWrite(value);
+      link.tables.device(id).raiseFlag();
       continue;
     }
     if (PresetLoadTakes(id)) {
-      link.edit[id].storeValue(value);
-      link.device[id].storeValue(value);
+      link.tables.edit(id).storeValue(value);
+      link.tables.device(id).storeValue(value);
     }
-    ClearParamFlags(link, id, id);
+    link.tables.clearFlags(id, id);
   }
   link.events.progressPosition(0);
   link.events.progressShow(ProgressStage::UpdatingUnit);
@@ -214,10 +214,10 @@ bool LoadPresetFile(UnitLinkState& link) {
 bool SendModeRecall(UnitLinkState& link, int mode) {
   const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
   const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
-  SetParam(link, PARAM_MODE_COMMAND, command);
+  link.tables.set(PARAM_MODE_COMMAND, command);
   if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.recallReplies, 2000)) return false;
   std::int32_t recalled = command;
-  link.edit[PARAM_MODE_COMMAND].held.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
+  link.tables.edit(PARAM_MODE_COMMAND).held.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
 }
 

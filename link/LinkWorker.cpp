@@ -52,8 +52,8 @@ void ReportAccessProblem(UnitLinkState& link, const OpenResult& result) {
 
 // Step 6 of the worker: until the unit reports identity 17. Returns false to go back to connecting.
 bool CheckIdentity(UnitLinkState& link) {
-  while (link.device[PARAM_IDENTITY].value() != UNIT_IDENTITY) {
-    RequestParamNow(link, PARAM_IDENTITY);
+  while (link.tables.device(PARAM_IDENTITY).value() != UNIT_IDENTITY) {
+    link.tables.requestNow(PARAM_IDENTITY);
     link.events.report({LinkReportKind::WrongModel});
     link.status.sleep(2000);
     if (!link.channel.isReaderRunning() || link.channel.unansweredSends() >= 18) return false;
@@ -64,10 +64,10 @@ bool CheckIdentity(UnitLinkState& link) {
 
 void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
   if (writeScan >= PARAM_COUNT) writeScan = 0;
-  while (writeScan < PARAM_COUNT && !link.edit[writeScan].isFlagSet()) ++writeScan;
+  while (writeScan < PARAM_COUNT && !link.tables.edit(writeScan).isFlagSet()) ++writeScan;
   if (writeScan >= PARAM_COUNT) return;
   ReplyWait wait(link.channel);
-  FlushDirtyParams(link, WRITE_BATCH_PAIRS);
+  link.tables.flushDirty(WRITE_BATCH_PAIRS);
   link.status.sleep(10);
   if (wait.wait(200) == WaitResult::TimedOut && !link.channel.isReaderRunning()) {
     link.events.progressHide();
@@ -78,10 +78,10 @@ void FlushDirtyPass(UnitLinkState& link, int& writeScan) {
 // What the worker has sent of the edits made through SetParam.
 class EditWatch {
  public:
-  explicit EditWatch(const UnitLinkState& link) : m_link(link), m_served(link.edits.load(std::memory_order_acquire)) {}
-  bool hasNew() const { return m_link.edits.load(std::memory_order_acquire) != m_served; }
+  explicit EditWatch(const UnitLinkState& link) : m_link(link), m_served(link.tables.editCount()) {}
+  bool hasNew() const { return m_link.tables.editCount() != m_served; }
   // Called before the edits are sent: any made from here on are new.
-  void serve() { m_served = m_link.edits.load(std::memory_order_acquire); }
+  void serve() { m_served = m_link.tables.editCount(); }
 
  private:
   const UnitLinkState& m_link;
@@ -92,7 +92,7 @@ class EditWatch {
 // that arrives with older writes still unconfirmed does not wait for the passes that retry those.
 void FlushNewEdits(UnitLinkState& link, int& writeScan) {
   int dirty = 0;
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) dirty += link.edit[id].isFlagSet() ? 1 : 0;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) dirty += link.tables.edit(id).isFlagSet() ? 1 : 0;
   for (int frame = 0; frame * WRITE_BATCH_PAIRS < dirty && link.status.isUp(); ++frame) FlushDirtyPass(link, writeScan);
 }
 
@@ -110,9 +110,9 @@ void PauseServingEdits(UnitLinkState& link, int milliseconds, EditWatch& edits, 
 
 void ReadRequestedParams(UnitLinkState& link) {
   for (ParamId id = 0; id < PARAM_COUNT && link.status.isRunning(); ++id) {
-    if (link.device[id].request.load(std::memory_order_acquire) <= 0) continue;
-    RequestParamNow(link, id);
-    link.device[id].request.store(0, std::memory_order_release);
+    if (link.tables.device(id).request.load(std::memory_order_acquire) <= 0) continue;
+    link.tables.requestNow(id);
+    link.tables.device(id).request.store(0, std::memory_order_release);
     link.status.sleep(10);
   }
 }
@@ -146,9 +146,9 @@ bool RunQueuedJobs(UnitLinkState& link, int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
     if (!link.status.takeJob(job.bit, job.marks)) continue;
-    StopAnnouncing(link);
+    link.tables.stopAnnouncing();
     const bool ok = RunJob(link, job);
-    StartAnnouncing(link);
+    link.tables.startAnnouncing();
     if (job.bit == LINK_REQ_LOAD_FILE && ok && link.status.isRunning()) link.events.post(LinkNoticeKind::SettingsLoaded);
     link.events.jobFinished(job.bit, ok);
     if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
@@ -165,9 +165,9 @@ void Pace(UnitLinkState& link, int& loopCounter, EditWatch& edits, int& writeSca
   const int passes = loopCounter++;
   if (passes >= HEARTBEAT_AFTER_PASSES) {
     loopCounter = SLOW_PACING_FROM;
-    SendParamNow(link, PARAM_HEARTBEAT, 1);
+    link.tables.sendNow(PARAM_HEARTBEAT, 1);
     pause(50);
-    RequestParamNow(link, PARAM_DECODER);
+    link.tables.requestNow(PARAM_DECODER);
     pause(100);
   } else {
     pause(loopCounter >= SLOW_PACING_FROM ? 100 : 50);
@@ -178,14 +178,14 @@ void MainLoop(UnitLinkState& link) {
   int writeScan = 0;
   int loopCounter = 0;
   EditWatch edits(link);
-  StartAnnouncing(link);
+  link.tables.startAnnouncing();
   while (link.status.isUp()) {
     edits.serve();
     FlushDirtyPass(link, writeScan);
     ReadRequestedParams(link);
     if (RunQueuedJobs(link, loopCounter)) Pace(link, loopCounter, edits, writeScan);
   }
-  StopAnnouncing(link);
+  link.tables.stopAnnouncing();
 }
 
 // Connect, check the identity, load everything. Returns false when the link was stopped.
@@ -203,17 +203,17 @@ bool Connect(UnitLinkState& link) {
 }
 
 void LoadEverything(UnitLinkState& link) {
-  SendParamNow(link, PARAM_HEARTBEAT, 1);
+  link.tables.sendNow(PARAM_HEARTBEAT, 1);
   link.status.sleep(10);
-  ClearParamFlags(link, 0, PARAM_COUNT - 1);
+  link.tables.clearFlags(0, PARAM_COUNT - 1);
   ReadAllAndRefresh(link);
   if (!link.status.isRunning()) return;
   // The editor starts from what the unit holds, except where a write is pending: the mode name query,
   // or a change the user made while the values were loading.
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    ParamRecord& edit = link.edit[id];
+    ParamRecord& edit = link.tables.edit(id);
     std::int32_t shown = edit.value();
-    if (!edit.isFlagSet()) edit.held.compare_exchange_strong(shown, link.device[id].value(), std::memory_order_relaxed);
+    if (!edit.isFlagSet()) edit.held.compare_exchange_strong(shown, link.tables.device(id).value(), std::memory_order_relaxed);
   }
 }
 
@@ -231,13 +231,13 @@ void ConnectDevice(UnitLinkState& link) {
     if (opened.status == OpenStatus::Opened) {
       link.channel.startReader();
       // An identity left fresh by an earlier connection must not stand in for this unit's answer.
-      link.device[PARAM_IDENTITY].clearFlag();
+      link.tables.device(PARAM_IDENTITY).clearFlag();
       {
         ReplyWait wait(link.channel);
-        RequestParamNow(link, PARAM_IDENTITY);
+        link.tables.requestNow(PARAM_IDENTITY);
         wait.wait(500);
       }
-      if (link.device[PARAM_IDENTITY].isFlagSet()) {
+      if (link.tables.device(PARAM_IDENTITY).isFlagSet()) {
         NotifyLinkState(link, LINK_STATE_CONNECTED);
         link.status.up.store(1, std::memory_order_release);
       }
@@ -250,7 +250,7 @@ void LinkWorkerThread(UnitLinkState& link, bool announceReady, bool unitOpen) {
   if (!unitOpen) {
     if (announceReady) NotifyLinkState(link, LINK_STATE_READY);
     link.status.sleep(500);
-    ClearParamTables(link);
+    link.tables.clear();
     link.accessProblemShown = false;
   }
   for (bool connected = unitOpen; link.status.isRunning() && (connected || Connect(link)); connected = false) {
@@ -313,10 +313,10 @@ void StopLink(UnitLinkState& link) {
 
 bool WriteBeforeStop(UnitLinkState& link, ParamId id, std::int32_t value, std::chrono::milliseconds timeout) {
   if (!link.status.isUp()) return false;
-  SetParam(link, id, value);
+  link.tables.set(id, value);
   link.status.ending.store(1, std::memory_order_release);
   link.status.wakeWaits();
-  const ParamRecord& edit = link.edit[id];
+  const ParamRecord& edit = link.tables.edit(id);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (edit.isFlagSet() && link.status.isUp() && std::chrono::steady_clock::now() < deadline) link.status.sleep(CONFIRM_POLL_MS);
   return !edit.isFlagSet() && !edit.wasAbandoned();

@@ -65,13 +65,13 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
 
 // Asks for the identity until it arrives, the unit goes away or answerBy passes.
 OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
-  ParamRecord& identity = link.device[PARAM_IDENTITY];
+  ParamRecord& identity = link.tables.device(PARAM_IDENTITY);
   identity.clearFlag();
   while (!identity.isFlagSet()) {
     if (!link.channel.isReaderRunning()) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    link.channel.exchangeUntil([&] { RequestParamNow(link, PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
+    link.channel.exchangeUntil([&] { link.tables.requestNow(PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
   }
   return OpenFailure::None;
 }
@@ -82,18 +82,18 @@ OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
 OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
   link.status.running.store(1, std::memory_order_release);
   link.status.up.store(0, std::memory_order_release);
-  ClearParamTables(link);
+  link.tables.clear();
   link.parser.reset();
   link.channel.restartHealth();
   OnDemandOpen result = OpenUnit(link, appearBy);
   if (result.failure != OpenFailure::None) return result;
   link.channel.startReader();
   result.failure = ReadIdentity(link, Clock::now() + answerWithin);
-  result.identity = link.device[PARAM_IDENTITY].value();
+  result.identity = link.tables.device(PARAM_IDENTITY).value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
   link.status.up.store(1, std::memory_order_release);
-  SendParamNow(link, PARAM_HEARTBEAT, 1);
+  link.tables.sendNow(PARAM_HEARTBEAT, 1);
   link.status.sleep(UNAWAITED_PAUSE_MS);
   return result;
 }
@@ -103,8 +103,8 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
   for (const ParamId id : ids) {
     if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
   }
-  for (const ParamId id : missing) link.device[id].clearFlag();
-  const auto arrived = [&](ParamId id) { return link.device[id].isFlagSet(); };
+  for (const ParamId id : missing) link.tables.device(id).clearFlag();
+  const auto arrived = [&](ParamId id) { return link.tables.device(id).isFlagSet(); };
   std::map<ParamId, Clock::time_point> askedAt;
   const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
     const auto asked = askedAt.find(id);
@@ -119,7 +119,7 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
       if (batch.size() == BATCH_SIZE) break;
     }
     if (!batch.empty()) {
-      RequestParamsNow(link, batch);
+      link.tables.requestNow(batch);
       for (const ParamId id : batch) askedAt[id] = now;
     }
     if (Clock::now() >= deadline) break;
@@ -131,16 +131,16 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
 }
 
 std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
-  for (const auto& [id, value] : writes) SetParam(link, id, value);
-  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.edit[write.id].isFlagSet(); }); };
+  for (const auto& [id, value] : writes) link.tables.set(id, value);
+  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.tables.edit(write.id).isFlagSet(); }); };
   for (auto before = pending(); before > 0 && link.status.isUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    link.channel.exchangeUntil([&] { FlushDirtyParams(link, static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    link.channel.exchangeUntil([&] { link.tables.flushDirty(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {
-    const ParamRecord& edit = link.edit[write.id];
+    const ParamRecord& edit = link.tables.edit(write.id);
     outcomes.push_back(edit.isFlagSet() ? WriteOutcome::TimedOut : edit.wasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
   }
   return outcomes;

@@ -7,7 +7,6 @@
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/UnitChannel.h"
-#include "link/UnitLinkState.h"
 
 namespace {
 
@@ -31,10 +30,6 @@ void CountWritePass(ParamRecord& record) {
 
 bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD_NAME; }
 
-void SendModeNameQuery(UnitLinkState& link, std::int32_t value) {
-  const std::uint8_t mode = static_cast<std::uint8_t>(value & 0xFF);
-  link.channel.send(DSP_CMD_MODE_NAME, {&mode, 1});
-}
 
 void AppendWord(std::vector<std::uint8_t>& bytes, int word) {
   bytes.push_back(static_cast<std::uint8_t>((word >> 8) & 0xFF));
@@ -93,43 +88,42 @@ void ParamRecord::startWrite(std::int32_t v) {
   raiseFlag();
 }
 
-// A new edit starts its record's count of passes afresh: however long the record went without an
-// acknowledgement before, the edit gets its full share of retries.
-void SetParam(UnitLinkState& link, ParamId id, std::int32_t value) {
-  link.edit[id].startWrite(value);
-  link.edits.fetch_add(1, std::memory_order_release);
-  link.status.wakeWaits();
+void ParamTables::sendModeNameQuery(std::int32_t value) {
+  const std::uint8_t mode = static_cast<std::uint8_t>(value & 0xFF);
+  m_channel.send(DSP_CMD_MODE_NAME, {&mode, 1});
 }
 
-std::int32_t GetParam(const UnitLinkState& link, ParamId id) { return link.edit[id].value(); }
+// A new edit starts its record's count of passes afresh: however long the record went without an
+// acknowledgement before, the edit gets its full share of retries.
+void ParamTables::set(ParamId id, std::int32_t value) {
+  edit(id).startWrite(value);
+  m_edits.fetch_add(1, std::memory_order_release);
+  m_status.wakeWaits();
+}
 
-void RequestParamRead(UnitLinkState& link, ParamId id) { link.device[id].request.store(1, std::memory_order_release); }
-
-void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value) {
-  CountWritePass(link.edit[id]);
+void ParamTables::sendNow(ParamId id, std::int32_t value) {
+  CountWritePass(edit(id));
   if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
-    SendModeNameQuery(link, value);
+    sendModeNameQuery(value);
     return;
   }
   std::vector<std::uint8_t> pair;
   AppendWord(pair, id);
   AppendWord(pair, value);
-  link.channel.send(DSP_CMD_WRITE, pair);
+  m_channel.send(DSP_CMD_WRITE, pair);
 }
 
-void RequestParamNow(UnitLinkState& link, ParamId id) { RequestParamsNow(link, {&id, 1}); }
-
-void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids) {
+void ParamTables::requestNow(std::span<const ParamId> ids) {
   std::vector<std::uint8_t> payload;
   for (const ParamId id : ids) AppendWord(payload, id);
-  link.channel.send(DSP_CMD_READ, payload);
+  m_channel.send(DSP_CMD_READ, payload);
 }
 
-void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
+void ParamTables::flushDirty(int maxPairs) {
   Batch pairs(maxPairs, WRITE_BATCH_BYTES);
   std::optional<std::int32_t> nameQuery;
-  ScanFromCursor(link.writeCursor, [&](ParamId id) {
-    ParamRecord& record = link.edit[id];
+  ScanFromCursor(m_writeCursor, [&](ParamId id) {
+    ParamRecord& record = edit(id);
     CountWritePass(record);
     if (!record.isFlagSet()) return true;
     const std::int32_t value = record.value();
@@ -141,90 +135,86 @@ void FlushDirtyParams(UnitLinkState& link, int maxPairs) {
     return pairs.add({id, value});
   });
   if (nameQuery) {
-    SendModeNameQuery(link, *nameQuery);
+    sendModeNameQuery(*nameQuery);
   } else if (!pairs.bytes().empty()) {
-    link.channel.send(DSP_CMD_WRITE, pairs.bytes());
+    m_channel.send(DSP_CMD_WRITE, pairs.bytes());
   }
 }
 
-void RequestUnreadParams(UnitLinkState& link, int maxIds) {
+void ParamTables::requestUnread(int maxIds) {
   Batch ids(maxIds, READ_BATCH_BYTES);
-  ScanFromCursor(link.readCursor, [&](ParamId id) {
-    ParamRecord& record = link.device[id];
+  ScanFromCursor(m_readCursor, [&](ParamId id) {
+    ParamRecord& record = device(id);
     CountPass(record);
     return record.isFlagSet() || ids.add({id});
   });
-  if (!ids.bytes().empty()) link.channel.send(DSP_CMD_READ, ids.bytes());
+  if (!ids.bytes().empty()) m_channel.send(DSP_CMD_READ, ids.bytes());
 }
 
-void NotifyIfFresh(UnitLinkState& link, ParamId id) {
-  if (link.device[id].takeFlag()) link.events.paramChanged(id, link.device[id].value());
+void ParamTables::notifyIfFresh(ParamId id) {
+  if (device(id).takeFlag()) m_events.paramChanged(id, device(id).value());
 }
 
-void NotifyFreshParams(UnitLinkState& link) {
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) NotifyIfFresh(link, id);
+void ParamTables::notifyFresh() {
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) notifyIfFresh(id);
 }
 
-void StartAnnouncing(UnitLinkState& link) {
-  link.announcing.store(true, std::memory_order_seq_cst);
-  // Pairs with the fence of OnReported: a value marked fresh while this was switched on is announced
-  // here or there, and once (NotifyIfFresh takes the flag).
+void ParamTables::startAnnouncing() {
+  m_announcing.store(true, std::memory_order_seq_cst);
+  // Pairs with the fence of onReported: a value marked fresh while this was switched on is announced
+  // here or there, and once (notifyIfFresh takes the flag).
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  NotifyFreshParams(link);
+  notifyFresh();
 }
 
-void StopAnnouncing(UnitLinkState& link) { link.announcing.store(false, std::memory_order_seq_cst); }
-
-void OnReported(UnitLinkState& link, ParamId id) {
-  if (link.announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) {
-    link.events.paramChanged(id, link.device[id].value());
+void ParamTables::onReported(ParamId id) {
+  if (m_announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) {
+    m_events.paramChanged(id, device(id).value());
     return;
   }
-  link.device[id].raiseFlag();
+  device(id).raiseFlag();
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (link.announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) NotifyIfFresh(link, id);
+  if (m_announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) notifyIfFresh(id);
 }
 
-void ClearParamTables(UnitLinkState& link) {
+void ParamTables::clear() {
   for (ParamId id = 0; id < PARAM_RECORDS; ++id) {
-    link.edit[id].clear();
-    link.device[id].clear();
+    edit(id).clear();
+    device(id).clear();
   }
 }
 
-void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last) {
+void ParamTables::clearFlags(ParamId first, ParamId last) {
   for (ParamId id = first; id <= last; ++id) {
-    link.edit[id].clearFlag();
-    link.device[id].clearFlag();
+    edit(id).clearFlag();
+    device(id).clearFlag();
   }
 }
 
-int CountFreshParams(const UnitLinkState& link) {
+int ParamTables::countFresh() const {
   int count = 0;
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += link.device[id].isFlagSet() ? 1 : 0;
+  for (ParamId id = 0; id < PARAM_COUNT; ++id) count += device(id).isFlagSet() ? 1 : 0;
   return count;
 }
 
-void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count) {
-  for (int i = 0; i < count; ++i) {
-    const auto [id, value] = pairs[i];
+void ParamTables::onWriteEcho(std::span<const ParamPair> pairs) {
+  for (const auto [id, value] : pairs) {
     if (id < 0 || id >= PARAM_COUNT) continue;
-    ParamRecord& edit = link.edit[id];
+    ParamRecord& record = edit(id);
     // The flag is looked at before the value: an edit made after that is not taken as echoed.
-    const std::int8_t seen = edit.flagState();
-    if (edit.value() != value) continue;
-    link.device[id].storeValue(value);
-    if (!edit.clearFlagIf(seen)) continue;
-    edit.counter.store(0, std::memory_order_relaxed);
-    edit.abandoned.store(0, std::memory_order_release);
+    const std::int8_t seen = record.flagState();
+    if (record.value() != value) continue;
+    device(id).storeValue(value);
+    if (!record.clearFlagIf(seen)) continue;
+    record.counter.store(0, std::memory_order_relaxed);
+    record.abandoned.store(0, std::memory_order_release);
   }
 }
 
-void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count) {
-  for (int i = 0; i < count; ++i) {
-    const auto [id, value] = pairs[i];
+void ParamTables::onReadReply(std::span<const ParamPair> pairs) {
+  for (const auto [id, value] : pairs) {
     if (id < 0 || id > PARAM_IDENTITY) continue;
-    link.device[id].storeValue(value);
-    OnReported(link, id);
+    device(id).storeValue(value);
+    onReported(id);
   }
 }

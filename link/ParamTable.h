@@ -37,34 +37,67 @@ struct ParamRecord {
 
 using ParamTable = std::array<ParamRecord, PARAM_RECORDS>;
 
-struct UnitLinkState;
+class LinkEvents;
+class LinkStatus;
+class UnitChannel;
 
-// Page side. An edit wakes the worker.
-void SetParam(UnitLinkState& link, ParamId id, std::int32_t value);
-std::int32_t GetParam(const UnitLinkState& link, ParamId id);
-void RequestParamRead(UnitLinkState& link, ParamId id);
+// The two tables of a link, what the editor wants the unit to hold (with dirty flags) and what the
+// unit last reported (with fresh flags), with their rules: the batches a scan sends, the count of
+// passes that gives a write up, the echo that confirms it, and the announcement of reported values.
+class ParamTables {
+ public:
+  ParamTables(LinkStatus& status, LinkEvents& events, UnitChannel& channel) : m_status(status), m_events(events), m_channel(channel) {}
+  ParamTables(const ParamTables&) = delete;
+  ParamTables& operator=(const ParamTables&) = delete;
 
-// Link worker side.
-void SendParamNow(UnitLinkState& link, ParamId id, std::int32_t value);
-void RequestParamNow(UnitLinkState& link, ParamId id);
-// One read of up to 13 ids.
-void RequestParamsNow(UnitLinkState& link, std::span<const ParamId> ids);
-void FlushDirtyParams(UnitLinkState& link, int maxPairs);
-void RequestUnreadParams(UnitLinkState& link, int maxIds);
-void NotifyFreshParams(UnitLinkState& link);
-// From here on, values the unit reports go to the listener as they arrive; those marked fresh before
-// are announced now.
-void StartAnnouncing(UnitLinkState& link);
-void StopAnnouncing(UnitLinkState& link);
-void ClearParamTables(UnitLinkState& link);                 // every field of both tables
-void ClearParamFlags(UnitLinkState& link, ParamId first, ParamId last);  // dirty and fresh flags of first..last
-int CountFreshParams(const UnitLinkState& link);               // fresh flags set among 0..1328
-// Posts the parameter notice of the id if its fresh flag is set, clearing the flag first so that a
-// value arriving meanwhile is announced again.
-void NotifyIfFresh(UnitLinkState& link, ParamId id);
+  ParamRecord& edit(ParamId id) { return m_edit[static_cast<std::size_t>(id)]; }
+  const ParamRecord& edit(ParamId id) const { return m_edit[static_cast<std::size_t>(id)]; }
+  ParamRecord& device(ParamId id) { return m_device[static_cast<std::size_t>(id)]; }
+  const ParamRecord& device(ParamId id) const { return m_device[static_cast<std::size_t>(id)]; }
 
-// Receive side (HID reader thread).
-void OnWriteEcho(UnitLinkState& link, const ParamPair* pairs, int count);
-void OnReadReply(UnitLinkState& link, const ParamPair* pairs, int count);
-// The unit reported the device value of the id: announced at once, or marked fresh (see announcing).
-void OnReported(UnitLinkState& link, ParamId id);
+  // Page side. An edit wakes the worker.
+  void set(ParamId id, std::int32_t value);
+  void requestRead(ParamId id) { device(id).request.store(1, std::memory_order_release); }
+  // Counts the edits made through set: the worker sends an edit as soon as this changes.
+  std::uint32_t editCount() const { return m_edits.load(std::memory_order_acquire); }
+
+  // Link worker side.
+  void sendNow(ParamId id, std::int32_t value);
+  void requestNow(ParamId id) { requestNow(std::span<const ParamId>(&id, 1)); }
+  // One read of up to 13 ids.
+  void requestNow(std::span<const ParamId> ids);
+  void flushDirty(int maxPairs);
+  void requestUnread(int maxIds);
+  void notifyFresh();
+  // Posts the parameter notice of the id if its fresh flag is set, clearing the flag first so that a
+  // value arriving meanwhile is announced again.
+  void notifyIfFresh(ParamId id);
+  // While the worker runs its main loop, reported values go to the listener as the reader parses them;
+  // during a bulk read or a job they are marked fresh, for the job to count and announce. Starting
+  // announces those marked fresh before.
+  void startAnnouncing();
+  void stopAnnouncing() { m_announcing.store(false, std::memory_order_seq_cst); }
+  void clear();                                   // every field of both tables
+  void clearFlags(ParamId first, ParamId last);   // dirty and fresh flags of first..last
+  int countFresh() const;                         // fresh flags set among 0..1328
+
+  // Receive side (HID reader thread).
+  void onWriteEcho(std::span<const ParamPair> pairs);
+  void onReadReply(std::span<const ParamPair> pairs);
+  // The unit reported the device value of the id: announced at once, or marked fresh.
+  void onReported(ParamId id);
+
+ private:
+  void sendModeNameQuery(std::int32_t value);
+
+  LinkStatus& m_status;
+  LinkEvents& m_events;
+  UnitChannel& m_channel;
+  ParamTable m_edit;
+  ParamTable m_device;
+  std::atomic<std::uint32_t> m_edits{0};
+  std::atomic<bool> m_announcing{false};
+  // Where the scans over the tables resume.
+  std::atomic<int> m_writeCursor{0};
+  std::atomic<int> m_readCursor{0};
+};

@@ -33,7 +33,7 @@ void StoreModeName(ModeNameBuffer& buffer, std::span<const std::uint8_t> payload
 // A reply to a mode command settles the mode register only while it holds that kind of command: a
 // recall or store reply must not drop a name query written meanwhile.
 void SettleModeCommand(UnitLinkState& link, int kind) {
-  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
+  ParamRecord& modeCommand = link.tables.edit(PARAM_MODE_COMMAND);
   const std::int8_t seen = modeCommand.flagState();
   if ((modeCommand.value() & 0xFF00) == kind) modeCommand.clearFlagIf(seen);
 }
@@ -41,13 +41,13 @@ void SettleModeCommand(UnitLinkState& link, int kind) {
 // A name reply counts only for the mode asked for: a late answer to an earlier query must not be
 // taken for the name of the mode asked next.
 void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
-  ParamRecord& modeCommand = link.edit[PARAM_MODE_COMMAND];
+  ParamRecord& modeCommand = link.tables.edit(PARAM_MODE_COMMAND);
   std::int32_t asked = modeCommand.value();
   if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
   StoreModeName(link.modeName, payload);
   const std::int8_t seen = modeCommand.flagState();
   if (modeCommand.held.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.clearFlagIf(seen);
-  OnReported(link, PARAM_MODE_COMMAND);
+  link.tables.onReported(PARAM_MODE_COMMAND);
 }
 
 void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
@@ -56,17 +56,17 @@ void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
       SettleModeCommand(link, MODE_CMD_RECALL);
-      OnReported(link, PARAM_MODE_COMMAND);
+      link.tables.onReported(PARAM_MODE_COMMAND);
       link.recallReplies.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
-      OnWriteEcho(link, pairs.data(), ReadPairs(payload, pairs));
+      link.tables.onWriteEcho(std::span(pairs.data(), ReadPairs(payload, pairs)));
       break;
     case DSP_CMD_MODE_NAME:
       OnModeName(link, payload);
       break;
     case DSP_CMD_READ:
-      OnReadReply(link, pairs.data(), ReadPairs(payload, pairs));
+      link.tables.onReadReply(std::span(pairs.data(), ReadPairs(payload, pairs)));
       break;
     case DSP_CMD_STORE_MODE:
       SettleModeCommand(link, MODE_CMD_STORE);

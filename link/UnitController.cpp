@@ -29,18 +29,18 @@ bool UnitController::isEnding() const { return m_state->status.isEnding(); }
 bool UnitController::waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done) { return m_state->status.waitWhileRunning(timeout, done); }
 void UnitController::wakeWaits() { m_state->status.wakeWaits(); }
 
-void UnitController::setParam(ParamId id, std::int32_t code) { ::SetParam(*m_state, id, code); }
-std::int32_t UnitController::lastSetCode(ParamId id) const { return ::GetParam(*m_state, id); }
+void UnitController::setParam(ParamId id, std::int32_t code) { m_state->tables.set(id, code); }
+std::int32_t UnitController::lastSetCode(ParamId id) const { return m_state->tables.edit(id).value(); }
 std::optional<std::int32_t> UnitController::pendingWrite(ParamId id) const {
-  const ParamRecord& edit = m_state->edit[static_cast<std::size_t>(id)];
+  const ParamRecord& edit = m_state->tables.edit(id);
   if (!edit.isFlagSet()) return std::nullopt;
   return edit.value();
 }
-std::int32_t UnitController::reportedCode(ParamId id) const { return m_state->device[static_cast<std::size_t>(id)].value(); }
+std::int32_t UnitController::reportedCode(ParamId id) const { return m_state->tables.device(id).value(); }
 std::int32_t UnitController::heldCode(ParamId id) const { return pendingWrite(id).value_or(reportedCode(id)); }
-void UnitController::setReportedCode(ParamId id, std::int32_t code) { m_state->device[static_cast<std::size_t>(id)].storeValue(code); }
-void UnitController::requestParamRead(ParamId id) { ::RequestParamRead(*m_state, id); }
-void UnitController::cancelParamRead(ParamId id) { m_state->device[static_cast<std::size_t>(id)].request.store(0, std::memory_order_release); }
+void UnitController::setReportedCode(ParamId id, std::int32_t code) { m_state->tables.device(id).storeValue(code); }
+void UnitController::requestParamRead(ParamId id) { m_state->tables.requestRead(id); }
+void UnitController::cancelParamRead(ParamId id) { m_state->tables.device(id).request.store(0, std::memory_order_release); }
 
 void UnitController::queueJob(std::uint32_t job) { m_state->status.queueJob(job); }
 void UnitController::queuePresetSave(const std::string& path) { ::QueuePresetSave(*m_state, path); }

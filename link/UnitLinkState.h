@@ -24,17 +24,6 @@ struct UnitLinkState {
   UnitLinkState(const UnitLinkState&) = delete;
   UnitLinkState& operator=(const UnitLinkState&) = delete;
 
-  ParamTable edit;    // what the editor wants the unit to hold, with dirty flags
-  ParamTable device;  // what the unit last confirmed, with fresh flags
-  // Counts the edits made through SetParam: the worker sends an edit as soon as this changes.
-  std::atomic<std::uint32_t> edits{0};
-  // While the worker runs its main loop, reported values go to the listener as the reader parses them;
-  // during a bulk read or a job they are marked fresh, for the job to count and announce.
-  std::atomic<bool> announcing{false};
-  // Where the scans over the tables resume.
-  std::atomic<int> writeCursor{0};
-  std::atomic<int> readCursor{0};
-
   LinkStatus status;
   LinkEvents events{status};
   // The inputs of the queued jobs (link/JobInputs.h).
@@ -58,6 +47,7 @@ struct UnitLinkState {
   // The unit: its connections, the reader that feeds the parser, and the lock that keeps other
   // programs off it (taken and released by the thread that opens the unit).
   UnitChannel channel{status};
+  ParamTables tables{status, events, channel};
   ReceiveParser parser;
 
   // The package and page size of each target's upgrade job, by target - 1.

@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
 }
 
 TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBack) {
-  ClearParamTables(link.state());
+  link.state().tables.clear();
   report(23, 573);
   report(29, 45);
   EXPECT_EQ(window.knob(0).getTotal(), 73);
@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBac
 // The unit answers a read sent before the user's write arrived: the control keeps the user's value
 // and the history its step; once no write is on its way, reports are shown again.
 TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
-  ClearParamTables(link.state());
+  link.state().tables.clear();
   report(23, 573);
   Fader& music = window.knob(0);
   music.setValue(40);
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
   report(23, written);
   EXPECT_EQ(music.getTotal(), 40);
 
-  ClearParamFlags(link.state(), 23, 23);
+  link.state().tables.clearFlags(23, 23);
   report(23, 573);
   EXPECT_EQ(music.getTotal(), 73);
 }
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
 }
 
 TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
-  ClearParamTables(link.state());
+  link.state().tables.clear();
   QComboBox& input = window.inputSource();
   input.setCurrentIndex(2);
   emit input.activated(2);
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 
 // Before a unit is found the controls take no edit, and the window says that no unit is connected.
 TEST_F(MainWindowTest, BeforeAUnitIsFoundTheControlsTakeNoEdit) {
-  ClearParamTables(link.state());
+  link.state().tables.clear();
   window.selectPage(PAGE_FRONT);
   auto& front = static_cast<TablePage&>(window.page(PAGE_FRONT));
   for (Fader* fader : {&front.knob(0), &window.knob(0)}) {

@@ -114,8 +114,8 @@ class TempFolder {
 };
 
 // The records of the controller's two tables, for tests of their rules.
-inline ParamRecord& EditRecord(UnitController& link, ParamId id) { return link.state().edit[static_cast<std::size_t>(id)]; }
-inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link.state().device[static_cast<std::size_t>(id)]; }
+inline ParamRecord& EditRecord(UnitController& link, ParamId id) { return link.state().tables.edit(static_cast<std::size_t>(id)); }
+inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link.state().tables.device(static_cast<std::size_t>(id)); }
 
 // True when no write to the unit is pending (every dirty flag clear).
 bool NoWritePending(UnitController& link);

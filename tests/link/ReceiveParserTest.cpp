@@ -72,7 +72,7 @@ TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
     std::int32_t command;  // the register as the reply finds it; dirty unless 0
   } cases[] = {{"late answer to the query before", 0x504}, {"no query pending", 0}, {"a recall pending", 0x603}};
   for (const auto& c : cases) {
-    ClearParamTables(link.state());
+    link.state().tables.clear();
     if (c.command != 0) link.setParam(PARAM_MODE_COMMAND, c.command);
     feed(Frame(4, {3, 'P', 'o', 'p'}));
     EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'#')) << c.name;
@@ -89,7 +89,7 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
     bool settled;
   } cases[] = {{1, 0x604, true}, {1, 0x504, false}, {1, 0x704, false}, {16, 0x704, true}, {16, 0x504, false}, {16, 0x604, false}};
   for (const auto& c : cases) {
-    ClearParamTables(link.state());
+    link.state().tables.clear();
     link.setParam(PARAM_MODE_COMMAND, c.command);
     const std::uint32_t recalls = link.state().recallReplies.load();
     const std::uint32_t stores = link.state().storeReplies.load();

@@ -355,7 +355,7 @@ TEST_F(SystemPageTest, UserLevelFollowsWhatTheUnitReports) {
   ClickOn(system.admin());
   ASSERT_TRUE(system.admin().isChecked()) << "raised with the mouse";
   EXPECT_EQ(edited(param::USER_LEVEL), 1);
-  ClearParamFlags(link.state(), param::USER_LEVEL, param::USER_LEVEL);
+  link.state().tables.clearFlags(param::USER_LEVEL, param::USER_LEVEL);
 
   const struct {
     const char* name;
