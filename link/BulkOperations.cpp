@@ -215,7 +215,7 @@ bool SendModeRecall(UnitLinkState& link, int mode) {
   const std::array<std::uint8_t, 1> modeByte{static_cast<std::uint8_t>(mode & 0xFF)};
   const std::int32_t command = MODE_CMD_RECALL | modeByte[0];
   link.tables.set(PARAM_MODE_COMMAND, command);
-  if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.recallReplies, 2000)) return false;
+  if (!SendModeCommand(link, DSP_CMD_RECALL_MODE, modeByte, link.replies.recalls, 2000)) return false;
   std::int32_t recalled = command;
   link.tables.edit(PARAM_MODE_COMMAND).held.compare_exchange_strong(recalled, 0, std::memory_order_relaxed);
   return true;
@@ -240,7 +240,7 @@ bool RecallMode(UnitLinkState& link) {
   return true;
 }
 
-bool SendModeStore(UnitLinkState& link) { return SendModeCommand(link, DSP_CMD_STORE_MODE, PreparedModeStore(link), link.storeReplies, 1000); }
+bool SendModeStore(UnitLinkState& link) { return SendModeCommand(link, DSP_CMD_STORE_MODE, link.replies.names.preparedStore(), link.replies.stores, 1000); }
 
 bool StoreMode(UnitLinkState& link) {
   const bool stored = SendModeStore(link);

@@ -29,10 +29,10 @@ constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
 // Sends the message up to `tries` times until the unit answers with `expected`. The reply value is
 // preset to `unset`, a value no expected answer takes, before each try.
 bool ExchangeUntilAnswered(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
-  const auto answered = [&link, unset] { return link.upgradeReply.load(std::memory_order_acquire) != unset; };
+  const auto answered = [&link, unset] { return link.replies.upgrade.load(std::memory_order_acquire) != unset; };
   for (int attempt = 0; attempt < tries && link.status.isRunning(); ++attempt) {
-    link.upgradeReply.store(unset, std::memory_order_release);
-    if (link.channel.exchangeUntil(code, payload, timeoutMs, answered) && link.upgradeReply.load(std::memory_order_acquire) == expected) return true;
+    link.replies.upgrade.store(unset, std::memory_order_release);
+    if (link.channel.exchangeUntil(code, payload, timeoutMs, answered) && link.replies.upgrade.load(std::memory_order_acquire) == expected) return true;
   }
   return false;
 }

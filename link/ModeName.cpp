@@ -4,9 +4,6 @@
 #include <mutex>
 #include <vector>
 
-#include "link/ReceiveParser.h"
-#include "link/UnitController.h"
-#include "link/UnitLinkState.h"
 #include "link/Utf8.h"
 
 namespace {
@@ -29,31 +26,35 @@ ModeNameCheck FillModeNameBuffer(ModeNameBuffer& buffer, const std::string& name
 
 }  // namespace
 
-ModeNameCheck PrepareModeStore(UnitLinkState& link, int mode, const std::string& name) {
-  if (FillModeNameBuffer(link.modeName, name) != ModeNameCheck::Accepted) return ModeNameCheck::Unsupported;
-  std::lock_guard lock(link.storeMutex);
-  link.preparedStore[0] = static_cast<std::uint8_t>(mode & 0xFF);
-  for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) link.preparedStore[i + 1] = static_cast<std::uint8_t>(link.modeName[i].load(std::memory_order_relaxed) & 0xFF);
+std::string ModeNames::text() const {
+  std::string text;
+  for (const auto& ch : m_buffer) {
+    const char16_t c = ch.load(std::memory_order_relaxed);
+    if (c == 0) break;
+    AppendUtf8(text, c);
+  }
+  return text;
+}
+
+ModeNameCheck ModeNames::prepareStore(int mode, const std::string& name) {
+  if (FillModeNameBuffer(m_buffer, name) != ModeNameCheck::Accepted) return ModeNameCheck::Unsupported;
+  std::lock_guard lock(m_storeMutex);
+  m_prepared[0] = static_cast<std::uint8_t>(mode & 0xFF);
+  for (std::size_t i = 0; i < STORED_NAME_BYTES; ++i) m_prepared[i + 1] = static_cast<std::uint8_t>(m_buffer[i].load(std::memory_order_relaxed) & 0xFF);
   return ModeNameCheck::Accepted;
 }
 
-PreparedStore PreparedModeStore(UnitLinkState& link) {
-  std::lock_guard lock(link.storeMutex);
-  return link.preparedStore;
+PreparedStore ModeNames::preparedStore() const {
+  std::lock_guard lock(m_storeMutex);
+  return m_prepared;
 }
 
-std::string TrimModeNameBuffer(UnitLinkState& link) {
+std::string ModeNames::trim() {
   for (std::size_t i = TRIM_FROM; i >= 1; --i) {
-    if (link.modeName[i].load(std::memory_order_relaxed) > 0x20) break;
-    link.modeName[i].store(0, std::memory_order_relaxed);
+    if (m_buffer[i].load(std::memory_order_relaxed) > 0x20) break;
+    m_buffer[i].store(0, std::memory_order_relaxed);
   }
-  return ModeNameText(link.modeName);
-}
-
-std::string UnitModeName(const UnitController& link) {
-  std::string name = link.modeName();
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+  return text();
 }
 
 std::string Quoted(const std::string& text) {

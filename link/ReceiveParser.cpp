@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "link/UnitChannel.h"
+#include "link/ModeName.h"
 #include "link/ParamTable.h"
-#include "link/UnitLinkState.h"
-#include "link/Utf8.h"
+#include "link/UnitChannel.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
 
@@ -32,61 +31,56 @@ void StoreModeName(ModeNameBuffer& buffer, std::span<const std::uint8_t> payload
 
 // A reply to a mode command settles the mode register only while it holds that kind of command: a
 // recall or store reply must not drop a name query written meanwhile.
-void SettleModeCommand(UnitLinkState& link, int kind) {
-  ParamRecord& modeCommand = link.tables.edit(PARAM_MODE_COMMAND);
+void SettleModeCommand(ParamTables& tables, int kind) {
+  ParamRecord& modeCommand = tables.edit(PARAM_MODE_COMMAND);
   const std::int8_t seen = modeCommand.flagState();
   if ((modeCommand.value() & 0xFF00) == kind) modeCommand.clearFlagIf(seen);
 }
 
 // A name reply counts only for the mode asked for: a late answer to an earlier query must not be
 // taken for the name of the mode asked next.
-void OnModeName(UnitLinkState& link, std::span<const std::uint8_t> payload) {
-  ParamRecord& modeCommand = link.tables.edit(PARAM_MODE_COMMAND);
+void OnModeName(ParamTables& tables, ModeNameBuffer& name, std::span<const std::uint8_t> payload) {
+  ParamRecord& modeCommand = tables.edit(PARAM_MODE_COMMAND);
   std::int32_t asked = modeCommand.value();
   if (payload.empty() || asked != (MODE_CMD_NAME | payload[0])) return;
-  StoreModeName(link.modeName, payload);
+  StoreModeName(name, payload);
   const std::int8_t seen = modeCommand.flagState();
   if (modeCommand.held.compare_exchange_strong(asked, 0, std::memory_order_relaxed)) modeCommand.clearFlagIf(seen);
-  link.tables.onReported(PARAM_MODE_COMMAND);
+  tables.onReported(PARAM_MODE_COMMAND);
 }
 
-void Dispatch(UnitLinkState& link, const DspFrameView& frame) {
+void Dispatch(ParamTables& tables, UnitReplies& replies, const DspFrameView& frame) {
   std::array<ParamPair, MAX_PAIRS> pairs;
   const auto& payload = frame.payload;
   switch (frame.code) {
     case DSP_CMD_RECALL_MODE:
-      SettleModeCommand(link, MODE_CMD_RECALL);
-      link.tables.onReported(PARAM_MODE_COMMAND);
-      link.recallReplies.fetch_add(1, std::memory_order_acq_rel);
+      SettleModeCommand(tables, MODE_CMD_RECALL);
+      tables.onReported(PARAM_MODE_COMMAND);
+      replies.recalls.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_WRITE:
-      link.tables.onWriteEcho(std::span(pairs.data(), ReadPairs(payload, pairs)));
+      tables.onWriteEcho(std::span(pairs.data(), ReadPairs(payload, pairs)));
       break;
     case DSP_CMD_MODE_NAME:
-      OnModeName(link, payload);
+      OnModeName(tables, replies.names.buffer(), payload);
       break;
     case DSP_CMD_READ:
-      link.tables.onReadReply(std::span(pairs.data(), ReadPairs(payload, pairs)));
+      tables.onReadReply(std::span(pairs.data(), ReadPairs(payload, pairs)));
       break;
     case DSP_CMD_STORE_MODE:
-      SettleModeCommand(link, MODE_CMD_STORE);
-      link.storeReplies.fetch_add(1, std::memory_order_acq_rel);
+      SettleModeCommand(tables, MODE_CMD_STORE);
+      replies.stores.fetch_add(1, std::memory_order_acq_rel);
       break;
     case DSP_CMD_UPGRADE_END:
     case DSP_CMD_UPGRADE_BEGIN:
-      if (!payload.empty()) link.upgradeReply.store(payload[0], std::memory_order_release);
+      if (!payload.empty()) replies.upgrade.store(payload[0], std::memory_order_release);
       break;
     case DSP_CMD_UPGRADE_DATA:
-      if (payload.size() >= 3) link.upgradeReply.store(static_cast<std::uint32_t>(payload[0] << 16 | payload[1] << 8 | payload[2]), std::memory_order_release);
+      if (payload.size() >= 3) replies.upgrade.store(static_cast<std::uint32_t>(payload[0] << 16 | payload[1] << 8 | payload[2]), std::memory_order_release);
       break;
     default:
       break;
   }
-}
-
-void OnValidFrame(UnitLinkState& link, const DspFrameView& frame) {
-  Dispatch(link, frame);
-  link.channel.noteValidFrame();
 }
 
 }  // namespace
@@ -99,18 +93,11 @@ void ReceiveParser::parse(const std::uint8_t* bytes, std::size_t count) {
     m_buffer[m_fill++] = bytes[i];
   }
   if (m_fill < 6) return;
-  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, [this](const DspFrameView& frame) { OnValidFrame(m_link, frame); });
+  const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, [this](const DspFrameView& frame) {
+    Dispatch(m_tables, m_replies, frame);
+    m_channel.noteValidFrame();
+  });
   if (consumed == 0) return;
   std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(consumed), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_fill), m_buffer.begin());
   m_fill -= consumed;
-}
-
-std::string ModeNameText(const ModeNameBuffer& buffer) {
-  std::string text;
-  for (const auto& ch : buffer) {
-    const char16_t c = ch.load(std::memory_order_relaxed);
-    if (c == 0) break;
-    AppendUtf8(text, c);
-  }
-  return text;
 }

@@ -46,9 +46,9 @@ void UnitController::queueJob(std::uint32_t job) { m_state->status.queueJob(job)
 void UnitController::queuePresetSave(const std::string& path) { ::QueuePresetSave(*m_state, path); }
 void UnitController::queuePresetLoad(const std::string& path) { ::QueuePresetLoad(*m_state, path); }
 void UnitController::queueModeRecall(int mode) { ::QueueModeRecall(*m_state, mode); }
-ModeNameCheck UnitController::prepareModeStore(int mode, const std::string& name) { return ::PrepareModeStore(*m_state, mode, name); }
-std::string UnitController::trimModeName() { return TrimModeNameBuffer(*m_state); }
-std::string UnitController::modeName() const { return ModeNameText(m_state->modeName); }
+ModeNameCheck UnitController::prepareModeStore(int mode, const std::string& name) { return m_state->replies.names.prepareStore(mode, name); }
+std::string UnitController::trimModeName() { return m_state->replies.names.trim(); }
+std::string UnitController::modeName() const { return m_state->replies.names.text(); }
 int UnitController::unconfirmedValuesOfLastFileJob() const { return ::UnconfirmedValuesOfLastFileJob(*m_state); }
 
 void UnitController::setUpgradeJob(int target, const std::string& path, std::int32_t pageSize) { ::SetUpgradeJob(*m_state, target, path, pageSize); }
@@ -62,3 +62,9 @@ std::vector<WriteOutcome> UnitController::writeParams(std::span<const ParamPair>
 bool UnitController::fetchModeName(int mode, LinkDeadline deadline) { return ::FetchModeName(*m_state, mode, deadline); }
 bool UnitController::sendModeRecall(int mode) { return ::SendModeRecall(*m_state, mode); }
 bool UnitController::sendModeStore() { return ::SendModeStore(*m_state); }
+
+std::string UnitModeName(const UnitController& link) {
+  std::string name = link.modeName();
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}

@@ -99,3 +99,6 @@ class UnitController {
  private:
   std::unique_ptr<UnitLinkState> m_state;
 };
+
+// The name of the mode last fetched exactly as the unit sent it, without the blanks it pads names with.
+std::string UnitModeName(const UnitController& link);

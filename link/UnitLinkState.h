@@ -20,7 +20,7 @@
 
 // Everything the link to one unit holds, shared by its UI side, its worker and its reader.
 struct UnitLinkState {
-  UnitLinkState() : parser(*this) { channel.setSink(parser); }
+  UnitLinkState() { channel.setSink(parser); }
   UnitLinkState(const UnitLinkState&) = delete;
   UnitLinkState& operator=(const UnitLinkState&) = delete;
 
@@ -31,24 +31,14 @@ struct UnitLinkState {
   JobQueue<std::string> loads{status, LINK_REQ_LOAD_FILE};
   JobQueue<int> recalls{status, LINK_REQ_RECALL_MODE};
 
-  // What the unit's replies leave besides the tables: the mode-name buffer (filled by the name reply,
-  // edited by the system page, sent by a store), the value of the last upgrade reply (preset by the
-  // firmware transfer before each request), and the replies to the recall and store commands,
-  // counted as they arrive, so that a mode job waits for the count of its own kind to grow.
-  ModeNameBuffer modeName{};
-  std::atomic<std::uint32_t> upgradeReply{0};
-  std::atomic<std::uint32_t> recallReplies{0};
-  std::atomic<std::uint32_t> storeReplies{0};
-  // The mode and name a store sends, kept from when it was prepared (link/ModeName.h).
-  std::mutex storeMutex;
-  PreparedStore preparedStore{};
+  UnitReplies replies;
 
 
   // The unit: its connections, the reader that feeds the parser, and the lock that keeps other
   // programs off it (taken and released by the thread that opens the unit).
   UnitChannel channel{status};
   ParamTables tables{status, events, channel};
-  ReceiveParser parser;
+  ReceiveParser parser{tables, replies, channel};
 
   // The package and page size of each target's upgrade job, by target - 1.
   std::mutex upgradeJobsMutex;

@@ -177,7 +177,7 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   const auto path = files.path() / "order.vor";
   ASSERT_EQ(link.prepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
-  for (auto& c : link.state().modeName) c.store(u'X');
+  for (auto& c : link.state().replies.names.buffer()) c.store(u'X');
   link.queueJob(LINK_REQ_STORE_MODE);
   link.queuePresetSave(path.string());
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 2; }, 30s));

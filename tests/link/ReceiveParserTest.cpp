@@ -16,14 +16,14 @@ std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> pay
 
 std::u16string ModeNameChars(UnitController& link) {
   std::u16string chars;
-  for (const auto& c : link.state().modeName) chars.push_back(c.load());
+  for (const auto& c : link.state().replies.names.buffer()) chars.push_back(c.load());
   return chars;
 }
 
 class ReceiveParserTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (auto& c : link.state().modeName) c = u'#';
+    for (auto& c : link.state().replies.names.buffer()) c = u'#';
   }
 
   void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
@@ -91,15 +91,15 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
   for (const auto& c : cases) {
     link.state().tables.clear();
     link.setParam(PARAM_MODE_COMMAND, c.command);
-    const std::uint32_t recalls = link.state().recallReplies.load();
-    const std::uint32_t stores = link.state().storeReplies.load();
+    const std::uint32_t recalls = link.state().replies.recalls.load();
+    const std::uint32_t stores = link.state().replies.stores.load();
     feed(Frame(c.code, {4}));
     const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
     EXPECT_EQ(link.pendingWrite(PARAM_MODE_COMMAND).has_value(), !c.settled) << label;
     EXPECT_EQ(EditRecord(link, PARAM_MODE_COMMAND).value(), c.command) << label << ": only the name reply resets the command";
     EXPECT_EQ(DeviceRecord(link, PARAM_MODE_COMMAND).isFlagSet(), c.code == 1) << label;
-    EXPECT_EQ(link.state().recallReplies.load() - recalls, c.code == 1 ? 1u : 0u) << label;
-    EXPECT_EQ(link.state().storeReplies.load() - stores, c.code == 16 ? 1u : 0u) << label;
+    EXPECT_EQ(link.state().replies.recalls.load() - recalls, c.code == 1 ? 1u : 0u) << label;
+    EXPECT_EQ(link.state().replies.stores.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
 }
 
@@ -110,9 +110,9 @@ TEST_F(ReceiveParserTest, UpgradeRepliesSetTheReplyValue) {
     std::uint32_t value;
   } cases[] = {{0xFE, {0x81}, 0x81}, {0xFF, {0x01, 0x1F, 0x00}, 0x011F00}, {0xFC, {0xFF}, 0xFF}};
   for (const auto& c : cases) {
-    link.state().upgradeReply = 0xFFFF;
+    link.state().replies.upgrade = 0xFFFF;
     feed(Frame(c.code, c.payload));
-    EXPECT_EQ(link.state().upgradeReply.load(), c.value) << int(c.code);
+    EXPECT_EQ(link.state().replies.upgrade.load(), c.value) << int(c.code);
   }
 }
 

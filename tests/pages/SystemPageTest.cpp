@@ -258,7 +258,7 @@ TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
   EXPECT_TRUE(dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
 
   const std::u16string reply = u"Movie Night  \t";
-  for (std::size_t i = 0; i < link.state().modeName.size(); ++i) link.state().modeName[i] = i < reply.size() ? reply[i] : u'\0';
+  for (std::size_t i = 0; i < link.state().replies.names.buffer().size(); ++i) link.state().replies.names.buffer()[i] = i < reply.size() ? reply[i] : u'\0';
   report(PARAM_MODE_COMMAND, 0x50C);
   EXPECT_EQ(page->modes().name().text(), QStringLiteral("Movie Night"));
 
@@ -283,7 +283,7 @@ TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
   press(STORE);
   EXPECT_TRUE(takeTold().empty());
   EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
-  const auto store = PreparedModeStore(link.state());
+  const auto store = link.state().replies.names.preparedStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
@@ -328,7 +328,7 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
     }
     EXPECT_TRUE(takeTold().empty());
     EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
-    const auto store = PreparedModeStore(link.state());
+    const auto store = link.state().replies.names.preparedStore();
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
 }
