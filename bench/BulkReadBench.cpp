@@ -4,7 +4,7 @@
 #include "bench/ReaderOnSimUnit.h"
 #include "link/BulkOperations.h"
 #include "link/ParamTable.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr double LIMIT_RATIO_TO_FLOOR = 1.2;
 bool DeviceTableMatches(const SimUnit& unit, UnitController& link) {
   const UnitMemory memory = unit.memory();
   for (ParamId id = 0; id < PARAM_COUNT; ++id) {
-    if (!link.state().tables.device(static_cast<std::size_t>(id)).isFlagSet() || link.reportedCode(id) != memory.current[static_cast<std::size_t>(id)]) return false;
+    if (!link.parts().tables.device(static_cast<std::size_t>(id)).isFlagSet() || link.reportedCode(id) != memory.current[static_cast<std::size_t>(id)]) return false;
   }
   return true;
 }
@@ -26,9 +26,9 @@ void BM_ReadAllParams(benchmark::State& state) {
   SimFaults faults;
   faults.delayMs = 1;
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [](SimUnit& unit, UnitController& link) {
-    ReadAllParams(link.state());
+    link.parts().bulk.readAllParams();
     const bool whole = DeviceTableMatches(unit, link);
-    link.state().tables.clearFlags(0, PARAM_COUNT - 1);
+    link.parts().tables.clearFlags(0, PARAM_COUNT - 1);
     return whole;
   }, "a run left parameters unread or wrong");
 }

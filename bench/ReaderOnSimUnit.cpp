@@ -7,13 +7,13 @@
 #include "link/UnitChannel.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "link/protocol/DspCodes.h"
 #include "sim/SimHidPort.h"
 
 ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_shared<SimUnit>(faults)) {
   m_link.setPort(std::make_unique<SimHidPort>(m_unit));
-  UnitLinkState& link = m_link.state();
+  ControllerParts& link = m_link.parts();
   m_opened = link.channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID).status == OpenStatus::Opened;
   if (!m_opened) return;
   link.channel.restartHealth();
@@ -23,7 +23,7 @@ ReaderOnSimUnit::ReaderOnSimUnit(const SimFaults& faults) : m_unit(std::make_sha
 }
 
 ReaderOnSimUnit::~ReaderOnSimUnit() {
-  UnitLinkState& link = m_link.state();
+  ControllerParts& link = m_link.parts();
   link.status.up.store(0);
   link.status.running.store(0);
   link.channel.joinReader();

@@ -9,7 +9,7 @@
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitController.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"
@@ -55,7 +55,7 @@ void BM_ReceivePath(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      FeedInputReport(collector, link.state().parser, report.data(), report.size());
+      FeedInputReport(collector, link.parts().parser, report.data(), report.size());
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/ReaderOnSimUnit.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/FirmwareUpgrade.h"
@@ -54,7 +54,7 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
     link.setUpgradeJob(UPGRADE_DSP, package.path(), 4096);
     // Taken as the worker takes it: marked as a transfer under way.
     link.queueJob(LINK_REQ_UPGRADE_DSP);
-    return link.state().status.takeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && UpgradeFirmware(link.state(), UPGRADE_DSP) && unit.upgradeImage(UPGRADE_DSP) == image;
+    return link.parts().status.takeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && link.parts().upgrades.run(UPGRADE_DSP) && unit.upgradeImage(UPGRADE_DSP) == image;
   }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

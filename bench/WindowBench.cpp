@@ -17,7 +17,7 @@
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/UnitController.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "pages/framework/TablePage.h"
 #include "platform/Fonts.h"
 #include "platform/SkinnedControl.h"
@@ -118,7 +118,7 @@ void BM_RouteBulkNotifications(benchmark::State& state) {
   const UnitMemory memory = FactorySettings();
   std::vector<double> samples;
   for (auto _ : state) {
-    link.state().tables.clear();
+    link.parts().tables.clear();
     for (int id = 0; id < PARAM_COUNT; ++id) link.setReportedCode(id, memory.current[static_cast<std::size_t>(id)]);
     QElapsedTimer timer;
     timer.start();

@@ -10,16 +10,16 @@
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitController.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "link/protocol/HidPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   UnitController link;
   // As during an exchange, so that every valid frame also releases the reply semaphore.
-  const ReplyWait waiting(link.state().channel);
+  const ReplyWait waiting(link.parts().channel);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    FeedInputReport(collector, link.state().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
+    FeedInputReport(collector, link.parts().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
   }
   return 0;
 }

@@ -4,12 +4,9 @@
 #include <array>
 
 #include "link/FirmwarePackage.h"
-#include "link/HidTransport.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
 #include "link/UnitChannel.h"
-#include "link/ReceiveParser.h"
-#include "link/UnitLinkState.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -26,18 +23,18 @@ constexpr std::size_t ADDRESS_BYTES = 3;
 constexpr std::uint32_t NO_MODE_REPLY = 0;
 constexpr std::uint32_t NO_BLOCK_REPLY = 0xFFFF;
 
-// Sends the message up to `tries` times until the unit answers with `expected`. The reply value is
-// preset to `unset`, a value no expected answer takes, before each try.
-bool ExchangeUntilAnswered(UnitLinkState& link, std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
-  const auto answered = [&link, unset] { return link.replies.upgrade.load(std::memory_order_acquire) != unset; };
-  for (int attempt = 0; attempt < tries && link.status.isRunning(); ++attempt) {
-    link.replies.upgrade.store(unset, std::memory_order_release);
-    if (link.channel.exchangeUntil(code, payload, timeoutMs, answered) && link.replies.upgrade.load(std::memory_order_acquire) == expected) return true;
+}  // namespace
+
+bool FirmwareTransfer::exchangeUntilAnswered(std::uint8_t code, std::span<const std::uint8_t> payload, std::uint32_t unset, std::uint32_t expected, int tries, int timeoutMs) {
+  const auto answered = [this, unset] { return m_reply.load(std::memory_order_acquire) != unset; };
+  for (int attempt = 0; attempt < tries && m_status.isRunning(); ++attempt) {
+    m_reply.store(unset, std::memory_order_release);
+    if (m_channel.exchangeUntil(code, payload, timeoutMs, answered) && m_reply.load(std::memory_order_acquire) == expected) return true;
   }
   return false;
 }
 
-bool SendBlock(UnitLinkState& link, std::span<const std::uint8_t> image, std::size_t address) {
+bool FirmwareTransfer::sendBlock(std::span<const std::uint8_t> image, std::size_t address) {
   std::array<std::uint8_t, ADDRESS_BYTES + UPGRADE_BLOCK_SIZE> payload;
   payload[0] = static_cast<std::uint8_t>(address >> 16);
   payload[1] = static_cast<std::uint8_t>(address >> 8);
@@ -46,34 +43,32 @@ bool SendBlock(UnitLinkState& link, std::span<const std::uint8_t> image, std::si
   const std::span<const std::uint8_t> bytes = rest.first(std::min(UPGRADE_BLOCK_SIZE, rest.size()));
   const auto filled = std::copy(bytes.begin(), bytes.end(), payload.begin() + ADDRESS_BYTES);
   std::fill(filled, payload.end(), PAD_BYTE);
-  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
+  return exchangeUntilAnswered(DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
 }
 
-}  // namespace
+bool FirmwareTransfer::cancelled() const { return (m_status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
 
-bool UpgradeCancelled(const UnitLinkState& link) { return (link.status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
-
-bool EnterUpgradeMode(UnitLinkState& link, int target) {
+bool FirmwareTransfer::enterUpgradeMode(int target) {
   const std::array<std::uint8_t, 1> payload{static_cast<std::uint8_t>(target)};
-  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
+  return exchangeUntilAnswered(DSP_CMD_UPGRADE_BEGIN, payload, NO_MODE_REPLY, payload[0] | BEGIN_ACK, MODE_TRIES, MODE_REPLY_MS);
 }
 
-TransferEnd SendImage(UnitLinkState& link, std::span<const std::uint8_t> image, std::size_t pageSize) {
+TransferEnd FirmwareTransfer::sendImage(std::span<const std::uint8_t> image, std::size_t pageSize) {
   const std::size_t blocksPerPage = pageSize / UPGRADE_BLOCK_SIZE;
   for (std::size_t page = 0; page < image.size(); page += pageSize) {
-    if (UpgradeCancelled(link)) return TransferEnd::Cancelled;
-    link.events.progressPosition(static_cast<int>(page));
+    if (cancelled()) return TransferEnd::Cancelled;
+    m_events.progressPosition(static_cast<int>(page));
     for (std::size_t block = 0; block < blocksPerPage; ++block) {
       const std::size_t address = page + block * UPGRADE_BLOCK_SIZE;
       // A last page reaching past 24-bit addresses goes out as far as they reach.
       if (address >= MAX_IMAGE_BYTES) break;
-      if (!SendBlock(link, image, address)) return TransferEnd::Failed;
+      if (!sendBlock(image, address)) return TransferEnd::Failed;
     }
   }
   return TransferEnd::Sent;
 }
 
-bool LeaveUpgradeMode(UnitLinkState& link) {
+bool FirmwareTransfer::leaveUpgradeMode() {
   const std::array<std::uint8_t, 1> payload{END_MARK};
-  return ExchangeUntilAnswered(link, DSP_CMD_UPGRADE_END, payload, NO_MODE_REPLY, END_MARK, MODE_TRIES, MODE_REPLY_MS);
+  return exchangeUntilAnswered(DSP_CMD_UPGRADE_END, payload, NO_MODE_REPLY, END_MARK, MODE_TRIES, MODE_REPLY_MS);
 }

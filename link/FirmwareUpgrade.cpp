@@ -11,8 +11,6 @@
 #include "link/FirmwareTransfer.h"
 #include "link/LinkNotify.h"
 #include "link/LinkState.h"
-#include "link/UnitChannel.h"
-#include "link/UnitLinkState.h"
 
 namespace {
 
@@ -21,11 +19,6 @@ constexpr std::size_t READ_CHUNK_BYTES = 65536;
 constexpr std::uint32_t TARGET_JOBS = LINK_REQ_UPGRADE_DSP | LINK_REQ_UPGRADE_PANEL | LINK_REQ_UPGRADE_COMM;
 
 bool IsTarget(int target) { return target >= UPGRADE_DSP && target <= UPGRADE_COMM; }
-
-UpgradeJob JobOf(UnitLinkState& link, int target) {
-  std::lock_guard lock(link.upgradeJobsMutex);
-  return link.upgradeJobs[static_cast<std::size_t>(target - 1)];
-}
 
 // LINK_REQ_UPGRADING, raised by the worker as it takes the job, falls when the job ends; a cancel
 // clears it earlier.
@@ -39,16 +32,6 @@ class UpgradingMark {
  private:
   LinkStatus& m_status;
 };
-
-bool Fail(UnitLinkState& link, const LinkReport& report) {
-  link.events.report(report);
-  return false;
-}
-
-bool FailAfterProgress(UnitLinkState& link, LinkReportKind kind) {
-  link.events.progressHide();
-  return Fail(link, {kind});
-}
 
 // The whole file; nothing when it cannot be read. A file longer than any package is read only as far
 // as it takes to tell, so that a wrong choice of a huge file costs no more than a package would.
@@ -86,42 +69,57 @@ bool IsValidPageSize(std::int64_t pageSize) {
   return pageSize > 0 && pageSize <= MAX_PAGE_SIZE && pageSize % static_cast<std::int64_t>(UPGRADE_BLOCK_SIZE) == 0;
 }
 
-void SetUpgradeJob(UnitLinkState& link, int target, const std::string& path, std::int32_t pageSize) {
-  if (!IsTarget(target)) return;
-  std::lock_guard lock(link.upgradeJobsMutex);
-  link.upgradeJobs[static_cast<std::size_t>(target - 1)] = {path, pageSize};
+UpgradeJob FirmwareUpgrades::jobOf(int target) {
+  std::lock_guard lock(m_jobsMutex);
+  return m_jobs[static_cast<std::size_t>(target - 1)];
 }
 
-bool UpgradeBusy(const UnitLinkState& link) { return (link.status.requests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
+bool FirmwareUpgrades::fail(const LinkReport& report) {
+  m_events.report(report);
+  return false;
+}
 
-void CancelUpgrade(UnitLinkState& link) { link.status.requests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
+bool FirmwareUpgrades::failAfterProgress(LinkReportKind kind) {
+  m_events.progressHide();
+  return fail({kind});
+}
 
-bool UpgradeFirmware(UnitLinkState& link, int target) {
-  const UpgradingMark upgrading(link.status);
-  if (!IsTarget(target)) return Fail(link, {LinkReportKind::UpgradeFailed});
+void FirmwareUpgrades::setJob(int target, const std::string& path, std::int32_t pageSize) {
+  if (!IsTarget(target)) return;
+  std::lock_guard lock(m_jobsMutex);
+  m_jobs[static_cast<std::size_t>(target - 1)] = {path, pageSize};
+}
+
+bool FirmwareUpgrades::busy() const { return (m_status.requests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
+
+void FirmwareUpgrades::cancel() { m_status.requests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
+
+bool FirmwareUpgrades::run(int target) {
+  const UpgradingMark upgrading(m_status);
+  if (!IsTarget(target)) return fail({LinkReportKind::UpgradeFailed});
   // Cancelled between being taken and starting: the unit has not been touched.
-  if (UpgradeCancelled(link)) return Fail(link, {LinkReportKind::UpgradeInterrupted});
-  const UpgradeJob job = JobOf(link, target);
+  if (m_transfer.cancelled()) return fail({LinkReportKind::UpgradeInterrupted});
+  const UpgradeJob job = jobOf(target);
   if (!IsValidPageSize(job.pageSize)) {
-    return Fail(link, {.kind = LinkReportKind::BadPageSize, .number = job.pageSize});
+    return fail({.kind = LinkReportKind::BadPageSize, .number = job.pageSize});
   }
   const UpgradePackage package = ReadUpgradePackage(target, job.path);
-  if (package.failure) return Fail(link, *package.failure);
+  if (package.failure) return fail(*package.failure);
 
-  link.events.progressRange(static_cast<int>(package.image.size()));
-  link.events.progressPosition(0);
-  link.events.progressShow(ProgressStage::Upgrading);
-  if (!EnterUpgradeMode(link, target)) return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
-  link.status.sleep(1);
-  switch (SendImage(link, package.image, static_cast<std::size_t>(job.pageSize))) {
+  m_events.progressRange(static_cast<int>(package.image.size()));
+  m_events.progressPosition(0);
+  m_events.progressShow(ProgressStage::Upgrading);
+  if (!m_transfer.enterUpgradeMode(target)) return failAfterProgress(LinkReportKind::UpgradeFailed);
+  m_status.sleep(1);
+  switch (m_transfer.sendImage(package.image, static_cast<std::size_t>(job.pageSize))) {
     case TransferEnd::Sent: break;
-    case TransferEnd::Cancelled: return FailAfterProgress(link, LinkReportKind::UpgradeInterrupted);
-    case TransferEnd::Failed: return FailAfterProgress(link, LinkReportKind::UpgradeFailed);
+    case TransferEnd::Cancelled: return failAfterProgress(LinkReportKind::UpgradeInterrupted);
+    case TransferEnd::Failed: return failAfterProgress(LinkReportKind::UpgradeFailed);
   }
-  link.events.progressHide();
-  link.status.sleep(10);
-  if (!LeaveUpgradeMode(link)) return Fail(link, {LinkReportKind::UpgradeFailed});
+  m_events.progressHide();
+  m_status.sleep(10);
+  if (!m_transfer.leaveUpgradeMode()) return fail({LinkReportKind::UpgradeFailed});
   // Jobs queued together report their success once, after the last.
-  if ((link.status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) link.events.report({LinkReportKind::UpgradeSucceeded});
+  if ((m_status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) m_events.report({LinkReportKind::UpgradeSucceeded});
   return true;
 }

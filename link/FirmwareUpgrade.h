@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "link/FirmwareTransfer.h"
 #include "link/LinkReport.h"
 
 // The firmware upgrade jobs of the link worker, one per target of the unit. The UI (or the
@@ -28,24 +31,40 @@ struct UpgradePackage {
 // Reads and checks the package for the target (1..3): any thread, without the unit.
 UpgradePackage ReadUpgradePackage(int target, const std::string& path);
 
-struct UnitLinkState;
-
 // The package and page size of a target's job, set before its bit is queued (any thread).
 struct UpgradeJob {
   std::string path;
   std::int32_t pageSize = 0;
 };
-void SetUpgradeJob(UnitLinkState& link, int target, const std::string& path, std::int32_t pageSize);
 
-// True while an upgrade job is queued or running (LINK_REQ_UPGRADING or any of the three bits).
-bool UpgradeBusy(const UnitLinkState& link);
+class LinkEvents;
+class LinkStatus;
 
-// Cancels the upgrade: the running transfer stops before its next page, never sends the end command
-// and reports "Interrupt to upgrade!"; upgrade jobs still queued are removed. Clears
-// LINK_REQ_UPGRADING and the three job bits.
-void CancelUpgrade(UnitLinkState& link);
+// The upgrade jobs of a link and their inputs.
+class FirmwareUpgrades {
+ public:
+  FirmwareUpgrades(LinkStatus& status, LinkEvents& events, FirmwareTransfer& transfer) : m_status(status), m_events(events), m_transfer(transfer) {}
 
-// The worker's job, taken with LINK_REQ_UPGRADING raised: checks the package, puts the unit in
-// upgrade mode, sends the image page by page in 256-byte blocks and leaves upgrade mode. False when
-// it reported a failure, was cancelled, or the link stopped.
-bool UpgradeFirmware(UnitLinkState& link, int target);
+  void setJob(int target, const std::string& path, std::int32_t pageSize);
+  // True while an upgrade job is queued or running (LINK_REQ_UPGRADING or any of the three bits).
+  bool busy() const;
+  // Cancels the upgrade: the running transfer stops before its next page, never sends the end command
+  // and reports "Interrupt to upgrade!"; upgrade jobs still queued are removed. Clears
+  // LINK_REQ_UPGRADING and the three job bits.
+  void cancel();
+  // The worker's job, taken with LINK_REQ_UPGRADING raised: checks the package, puts the unit in
+  // upgrade mode, sends the image page by page in 256-byte blocks and leaves upgrade mode. False when
+  // it reported a failure, was cancelled, or the link stopped.
+  bool run(int target);
+
+ private:
+  UpgradeJob jobOf(int target);
+  bool fail(const LinkReport& report);
+  bool failAfterProgress(LinkReportKind kind);
+
+  LinkStatus& m_status;
+  LinkEvents& m_events;
+  FirmwareTransfer& m_transfer;
+  std::mutex m_jobsMutex;
+  std::array<UpgradeJob, UPGRADE_TARGET_COUNT> m_jobs;
+};

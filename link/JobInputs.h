@@ -7,8 +7,6 @@
 
 #include "link/LinkState.h"
 
-struct UnitLinkState;
-
 // The inputs of one kind of queued job, oldest first; queuing an input queues the job's bit too.
 template <typename Input>
 class JobQueue {
@@ -40,13 +38,22 @@ class JobQueue {
 
 // What a queued job works on travels with the job: every save and every load its own file, every
 // recall its own mode. Jobs of one kind queued while an earlier one waits run one after another, in
-// the order they were queued; each call queues the job's bit too.
-void QueuePresetSave(UnitLinkState& link, const std::string& path);
-void QueuePresetLoad(UnitLinkState& link, const std::string& path);
-void QueueModeRecall(UnitLinkState& link, int mode);
+// the order they were queued; each call queues the job's bit too. The worker's side, once it has
+// taken the job's bit, takes the input of the oldest job of that kind, nothing when the bit was
+// queued without one, and queues the bit again while more wait.
+class JobInputs {
+ public:
+  explicit JobInputs(LinkStatus& status) : m_saves(status, LINK_REQ_SAVE_FILE), m_loads(status, LINK_REQ_LOAD_FILE), m_recalls(status, LINK_REQ_RECALL_MODE) {}
 
-// The worker's side, once it has taken the job's bit: the input of the oldest job of that kind,
-// nothing when the bit was queued without one. Queues the bit again while more wait.
-std::optional<std::string> TakePresetSave(UnitLinkState& link);
-std::optional<std::string> TakePresetLoad(UnitLinkState& link);
-std::optional<int> TakeModeRecall(UnitLinkState& link);
+  void queueSave(const std::string& path) { m_saves.queue(path); }
+  void queueLoad(const std::string& path) { m_loads.queue(path); }
+  void queueRecall(int mode) { m_recalls.queue(mode); }
+  std::optional<std::string> takeSave() { return m_saves.take(); }
+  std::optional<std::string> takeLoad() { return m_loads.take(); }
+  std::optional<int> takeRecall() { return m_recalls.take(); }
+
+ private:
+  JobQueue<std::string> m_saves;
+  JobQueue<std::string> m_loads;
+  JobQueue<int> m_recalls;
+};

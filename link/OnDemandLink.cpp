@@ -5,10 +5,10 @@
 
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
-#include "link/UnitChannel.h"
+#include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitAccess.h"
-#include "link/UnitLinkState.h"
+#include "link/UnitChannel.h"
 #include "link/protocol/DspCodes.h"
 
 namespace {
@@ -38,10 +38,11 @@ OnDemandOpen Failed(OpenFailure failure, std::string detail = {}, std::string re
   return result;
 }
 
-// Takes the lock and opens the unit, looking again until appearBy. The failure, or None once open.
-OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
+}  // namespace
+
+OnDemandOpen OnDemandLink::openUnit(LinkDeadline appearBy) {
   for (;;) {
-    const UnitLockAttempt lock = link.channel.takeLock();
+    const UnitLockAttempt lock = m_channel.takeLock();
     OpenResult opened;
     if (lock.status == LockStatus::CannotOpen) {
       OnDemandOpen result = Failed(OpenFailure::LockUnusable, lock.detail);
@@ -49,7 +50,7 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
       return result;
     }
     if (lock.status == LockStatus::Taken) {
-      opened = link.channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
+      opened = m_channel.io().openDevice(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID);
       if (opened.status == OpenStatus::Opened) return {};
       if (opened.status == OpenStatus::NoAccess) return Failed(OpenFailure::NoAccess, opened.detail, opened.reason);
     }
@@ -59,59 +60,57 @@ OnDemandOpen OpenUnit(UnitLinkState& link, LinkDeadline appearBy) {
       result.lockName = lock.name;
       return result;
     }
-    link.status.sleep(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
+    m_status.sleep(MillisecondsLeft(appearBy, APPEAR_POLL_MS));
   }
 }
 
-// Asks for the identity until it arrives, the unit goes away or answerBy passes.
-OpenFailure ReadIdentity(UnitLinkState& link, LinkDeadline answerBy) {
-  ParamRecord& identity = link.tables.device(PARAM_IDENTITY);
+OpenFailure OnDemandLink::readIdentity(LinkDeadline answerBy) {
+  ParamRecord& identity = m_tables.device(PARAM_IDENTITY);
   identity.clearFlag();
   while (!identity.isFlagSet()) {
-    if (!link.channel.isReaderRunning()) return OpenFailure::Lost;
+    if (!m_channel.isReaderRunning()) return OpenFailure::Lost;
     const int wait = MillisecondsLeft(answerBy, IDENTITY_WAIT_MS);
     if (wait == 0) return OpenFailure::NoAnswer;
-    link.channel.exchangeUntil([&] { link.tables.requestNow(PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
+    m_channel.exchangeUntil([&] { m_tables.requestNow(PARAM_IDENTITY); }, wait, [&] { return identity.isFlagSet(); });
   }
   return OpenFailure::None;
 }
 
 
-}  // namespace
 
-OnDemandOpen OpenOnDemand(UnitLinkState& link, LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
-  link.status.running.store(1, std::memory_order_release);
-  link.status.up.store(0, std::memory_order_release);
-  link.tables.clear();
-  link.parser.reset();
-  link.channel.restartHealth();
-  OnDemandOpen result = OpenUnit(link, appearBy);
+OnDemandOpen OnDemandLink::open(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) {
+  m_status.running.store(1, std::memory_order_release);
+  m_status.up.store(0, std::memory_order_release);
+  m_tables.clear();
+  m_parser.reset();
+  m_channel.restartHealth();
+  OnDemandOpen result = openUnit(appearBy);
   if (result.failure != OpenFailure::None) return result;
-  link.channel.startReader();
-  result.failure = ReadIdentity(link, Clock::now() + answerWithin);
-  result.identity = link.tables.device(PARAM_IDENTITY).value();
+  m_channel.startReader();
+  result.failure = readIdentity(Clock::now() + answerWithin);
+  result.identity = m_tables.device(PARAM_IDENTITY).value();
   if (result.failure == OpenFailure::None && result.identity != UNIT_IDENTITY) result.failure = OpenFailure::WrongIdentity;
   if (result.failure != OpenFailure::None) return result;
-  link.status.up.store(1, std::memory_order_release);
-  link.tables.sendNow(PARAM_HEARTBEAT, 1);
-  link.status.sleep(UNAWAITED_PAUSE_MS);
+  m_status.up.store(1, std::memory_order_release);
+  m_tables.sendNow(PARAM_HEARTBEAT, 1);
+  m_status.sleep(UNAWAITED_PAUSE_MS);
   return result;
 }
 
-std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> ids, LinkDeadline deadline) {
+std::vector<ParamId> OnDemandLink::readParams(std::span<const ParamId> ids, LinkDeadline deadline) {
   std::vector<ParamId> missing;
   for (const ParamId id : ids) {
     if (std::ranges::find(missing, id) == missing.end()) missing.push_back(id);
   }
-  for (const ParamId id : missing) link.tables.device(id).clearFlag();
-  const auto arrived = [&](ParamId id) { return link.tables.device(id).isFlagSet(); };
+  for (const ParamId id : missing) m_tables.device(id).clearFlag();
+  const auto arrived = [&](ParamId id) { return m_tables.device(id).isFlagSet(); };
   std::map<ParamId, Clock::time_point> askedAt;
   const auto dueToAsk = [&](ParamId id, Clock::time_point now) {
     const auto asked = askedAt.find(id);
     return asked == askedAt.end() || now - asked->second >= std::chrono::milliseconds(READ_WAIT_MS);
   };
-  ReplyWait wait(link.channel);
-  while (!missing.empty() && link.status.isUp()) {
+  ReplyWait wait(m_channel);
+  while (!missing.empty() && m_status.isUp()) {
     const Clock::time_point now = Clock::now();
     std::vector<ParamId> batch;
     for (const ParamId id : missing) {
@@ -119,7 +118,7 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
       if (batch.size() == BATCH_SIZE) break;
     }
     if (!batch.empty()) {
-      link.tables.requestNow(batch);
+      m_tables.requestNow(batch);
       for (const ParamId id : batch) askedAt[id] = now;
     }
     if (Clock::now() >= deadline) break;
@@ -130,23 +129,23 @@ std::vector<ParamId> ReadParams(UnitLinkState& link, std::span<const ParamId> id
   return missing;
 }
 
-std::vector<WriteOutcome> WriteParams(UnitLinkState& link, std::span<const ParamPair> writes, LinkDeadline deadline) {
-  for (const auto& [id, value] : writes) link.tables.set(id, value);
-  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return link.tables.edit(write.id).isFlagSet(); }); };
-  for (auto before = pending(); before > 0 && link.status.isUp(); before = pending()) {
+std::vector<WriteOutcome> OnDemandLink::writeParams(std::span<const ParamPair> writes, LinkDeadline deadline) {
+  for (const auto& [id, value] : writes) m_tables.set(id, value);
+  const auto pending = [&] { return std::ranges::count_if(writes, [&](const ParamPair& write) { return m_tables.edit(write.id).isFlagSet(); }); };
+  for (auto before = pending(); before > 0 && m_status.isUp(); before = pending()) {
     const int wait = MillisecondsLeft(deadline, WRITE_WAIT_MS);
     if (wait == 0) break;
-    link.channel.exchangeUntil([&] { link.tables.flushDirty(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
+    m_channel.exchangeUntil([&] { m_tables.flushDirty(static_cast<int>(BATCH_SIZE)); }, wait, [&] { return pending() < before; });
   }
   std::vector<WriteOutcome> outcomes;
   for (const ParamPair& write : writes) {
-    const ParamRecord& edit = link.tables.edit(write.id);
+    const ParamRecord& edit = m_tables.edit(write.id);
     outcomes.push_back(edit.isFlagSet() ? WriteOutcome::TimedOut : edit.wasAbandoned() ? WriteOutcome::GivenUp : WriteOutcome::Confirmed);
   }
   return outcomes;
 }
 
-bool FetchModeName(UnitLinkState& link, int mode, LinkDeadline deadline) {
+bool OnDemandLink::fetchModeName(int mode, LinkDeadline deadline) {
   const ParamPair query{PARAM_MODE_COMMAND, MODE_CMD_NAME | mode};
-  return WriteParams(link, {&query, 1}, deadline).front() == WriteOutcome::Confirmed;
+  return writeParams({&query, 1}, deadline).front() == WriteOutcome::Confirmed;
 }

@@ -14,7 +14,7 @@
 #include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
-struct UnitLinkState;
+struct ControllerParts;
 
 // The controller of one unit: its connection and framing, its two parameter tables with their rules,
 // its worker and reader, its queued jobs and the lock on the unit. It speaks in codes: a parameter is
@@ -24,7 +24,7 @@ struct UnitLinkState;
 class UnitController {
  public:
   UnitController();
-  // Stops the link if it runs.
+  // Stops the link.
   ~UnitController();
   UnitController(const UnitController&) = delete;
   UnitController& operator=(const UnitController&) = delete;
@@ -93,11 +93,11 @@ class UnitController {
   bool sendModeRecall(int mode);
   bool sendModeStore();
 
-  // The link's own state, for what drives the link's parts directly (tests, benchmarks).
-  UnitLinkState& state() { return *m_state; }
+  // The parts, for what drives one of them directly (their tests, the benchmarks, the fuzz targets).
+  ControllerParts& parts() { return *m_parts; }
 
  private:
-  std::unique_ptr<UnitLinkState> m_state;
+  std::unique_ptr<ControllerParts> m_parts;
 };
 
 // The name of the mode last fetched exactly as the unit sent it, without the blanks it pads names with.

@@ -78,7 +78,7 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
   EXPECT_EQ(unit->memory().current[gainId + 64], BandGainCode(gain)) << "the right side gets the same value";
 
   unit->unplug();
-  ASSERT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.parts().status.up.load() == 0; }, 5s));
   front().cell(3).setValue(0, 0);
   unit->plugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
@@ -144,7 +144,7 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   EXPECT_EQ(unit->memory().current[static_cast<std::size_t>(c.musicLevel)], 573);
 
   unit->unplug();
-  ASSERT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 0; }, 5s));
+  ASSERT_TRUE(RunEventsUntil([this] { return link.parts().status.up.load() == 0; }, 5s));
   music.setValue(500);
   unit->plugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
@@ -240,7 +240,7 @@ TEST_P(StopFromTheWindow, ReturnsWithTheWorkerEndedAndTheToggleStartsOneAgain) {
   QThread::msleep(300);  // the window is busy: the worker now waits for it inside a progress notice
 
   link.stop();
-  EXPECT_FALSE(link.state().channel.isReaderRunning());
+  EXPECT_FALSE(link.parts().channel.isReaderRunning());
   const auto received = unit->counters().reportsReceived;
   RunEventsUntil([] { return false; }, 300ms);
   EXPECT_EQ(unit->counters().reportsReceived, received) << "the worker ended with StopLink";

@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, KnobAboveTheSystemPagesMaximumIsHeldThereAndWritesItsPara
 }
 
 TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBack) {
-  link.state().tables.clear();
+  link.parts().tables.clear();
   report(23, 573);
   report(29, 45);
   EXPECT_EQ(window.knob(0).getTotal(), 73);
@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, LevelsFromTheUnitLoseTheirSwitchOffsetAndAreNotWrittenBac
 // The unit answers a read sent before the user's write arrived: the control keeps the user's value
 // and the history its step; once no write is on its way, reports are shown again.
 TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
-  link.state().tables.clear();
+  link.parts().tables.clear();
   report(23, 573);
   Fader& music = window.knob(0);
   music.setValue(40);
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
   report(23, written);
   EXPECT_EQ(music.getTotal(), 40);
 
-  link.state().tables.clearFlags(23, 23);
+  link.parts().tables.clearFlags(23, 23);
   report(23, 573);
   EXPECT_EQ(music.getTotal(), 73);
 }
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, SelectorsFollowTheUnit) {
 }
 
 TEST_F(MainWindowTest, ChoosingAnInputOrChannelConfigurationWritesIt) {
-  link.state().tables.clear();
+  link.parts().tables.clear();
   QComboBox& input = window.inputSource();
   input.setCurrentIndex(2);
   emit input.activated(2);
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
 
 // Before a unit is found the controls take no edit, and the window says that no unit is connected.
 TEST_F(MainWindowTest, BeforeAUnitIsFoundTheControlsTakeNoEdit) {
-  link.state().tables.clear();
+  link.parts().tables.clear();
   window.selectPage(PAGE_FRONT);
   auto& front = static_cast<TablePage&>(window.page(PAGE_FRONT));
   for (Fader* fader : {&front.knob(0), &window.knob(0)}) {
@@ -295,11 +295,11 @@ TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawab
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(link.state().status.running.load(), 0);
+  EXPECT_EQ(link.parts().status.running.load(), 0);
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "断开连接");
   QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(link.state().status.running.load(), 1);
+  EXPECT_EQ(link.parts().status.running.load(), 1);
   EXPECT_TRUE(RunEventsUntil([this] { return window.linkStateButton().text().toStdString() == "连接失败"; }, std::chrono::seconds(5)))
       << "searching for the unit again";
 }
@@ -317,11 +317,11 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndCancelKeepsTheLinkRunning) {
   AnswerExitQuestion(false);
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(link.state().status.running.load(), 1);
+  EXPECT_EQ(link.parts().status.running.load(), 1);
 
   AnswerExitQuestion(true);
   EXPECT_TRUE(window.close());
-  EXPECT_EQ(link.state().status.running.load(), 0);
+  EXPECT_EQ(link.parts().status.running.load(), 0);
 }
 
 // While the UI thread waits for a write the unit must confirm before the link stops, a link thread
@@ -330,7 +330,7 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
   using namespace std::chrono_literals;
   UnitController link;
   LinkBridge bridge{link};
-  link.state().status.up = 1;  // and no worker: nothing confirms the write
+  link.parts().status.up = 1;  // and no worker: nothing confirms the write
   auto progress = std::async(std::launch::async, [&bridge] { bridge.sendNotice({LinkNoticeKind::ProgressRange, 1329, {}}); });
   EXPECT_FALSE(link.writeBeforeStop(param::SPEAKER_TEST, 0, 200ms));
   EXPECT_EQ(progress.wait_for(10s), std::future_status::ready) << "the link thread still waits for the UI thread";

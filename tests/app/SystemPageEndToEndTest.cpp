@@ -50,7 +50,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
   void press(int id) { emit ButtonIn(system(), id).clicked(); }
-  bool settled() { return link.state().status.requests.load() == 0 && NoWritePending(link); }
+  bool settled() { return link.parts().status.requests.load() == 0 && NoWritePending(link); }
   std::uint16_t unitValue(int id) { return unit->memory().current[static_cast<std::size_t>(id)]; }
 
   // What the unit answers to a read of the id, on a connection of its own.
@@ -144,7 +144,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (link.state().status.running.load() == 0) {
+    if (link.parts().status.running.load() == 0) {
       const int loads = window.settingsLoads();
       ClickOn(window.linkStateButton());
       ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 20s)) << "connected again";
@@ -174,7 +174,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
     } else {
       ClickOn(window.linkStateButton());
     }
-    EXPECT_EQ(link.state().status.running.load(), 0) << "the link stopped";
+    EXPECT_EQ(link.parts().status.running.load(), 0) << "the link stopped";
     EXPECT_FALSE(test.isRunning());
     unit->setSilent(false);
     const std::optional<int> register1316 = unitReads(param::SPEAKER_TEST);

@@ -45,12 +45,12 @@ class UpgradeDialog : public testing::Test {
  protected:
   UpgradeDialog() {
     LanguageIndex = LANG_ENGLISH;
-    link.state().status.up = 1;
-    link.state().status.requests = 0;
+    link.parts().status.up = 1;
+    link.parts().status.requests = 0;
   }
   ~UpgradeDialog() override {
-    link.state().status.up = 0;
-    link.state().status.requests = 0;
+    link.parts().status.up = 0;
+    link.parts().status.requests = 0;
   }
   UnitController link;
   ScriptedUpDown dialog{nullptr, link};
@@ -65,7 +65,7 @@ TEST_F(UpgradeDialog, QueuesTheTickedTargetsWithTheirPackagesAndPageSizes) {
   dialog.path(UPGRADE_COMM).setText(QStringLiteral("comm.SP3"));
   dialog.start();
   EXPECT_TRUE(dialog.told.empty());
-  EXPECT_EQ(link.state().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
+  EXPECT_EQ(link.parts().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
 }
 
 TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
@@ -74,26 +74,26 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"busy", [this] { link.state().status.requests = LINK_REQ_UPGRADING; }, "Upgrading..."},
-      {"queued", [this] { link.state().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "Upgrading..."},
-      {"no unit", [this] { link.state().status.up = 0; }, "No Device!"},
+      {"busy", [this] { link.parts().status.requests = LINK_REQ_UPGRADING; }, "Upgrading..."},
+      {"queued", [this] { link.parts().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "Upgrading..."},
+      {"no unit", [this] { link.parts().status.up = 0; }, "No Device!"},
       {"page size 100", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size not a number", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size 0", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("0")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    link.state().status.up = 1;
-    link.state().status.requests = 0;
+    link.parts().status.up = 1;
+    link.parts().status.requests = 0;
     dialog.told.clear();
     dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4096"));
     dialog.ticked(UPGRADE_DSP).setChecked(true);
     dialog.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
     c.arrange();
-    const std::uint32_t before = link.state().status.requests.load();
+    const std::uint32_t before = link.parts().status.requests.load();
     dialog.start();
     EXPECT_EQ(dialog.told, std::vector<std::string>{c.message});
-    EXPECT_EQ(link.state().status.requests.load(), before) << "nothing queued";
+    EXPECT_EQ(link.parts().status.requests.load(), before) << "nothing queued";
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
   });
   plain.start();
   EXPECT_EQ(shown.toStdString(), "页大小须为 256 的整数倍(256 至 65536)");
-  EXPECT_EQ(link.state().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.requests.load(), 0u);
 
   SetMessageBoxesHeadless(true);
   testing::internal::CaptureStderr();
@@ -124,17 +124,17 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
 }
 
 TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
-  link.state().status.requests = LINK_REQ_UPGRADING;
+  link.parts().status.requests = LINK_REQ_UPGRADING;
   dialog.show();
   dialog.reject();
   EXPECT_TRUE(dialog.isVisible()) << "no closing during a transfer";
   EXPECT_EQ(dialog.told, std::vector<std::string>{"Upgrading..."});
   dialog.confirmsCancel = false;
   dialog.cancelTransfer();
-  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_UPGRADING);
+  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_UPGRADING);
   dialog.confirmsCancel = true;
   dialog.cancelTransfer();
-  EXPECT_EQ(link.state().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.requests.load(), 0u);
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
 }
@@ -190,7 +190,7 @@ TEST_F(UpgradeFromTheEditor, TheUnitReceivesThePackagesImage) {
   const std::vector<std::uint8_t> received = unit->upgradeImage(UPGRADE_PANEL);
   ASSERT_GE(received.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), received.begin()));
-  EXPECT_TRUE(RunEventsUntil([this] { return link.state().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(RunEventsUntil([this] { return link.parts().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 }  // namespace

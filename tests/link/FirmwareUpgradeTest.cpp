@@ -66,7 +66,7 @@ class FirmwareUpgrade : public LinkOnSimUnit {
  protected:
   void SetUp() override {
     LinkOnSimUnit::SetUp();
-    link.state().status.requests = 0;
+    link.parts().status.requests = 0;
   }
 
   // The unit behind a port that records what the PC sends, connected and loaded.
@@ -127,7 +127,7 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
       {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, LINK_REQ_UPGRADE_DSP}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
   EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
   EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), UiTextOf(160));
-  EXPECT_TRUE(Eventually([this] { return link.state().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
+  EXPECT_TRUE(Eventually([this] { return link.parts().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
 TEST_F(FirmwareUpgrade, EveryPageGoesOutWholeWithFFPastTheImage) {

@@ -81,7 +81,7 @@ TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
   ASSERT_TRUE(allWritesSettled());
 
   unit->unplug();
-  ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 5s));
   ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
   EXPECT_EQ(EditRecord(link, 300).value(), 4321) << "the tables keep their contents while the link is down";
 
@@ -96,7 +96,7 @@ TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
   ASSERT_TRUE(waitForLoads(1));
   unit->setSilent(true);
   for (ParamId id = 0; id < 400; ++id) link.setParam(id, 7);
-  ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 30s));
+  ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 30s));
   EXPECT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
 }
 
@@ -177,7 +177,7 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   const auto path = files.path() / "order.vor";
   ASSERT_EQ(link.prepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
-  for (auto& c : link.state().replies.names.buffer()) c.store(u'X');
+  for (auto& c : link.parts().replies.names.buffer()) c.store(u'X');
   link.queueJob(LINK_REQ_STORE_MODE);
   link.queuePresetSave(path.string());
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 2; }, 30s));
@@ -310,8 +310,8 @@ TEST_F(LinkEndToEnd, StopRightAfterStartIsNotUndoneByTheStartingWorker) {
   start();
   link.stop();
   std::this_thread::sleep_for(700ms);  // past the worker's start-up pause
-  EXPECT_EQ(link.state().status.running.load(), 0);
-  EXPECT_FALSE(link.state().channel.isReaderRunning());
+  EXPECT_EQ(link.parts().status.running.load(), 0);
+  EXPECT_FALSE(link.parts().channel.isReaderRunning());
   ASSERT_TRUE(link.start(&listener));
   EXPECT_TRUE(waitForLoads(1));
 }
@@ -383,7 +383,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   }, 60s));
 
   link.stop();
-  EXPECT_FALSE(link.state().channel.isReaderRunning());
+  EXPECT_FALSE(link.parts().channel.isReaderRunning());
   const auto sent = unit->counters().reportsReceived;
   const std::size_t notices = busy.notices().size();
   std::this_thread::sleep_for(300ms);
@@ -412,8 +412,8 @@ TEST_F(LinkEndToEnd, StoppingEndsEveryLinkThread) {
   start();
   ASSERT_TRUE(waitForLoads(1));
   link.stop();
-  EXPECT_EQ(link.state().status.up.load(), 0);
-  EXPECT_FALSE(link.state().channel.isReaderRunning());
+  EXPECT_EQ(link.parts().status.up.load(), 0);
+  EXPECT_FALSE(link.parts().channel.isReaderRunning());
 }
 
 }  // namespace

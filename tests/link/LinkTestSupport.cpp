@@ -127,7 +127,7 @@ RecordingPort& InstallRecordingPort(UnitController& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
   link.setPort(std::move(port));
-  link.state().channel.io().openDevice(0x4084, 0x4357);
+  link.parts().channel.io().openDevice(0x4084, 0x4357);
   return recording;
 }
 
@@ -230,9 +230,9 @@ TempFolder::~TempFolder() {
 }
 
 void ForgetQueuedJobs(UnitController& link) {
-  while (TakePresetSave(link.state()) || TakePresetLoad(link.state()) || TakeModeRecall(link.state())) {
+  while (link.parts().inputs.takeSave() || link.parts().inputs.takeLoad() || link.parts().inputs.takeRecall()) {
   }
-  link.state().status.requests = 0;
+  link.parts().status.requests = 0;
 }
 
 bool NoWritePending(UnitController& link) {

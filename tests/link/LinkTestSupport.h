@@ -13,7 +13,7 @@
 
 #include "link/LinkNotify.h"
 #include "link/UnitController.h"
-#include "link/UnitLinkState.h"
+#include "link/ControllerParts.h"
 #include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
 
@@ -114,8 +114,8 @@ class TempFolder {
 };
 
 // The records of the controller's two tables, for tests of their rules.
-inline ParamRecord& EditRecord(UnitController& link, ParamId id) { return link.state().tables.edit(static_cast<std::size_t>(id)); }
-inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link.state().tables.device(static_cast<std::size_t>(id)); }
+inline ParamRecord& EditRecord(UnitController& link, ParamId id) { return link.parts().tables.edit(static_cast<std::size_t>(id)); }
+inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link.parts().tables.device(static_cast<std::size_t>(id)); }
 
 // True when no write to the unit is pending (every dirty flag clear).
 bool NoWritePending(UnitController& link);

@@ -27,13 +27,13 @@ std::vector<int> Range(int first, int last) {
 class ParamTableTest : public testing::Test {
  protected:
   void SetUp() override {
-    link.state().events.setListener(&listener);
+    link.parts().events.setListener(&listener);
     port.takeMessages();
   }
 
   void echo(ParamId id, std::int32_t value) {
     const ParamPair pair{id, value};
-    link.state().tables.onWriteEcho({&pair, 1});
+    link.parts().tables.onWriteEcho({&pair, 1});
   }
 
   UnitController link;
@@ -43,7 +43,7 @@ class ParamTableTest : public testing::Test {
 
 TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) {
   for (ParamId id = 100; id < 115; ++id) link.setParam(id, id * 2);
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].code, 3);
@@ -51,14 +51,14 @@ TEST_F(ParamTableTest, FifteenDirtyRecordsGoOutInTwoBatchesResumingAtTheLastId) 
   EXPECT_EQ(sent[0].payload[39], (109 * 2) & 0xFF);
 
   // Id 109 leads the next batch unless its echo has arrived by then.
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), Range(109, 114));
 
   for (ParamId id = 100; id < 115; ++id) echo(id, id * 2);
   link.setParam(120, 1);
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), std::vector<int>{120});
@@ -69,8 +69,8 @@ TEST_F(ParamTableTest, BatchesHoldAtMostThirteenEntries) {
     link.setParam(id, 1);
     DeviceRecord(link, id).clearFlag();
   }
-  link.state().tables.flushDirty(40);
-  link.state().tables.requestUnread(40);
+  link.parts().tables.flushDirty(40);
+  link.parts().tables.requestUnread(40);
   const auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(PairIds(sent[0]).size(), 13u);
@@ -97,7 +97,7 @@ TEST_F(ParamTableTest, RepliesOutsideTheTablesAreIgnored) {
   EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), 0);
 
   const ParamPair replies[] = {{PARAM_IDENTITY, 17}, {1330, 5}, {65535, 5}};
-  link.state().tables.onReadReply({replies, 3});
+  link.parts().tables.onReadReply({replies, 3});
   EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), 17);
   EXPECT_TRUE(DeviceRecord(link, PARAM_IDENTITY).isFlagSet());
 }
@@ -105,19 +105,19 @@ TEST_F(ParamTableTest, RepliesOutsideTheTablesAreIgnored) {
 TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
   link.setParam(1300, 7);
   link.setParam(PARAM_MODE_COMMAND, 0x503);
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (SentMessage{4, {0x03}}));
   EXPECT_TRUE(link.pendingWrite(1300).has_value()) << "pairs collected before the query wait for a later batch";
 
   // Until the unit names the mode, the query is asked again.
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   EXPECT_EQ(port.takeMessages(), (std::vector<SentMessage>{{4, {0x03}}}));
 
   EditRecord(link, PARAM_MODE_COMMAND).clearFlag();
-  link.state().tables.flushDirty(10);
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(PairIds(sent[0]), std::vector<int>{1300});
@@ -126,7 +126,7 @@ TEST_F(ParamTableTest, ModeNameQueryTravelsAloneAndHoldsTheCursor) {
 TEST_F(ParamTableTest, RecallAndStoreCommandsTravelAsOrdinaryPairs) {
   for (const int command : {0x603, 0x703}) {
     link.setParam(PARAM_MODE_COMMAND, command);
-    link.state().tables.flushDirty(10);
+    link.parts().tables.flushDirty(10);
     const auto sent = port.takeMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (SentMessage{3, {0x05, 0x22, static_cast<std::uint8_t>(command >> 8), 0x03}}));
@@ -138,14 +138,14 @@ TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
   link.setParam(7, 1);
   int sends = 0;
   for (int pass = 0; pass < 25; ++pass) {
-    link.state().tables.flushDirty(10);
+    link.parts().tables.flushDirty(10);
     sends += static_cast<int>(port.takeMessages().size());
   }
   EXPECT_EQ(sends, 20);
   EXPECT_FALSE(link.pendingWrite(7).has_value());
 
   link.setParam(7, 2);
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   EXPECT_EQ(port.takeMessages().size(), 1u) << "a later change is sent again";
 }
 
@@ -153,12 +153,12 @@ TEST_F(ParamTableTest, UnansweredWriteIsSentTwentyTimesThenAbandoned) {
 // twenty times; the abandoned mark falls with the new edit and with an echo.
 TEST_F(ParamTableTest, NewEditGetsItsFullShareOfRetries) {
   for (const int idlePasses : {0, 5, 19, 20, 40}) {
-    link.state().tables.clear();
-    for (int pass = 0; pass < idlePasses; ++pass) link.state().tables.flushDirty(10);  // passes over a clean record count too
+    link.parts().tables.clear();
+    for (int pass = 0; pass < idlePasses; ++pass) link.parts().tables.flushDirty(10);  // passes over a clean record count too
     link.setParam(7, idlePasses + 1);
     int sends = 0;
     for (int pass = 0; pass < 25; ++pass) {
-      link.state().tables.flushDirty(10);
+      link.parts().tables.flushDirty(10);
       sends += static_cast<int>(port.takeMessages().size());
     }
     EXPECT_EQ(sends, 20) << idlePasses << " idle passes before the edit";
@@ -181,35 +181,35 @@ TEST_F(ParamTableTest, EchoOrGiveUpNeverClearsANewerEdit) {
   EXPECT_TRUE(link.pendingWrite(7).has_value());
 
   EditRecord(link, 7).counter = 20;
-  link.state().tables.flushDirty(10);  // this pass gives up the write ...
+  link.parts().tables.flushDirty(10);  // this pass gives up the write ...
   EXPECT_FALSE(link.pendingWrite(7).has_value());
   link.setParam(7, 6);  // ... and the next edit is not affected by it
-  link.state().tables.flushDirty(10);
+  link.parts().tables.flushDirty(10);
   EXPECT_EQ(port.takeMessages().back(), (SentMessage{3, {0x00, 0x07, 0x00, 0x06}}));
 }
 
 TEST_F(ParamTableTest, ImmediateSendsBypassTheDirtyFlag) {
-  link.state().tables.sendNow(PARAM_HEARTBEAT, 1);
-  link.state().tables.sendNow(PARAM_MODE_COMMAND, 0x50C);
-  link.state().tables.requestNow(PARAM_IDENTITY);
+  link.parts().tables.sendNow(PARAM_HEARTBEAT, 1);
+  link.parts().tables.sendNow(PARAM_MODE_COMMAND, 0x50C);
+  link.parts().tables.requestNow(PARAM_IDENTITY);
   EXPECT_EQ(port.takeMessages(), (std::vector<SentMessage>{{3, {0x05, 0x23, 0x00, 0x01}}, {4, {0x0C}}, {6, {0x05, 0x31}}}));
   EXPECT_FALSE(link.pendingWrite(PARAM_HEARTBEAT).has_value());
 }
 
 TEST_F(ParamTableTest, FreshValuesAreNotifiedOnceInAscendingOrder) {
   const ParamPair replies[] = {{900, 1}, {3, 2}, {PARAM_IDENTITY, 17}, {1328, 4}};
-  link.state().tables.onReadReply({replies, 4});
-  link.state().tables.notifyFresh();
-  link.state().tables.notifyFresh();
+  link.parts().tables.onReadReply({replies, 4});
+  link.parts().tables.notifyFresh();
+  link.parts().tables.notifyFresh();
   EXPECT_EQ(listener.reports(), (std::vector<std::pair<int, std::int32_t>>{{3, 2}, {900, 1}, {1328, 4}}));
-  EXPECT_EQ(link.state().tables.countFresh(), 0);
+  EXPECT_EQ(link.parts().tables.countFresh(), 0);
   EXPECT_TRUE(DeviceRecord(link, PARAM_IDENTITY).isFlagSet()) << "the identity is not a page parameter";
 }
 
 TEST_F(ParamTableTest, ReadScannerAsksOnlyForValuesNotYetArrived) {
   for (ParamId id = 0; id < PARAM_COUNT; ++id) DeviceRecord(link, id).raiseFlag();
   for (const ParamId id : {4, 800, 1328}) DeviceRecord(link, id).clearFlag();
-  link.state().tables.requestUnread(10);
+  link.parts().tables.requestUnread(10);
   const auto sent = port.takeMessages();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].code, 6);

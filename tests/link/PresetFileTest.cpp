@@ -186,7 +186,7 @@ TEST(PresetFile, CommitOntoAFolderFailsAndLeavesNoTemporary) {
 
 std::u16string ModeNameChars(UnitController& link) {
   std::u16string chars;
-  for (const auto& c : link.state().replies.names.buffer()) chars.push_back(c.load());
+  for (const auto& c : link.parts().replies.names.buffer()) chars.push_back(c.load());
   return chars;
 }
 
@@ -195,7 +195,7 @@ TEST(ModeName, AcceptedNameIsFilledWithSpacesAndKeptForTheStore) {
   ASSERT_EQ(link.prepareModeStore(3, "Party Night"), ModeNameCheck::Accepted);
   EXPECT_EQ(ModeNameChars(link), u"Party Night" + std::u16string(14, u' '));
   EXPECT_FALSE(link.pendingWrite(PARAM_MODE_COMMAND).has_value()) << "nothing is written to the unit before the store job";
-  const auto store = link.state().replies.names.preparedStore();
+  const auto store = link.parts().replies.names.preparedStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Party Night         ") << "cut to 20 characters";
 }
@@ -206,7 +206,7 @@ TEST(ModeName, RefusedNames) {
   for (const std::string name : {"卡拉OK", "Tab\there", "abcdefghijklmnopqrstuvwxy", "\xFF\xFE"}) {
     EXPECT_EQ(link.prepareModeStore(6, name), ModeNameCheck::Unsupported) << name;
   }
-  EXPECT_EQ(link.state().replies.names.preparedStore()[0], 5) << "a refused name leaves the prepared store as it was";
+  EXPECT_EQ(link.parts().replies.names.preparedStore()[0], 5) << "a refused name leaves the prepared store as it was";
   EXPECT_EQ(link.prepareModeStore(5, "abcdefghijklmnopqrstuvwx"), ModeNameCheck::Accepted) << "24 characters fit";
 }
 

@@ -16,17 +16,17 @@ std::vector<std::uint8_t> Frame(std::uint8_t code, std::vector<std::uint8_t> pay
 
 std::u16string ModeNameChars(UnitController& link) {
   std::u16string chars;
-  for (const auto& c : link.state().replies.names.buffer()) chars.push_back(c.load());
+  for (const auto& c : link.parts().replies.names.buffer()) chars.push_back(c.load());
   return chars;
 }
 
 class ReceiveParserTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (auto& c : link.state().replies.names.buffer()) c = u'#';
+    for (auto& c : link.parts().replies.names.buffer()) c = u'#';
   }
 
-  void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
+  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.parse(bytes.data(), bytes.size()); }
 
   UnitController link;
 };
@@ -72,7 +72,7 @@ TEST_F(ReceiveParserTest, NameReplyForAnotherModeOrUnaskedIsIgnored) {
     std::int32_t command;  // the register as the reply finds it; dirty unless 0
   } cases[] = {{"late answer to the query before", 0x504}, {"no query pending", 0}, {"a recall pending", 0x603}};
   for (const auto& c : cases) {
-    link.state().tables.clear();
+    link.parts().tables.clear();
     if (c.command != 0) link.setParam(PARAM_MODE_COMMAND, c.command);
     feed(Frame(4, {3, 'P', 'o', 'p'}));
     EXPECT_EQ(ModeNameChars(link), std::u16string(25, u'#')) << c.name;
@@ -89,17 +89,17 @@ TEST_F(ReceiveParserTest, RecallAndStoreRepliesSettleOnlyTheirOwnCommand) {
     bool settled;
   } cases[] = {{1, 0x604, true}, {1, 0x504, false}, {1, 0x704, false}, {16, 0x704, true}, {16, 0x504, false}, {16, 0x604, false}};
   for (const auto& c : cases) {
-    link.state().tables.clear();
+    link.parts().tables.clear();
     link.setParam(PARAM_MODE_COMMAND, c.command);
-    const std::uint32_t recalls = link.state().replies.recalls.load();
-    const std::uint32_t stores = link.state().replies.stores.load();
+    const std::uint32_t recalls = link.parts().replies.recalls.load();
+    const std::uint32_t stores = link.parts().replies.stores.load();
     feed(Frame(c.code, {4}));
     const std::string label = std::to_string(c.code) + " on " + std::to_string(c.command);
     EXPECT_EQ(link.pendingWrite(PARAM_MODE_COMMAND).has_value(), !c.settled) << label;
     EXPECT_EQ(EditRecord(link, PARAM_MODE_COMMAND).value(), c.command) << label << ": only the name reply resets the command";
     EXPECT_EQ(DeviceRecord(link, PARAM_MODE_COMMAND).isFlagSet(), c.code == 1) << label;
-    EXPECT_EQ(link.state().replies.recalls.load() - recalls, c.code == 1 ? 1u : 0u) << label;
-    EXPECT_EQ(link.state().replies.stores.load() - stores, c.code == 16 ? 1u : 0u) << label;
+    EXPECT_EQ(link.parts().replies.recalls.load() - recalls, c.code == 1 ? 1u : 0u) << label;
+    EXPECT_EQ(link.parts().replies.stores.load() - stores, c.code == 16 ? 1u : 0u) << label;
   }
 }
 
@@ -110,9 +110,9 @@ TEST_F(ReceiveParserTest, UpgradeRepliesSetTheReplyValue) {
     std::uint32_t value;
   } cases[] = {{0xFE, {0x81}, 0x81}, {0xFF, {0x01, 0x1F, 0x00}, 0x011F00}, {0xFC, {0xFF}, 0xFF}};
   for (const auto& c : cases) {
-    link.state().replies.upgrade = 0xFFFF;
+    link.parts().replies.upgrade = 0xFFFF;
     feed(Frame(c.code, c.payload));
-    EXPECT_EQ(link.state().replies.upgrade.load(), c.value) << int(c.code);
+    EXPECT_EQ(link.parts().replies.upgrade.load(), c.value) << int(c.code);
   }
 }
 
@@ -123,10 +123,10 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
   stream.insert(stream.end(), first.begin(), first.end());
   stream.insert(stream.end(), second.begin(), second.end());
   const std::size_t cut = 3 + first.size() + 4;
-  link.state().parser.parse(stream.data(), cut);
+  link.parts().parser.parse(stream.data(), cut);
   EXPECT_EQ(link.reportedCode(1), 10);
   EXPECT_FALSE(DeviceRecord(link, 2).isFlagSet());
-  link.state().parser.parse(stream.data() + cut, stream.size() - cut);
+  link.parts().parser.parse(stream.data() + cut, stream.size() - cut);
   EXPECT_EQ(link.reportedCode(2), 11);
 
   // Consumed frames are gone: the next call does not apply them again.
@@ -137,7 +137,7 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
 }
 
 TEST_F(ReceiveParserTest, SemaphoreIsReleasedOnlyWhileWaitingAndHoldsOneCount) {
-  UnitChannel& channel = link.state().channel;
+  UnitChannel& channel = link.parts().channel;
   InstallRecordingPort(link);
   channel.startReader();  // a wait for a reply waits only while a reader runs
   const auto frame = Frame(3, {});
@@ -164,11 +164,11 @@ class LinkHealthTest : public testing::Test {
  protected:
   void SetUp() override {
     InstallRecordingPort(link);
-    link.state().status.up = 1;
+    link.parts().status.up = 1;
   }
-  void feed(const std::vector<std::uint8_t>& bytes) { link.state().parser.parse(bytes.data(), bytes.size()); }
+  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.parse(bytes.data(), bytes.size()); }
   void send(int times) {
-    for (int i = 0; i < times; ++i) link.state().channel.send(6, std::vector<std::uint8_t>{0x05, 0x31});
+    for (int i = 0; i < times; ++i) link.parts().channel.send(6, std::vector<std::uint8_t>{0x05, 0x31});
   }
 
   UnitController link;
@@ -176,22 +176,22 @@ class LinkHealthTest : public testing::Test {
 
 TEST_F(LinkHealthTest, TwentyFirstSendWithoutReplyDeclaresTheLinkLost) {
   send(20);
-  EXPECT_EQ(link.state().status.up.load(), 1);
+  EXPECT_EQ(link.parts().status.up.load(), 1);
   send(1);
-  EXPECT_EQ(link.state().status.up.load(), 0);
-  EXPECT_EQ(link.state().channel.unansweredSends(), 0);
+  EXPECT_EQ(link.parts().status.up.load(), 0);
+  EXPECT_EQ(link.parts().channel.unansweredSends(), 0);
 }
 
 TEST_F(LinkHealthTest, AValidReplyRestartsTheCount) {
   send(15);
-  link.state().parser.reset();
+  link.parts().parser.reset();
   feed(Frame(99, {0}));  // any valid frame counts as a reply
   send(5);              // within a second of that reply: not counted
   std::this_thread::sleep_for(std::chrono::milliseconds(1050));  // the reply grows old
   send(20);
-  EXPECT_EQ(link.state().status.up.load(), 1);
+  EXPECT_EQ(link.parts().status.up.load(), 1);
   send(1);
-  EXPECT_EQ(link.state().status.up.load(), 0);
+  EXPECT_EQ(link.parts().status.up.load(), 0);
 }
 
 }  // namespace

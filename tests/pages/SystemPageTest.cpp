@@ -44,7 +44,7 @@ class SystemPageTest : public testing::Test {
  protected:
   SystemPageTest() {
     LanguageIndex = LANG_ENGLISH;
-    link.state().status.up = 1;
+    link.parts().status.up = 1;
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     dialogs = {[this](const QString& text) { told.push_back(text.toStdString()); },
@@ -152,12 +152,12 @@ TEST_F(SystemPageTest, KeyboardPasswordIsProvenThenChanged) {
   keyboard.newPassword().setText(QStringLiteral("43"));
   press(KEY_CHANGE);
   EXPECT_EQ(takeTold(), std::vector<std::string>{"New_T(Password only for four figures!"});
-  link.state().status.up = 0;
+  link.parts().status.up = 0;
   keyboard.newPassword().setText(QStringLiteral("4321"));
   press(KEY_CHANGE);
   EXPECT_EQ(takeTold(), std::vector<std::string>{"No Device!"});
   EXPECT_FALSE(dirty(param::KEYBOARD_PASSWORD)) << "nothing is changed without a unit";
-  link.state().status.up = 1;
+  link.parts().status.up = 1;
   press(KEY_CHANGE);
   EXPECT_EQ(takeTold(), std::vector<std::string>{"Password is changed!"});
   EXPECT_EQ(edited(param::KEYBOARD_PASSWORD), 0x4321);
@@ -166,7 +166,7 @@ TEST_F(SystemPageTest, KeyboardPasswordIsProvenThenChanged) {
 }
 
 TEST_F(SystemPageTest, PasswordChecksNeedAUnit) {
-  link.state().status.up = 0;
+  link.parts().status.up = 0;
   page->keyboardPassword().password().setText(QStringLiteral("1234"));
   press(KEY_OK);
   page->systemPassword().password().setText(QStringLiteral("123456"));
@@ -225,11 +225,11 @@ TEST_F(SystemPageTest, SystemPasswordUnlocksTheUserLevelAndItsChange) {
   change.oldPassword().setText(QStringLiteral("123456"));
   change.newPassword().setText(QStringLiteral("654321"));
   change.confirmation().setText(QStringLiteral("654321"));
-  link.state().status.up = 0;
+  link.parts().status.up = 0;
   press(CHANGE_OK);
   EXPECT_EQ(takeTold(), std::vector<std::string>{"No Device!"});
   EXPECT_FALSE(dirty(PARAM_SYSTEM_PASSWORD_A) || dirty(PARAM_SYSTEM_PASSWORD_B)) << "not reported as changed without a unit";
-  link.state().status.up = 1;
+  link.parts().status.up = 1;
   press(CHANGE_OK);
   EXPECT_EQ(takeTold(), std::vector<std::string>{"Password is changed!"});
   for (const auto& [id, value] : {std::pair{PARAM_SYSTEM_PASSWORD_A, 0x65}, std::pair{PARAM_SYSTEM_PASSWORD_B, 0x4321}}) {
@@ -258,7 +258,7 @@ TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
   EXPECT_TRUE(dirty(PARAM_MODE_COMMAND)) << "the name is asked for";
 
   const std::u16string reply = u"Movie Night  \t";
-  for (std::size_t i = 0; i < link.state().replies.names.buffer().size(); ++i) link.state().replies.names.buffer()[i] = i < reply.size() ? reply[i] : u'\0';
+  for (std::size_t i = 0; i < link.parts().replies.names.buffer().size(); ++i) link.parts().replies.names.buffer()[i] = i < reply.size() ? reply[i] : u'\0';
   report(PARAM_MODE_COMMAND, 0x50C);
   EXPECT_EQ(page->modes().name().text(), QStringLiteral("Movie Night"));
 
@@ -269,10 +269,10 @@ TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
 TEST_F(SystemPageTest, RecallQueuesTheChosenModeWithTheJob) {
   page->modes().modes().setCurrentIndex(4);
   press(RECALL);
-  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_RECALL_MODE);
+  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_RECALL_MODE);
   page->modes().modes().setCurrentIndex(0);
-  EXPECT_EQ(TakeModeRecall(link.state()), 5) << "choosing another mode after the click changes nothing";
-  EXPECT_EQ(TakeModeRecall(link.state()), std::nullopt);
+  EXPECT_EQ(link.parts().inputs.takeRecall(), 5) << "choosing another mode after the click changes nothing";
+  EXPECT_EQ(link.parts().inputs.takeRecall(), std::nullopt);
 }
 
 TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
@@ -282,19 +282,19 @@ TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
   modes.name().setText(QStringLiteral("Late Night1"));
   press(STORE);
   EXPECT_TRUE(takeTold().empty());
-  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
-  const auto store = link.state().replies.names.preparedStore();
+  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+  const auto store = link.parts().replies.names.preparedStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
-  link.state().status.requests = 0;
+  link.parts().status.requests = 0;
   modes.modes().setCurrentIndex(11);
   press(STORE);
   modes.modes().setCurrentIndex(2);
   modes.name().setText(QStringLiteral("卡拉OK"));
   press(STORE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
-  EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued";
+  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
 }
 
 TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
@@ -323,12 +323,12 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
     clickButton(STORE);
     if (c.stored == nullptr) {
       EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
-      EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued";
+      EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
       continue;
     }
     EXPECT_TRUE(takeTold().empty());
-    EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_STORE_MODE);
-    const auto store = link.state().replies.names.preparedStore();
+    EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+    const auto store = link.parts().replies.names.preparedStore();
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
 }
@@ -355,7 +355,7 @@ TEST_F(SystemPageTest, UserLevelFollowsWhatTheUnitReports) {
   ClickOn(system.admin());
   ASSERT_TRUE(system.admin().isChecked()) << "raised with the mouse";
   EXPECT_EQ(edited(param::USER_LEVEL), 1);
-  link.state().tables.clearFlags(param::USER_LEVEL, param::USER_LEVEL);
+  link.parts().tables.clearFlags(param::USER_LEVEL, param::USER_LEVEL);
 
   const struct {
     const char* name;
@@ -411,33 +411,33 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   files.fileName().setText(QStringLiteral("room"));
   press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(TakePresetSave(link.state()), "room.vor");
-  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_SAVE_FILE);
+  EXPECT_EQ(link.parts().inputs.takeSave(), "room.vor");
+  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_SAVE_FILE);
 
   std::ofstream("room.vor") << "x";
-  link.state().status.requests = 0;
+  link.parts().status.requests = 0;
   answer = false;
   files.fileName().setText(QStringLiteral("./room"));
   press(SAVE_FILE);
   EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
-  EXPECT_EQ(link.state().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.requests.load(), 0u);
 
   files.fileName().setText(QStringLiteral("night.vor.bak"));
   press(SAVE_FILE);
-  EXPECT_EQ(TakePresetSave(link.state()), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
+  EXPECT_EQ(link.parts().inputs.takeSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
-  link.state().status.requests = 0;
+  link.parts().status.requests = 0;
   link.setReportedCode(PARAM_CURRENT_MODE, 10);
   press(SAVE_FILE);
   link.setReportedCode(PARAM_CURRENT_MODE, 1);
-  link.state().status.up = 0;
+  link.parts().status.up = 0;
   press(SAVE_FILE);
   files.fileName().clear();
-  link.state().status.up = 1;
+  link.parts().status.up = 1;
   press(SAVE_FILE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
-  EXPECT_EQ(link.state().status.requests.load(), 0u);
-  EXPECT_EQ(TakePresetSave(link.state()), std::nullopt);
+  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().inputs.takeSave(), std::nullopt);
 }
 
 // Whatever the name holds, the file is saved, listed, sent and deleted under one name: the typed one
@@ -456,7 +456,7 @@ TEST_F(SystemPageTest, APresetKeepsItsFileWhateverItsNameHolds) {
     ForgetQueuedJobs(link);
     TypeInto(files.fileName(), QString::fromUtf8(c.typed));
     clickButton(SAVE_FILE);
-    ASSERT_EQ(TakePresetSave(link.state()), c.file);
+    ASSERT_EQ(link.parts().inputs.takeSave(), c.file);
     std::ofstream(c.file) << "x";  // what the save job writes
     page->jobFinished(LINK_REQ_SAVE_FILE);
     const QList<QListWidgetItem*> listed = files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
@@ -466,7 +466,7 @@ TEST_F(SystemPageTest, APresetKeepsItsFileWhateverItsNameHolds) {
     ClickOn(*files.files().viewport(), files.files().visualItemRect(listed[0]).center());
     EXPECT_EQ(files.fileName().text(), QString::fromUtf8(c.file)) << "chosen from the list";
     clickButton(SEND_FILE);
-    EXPECT_EQ(TakePresetLoad(link.state()), c.file);
+    EXPECT_EQ(link.parts().inputs.takeLoad(), c.file);
     clickButton(DELETE_FILE);
     EXPECT_FALSE(std::filesystem::exists(c.file)) << "deleted";
     EXPECT_TRUE(files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly).isEmpty());
@@ -488,7 +488,7 @@ TEST_F(SystemPageTest, DeletingRemovesOnlyTheNamedRegularFile) {
   press(DELETE_FILE);
   EXPECT_FALSE(std::filesystem::exists("old.vor"));
   EXPECT_EQ(asked.back(), "Whether delete files!\nold.vor");
-  EXPECT_EQ(TakePresetLoad(link.state()), "queued.vor") << "a queued job's file stays as it was";
+  EXPECT_EQ(link.parts().inputs.takeLoad(), "queued.vor") << "a queued job's file stays as it was";
   EXPECT_EQ(page->presetFiles().files().count(), 0);
 
   page->presetFiles().fileName().clear();
@@ -497,8 +497,8 @@ TEST_F(SystemPageTest, DeletingRemovesOnlyTheNamedRegularFile) {
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Delete failed.\n no files!", "No files."}));
   page->presetFiles().fileName().setText(QStringLiteral("room"));
   press(SEND_FILE);
-  EXPECT_EQ(TakePresetLoad(link.state()), "room.vor");
-  EXPECT_EQ(link.state().status.requests.load(), LINK_REQ_LOAD_FILE);
+  EXPECT_EQ(link.parts().inputs.takeLoad(), "room.vor");
+  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_LOAD_FILE);
 }
 
 // A preset file of zero values with some records set to any 32-bit word.
@@ -531,8 +531,8 @@ TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideT
     page->presetFiles().fileName().setText(QString::fromLatin1(c.file));
     press(SEND_FILE);
     EXPECT_EQ(asked.size(), c.questions);
-    EXPECT_EQ(link.state().status.requests.load(), c.queued);
-    EXPECT_EQ(TakePresetLoad(link.state()), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    EXPECT_EQ(link.parts().status.requests.load(), c.queued);
+    EXPECT_EQ(link.parts().inputs.takeLoad(), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
     if (std::string(c.file) == "wide") {
       EXPECT_EQ(takeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
     } else {
@@ -566,7 +566,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
   }
-  EXPECT_EQ(link.state().status.requests.load(), 0u) << "nothing queued without a yes";
+  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.

@@ -91,7 +91,7 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
   EXPECT_EQ(link.reportedCode(300), 4321);
 
   bridge.unplug();
-  ASSERT_TRUE(Eventually([this] { return link.state().status.up.load() == 0; }, 10s));
+  ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 10s));
   EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LINK_STATE_FAILED; }, 10s));
 
   std::string error;
