@@ -118,9 +118,15 @@ void ClickButton(UndoRedoEndToEnd& t, int index) {
 
 void RaiseBand(UndoRedoEndToEnd& t) { t.changeOnUnit(param::FRONT_LEFT.band(BAND, BAND_GAIN), static_cast<std::uint16_t>(BandGainCode(6.0))); }
 
+// The window may give an enabled control the focus a few events later: keys go to it once it has it.
+void GiveFocus(QWidget& control) {
+  control.setFocus();
+  if (control.isEnabled()) ASSERT_TRUE(RunEventsUntil([&control] { return QApplication::focusWidget() == &control; }, 5s));
+}
+
 void LowerMusicMaximum(UndoRedoEndToEnd& t) {
   Fader& maximum = t.system().knob(SystemPage::MUSIC_MAX);
-  maximum.setFocus();
+  GiveFocus(maximum);
   for (int key = 0; key < 3; ++key) QTest::keyClick(&maximum, Qt::Key_Left);
 }
 
@@ -129,11 +135,12 @@ void MoveMusicLevel(UndoRedoEndToEnd& t) {
   Click(&level, QPoint(level.width() / 3, level.height() / 2));
 }
 
-void ChooseSlope(UndoRedoEndToEnd& t) {
-  QComboBox& list = t.front().slopeList(0);
-  list.setFocus();
+void ChooseNext(QComboBox& list) {
+  GiveFocus(list);
   QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
 }
+
+void ChooseSlope(UndoRedoEndToEnd& t) { ChooseNext(t.front().slopeList(0)); }
 
 void SwitchKeyboardLock(UndoRedoEndToEnd& t) {
   KeyboardPasswordGroup& keyboard = t.system().keyboardPassword();
@@ -142,12 +149,6 @@ void SwitchKeyboardLock(UndoRedoEndToEnd& t) {
 }
 
 // One of the main window's lists, the next item chosen with the keys.
-void ChooseNext(QComboBox& list) {
-  list.setFocus();
-  // The window may give an enabled list the focus a few events later: the key goes to it once it has it.
-  if (list.isEnabled()) ASSERT_TRUE(RunEventsUntil([&list] { return QApplication::focusWidget() == &list; }, 5s));
-  QTest::keyClick(&list, list.currentIndex() + 1 < list.count() ? Qt::Key_Down : Qt::Key_Up);
-}
 
 const Edit EDITS[] = {
     {"BandDraggedOnTheGraph", FRONT_PAGE, nullptr, DragBand},
