@@ -161,20 +161,14 @@ void ParamTables::notifyFresh() {
 
 void ParamTables::startAnnouncing() {
   m_announcing.store(true, std::memory_order_seq_cst);
-  // Pairs with the fence of onReported: a value marked fresh while this was switched on is announced
-  // here or there, and once (notifyIfFresh takes the flag).
+  // Pairs with the fence of onReadReply.
   std::atomic_thread_fence(std::memory_order_seq_cst);
   notifyFresh();
 }
 
 void ParamTables::onReported(ParamId id) {
-  if (m_announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) {
-    m_events.paramChanged(id, device(id).value());
-    return;
-  }
-  device(id).raiseFlag();
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (m_announcing.load(std::memory_order_seq_cst) && id < PARAM_COUNT) notifyIfFresh(id);
+  const ParamPair pair{id, device(id).value()};
+  onReadReply({&pair, 1});
 }
 
 void ParamTables::clear() {
@@ -212,9 +206,29 @@ void ParamTables::onWriteEcho(std::span<const ParamPair> pairs) {
 }
 
 void ParamTables::onReadReply(std::span<const ParamPair> pairs) {
-  for (const auto [id, value] : pairs) {
-    if (id < 0 || id > PARAM_IDENTITY) continue;
-    device(id).storeValue(value);
-    onReported(id);
+  const auto reported = [](const ParamPair& pair) { return pair.id >= 0 && pair.id <= PARAM_IDENTITY; };
+  if (m_announcing.load(std::memory_order_seq_cst)) {
+    for (const ParamPair& pair : pairs) {
+      if (!reported(pair)) continue;
+      device(pair.id).storeValue(pair.value);
+      if (pair.id < PARAM_COUNT) {
+        m_events.paramChanged(pair.id, pair.value);
+      } else {
+        device(pair.id).raiseFlag();
+      }
+    }
+    return;
+  }
+  for (const ParamPair& pair : pairs) {
+    if (!reported(pair)) continue;
+    device(pair.id).storeValue(pair.value);
+    device(pair.id).raiseFlag();
+  }
+  // Pairs with the fence of startAnnouncing: a value marked fresh while announcing was switched on
+  // is announced here or there, and once (notifyIfFresh takes the flag).
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!m_announcing.load(std::memory_order_seq_cst)) return;
+  for (const ParamPair& pair : pairs) {
+    if (reported(pair) && pair.id < PARAM_COUNT) notifyIfFresh(pair.id);
   }
 }
