@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -57,21 +58,37 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
   for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.reportCount(id), 1) << id;
 }
 
-TEST_F(LinkEndToEnd, WriteIsEchoedAndAValueChangedBeforeTheEchoIsSentAgain) {
+// Moves of one control made while its frame is out leave as one write, of the latest value, as soon
+// as the unit has answered; the unit ends up holding it.
+TEST_F(LinkEndToEnd, MovesMadeWhileAFrameIsOutLeaveAsTheLatestValue) {
+  constexpr ParamId MOVED = 200;
+  std::mutex mutex;
+  std::vector<std::int32_t> sent;  // the codes of MOVED as the unit receives them, repeats left out
+  const auto observe = [&](const SentMessage& message, std::chrono::steady_clock::time_point) {
+    if (message.code != DSP_CMD_WRITE) return;
+    const auto word = [&](std::size_t at) { return message.payload[at] << 8 | message.payload[at + 1]; };
+    std::lock_guard lock(mutex);
+    for (std::size_t at = 0; at + 4 <= message.payload.size(); at += 4) {
+      if (word(at) == MOVED && (sent.empty() || sent.back() != word(at + 2))) sent.push_back(word(at + 2));
+    }
+  };
+  const auto sentCodes = [&] {
+    std::lock_guard lock(mutex);
+    return sent;
+  };
   SimFaults slow;
   slow.delayMs = 30;
-  start(slow);
+  start(slow, observe);
   ASSERT_TRUE(waitForLoads(1, 60s));
   ASSERT_TRUE(allWritesSettled());
 
-  const auto writesReceived = [this] { return unit->counters().commandsReceived[DSP_CMD_WRITE]; };
-  const auto before = writesReceived();
-  link.setParam(200, 111);
-  ASSERT_TRUE(Eventually([&] { return writesReceived() > before; }, 5s));
-  link.setParam(200, 222);  // the echo of 111 is still on its way
+  link.setParam(MOVED, 111);
+  ASSERT_TRUE(Eventually([&] { return !sentCodes().empty(); }, 5s));
+  for (const std::int32_t code : {112, 113, 114, 115}) link.setParam(MOVED, code);  // the echo of 111 is on its way
   ASSERT_TRUE(allWritesSettled());
-  EXPECT_EQ(unit->memory().current[200], 222);
-  EXPECT_EQ(link.reportedCode(200), 222);
+  EXPECT_EQ(sentCodes(), (std::vector<std::int32_t>{111, 115}));
+  EXPECT_EQ(unit->memory().current[MOVED], 115);
+  EXPECT_EQ(link.reportedCode(MOVED), 115);
 }
 
 TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {

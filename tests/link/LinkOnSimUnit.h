@@ -25,9 +25,12 @@ class LinkOnSimUnit : public testing::Test {
     link.stop();
   }
 
-  void start(const SimFaults& faults = {}) {
+  // Starts the link on a new simulated unit; an observer, when given, sees each message it receives.
+  void start(const SimFaults& faults = {}, FrameObservingPort::Observer observer = {}) {
     unit = std::make_shared<SimUnit>(faults);
-    link.setPort(std::make_unique<SimHidPort>(unit));
+    std::unique_ptr<HidPort> port = std::make_unique<SimHidPort>(unit);
+    if (observer) port = std::make_unique<FrameObservingPort>(std::move(port), std::move(observer));
+    link.setPort(std::move(port));
     ASSERT_TRUE(link.start(&listener));
   }
 
