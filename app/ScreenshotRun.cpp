@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "app/MainWindow.h"
-#include "link/protocol/DspCodes.h"
 #include "link/UnitController.h"
+#include "link/protocol/DspCodes.h"
 
 namespace {
 constexpr int LOAD_WAIT_MS = 8000;

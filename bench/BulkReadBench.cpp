@@ -3,8 +3,8 @@
 
 #include "bench/ReaderOnSimUnit.h"
 #include "link/BulkOperations.h"
-#include "link/ParamTable.h"
 #include "link/ControllerParts.h"
+#include "link/ParamTable.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
+#include "link/ControllerParts.h"
 #include "link/HidTransport.h"
 #include "link/LinkState.h"
-#include "link/UnitChannel.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/ControllerParts.h"
+#include "link/UnitChannel.h"
 #include "link/protocol/DspCodes.h"
 #include "sim/SimHidPort.h"
 

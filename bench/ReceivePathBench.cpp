@@ -5,11 +5,11 @@
 #include <chrono>
 #include <vector>
 
+#include "link/ControllerParts.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
 #include "link/UnitController.h"
-#include "link/ControllerParts.h"
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"

@@ -4,24 +4,24 @@
 #include <charconv>
 #include <cstdio>
 
-#include "texts/UiText.h"
 #include "cli/EqCommand.h"
-#include "link/FileAccess.h"
 #include "cli/ParamArgs.h"
 #include "cli/PresetReport.h"
 #include "cli/TextReport.h"
 #include "cli/UpgradeArgs.h"
-#include "wording/LinkReportText.h"
 #include "link/BulkOperations.h"
+#include "link/FileAccess.h"
 #include "link/FirmwareUpgrade.h"
-#include "link/UnitController.h"
 #include "link/LinkState.h"
 #include "link/ModeName.h"
 #include "link/OnDemandLink.h"
-#include "link/protocol/DspCodes.h"
 #include "link/PresetFile.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitController.h"
+#include "link/protocol/DspCodes.h"
 #include "link/protocol/ParamNames.h"
+#include "texts/UiText.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "cli/CliCommands.h"
-#include "link/FileAccess.h"
 #include "cli/PresetReport.h"
 #include "equaliser/FilterExport.h"
 #include "equaliser/FilterReport.h"
+#include "link/FileAccess.h"
 #include "link/FileReplacement.h"
 #include "link/PresetFile.h"
 #include "link/UnitController.h"

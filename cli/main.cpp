@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "texts/UiText.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
 #include "cli/EqCommand.h"
@@ -15,9 +14,10 @@
 #include "cli/UpdateCommand.h"
 #include "devices/PortSelection.h"
 #include "devices/UnitListing.h"
-#include "link/UnitController.h"
 #include "link/TemporaryFiles.h"
+#include "link/UnitController.h"
 #include "link/ports/UsbHidPort.h"
+#include "texts/UiText.h"
 #include "version/Version.h"
 
 namespace {

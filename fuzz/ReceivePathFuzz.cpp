@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "link/UnitChannel.h"
+#include "link/ControllerParts.h"
 #include "link/HidTransport.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
+#include "link/UnitChannel.h"
 #include "link/UnitController.h"
-#include "link/ControllerParts.h"
 #include "link/protocol/HidPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,7 @@
 #include "link/UnitController.h"
 
 #include "link/BulkOperations.h"
+#include "link/ControllerParts.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/HidTransport.h"
 #include "link/JobInputs.h"
@@ -8,7 +9,6 @@
 #include "link/LinkWorker.h"
 #include "link/ParamTable.h"
 #include "link/ReceiveParser.h"
-#include "link/ControllerParts.h"
 
 UnitController::UnitController() : m_parts(std::make_unique<ControllerParts>()) {}
 

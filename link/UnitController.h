@@ -11,8 +11,8 @@
 #include "link/LinkNotify.h"
 #include "link/ModeName.h"
 #include "link/OnDemandLink.h"
-#include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
+#include "link/protocol/DspCodes.h"
 
 struct ControllerParts;
 

@@ -2,8 +2,8 @@
 
 #include "controls/ImageButton.h"
 #include "controls/UiQText.h"
-#include "link/protocol/DspCodes.h"
 #include "link/UnitController.h"
+#include "link/protocol/DspCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "platform/DrawText.h"
 #include "platform/Skin.h"

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "controls/BandCell.h"
-#include "controls/UiQText.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
+#include "controls/UiQText.h"
 #include "link/protocol/ParamCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "pages/framework/ReadBackMap.h"

@@ -6,7 +6,6 @@
 #include <random>
 #include <thread>
 
-#include "texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareUpgrade.h"
@@ -17,6 +16,7 @@
 #include "link/ReceiveParser.h"
 #include "link/protocol/UnitParams.h"
 #include "tests/link/LinkOnSimUnit.h"
+#include "texts/UiText.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <thread>
 
-#include "texts/UiText.h"
 #include "link/FirmwarePackage.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/LinkState.h"
 #include "tests/link/LinkOnSimUnit.h"
+#include "texts/UiText.h"
 #include "wording/LinkReportText.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <random>
 #include <thread>
 
-#include "texts/UiText.h"
 #include "link/BulkOperations.h"
 #include "link/DeviceLock.h"
 #include "link/HidTransport.h"
@@ -23,6 +22,7 @@
 #include "sim/SimUnit.h"
 #include "tests/link/LinkOnSimUnit.h"
 #include "tests/link/LinkTestSupport.h"
+#include "texts/UiText.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "texts/UiText.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
+#include "texts/UiText.h"
 
 // The real link worker against the simulated unit, in English, its notifications recorded.
 class LinkOnSimUnit : public testing::Test {

@@ -8,13 +8,13 @@
 #include <utility>
 #include <thread>
 
-#include "link/JobInputs.h"
-#include "wording/LinkReportText.h"
-#include "link/LinkState.h"
 #include "link/HidTransport.h"
+#include "link/JobInputs.h"
+#include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "link/protocol/DspFrame.h"
 #include "link/protocol/HidPacket.h"
+#include "wording/LinkReportText.h"
 
 namespace {
 constexpr std::size_t LONG_MESSAGE_OVERHEAD = 5;  // start, length, code, CRC

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "link/ControllerParts.h"
 #include "link/LinkNotify.h"
 #include "link/UnitController.h"
-#include "link/ControllerParts.h"
-#include "link/protocol/DspCodes.h"
 #include "link/ports/HidPort.h"
+#include "link/protocol/DspCodes.h"
 
 struct SentMessage {
   std::uint8_t code;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "link/HidTransport.h"
+#include "link/LinkState.h"
 #include "link/LinkWorker.h"
 #include "link/OnDemandLink.h"
-#include "link/LinkState.h"
 #include "link/ParamTable.h"
 #include "link/PresetFile.h"
 #include "sim/SimHidPort.h"
