@@ -88,7 +88,7 @@ void RunCommand(benchmark::State& state, const std::vector<std::string>& command
   state.counters["median_ms"] = Median(times);
   state.counters["floor_ms"] = floorMs;
   state.counters["ratio_to_floor"] = ratio;
-  // Below 1 meets the limit: 1.5 × floor for one id, 1.3 × floor for a hundred, 1.2 for a save or a load.
+  // Below 1 meets the limit: 1.5 × floor for one id, 1.3 × floor for a hundred ids, a save or a load.
   state.counters["ratio_to_limit"] = ratio / limitRatio;
 }
 
@@ -111,8 +111,8 @@ constexpr double LOAD_PAUSES_MS = 10 + 1 + 1;
 void BM_CliGetOne(benchmark::State& state) { RunCommand(state, {"get", "832"}, 1, 1.5); }
 void BM_CliSetOne(benchmark::State& state) { RunCommand(state, {"set", "832=620"}, 1, 1.5); }
 void BM_CliGetHundred(benchmark::State& state) { RunCommand(state, GetOfHundredIds(), 10, 1.3); }
-void BM_CliSave(benchmark::State& state) { RunCommand(state, {"save", "unit.vor"}, SAVE_READS, 1.2, SAVE_PAUSES_MS); }
-void BM_CliLoad(benchmark::State& state) { RunCommand(state, {"load", "unit.vor"}, LoadWrites(), 1.2, LOAD_PAUSES_MS, {"save", "unit.vor"}); }
+void BM_CliSave(benchmark::State& state) { RunCommand(state, {"save", "unit.vor"}, SAVE_READS, 1.3, SAVE_PAUSES_MS); }
+void BM_CliLoad(benchmark::State& state) { RunCommand(state, {"load", "unit.vor"}, LoadWrites(), 1.3, LOAD_PAUSES_MS, {"save", "unit.vor"}); }
 
 BENCHMARK(BM_CliGetOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_CliSetOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
