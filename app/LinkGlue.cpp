@@ -72,7 +72,8 @@ void LinkGlue::connectBridge() {
 }
 
 void LinkGlue::onLinkState(int state) {
-  if (state < 0 || state > LINK_STATE_READY) return;
+  // A state posted before the link was stopped must not cover the button's "Disconnect".
+  if (state < 0 || state > LINK_STATE_READY || !m_link.isRunning()) return;
   // Connected, the unit takes edits once its values have loaded; a connection lost or not yet made takes none.
   if (state != LINK_STATE_CONNECTED) setEditable(false);
   showLinkState(state);

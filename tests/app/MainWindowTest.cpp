@@ -293,8 +293,11 @@ TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawab
 }
 
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
+  // The worker's last notice reaches the window only after the click has stopped the link.
+  QObject::connect(&window.linkStateButton(), &ImageButton::clicked, &window, [this] { window.linkBridge().postNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}}); },
+                   Qt::SingleShotConnection);
   QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
-  QApplication::processEvents();
+  RunEventsUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(link.parts().status.running.load(), 0);
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "断开连接");
   QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
