@@ -42,7 +42,7 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
   m_limitsPage = &limitsPage;
   for (int k = 0; k < 3; ++k) {
     auto* knob = new Fader(&m_window, ID_KNOB_FIRST + k);
-    knob->m_bCaption = true;
+    knob->m_caption = true;
     knob->setMaximum(LEVEL_MAX_PERCENT);
     knob->setSkin(&background, SKIN_FADER, 0);
     connect(knob, &Fader::moved, this, [this, k] { onKnobMoved(k); });

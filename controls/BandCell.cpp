@@ -105,7 +105,7 @@ BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
 
 void BandCell::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
   m_skin = SkinImage(SkinFolder::Png, pngId);
-  m_bSkinSet = true;
+  m_skinSet = true;
   layoutBoxes();
   for (QLineEdit* edit : m_edits) edit->show();
   setBackgroundDc(background);
@@ -186,7 +186,7 @@ void BandCell::drawContent(QPainter& painter) {
   const QImage& skin = m_skin.forPainter(painter);
   DrawPicturePart(painter, QRectF(rect()), skin, QRectF(BACKGROUND_SOURCE));
   DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
-  DrawPicturePart(painter, thumbRect(), skin, QRectF(m_bFocused ? FOCUSED_THUMB : IDLE_THUMB));
+  DrawPicturePart(painter, thumbRect(), skin, QRectF(m_focused ? FOCUSED_THUMB : IDLE_THUMB));
   // The same texts as the boxes show, for pictures composed without the boxes.
   painter.setFont(m_editFont);
   painter.setPen(BOX_TEXT);
@@ -307,7 +307,7 @@ void BandCell::mousePressEvent(QMouseEvent* event) {
 
 void BandCell::pressAt(const QPoint& at) {
   if (onThumb(at)) {
-    m_bDragging = true;
+    m_dragging = true;
     setField(FIELD_GAIN, m_gain);
     notify(FIELD_GAIN);
   } else if (const std::optional<int> button = buttonAt(at)) {
@@ -315,12 +315,12 @@ void BandCell::pressAt(const QPoint& at) {
   } else if (inTrackColumn(at.x())) {
     stepField(FIELD_GAIN, at.y() < thumbCentreY() ? 1 : -1);
   }
-  m_bFocused = true;
+  m_focused = true;
   markStale();
 }
 
 void BandCell::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_bDragging) return;
+  if (!m_dragging) return;
   const Geometry& g = m_geometry;
   const double gain = m_scaleMax - (event->position().y() - g.trackTop) * (m_scaleMax - m_gainMin) / (g.trackBottom - g.trackTop);
   setField(FIELD_GAIN, quantizeGain(gain));
@@ -328,8 +328,8 @@ void BandCell::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void BandCell::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !m_bDragging) return;
-  m_bDragging = false;
+  if (event->button() != Qt::LeftButton || !m_dragging) return;
+  m_dragging = false;
   setField(FIELD_GAIN, m_gain);
   notify(FIELD_GAIN);
 }
@@ -364,12 +364,12 @@ void BandCell::keyPressEvent(QKeyEvent* event) {
 
 // Reached with Tab, the thumb shows that the arrow keys move it.
 void BandCell::focusInEvent(QFocusEvent* event) {
-  m_bFocused = true;
+  m_focused = true;
   SkinnedControl::focusInEvent(event);
 }
 
 void BandCell::focusOutEvent(QFocusEvent* event) {
-  m_bFocused = false;
+  m_focused = false;
   markStale();
   SkinnedControl::focusOutEvent(event);
 }

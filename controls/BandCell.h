@@ -62,7 +62,7 @@ class BandCell : public SkinnedControl {
   void fieldChanged(int field, double value);
 
  protected:
-  bool isReadyToPaint() const override { return m_bSkinSet; }
+  bool isReadyToPaint() const override { return m_skinSet; }
   void drawContent(QPainter& painter) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -133,7 +133,7 @@ class BandCell : public SkinnedControl {
   const double m_scaleMin = -24.0;
   const double m_scaleMax = 12.0;
   int m_type = TYPE_PEAKING;
-  bool m_bSkinSet = false;
-  bool m_bFocused = false;
-  bool m_bDragging = false;
+  bool m_skinSet = false;
+  bool m_focused = false;
+  bool m_dragging = false;
 };

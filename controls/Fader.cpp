@@ -59,8 +59,8 @@ Fader::Fader(QWidget* parent, int id) : SkinnedControl(parent, id), m_captionFon
 
 void Fader::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
   m_skin = SkinImage(SkinFolder::Png, pngId);
-  m_bSkinSet = true;
-  m_switch = m_bHasSwitch ? m_onValue : 0;
+  m_skinSet = true;
+  m_switch = m_hasSwitch ? m_onValue : 0;
   layoutParts();
   setBackgroundDc(background);
 }
@@ -74,15 +74,15 @@ void Fader::setMaximum(double maximum) {
 void Fader::setFineThreshold(double threshold) { m_fineThreshold = threshold; }
 
 void Fader::setSliderEnabled(bool enabled) {
-  m_bEnabled = enabled;
-  m_bFocused = false;
-  m_bDragging = false;
+  m_enabled = enabled;
+  m_focused = false;
+  m_dragging = false;
   markStale();
 }
 
 void Fader::setValue(double value) {
   if (!std::isfinite(value)) return;
-  if (m_bHasSwitch) {
+  if (m_hasSwitch) {
     m_switch = value >= m_onValue ? m_onValue : 0;
     value -= m_switch;
   }
@@ -90,7 +90,7 @@ void Fader::setValue(double value) {
   markStale();
 }
 
-double Fader::getTotal() const { return m_bHasSwitch ? m_value + m_switch : m_value; }
+double Fader::getTotal() const { return m_hasSwitch ? m_value + m_switch : m_value; }
 
 void Fader::setText(const QString& text) {
   m_text = text;
@@ -112,10 +112,10 @@ void Fader::layoutParts() {
   const int w = width();
   const int h = height();
   // Without the caption line the slider band alone fills the control.
-  const int designTop = m_bCaption ? 0 : BAND_TOP;
+  const int designTop = m_caption ? 0 : BAND_TOP;
   const int designHeight = DESIGN_HEIGHT - designTop;
   m_geometry.trackStart = double(TRACK_START) * w / DESIGN_WIDTH;
-  m_geometry.trackEnd = double(m_bHasSwitch ? TRACK_END_WITH_SWITCH : TRACK_END) * w / DESIGN_WIDTH;
+  m_geometry.trackEnd = double(m_hasSwitch ? TRACK_END_WITH_SWITCH : TRACK_END) * w / DESIGN_WIDTH;
   m_geometry.trackCentreY = double(TRACK_CENTRE_Y - designTop) * h / designHeight;
   m_geometry.trackThickness = double(TRACK_THICKNESS) * h / designHeight;
   m_geometry.thumbWidth = THUMB_WIDTH * w / DESIGN_WIDTH;
@@ -155,25 +155,25 @@ void Fader::drawContent(QPainter& painter) {
   const int w = width();
   const int h = height();
   // Without the caption line only the slider band of the skin is shown.
-  const int sourceTop = m_bCaption ? 0 : BAND_TOP;
+  const int sourceTop = m_caption ? 0 : BAND_TOP;
   const auto column = [&](int x, int columnWidth) { return QRectF(x, sourceTop, columnWidth, DESIGN_HEIGHT - sourceTop); };
 
   const QImage& skin = m_skin.forPainter(painter);
   const int leftWidth = LEFT_PART_WIDTH * w / DESIGN_WIDTH;
   DrawPicturePart(painter, QRectF(0, 0, leftWidth, h), skin, column(0, LEFT_PART_WIDTH));
   DrawPicturePart(painter, QRectF(leftWidth, 0, RIGHT_PART_WIDTH * w / DESIGN_WIDTH, h), skin,
-                  column(m_bHasSwitch ? RIGHT_PART_WITH_SWITCH_X : LEFT_PART_WIDTH, RIGHT_PART_WIDTH));
+                  column(m_hasSwitch ? RIGHT_PART_WITH_SWITCH_X : LEFT_PART_WIDTH, RIGHT_PART_WIDTH));
   // Over the background's right part, so that the switch shows whether or not the skin leaves room.
-  if (m_bHasSwitch) {
+  if (m_hasSwitch) {
     const QRect& switchRect = m_geometry.switchRect;
     DrawPicturePart(painter, QRectF(switchRect.left(), 0, switchRect.width(), h), skin, column(m_switch >= 1 ? SWITCH_ON_X : SWITCH_OFF_X, SWITCH_SOURCE_WIDTH));
   }
   drawLevelBar(painter);
-  if (m_bEnabled) {
+  if (m_enabled) {
     const double thumbWidth = double(THUMB_WIDTH) * w / DESIGN_WIDTH;
-    DrawPicturePart(painter, QRectF(std::round(thumbX()) - thumbWidth / 2, 0, thumbWidth, h), skin, column(m_bFocused ? THUMB_FOCUSED_X : THUMB_IDLE_X, THUMB_WIDTH));
+    DrawPicturePart(painter, QRectF(std::round(thumbX()) - thumbWidth / 2, 0, thumbWidth, h), skin, column(m_focused ? THUMB_FOCUSED_X : THUMB_IDLE_X, THUMB_WIDTH));
   }
-  if (m_bCaption) drawCaption(painter);
+  if (m_caption) drawCaption(painter);
 }
 
 void Fader::drawLevelBar(QPainter& painter) const {
@@ -213,13 +213,13 @@ void Fader::resizeEvent(QResizeEvent* event) {
 
 // The second press of a double click arrives here too.
 void Fader::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && m_bEnabled) pressAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && m_enabled) pressAt(event->position().toPoint());
 }
 
 void Fader::pressAt(const QPoint& at) {
   const QRect thumb = thumbHitRect();
   if (thumb.contains(at)) {
-    m_bDragging = true;
+    m_dragging = true;
     emit moved(m_value);
   } else if (m_geometry.switchRect.contains(at)) {
     m_switch = m_switch == m_onValue ? 0 : m_onValue;
@@ -232,12 +232,12 @@ void Fader::pressAt(const QPoint& at) {
     }
     emit moved(m_value);
   }
-  m_bFocused = true;
+  m_focused = true;
   markStale();
 }
 
 void Fader::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_bDragging) return;
+  if (!m_dragging) return;
   const Geometry& g = m_geometry;
   const double x = std::clamp(event->position().x(), g.trackStart, g.trackEnd);
   moveTo((x - g.trackStart) / (g.trackEnd - g.trackStart) * m_max);
@@ -245,8 +245,8 @@ void Fader::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Fader::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !m_bDragging) return;
-  m_bDragging = false;
+  if (event->button() != Qt::LeftButton || !m_dragging) return;
+  m_dragging = false;
   emit moved(m_value);
 }
 
@@ -289,12 +289,12 @@ void Fader::keyPressEvent(QKeyEvent* event) {
 
 // Reached with Tab, the thumb shows that the arrow keys move it.
 void Fader::focusInEvent(QFocusEvent* event) {
-  if (m_bEnabled) m_bFocused = true;
+  if (m_enabled) m_focused = true;
   SkinnedControl::focusInEvent(event);
 }
 
 void Fader::focusOutEvent(QFocusEvent* event) {
-  m_bFocused = false;
+  m_focused = false;
   markStale();
   SkinnedControl::focusOutEvent(event);
 }

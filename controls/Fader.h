@@ -19,8 +19,8 @@ class Fader : public SkinnedControl {
   Fader(QWidget* parent, int id);
 
   // Set by the page before SetSkin.
-  bool m_bCaption = false;
-  bool m_bHasSwitch = false;
+  bool m_caption = false;
+  bool m_hasSwitch = false;
   int m_onValue = 500;
 
   // Layout 0, the 170 x 33 design, is the only one. A fader with a switch starts with it on.
@@ -31,7 +31,7 @@ class Fader : public SkinnedControl {
   // A disabled fader hides its thumb and ignores the mouse buttons; the wheel and the arrow keys
   // still move it.
   void setSliderEnabled(bool enabled);
-  bool isUsable() const { return m_bEnabled; }
+  bool isUsable() const { return m_enabled; }
   // With a switch, a value of m_onValue or more means the switch is on and the value is the rest.
   // The value is neither snapped nor clamped: a value outside 0..maximum is kept until the fader is
   // drawn (at the nearer end) or moved. The focus stays where the user put it; nothing is sent.
@@ -52,7 +52,7 @@ class Fader : public SkinnedControl {
   void moved(double value);
 
  protected:
-  bool isReadyToPaint() const override { return m_bSkinSet; }
+  bool isReadyToPaint() const override { return m_skinSet; }
   void drawContent(QPainter& painter) override;
 
   void resizeEvent(QResizeEvent* event) override;
@@ -100,8 +100,8 @@ class Fader : public SkinnedControl {
   double m_max = 100.0;
   double m_fineThreshold = 0.0;
   int m_switch = 0;
-  bool m_bSkinSet = false;
-  bool m_bEnabled = true;
-  bool m_bFocused = false;
-  bool m_bDragging = false;
+  bool m_skinSet = false;
+  bool m_enabled = true;
+  bool m_focused = false;
+  bool m_dragging = false;
 };

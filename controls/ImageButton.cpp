@@ -23,7 +23,7 @@ ImageButton::ImageButton(QWidget* parent, int id) : SkinnedControl(parent, id), 
 void ImageButton::setImages(SkinCanvas* background, int normalImageId, int activeImageId) {
   m_activeImage = SkinImage(SkinFolder::Png, activeImageId);
   m_normalImage = SkinImage(SkinFolder::Png, normalImageId);
-  m_bImagesSet = true;
+  m_imagesSet = true;
   setBackgroundDc(background);
 }
 
@@ -49,7 +49,7 @@ void ImageButton::click() {
 
 void ImageButton::setState(int state) {
   m_state = state;
-  m_bPressed = false;
+  m_pressed = false;
   markStale();
 }
 
@@ -58,7 +58,7 @@ void ImageButton::toggleState() { setState(m_state == STATE_ON ? STATE_OFF : STA
 bool ImageButton::showsActiveFace() const {
   if (m_state == STATE_ON) return true;
   if (m_state >= STATE_OFF) return false;
-  return m_bHover;
+  return m_hover;
 }
 
 unsigned ImageButton::textFormat() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
@@ -78,14 +78,14 @@ void ImageButton::drawContent(QPainter& painter) {
 
 // The second press of a double click arrives here too, so a double click reports two clicks.
 void ImageButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) m_bPressed = true;
+  if (event->button() == Qt::LeftButton) m_pressed = true;
 }
 
 void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   // Qt keeps delivering the mouse to the button from the press on, so a release anywhere counts.
-  if (m_bPressed) click();
-  m_bPressed = false;
+  if (m_pressed) click();
+  m_pressed = false;
   // The hover face goes after every click until the pointer moves again.
   setHover(false);
 }
@@ -112,11 +112,11 @@ void ImageButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void ImageButton::trackPointer(bool inside) {
-  if (!m_bPressed) setHover(inside);
+  if (!m_pressed) setHover(inside);
 }
 
 void ImageButton::setHover(bool hover) {
-  if (m_bHover == hover) return;
-  m_bHover = hover;
+  if (m_hover == hover) return;
+  m_hover = hover;
   markStale();
 }

@@ -50,7 +50,7 @@ class ImageButton : public SkinnedControl {
   void clicked();
 
  protected:
-  bool isReadyToPaint() const override { return m_bImagesSet; }
+  bool isReadyToPaint() const override { return m_imagesSet; }
   void drawContent(QPainter& painter) override;
 
   void mousePressEvent(QMouseEvent* event) override;
@@ -75,7 +75,7 @@ class ImageButton : public SkinnedControl {
   SkinImage m_normalImage;
   SkinImage m_activeImage;
   int m_state = STATE_HOVER;
-  bool m_bHover = false;
-  bool m_bPressed = false;
-  bool m_bImagesSet = false;
+  bool m_hover = false;
+  bool m_pressed = false;
+  bool m_imagesSet = false;
 };

@@ -112,7 +112,7 @@ void ResponseGraph::init(int bands) {
   m_freq[HPF_POINT] = m_axis.startFrequency();
   m_freq[LPF_POINT] = m_axis.endFrequency();
   resizeArrays();
-  m_bRecomputeAll = true;
+  m_recomputeAll = true;
   markStale();
 }
 
@@ -135,7 +135,7 @@ void ResponseGraph::resizeEvent(QResizeEvent* event) {
 }
 
 void ResponseGraph::layOutPlot() {
-  m_bRecomputeAll = true;
+  m_recomputeAll = true;
   const EdgeRect plot = PlotArea(size(), ScaledMargins(LAYOUT_MARGINS, m_textScale));
   const double scaleX = m_plot.width() < 1 ? 1.0 : static_cast<double>(plot.width()) / m_plot.width();
   m_plot = plot;
@@ -229,7 +229,7 @@ void ResponseGraph::setFilterType(int type) {
 }
 
 void ResponseGraph::setEqOn(char flag) {
-  m_bEqOn = flag > 0;
+  m_eqOn = flag > 0;
   markStale();
 }
 
@@ -361,7 +361,7 @@ void ResponseGraph::select(int point) {
     recompute(point);
   } else {
     // The dragged point stays selected; the changed one is recomputed for the next picture.
-    m_bRecomputeAll = true;
+    m_recomputeAll = true;
   }
   markStale();
 }
@@ -416,9 +416,9 @@ void ResponseGraph::mousePressEvent(QMouseEvent* event) {
   if (showsQArrows()) {
     const QRect box = pointBox(m_selected);
     const int offset = qArrowOffset();
-    m_bDragLeftArrow = box.translated(-offset, 0).contains(at);
-    m_bDragRightArrow = box.translated(offset, 0).contains(at);
-    if (m_bDragLeftArrow || m_bDragRightArrow) {
+    m_dragLeftArrow = box.translated(-offset, 0).contains(at);
+    m_dragRightArrow = box.translated(offset, 0).contains(at);
+    if (m_dragLeftArrow || m_dragRightArrow) {
       grabPoint(m_selected, at);
       markStale();
     }
@@ -445,7 +445,7 @@ void ResponseGraph::mouseMoveEvent(QMouseEvent* event) { handleMove(event->posit
 void ResponseGraph::handleMove(QPoint at) {
   if (m_dragPoint != 0) {
     dragPoint(m_dragPoint - 1, at);
-  } else if (m_bDragLeftArrow || m_bDragRightArrow) {
+  } else if (m_dragLeftArrow || m_dragRightArrow) {
     dragQArrow(at);
   }
 }
@@ -468,8 +468,8 @@ void ResponseGraph::dragPoint(int point, QPoint at) {
     m_freq[p] = isBandPoint(point) ? SnapBandFrequency(m_axis.frequency(x)) : SnapFrequency(m_axis.frequency(x));
   }
   if (isBandPoint(point)) setGain(point, moved.y() == 0 ? m_grab.gain : QuantizeBandGain(gainOfY(m_grab.point.y() + moved.y()), m_bandType[p]));
-  m_bDragLeftArrow = false;
-  m_bDragRightArrow = false;
+  m_dragLeftArrow = false;
+  m_dragRightArrow = false;
   if (m_points[p] == before) return;
   recompute(point);
   if (m_freq[p] != frequency || m_gain[p] != gain) notify(point);
@@ -482,7 +482,7 @@ void ResponseGraph::dragQArrow(QPoint at) {
   const auto p = static_cast<std::size_t>(m_selected);
   const int moved = at.x() - m_grab.pointer.x();
   const double q = m_q[p];
-  m_q[p] = moved == 0 ? m_grab.q : QTable[static_cast<std::size_t>(QIndexAtOffset(m_grab.arrowOffset + (m_bDragLeftArrow ? -moved : moved)))];
+  m_q[p] = moved == 0 ? m_grab.q : QTable[static_cast<std::size_t>(QIndexAtOffset(m_grab.arrowOffset + (m_dragLeftArrow ? -moved : moved)))];
   m_dragPoint = 0;
   if (m_q[p] == q) return;
   select(m_selected);
@@ -492,8 +492,8 @@ void ResponseGraph::dragQArrow(QPoint at) {
 
 void ResponseGraph::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  m_bDragLeftArrow = false;
-  m_bDragRightArrow = false;
+  m_dragLeftArrow = false;
+  m_dragRightArrow = false;
   if (m_dragPoint != 0) {
     const auto point = static_cast<std::size_t>(m_dragPoint - 1);
     m_dragPoint = 0;
@@ -524,10 +524,10 @@ void ResponseGraph::drawContent(QPainter& painter) {
   painter.drawImage(0, 0, m_grid);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (m_points.empty()) return;
-  if (m_bRecomputeAll) {
+  if (m_recomputeAll) {
     for (int point = 0; point < pointCount(); ++point) recompute(point);
     recompute(m_selected);  // the first half of the curve is the selected point's again
-    m_bRecomputeAll = false;
+    m_recomputeAll = false;
   }
   drawPassSign(painter);
   drawQArrows(painter);
@@ -540,7 +540,7 @@ void ResponseGraph::drawContent(QPainter& painter) {
 }
 
 void ResponseGraph::drawPassSign(QPainter& painter) const {
-  if (m_bEqOn) return;
+  if (m_eqOn) return;
   DrawPicturePart(painter, QRectF(QPoint(m_plot.width() / 2, m_plot.bottom) + PASS_SIGN_OFFSET, PASS_SIGN_AREA.size()), m_passSign, PASS_SIGN_AREA);
 }
 
@@ -551,8 +551,8 @@ void ResponseGraph::drawQArrows(QPainter& painter) const {
   const auto arrow = [&](int column, bool dragged, int dx) {
     DrawPicturePart(painter, QRectF(topLeft + QPoint(dx, 0), SPRITE), m_arrowSprites, QRectF(SPRITE_SIZE * column, dragged ? SPRITE_SIZE : 0, SPRITE_SIZE, SPRITE_SIZE));
   };
-  arrow(0, m_bDragLeftArrow, -offset);
-  arrow(1, m_bDragRightArrow, offset);
+  arrow(0, m_dragLeftArrow, -offset);
+  arrow(1, m_dragRightArrow, offset);
 }
 
 void ResponseGraph::drawPoints(QPainter& painter) const {

@@ -78,7 +78,7 @@ class ResponseGraph : public SkinnedControl {
   int getFilterType(int filter) const { return filter == 0 ? m_hpfType : m_lpfType; }
   // Off shows the "EQ Pass" sign.
   void setEqOn(char flag);
-  bool isEqOn() const { return m_bEqOn; }
+  bool isEqOn() const { return m_eqOn; }
   // An Animation; other modes change nothing but repaint.
   void setAnimation(int mode);
   // Disabled points take no part in the sum and are neither drawn nor picked.
@@ -197,10 +197,10 @@ class ResponseGraph : public SkinnedControl {
   double m_dbBottom = -240;
   std::array<int, 3> m_minX{};
   std::array<int, 3> m_maxX{};
-  bool m_bDragLeftArrow = false;
-  bool m_bDragRightArrow = false;
-  bool m_bEqOn = true;
-  bool m_bRecomputeAll = true;
+  bool m_dragLeftArrow = false;
+  bool m_dragRightArrow = false;
+  bool m_eqOn = true;
+  bool m_recomputeAll = true;
   int m_dragPoint = 0;  // the dragged point + 1; 0 while no point is dragged
   // Where a drag began: the pointer, and the place and values of the point or Q arrow it took.
   struct GrabState {

@@ -8,7 +8,7 @@ namespace {
 const QColor BLANK_FILL(240, 240, 240);
 }
 
-SkinCanvas::SkinCanvas(const EdgeRect& rect) : m_image(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied), m_rect(rect), m_bValid(true) {
+SkinCanvas::SkinCanvas(const EdgeRect& rect) : m_image(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied), m_rect(rect), m_valid(true) {
   m_image.fill(Qt::black);
 }
 
@@ -18,7 +18,7 @@ bool SkinCanvas::loadBitmapResource(int bitmapId) {
   if (picture.isNull()) return false;
   m_image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   m_rect = {0, 0, m_image.width(), m_image.height()};
-  m_bValid = true;
+  m_valid = true;
   return true;
 }
 
@@ -31,7 +31,7 @@ void SkinCanvas::createBlank(int left, int top, int right, int bottom, qreal dev
   QPainter painter(&m_image);
   painter.setPen(Qt::black);
   painter.drawRect(left, top, right - left - 1, bottom - top - 1);
-  m_bValid = true;
+  m_valid = true;
 }
 
 void SkinCanvas::growToReach(int x, int y, int right, int bottom) {
@@ -58,6 +58,6 @@ void SkinCanvas::stretchFrom(int x, int y, int right, int bottom, const QImage& 
 }
 
 void SkinCanvas::release() {
-  m_bValid = false;
+  m_valid = false;
   m_image = QImage();
 }

@@ -30,7 +30,7 @@ class SkinCanvas {
   void stretchFrom(int x, int y, int right, int bottom, const QImage& source, const EdgeRect& sourceRect);
   void release();
 
-  bool isValid() const { return m_bValid; }
+  bool isValid() const { return m_valid; }
   const EdgeRect& rect() const { return m_rect; }
   QImage& image() { return m_image; }
   const QImage& image() const { return m_image; }
@@ -40,5 +40,5 @@ class SkinCanvas {
 
   QImage m_image;
   EdgeRect m_rect;
-  bool m_bValid = false;
+  bool m_valid = false;
 };

@@ -33,8 +33,8 @@ void SkinnedControl::announceNameChange() {
 // keyboard acts, as long as the keyboard is what the user works with.
 bool SkinnedControl::event(QEvent* event) {
   const bool keyboard = event->type() == QEvent::KeyPress;
-  if ((keyboard || event->type() == QEvent::MouseButtonPress) && m_bKeyboardInUse != keyboard) {
-    m_bKeyboardInUse = keyboard;
+  if ((keyboard || event->type() == QEvent::MouseButtonPress) && m_keyboardInUse != keyboard) {
+    m_keyboardInUse = keyboard;
     markStale();
   }
   return QWidget::event(event);
@@ -46,7 +46,7 @@ void SkinnedControl::changeEvent(QEvent* event) {
 }
 
 void SkinnedControl::focusInEvent(QFocusEvent* event) {
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_bKeyboardInUse = ByKeyboard(event->reason());
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_keyboardInUse = ByKeyboard(event->reason());
   markStale();
   QWidget::focusInEvent(event);
 }
@@ -57,17 +57,17 @@ void SkinnedControl::focusOutEvent(QFocusEvent* event) {
 }
 
 void SkinnedControl::setBackgroundDc(SkinCanvas* background) {
-  m_pBackgroundDC = background;
+  m_backgroundDC = background;
   markBackgroundStale();
 }
 
 void SkinnedControl::markStale() {
-  m_bCacheValid = false;
+  m_cacheValid = false;
   update();
 }
 
 void SkinnedControl::markBackgroundStale() {
-  m_bBackgroundTaken = false;
+  m_backgroundTaken = false;
   markStale();
 }
 
@@ -77,10 +77,10 @@ void SkinnedControl::moveEvent(QMoveEvent*) { markBackgroundStale(); }
 
 void SkinnedControl::copyBackground(QImage& target, QPoint topLeft) const {
   target.fill(NO_BACKGROUND);
-  if (m_pBackgroundDC == nullptr || !m_pBackgroundDC->isValid()) return;
+  if (m_backgroundDC == nullptr || !m_backgroundDC->isValid()) return;
   QPainter painter(&target);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackgroundDC->image(), QRectF(topLeft, size()));
+  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_backgroundDC->image(), QRectF(topLeft, size()));
 }
 
 void SkinnedControl::compose(qreal devicePixelRatio) {
@@ -88,14 +88,14 @@ void SkinnedControl::compose(qreal devicePixelRatio) {
   const QPoint topLeft = mapTo(window(), QPoint(0, 0));
   const QSize pixels = size() * devicePixelRatio;
   if (topLeft != m_backgroundAt || pixels != m_composed.size() || devicePixelRatio != m_composed.devicePixelRatio()) {
-    m_bBackgroundTaken = false;
-    m_bCacheValid = false;
+    m_backgroundTaken = false;
+    m_cacheValid = false;
   }
-  if (m_bCacheValid) return;
-  m_bCacheValid = true;
+  if (m_cacheValid) return;
+  m_cacheValid = true;
   m_backgroundAt = topLeft;
-  if (m_backgroundUse == Background::Snapshot && !m_bBackgroundTaken) {
-    m_bBackgroundTaken = true;
+  if (m_backgroundUse == Background::Snapshot && !m_backgroundTaken) {
+    m_backgroundTaken = true;
     m_snapshot = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_snapshot.setDevicePixelRatio(devicePixelRatio);
     copyBackground(m_snapshot, topLeft);

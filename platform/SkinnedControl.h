@@ -35,7 +35,7 @@ class SkinnedControl : public QWidget {
   virtual QAccessible::Role accessibleRole() const { return QAccessible::Client; }
   virtual QString accessibleText() const { return accessibleName(); }
   // The focus mark shows while the control holds the focus and the keyboard is in use.
-  bool showsFocusMark() const { return hasFocus() && m_bKeyboardInUse; }
+  bool showsFocusMark() const { return hasFocus() && m_keyboardInUse; }
 
  protected:
   // False until the control's skin is set up: it then paints nothing.
@@ -57,7 +57,7 @@ class SkinnedControl : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
-  SkinCanvas* m_pBackgroundDC = nullptr;
+  SkinCanvas* m_backgroundDC = nullptr;
 
  private:
   void compose(qreal devicePixelRatio);
@@ -69,8 +69,8 @@ class SkinnedControl : public QWidget {
   QImage m_snapshot;
   QPoint m_backgroundAt;
   QImage m_composed;
-  bool m_bBackgroundTaken = false;
-  bool m_bCacheValid = false;
-  bool m_bKeyboardInUse = false;
+  bool m_backgroundTaken = false;
+  bool m_cacheValid = false;
+  bool m_keyboardInUse = false;
   int m_id;
 };

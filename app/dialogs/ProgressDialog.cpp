@@ -68,12 +68,12 @@ void ProgressDialog::setProgressText(const std::string& captionFormat, int posit
 }
 
 void ProgressDialog::showProgress() {
-  m_bHidden.store(false, std::memory_order_release);
+  m_hidden.store(false, std::memory_order_release);
   show();
 }
 
 void ProgressDialog::hideProgress() {
-  m_bHidden.store(true, std::memory_order_release);
+  m_hidden.store(true, std::memory_order_release);
   hide();
 }
 
@@ -102,6 +102,6 @@ void ProgressDialog::mousePressEvent(QMouseEvent* event) {
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
   setProgressText({}, 0, {});
-  m_bHidden.store(true, std::memory_order_release);
+  m_hidden.store(true, std::memory_order_release);
   event->accept();
 }

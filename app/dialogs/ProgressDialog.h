@@ -25,7 +25,7 @@ class ProgressDialog : public QWidget {
   void showProgress();
   void hideProgress();
   // Readable from any thread.
-  bool isProgressHidden() const { return m_bHidden.load(std::memory_order_acquire); }
+  bool isProgressHidden() const { return m_hidden.load(std::memory_order_acquire); }
 
   // What the last SetProgressPos drew.
   int barWidth() const { return m_barWidth; }
@@ -46,7 +46,7 @@ class ProgressDialog : public QWidget {
   SkinImage m_bar{SkinFolder::Bitmap, SKIN_PROGRESS_BAR};
   QImage m_picture;
   int m_range = 1;
-  std::atomic<bool> m_bHidden{true};
+  std::atomic<bool> m_hidden{true};
   std::string m_captionFormat;
   std::string m_secondText;
   std::string m_captionText;

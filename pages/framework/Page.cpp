@@ -15,7 +15,7 @@ Page::Page(QWidget* parent) : QWidget(parent) {
 }
 
 void Page::setBackground(SkinCanvas* background) {
-  m_pBackground = background;
+  m_background = background;
   layOut();
   update();
 }
@@ -38,12 +38,12 @@ std::vector<Page::ReadBackBinding> Page::readBackBindings() const { return {}; }
 void Page::setAnimation(int) {}
 
 void Page::paintEvent(QPaintEvent*) {
-  if (m_pBackground == nullptr || !m_pBackground->isValid()) return;
+  if (m_background == nullptr || !m_background->isValid()) return;
   // The page's part of the background, then its controls at their places in top-level
   // coordinates, shifted onto the page.
   const QPoint at = mapTo(window(), QPoint(0, 0));
   QPainter painter(this);
-  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_pBackground->image(), QRectF(at, size()));
+  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_background->image(), QRectF(at, size()));
   painter.translate(-at);
   paintControls(painter);
 }

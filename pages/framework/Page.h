@@ -65,6 +65,6 @@ class Page : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  SkinCanvas* m_pBackground = nullptr;
+  SkinCanvas* m_background = nullptr;
   EditHistory* m_editHistory = nullptr;
 };

@@ -55,8 +55,8 @@ Fader* TableControls::placeKnob(int index, int x, int y, double s) {
   }
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   knob = new Fader(&m_page, knobId(index));
-  knob->m_bCaption = true;
-  knob->m_bHasSwitch = KnobHasSwitch(spec);
+  knob->m_caption = true;
+  knob->m_hasSwitch = KnobHasSwitch(spec);
   knob->setGeometry(rect);
   knob->setSkin(m_background, SKIN_FADER, FADER_LAYOUT);
   QObject::connect(knob, &Fader::moved, &m_page, [this, index] { m_reactions.knobMoved(index); });

@@ -178,8 +178,8 @@ void TablePage::setAnimation(int mode) {
 }
 
 void TablePage::layOut() {
-  if (m_pBackground == nullptr || !m_pBackground->isValid()) return;
-  m_controls.setBackground(m_pBackground);
+  if (m_background == nullptr || !m_background->isValid()) return;
+  m_controls.setBackground(m_background);
   layOutControls(PageScale::ofWindow(*this));
   if (!m_built) {
     for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) m_knobCodes.push_back(KnobCode(m_tables.knobs[i].spec, knob(static_cast<int>(i))));
@@ -190,12 +190,12 @@ void TablePage::layOut() {
 
 void TablePage::layOutControls(const PageScale& scale) {
   int blockBottom = 0;
-  const int blockRight = equaliser().layOutCells(this, m_pBackground, scale.x(EQUALISER_X), scale.y(PAGE_TOP), scale.s, blockBottom);
+  const int blockRight = equaliser().layOutCells(this, m_background, scale.x(EQUALISER_X), scale.y(PAGE_TOP), scale.s, blockBottom);
   const int knobBottom = layOutKnobColumns(blockRight, scale.y(PAGE_TOP), scale);
   // Below whichever ends lower, the cells or the columns: no part of the graph lies under them.
   const int graphTop = scale.y(GRAPH_GAP, std::max(blockBottom, knobBottom));
   const QRect graphRect(QPoint(scale.x(GRAPH_LEFT), graphTop), QPoint(scale.x(GRAPH_RIGHT) - 1, scale.y(GRAPH_BOTTOM) - 1));
-  equaliser().placeGraph(this, m_pBackground, graphRect, scale.s);
+  equaliser().placeGraph(this, m_background, graphRect, scale.s);
 }
 
 void TablePage::paintControls(QPainter& painter) {

@@ -100,8 +100,8 @@ void EffectPage::layOutControls(const PageScale& scale) {
   const int top = scale.y(TOP);
   int echoBottom = 0;
   int reverbBottom = 0;
-  equaliser(ECHO).layOutCells(this, m_pBackground, scale.x(ECHO_X), top, s, echoBottom);
-  equaliser(REVERB).layOutCells(this, m_pBackground, scale.x(REVERB_X), top, s, reverbBottom);
+  equaliser(ECHO).layOutCells(this, m_background, scale.x(ECHO_X), top, s, echoBottom);
+  equaliser(REVERB).layOutCells(this, m_background, scale.x(REVERB_X), top, s, reverbBottom);
 
   // The graphs start just below the echo cells; each group's reset and bypass buttons stand under
   // the knob column next to its cells, in the middle of the room left above the graphs.
@@ -123,6 +123,6 @@ void EffectPage::layOutControls(const PageScale& scale) {
   }
 
   const int graphBottom = scale.y(GRAPH_BOTTOM) - 1;
-  equaliser(ECHO).placeGraph(this, m_pBackground, QRect(QPoint(scale.x(ECHO_GRAPH_LEFT), graphTop), QPoint(scale.x(ECHO_GRAPH_RIGHT) - 1, graphBottom)), s);
-  equaliser(REVERB).placeGraph(this, m_pBackground, QRect(QPoint(scale.x(REVERB_GRAPH_LEFT), graphTop), QPoint(scale.x(REVERB_GRAPH_RIGHT) - 1, graphBottom)), s);
+  equaliser(ECHO).placeGraph(this, m_background, QRect(QPoint(scale.x(ECHO_GRAPH_LEFT), graphTop), QPoint(scale.x(ECHO_GRAPH_RIGHT) - 1, graphBottom)), s);
+  equaliser(REVERB).placeGraph(this, m_background, QRect(QPoint(scale.x(REVERB_GRAPH_LEFT), graphTop), QPoint(scale.x(REVERB_GRAPH_RIGHT) - 1, graphBottom)), s);
 }

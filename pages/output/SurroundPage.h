@@ -11,9 +11,9 @@ class SurroundPage : public OutputPairPage {
   static constexpr int GRAPH_ID = 2224;
 
   SurroundPage(QWidget* parent, UnitController& link, int instance)
-      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, ResponseGraph::ANIMATION_STILL), m_nInstance(instance) {}
-  int instance() const { return m_nInstance; }
+      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, ResponseGraph::ANIMATION_STILL), m_instance(instance) {}
+  int instance() const { return m_instance; }
 
  private:
-  int m_nInstance;
+  int m_instance;
 };

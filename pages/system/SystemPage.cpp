@@ -196,17 +196,17 @@ void SystemPage::layOutControls(const PageScale& scale) {
     top = PageScale::trunc(startKnob->geometry().bottom() + 1 + rowGap);
   }
 
-  m_keyboard->layOut(m_pBackground, GroupOrigin(KEYBOARD, 10, GROUP_INSET_Y, scale), scale);
-  m_change->layOut(m_pBackground, GroupOrigin(PASSWORD_CHANGE, 10, GROUP_INSET_Y, scale), scale);
-  m_system->layOut(m_pBackground, GroupOrigin(SYSTEM_PASSWORD, 12, GROUP_INSET_Y, scale), scale);
-  m_modes->layOut(m_pBackground, GroupOrigin(MODES, 12, GROUP_INSET_Y, scale), scale);
-  m_files->layOut(m_pBackground, GroupOrigin(PRESET_FILES, 12, GROUP_INSET_Y, scale), scale);
-  m_speakers->layOut(m_pBackground, GroupOrigin(SPEAKERS, 10, SPEAKERS_INSET_Y, scale), scale);
+  m_keyboard->layOut(m_background, GroupOrigin(KEYBOARD, 10, GROUP_INSET_Y, scale), scale);
+  m_change->layOut(m_background, GroupOrigin(PASSWORD_CHANGE, 10, GROUP_INSET_Y, scale), scale);
+  m_system->layOut(m_background, GroupOrigin(SYSTEM_PASSWORD, 12, GROUP_INSET_Y, scale), scale);
+  m_modes->layOut(m_background, GroupOrigin(MODES, 12, GROUP_INSET_Y, scale), scale);
+  m_files->layOut(m_background, GroupOrigin(PRESET_FILES, 12, GROUP_INSET_Y, scale), scale);
+  m_speakers->layOut(m_background, GroupOrigin(SPEAKERS, 10, SPEAKERS_INSET_Y, scale), scale);
 
   const QPoint language = GroupOrigin(LANGUAGE, 12, GROUP_INSET_Y, scale);
   if (m_languageLabel == nullptr) {
     m_languageLabel = new SkinLabel(this, ID_LANGUAGE_LABEL);
-    m_languageLabel->setBackground(m_pBackground, 0, 0);
+    m_languageLabel->setBackground(m_background, 0, 0);
     m_languageLabel->addBuddy(m_language);
     m_languageLabel->show();
   }

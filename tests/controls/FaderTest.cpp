@@ -35,8 +35,8 @@ class FaderTest : public ::testing::Test {
   // A knob of the main window: caption line, no switch unless asked for.
   Fader& makeFader(bool withSwitch = false, int skin = FADER_SKIN, int width = 170) {
     fader.setGeometry(10, 10, width, 33);
-    fader.m_bCaption = true;
-    fader.m_bHasSwitch = withSwitch;
+    fader.m_caption = true;
+    fader.m_hasSwitch = withSwitch;
     fader.setSkin(nullptr, skin, 0);
     parent.record(fader);
     fader.show();
@@ -325,7 +325,7 @@ TEST_F(FaderTest, CaptionSplitsAtTheFirstColon) {
 
 TEST_F(FaderTest, DrawsNothingBeforeTheSkinIsSet) {
   fader.setGeometry(10, 10, 170, 33);
-  fader.m_bCaption = true;
+  fader.m_caption = true;
   fader.setText(QStringLiteral("Music:73"));
   EXPECT_EQ(Picture(fader).pixelColor(5, 5).alpha(), 0);
 }

@@ -63,7 +63,7 @@ const Control CONTROLS[] = {
     {"fader", SKIN_FADER, {170, 33}, QRect(3, 2, 100, 10),  // the caption band, left of the value
      [](QWidget* parent) {
        auto fader = std::make_unique<Fader>(parent, CONTROL_ID);
-       fader->m_bCaption = true;
+       fader->m_caption = true;
        fader->setSkin(nullptr, SKIN_FADER, 0);
        return fader;
      }},
