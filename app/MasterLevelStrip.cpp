@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr unsigned LABEL_TEXT_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
-constexpr unsigned DECODER_TEXT_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr TextPlacement LABEL_TEXT_PLACEMENT = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+constexpr TextPlacement DECODER_TEXT_PLACEMENT = CENTRED_LINE;
 
 constexpr int ID_KNOB_FIRST = 13024;
 constexpr int ID_INPUT_CAPTION = 13124;
@@ -89,7 +89,7 @@ void MasterLevelStrip::layOut(const PageScale& scale) {
   m_listFont = MakeFont(scale.size(12));
   const auto placeCaption = [&](SkinLabel* label, int left, int labelWidth) {
     label->setGeometry(left, rowY, scale.size(labelWidth), rowControlHeight);
-    label->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_FORMAT);
+    label->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_PLACEMENT);
     return left + scale.size(labelWidth);
   };
   const auto placeList = [&](QComboBox* list, int left) {
@@ -102,7 +102,7 @@ void MasterLevelStrip::layOut(const PageScale& scale) {
   x = placeCaption(m_channelCaption, x + scale.size(10), 82);
   x = placeList(m_channelConfig, x + 2);
   m_decoder->setGeometry(x + scale.size(10), rowY, scale.size(50), rowControlHeight);
-  m_decoder->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_FORMAT);
+  m_decoder->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_PLACEMENT);
 }
 
 void MasterLevelStrip::showParam(int id, std::int32_t value) {

@@ -46,7 +46,7 @@ constexpr std::array<QRect, 3> TYPE_COLUMNS{{{62, 0, 15, 68}, {80, 0, 15, 68}, {
 
 const QColor BOX_FILL(0x0C, 0x10, 0x17);
 const QColor BOX_TEXT(0x8C, 0xE6, 0xFF);
-constexpr unsigned BOX_TEXT_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
 
 QRect Scaled(const EdgeRect& r, int w, int h) {
   const int left = r.left * w / DESIGN_WIDTH;
@@ -190,7 +190,7 @@ void BandCell::drawContent(QPainter& painter) {
   // The same texts as the boxes show, for pictures composed without the boxes.
   painter.setFont(m_editFont);
   painter.setPen(BOX_TEXT);
-  for (int field = 0; field < BOX_COUNT; ++field) DrawFormattedText(painter, m_geometry.boxes[field], m_texts[field], BOX_TEXT_FORMAT);
+  for (int field = 0; field < BOX_COUNT; ++field) painter.drawText(m_geometry.boxes[field], CENTRED_LINE, m_texts[field]);
 }
 
 void BandCell::setField(int field, double value) {

@@ -42,8 +42,8 @@ constexpr int SWITCH_ON_X = 286;
 constexpr int SWITCH_OFF_X = 306;
 
 constexpr int INITIAL_FONT_HEIGHT = 12;
-constexpr unsigned CAPTION_LEFT = DT_SINGLELINE | DT_BOTTOM;
-constexpr unsigned CAPTION_RIGHT = CAPTION_LEFT | DT_RIGHT;
+constexpr TextPlacement CAPTION_LEFT = Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine;
+constexpr TextPlacement CAPTION_RIGHT = Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine;
 
 constexpr double FINE_STEP = 0.1;
 constexpr int LEVEL_BAR_MAX_ALPHA = 230;
@@ -199,11 +199,11 @@ void Fader::drawCaption(QPainter& painter) const {
   // "name:value" shows the name and the colon at the left and the value at the right.
   const qsizetype colon = caption.indexOf(u':');
   if (colon < 0) {
-    DrawFormattedText(painter, line, caption, CAPTION_LEFT);
+    painter.drawText(line, CAPTION_LEFT, caption);
     return;
   }
-  DrawFormattedText(painter, line, caption.left(colon + 1), CAPTION_LEFT);
-  DrawFormattedText(painter, line, caption.mid(colon + 1), CAPTION_RIGHT);
+  painter.drawText(line, CAPTION_LEFT, caption.left(colon + 1));
+  painter.drawText(line, CAPTION_RIGHT, caption.mid(colon + 1));
 }
 
 void Fader::resizeEvent(QResizeEvent* event) {

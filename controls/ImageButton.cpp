@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int INITIAL_FONT_HEIGHT = 24;
-constexpr unsigned DEFAULT_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr TextPlacement DEFAULT_PLACEMENT = CENTRED_LINE;
 constexpr std::int64_t LARGEST_COLORREF = 0xFFFFFF;
 constexpr int TEXT_MARGIN = 2;  // left and right of a one-line caption
 }  // namespace
@@ -27,12 +27,12 @@ void ImageButton::setImages(SkinCanvas* background, int normalImageId, int activ
   setBackgroundDc(background);
 }
 
-void ImageButton::setTextStyle(int height, const QString& face, COLORREF normalColour, unsigned format, std::int64_t activeColour) {
+void ImageButton::setTextStyle(int height, const QString& face, COLORREF normalColour, TextPlacement placement, std::int64_t activeColour) {
   m_font = MakeFont(height, face);
   m_normalTextColour = ColorFromColorRef(normalColour);
   const bool hasActiveColour = activeColour >= 0 && activeColour <= LARGEST_COLORREF;
   m_activeTextColour = hasActiveColour ? ColorFromColorRef(static_cast<COLORREF>(activeColour)) : m_normalTextColour;
-  m_format = format;
+  m_placement = placement;
   markStale();
 }
 
@@ -61,10 +61,10 @@ bool ImageButton::showsActiveFace() const {
   return m_hover;
 }
 
-unsigned ImageButton::textFormat() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
+TextPlacement ImageButton::textPlacement() const { return m_placement != 0 ? m_placement : DEFAULT_PLACEMENT; }
 
 QFont ImageButton::textFont() const {
-  if ((textFormat() & DT_SINGLELINE) == 0) return m_font;
+  if ((textPlacement() & Qt::TextSingleLine) == 0) return m_font;
   return FontFittingWidth(m_font, m_text, width() - 2 * TEXT_MARGIN);
 }
 
@@ -73,7 +73,7 @@ void ImageButton::drawContent(QPainter& painter) {
   painter.drawImage(rect(), (active ? m_activeImage : m_normalImage).forPainter(painter));
   painter.setFont(textFont());
   painter.setPen(active ? m_activeTextColour : m_normalTextColour);
-  DrawFormattedText(painter, rect(), m_text, textFormat());
+  painter.drawText(rect(), textPlacement(), m_text);
 }
 
 // The second press of a double click arrives here too, so a double click reports two clicks.

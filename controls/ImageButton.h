@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "controls/ColorRef.h"
+#include "platform/DrawText.h"
 #include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
@@ -25,8 +26,8 @@ class ImageButton : public SkinnedControl {
   // Until the faces are set the button draws nothing. A missing image id leaves that face empty.
   void setImages(SkinCanvas* background, int normalImageId, int activeImageId);
   // An active colour outside 0..0xFFFFFF gives the caption the normal colour on both faces.
-  // Format 0 centres the caption on one line.
-  void setTextStyle(int height, const QString& face, COLORREF normalColour, unsigned format, std::int64_t activeColour);
+  // Placement 0 centres the caption on one line.
+  void setTextStyle(int height, const QString& face, COLORREF normalColour, TextPlacement placement, std::int64_t activeColour);
   void setText(const QString& text);
   const QString& text() const { return m_text; }
   // The caption's font: the style's, made smaller where a one-line caption would not fit the face.
@@ -62,14 +63,14 @@ class ImageButton : public SkinnedControl {
 
  private:
   bool showsActiveFace() const;
-  unsigned textFormat() const;
+  TextPlacement textPlacement() const;
   // While the left button is down the hover stays as it is.
   void trackPointer(bool inside);
   void setHover(bool hover);
 
   QString m_text;
   QFont m_font;
-  unsigned m_format = 0;
+  TextPlacement m_placement = 0;
   QColor m_normalTextColour = Qt::black;
   QColor m_activeTextColour = Qt::black;
   SkinImage m_normalImage;

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int INITIAL_FONT_HEIGHT = 12;
-static_assert(SkinLabel::DEFAULT_FORMAT == (DT_LEFT | DT_VCENTER | DT_SINGLELINE));
+
 }  // namespace
 
 SkinLabel::SkinLabel(QWidget* parent, int id) : SkinnedControl(parent, id, Background::CopiedEachTime), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
@@ -19,10 +19,10 @@ void SkinLabel::setBackground(SkinCanvas* background, QRgb argbFill, int pngId) 
   setBackgroundDc(background);
 }
 
-void SkinLabel::setTextStyle(int height, const QString& face, COLORREF colour, unsigned format) {
+void SkinLabel::setTextStyle(int height, const QString& face, COLORREF colour, TextPlacement placement) {
   m_font = MakeFont(height, face);
   m_textColour = ColorFromColorRef(colour);
-  m_format = format;
+  m_placement = placement;
   markStale();
 }
 
@@ -47,5 +47,5 @@ void SkinLabel::drawContent(QPainter& painter) {
   painter.drawImage(rect(), m_image.forPainter(painter));
   painter.setFont(m_font);
   painter.setPen(m_textColour);
-  DrawFormattedText(painter, rect(), m_text, format());
+  painter.drawText(rect(), placement(), m_text);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "controls/ColorRef.h"
+#include "platform/DrawText.h"
 #include "platform/Skin.h"
 #include "platform/SkinnedControl.h"
 
@@ -14,18 +15,18 @@
 // what it shows, and keeps no snapshot of it.
 class SkinLabel : public SkinnedControl {
  public:
-  // Format 0 draws the text left-aligned, vertically centred, on one line.
-  static constexpr unsigned DEFAULT_FORMAT = 0x24;
+  // Placement 0 draws the text left-aligned, vertically centred, on one line.
+  static constexpr TextPlacement DEFAULT_PLACEMENT = LEFT_LINE;
 
   SkinLabel(QWidget* parent, int id);
 
   // argbFill with alpha 0 lays no fill. A PNG id of 0 or below keeps the current image.
   void setBackground(SkinCanvas* background, QRgb argbFill, int pngId);
-  void setTextStyle(int height, const QString& face, COLORREF colour, unsigned format);
+  void setTextStyle(int height, const QString& face, COLORREF colour, TextPlacement placement);
   void setText(const QString& text);
   const QString& text() const { return m_text; }
   const QFont& textFont() const { return m_font; }
-  unsigned format() const { return m_format != 0 ? m_format : DEFAULT_FORMAT; }
+  TextPlacement placement() const { return m_placement != 0 ? m_placement : DEFAULT_PLACEMENT; }
 
   // A control the label names: a screen reader calls it by the label's text, in every language.
   void addBuddy(QWidget* control);
@@ -40,7 +41,7 @@ class SkinLabel : public SkinnedControl {
   QFont m_font;
   QString m_text;
   QColor m_textColour = Qt::black;
-  unsigned m_format = 0;
+  TextPlacement m_placement = 0;
   SkinImage m_image;
   QRgb m_fill = 0;
   std::vector<QPointer<QWidget>> m_buddies;

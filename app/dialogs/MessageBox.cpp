@@ -75,7 +75,7 @@ void MessageBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(0, 0, width(), m_layout.textRect.bottom, Qt::white);
   painter.setPen(Qt::black);
-  DrawFormattedText(painter, ToQRect(m_layout.textRect), m_text, DT_LEFT | DT_WORDBREAK);
+  painter.drawText(ToQRect(m_layout.textRect), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
 }
 
 namespace {

@@ -55,9 +55,8 @@ void ProgressDialog::drawPicture(qreal devicePixelRatio) {
   if (m_barWidth > 0) DrawPicturePart(painter, filled, m_bar.at(devicePixelRatio), filled);
   painter.setFont(MakeFont(TEXT_PIXELS, QStringLiteral("黑体")));
   painter.setPen(QColor(255, 0, 0));
-  DrawFormattedText(painter, QRect(0, CAPTION_TOP, WIDTH, HEIGHT - CAPTION_TOP), QString::fromStdString(m_captionText),
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  DrawFormattedText(painter, QRect(0, 0, WIDTH, SECOND_TEXT_BAND), QString::fromStdString(m_secondText), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  painter.drawText(QRect(0, CAPTION_TOP, WIDTH, HEIGHT - CAPTION_TOP), CENTRED_LINE, QString::fromStdString(m_captionText));
+  painter.drawText(QRect(0, 0, WIDTH, SECOND_TEXT_BAND), CENTRED_LINE, QString::fromStdString(m_secondText));
   painter.end();
 }
 

@@ -23,11 +23,11 @@ constexpr int CELL_WIDTH = 52;
 constexpr int CELL_HEIGHT = 189;
 constexpr int ROW_LABEL_WIDTH = 30;
 constexpr int ROW_LABEL_HEIGHT = 12;
-constexpr unsigned ROW_LABEL_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_BOTTOM;
+constexpr TextPlacement ROW_LABEL_PLACEMENT = Qt::AlignRight | Qt::AlignTop;
 constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
 constexpr double RESET_Q = 1.0;
 constexpr double RESET_GAIN = 0.0;
-constexpr unsigned TITLE_FORMAT = WINDOW_CHILD | DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+constexpr TextPlacement TITLE_PLACEMENT = LEFT_LINE;
 const QString TITLE_FACE = QStringLiteral("宋体");
 constexpr unsigned TITLE_COLOUR = 0xE8E8E8;
 constexpr double TITLE_WIDTH = 160;
@@ -64,7 +64,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
     }
     label->setGeometry(rect);
     // Light text: the labels stand on the dark page surface.
-    label->setTextStyle(rect.height(), QStringLiteral("宋体"), ROW_LABEL_COLOUR, ROW_LABEL_FORMAT);
+    label->setTextStyle(rect.height(), QStringLiteral("宋体"), ROW_LABEL_COLOUR, ROW_LABEL_PLACEMENT);
   }
   int left = labelRight;
   bottom = PageScale::trunc(CELL_HEIGHT * s + y);
@@ -123,7 +123,7 @@ void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const Q
     m_title->show();
   }
   m_title->setGeometry(area.left() + plot.left(), area.top(), PageScale::trunc(TITLE_WIDTH * s), plot.top());
-  m_title->setTextStyle(FontHeightFitting(plot.top(), UiQTextInEveryLanguage(m_spec.titleText), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_FORMAT);
+  m_title->setTextStyle(FontHeightFitting(plot.top(), UiQTextInEveryLanguage(m_spec.titleText), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_PLACEMENT);
 }
 
 std::int32_t EqualiserGroup::controlValue(int channel, int field) const {

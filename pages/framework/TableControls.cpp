@@ -66,7 +66,7 @@ Fader* TableControls::placeKnob(int index, int x, int y, double s) {
   return knob;
 }
 
-SkinLabel* TableControls::placeCaption(int index, const QRect& rect, unsigned format, int textHeight) {
+SkinLabel* TableControls::placeCaption(int index, const QRect& rect, TextPlacement placement, int textHeight) {
   SkinLabel*& label = m_captions[static_cast<std::size_t>(index)];
   if (label == nullptr) {
     label = new SkinLabel(&m_page, m_tables.captionIdFirst + index);
@@ -75,7 +75,7 @@ SkinLabel* TableControls::placeCaption(int index, const QRect& rect, unsigned fo
     label->show();
   }
   label->setGeometry(rect);
-  label->setTextStyle(textHeight, QStringLiteral("宋体"), 0x000000, format);
+  label->setTextStyle(textHeight, QStringLiteral("宋体"), 0x000000, placement);
   return label;
 }
 
@@ -108,7 +108,7 @@ ImageButton* TableControls::placeButton(int index, const QRect& rect, double s) 
   }
   if (entry.fixedCaption != nullptr) button->setText(QString::fromUtf8(entry.fixedCaption));
   button->setGeometry(rect);
-  button->setTextStyle(PageScale::trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
+  button->setTextStyle(PageScale::trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

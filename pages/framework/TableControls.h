@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/framework/PageTables.h"
+#include "platform/DrawText.h"
 
 class Fader;
 class ImageButton;
@@ -35,7 +36,7 @@ class TableControls {
   void setBackground(SkinCanvas* background) { m_background = background; }
 
   Fader* placeKnob(int index, int x, int y, double s);
-  SkinLabel* placeCaption(int index, const QRect& rect, unsigned format, int textHeight);
+  SkinLabel* placeCaption(int index, const QRect& rect, TextPlacement placement, int textHeight);
   QComboBox* placeList(int which, const QRect& rect, const QFont& font);
   ImageButton* placeButton(int index, const QRect& rect, double s);
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr unsigned DISTANCE_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_LEFT | DT_SINGLELINE;
-constexpr unsigned SLOPE_CAPTION_FORMAT = WINDOW_CHILD | DT_NOCLIP | DT_LEFT | DT_BOTTOM | DT_SINGLELINE;
+constexpr TextPlacement DISTANCE_PLACEMENT = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+constexpr TextPlacement SLOPE_CAPTION_PLACEMENT = Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine;
 // A slope list's height when closed; the next caption follows 3 pixels below it.
 constexpr double LIST_HEIGHT = 23;
 constexpr double COLUMNS_GAP = 10;
@@ -26,7 +26,7 @@ int TablePageLayout::placeKnobColumn(int x, int y0, int first, int last, int dis
     m_controls.placeKnob(index, x, y, s);
     y += PageScale::trunc(TableControls::KNOB_HEIGHT * s) + 1;
   }
-  if (distanceLabel >= 0) m_controls.placeCaption(distanceLabel, QRect(x, y - 1, knobWidth, PageScale::trunc(14 * s)), DISTANCE_FORMAT, PageScale::trunc(12 * s));
+  if (distanceLabel >= 0) m_controls.placeCaption(distanceLabel, QRect(x, y - 1, knobWidth, PageScale::trunc(14 * s)), DISTANCE_PLACEMENT, PageScale::trunc(12 * s));
   return x + knobWidth;
 }
 
@@ -39,7 +39,7 @@ int TablePageLayout::placeSlopeLists(int x, int knobBottom, double s) {
   for (std::size_t which = 0; which < m_tables.lists.size(); ++which) {
     if (which > 0) captionTop = PageScale::trunc(listTop + LIST_HEIGHT * s + 3);
     const PageTables::List& list = m_tables.lists[which];
-    m_controls.placeCaption(list.captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_FORMAT,
+    m_controls.placeCaption(list.captionLabel, QRect(x, captionTop, knobWidth, captionHeight), SLOPE_CAPTION_PLACEMENT,
                             FontHeightFitting(captionHeight, UiQTextInEveryLanguage(list.captionText)));
     listTop = captionTop + captionHeight + 1;
     m_controls.placeList(static_cast<int>(which), QRect(x, listTop, knobWidth, PageScale::trunc(LIST_HEIGHT * s)), m_listFont);

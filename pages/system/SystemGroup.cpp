@@ -20,7 +20,7 @@ constexpr double TEXT_HEIGHT = 12;
 constexpr double RADIO_MARK = 13;
 constexpr double RADIO_SPACING = 4;
 constexpr unsigned LABEL_COLOUR = 0xDCDCDC;
-constexpr unsigned LABEL_FORMAT = WINDOW_CHILD | DT_LEFT;
+constexpr TextPlacement LABEL_PLACEMENT = Qt::AlignLeft | Qt::AlignTop;
 constexpr std::int64_t BUTTON_ACTIVE_COLOUR = 0x01FFFFFF;
 }  // namespace
 
@@ -103,7 +103,7 @@ SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, int id, QRect designRect, 
     m_composed.push_back(label);
   }
   label->setGeometry(place(designRect));
-  label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_FORMAT);
+  label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_PLACEMENT);
   return label;
 }
 
@@ -116,7 +116,7 @@ ImageButton* SystemGroup::placeButton(ImageButton*& button, int id, QRect design
     m_composed.push_back(button);
   }
   button->setGeometry(place(designRect));
-  button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, BUTTON_CAPTION_FORMAT, BUTTON_ACTIVE_COLOUR);
+  button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

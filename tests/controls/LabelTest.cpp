@@ -33,17 +33,17 @@ TEST_F(LabelTest, WithoutSetUpShowsItsDefaultTextInBlackOverLightGrey) {
 
 TEST_F(LabelTest, FormatPlacesTheText) {
   struct Case {
-    unsigned format;
+    TextPlacement placement;
     bool left, centre, right;
   };
   const Case cases[] = {
       {0, true, false, false},
-      {WINDOW_CHILD | DT_NOCLIP | DT_RIGHT | DT_VCENTER | DT_SINGLELINE, false, false, true},  // the window-style bit is ignored
-      {WINDOW_CHILD | DT_NOCLIP | DT_CENTER | DT_VCENTER | DT_SINGLELINE, false, true, false},
+      {Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, false, false, true},
+      {CENTRED_LINE, false, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format 0x" << std::hex << c.format);
-    label.setTextStyle(12, QStringLiteral("宋体"), 0, c.format);
+    SCOPED_TRACE(testing::Message() << "placement 0x" << std::hex << c.placement);
+    label.setTextStyle(12, QStringLiteral("宋体"), 0, c.placement);
     const QImage picture = Picture(label);
     EXPECT_EQ(HasDarkPixel(picture, QRect(0, 0, 40, 24)), c.left);
     EXPECT_EQ(HasDarkPixel(picture, QRect(40, 0, 40, 24)), c.centre);

@@ -153,7 +153,7 @@ QRect Ink(const SkinLabel& label) {
     QPainter painter(&picture);
     painter.setFont(label.textFont());
     painter.setPen(Qt::black);
-    DrawFormattedText(painter, QRect(margin, label.size()), label.text(), label.format());
+    painter.drawText(QRect(margin, label.size()), label.placement(), label.text());
   }
   QRect ink;
   for (int y = 0; y < picture.height(); ++y) {
