@@ -37,7 +37,7 @@ constexpr UiText EXPORT_FAILED = {"滤波器未能导出。", "濾波器未能�
 
 std::string Formatted(const UiText& format, std::initializer_list<TextArg> args) { return FormatText(TextIn(format, LanguageIndex.load()), args); }
 
-void Tell(const std::string& text) { ShowMessageBox(text, std::string(), MB_KIND_OK); }
+void Tell(const std::string& text) { ShowMessageBox(text, std::string(), BoxButtons::Ok); }
 
 // The channel's bands as the unit last confirmed them.
 std::vector<BandCodes> BandsOnUnit(UnitController& link, const EqualiserChannel& channel) {

@@ -115,8 +115,8 @@ void FirmwareUpgradeDialog::reject() {
   QDialog::reject();
 }
 
-bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(UiTextOf(TEXT_WARNING)), BoxButtons::OkCancel) == QMessageBox::Ok; }
 
 void FirmwareUpgradeDialog::tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
 
-void FirmwareUpgradeDialog::refuse(const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); }
+void FirmwareUpgradeDialog::refuse(const QString& text) { ShowMessageBox(text.toStdString(), {}, BoxButtons::Ok); }

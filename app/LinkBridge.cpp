@@ -71,7 +71,7 @@ void LinkBridge::report(const LinkReport& report) {
     if (worded.standardBox) {
       ShowStandardMessageBox(worded.text);
     } else {
-      ShowMessageBox(worded.text, worded.caption, MB_KIND_OK);
+      ShowMessageBox(worded.text, worded.caption, BoxButtons::Ok);
     }
   });
 }

@@ -23,8 +23,8 @@ constexpr int PAGE_CREATION_ORDER[PAGE_COUNT] = {PAGE_FRONT, PAGE_SUB, PAGE_CENT
 // The system page's messages in the program's skinned boxes: no caption for messages, "Warning!"
 // for questions.
 SystemDialogs SkinnedSystemDialogs() {
-  return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, MB_KIND_OK); },
-          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), MB_KIND_YES_NO) == MB_RESULT_YES; }};
+  return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, BoxButtons::Ok); },
+          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), BoxButtons::YesNo) == QMessageBox::Yes; }};
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ bool PresetFileSession::offerAnotherName(const std::string& path) {
   const std::string refusal = IsReadOnlyFile(path) ? UiQText(READ_ONLY).replace(QStringLiteral("%s"), QString::fromStdString(path)).toStdString()
                                                    : std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason);
   const std::string text = refusal + "\n" + UiQText(SAVE_ELSEWHERE).toStdString();
-  return ShowMessageBox(text, std::string(), MB_KIND_YES_NO) == MB_RESULT_YES && chooseSaveTarget();
+  return ShowMessageBox(text, std::string(), BoxButtons::YesNo) == QMessageBox::Yes && chooseSaveTarget();
 }
 
 bool PresetFileSession::chooseSaveTarget() {
@@ -214,4 +214,4 @@ void PresetFileSession::showTitle() {
   m_window.update();
 }
 
-void PresetFileSession::tell(const std::string& text) const { ShowMessageBox(text, std::string(), MB_KIND_OK); }
+void PresetFileSession::tell(const std::string& text) const { ShowMessageBox(text, std::string(), BoxButtons::Ok); }

@@ -150,8 +150,8 @@ void UpdateRunner::offerUpdater(const UpdateResult& result) {
   m_closeForUpdater();
 }
 
-bool UpdateRunner::askUpdate() { return ShowMessageBox(InLanguage(ASK_UPDATE), {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::askUpdate() { return ShowMessageBox(InLanguage(ASK_UPDATE), {}, BoxButtons::OkCancel) == QMessageBox::Ok; }
 
-bool UpdateRunner::askRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, MB_KIND_OK_CANCEL) == MB_RESULT_OK; }
+bool UpdateRunner::askRunUpdater(const std::string& question) { return ShowMessageBox(question, {}, BoxButtons::OkCancel) == QMessageBox::Ok; }
 
-void UpdateRunner::tell(const std::string& text) { ShowMessageBox(text, {}, MB_KIND_OK); }
+void UpdateRunner::tell(const std::string& text) { ShowMessageBox(text, {}, BoxButtons::Ok); }

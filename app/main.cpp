@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.tryAcquire().status == LockStatus::HeldByOther) {
     const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
-    ShowMessageBox(message, std::string(), 0);
+    ShowMessageBox(message, std::string(), BoxButtons::Ok);
     return 0;
   }
 

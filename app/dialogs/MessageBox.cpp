@@ -33,12 +33,12 @@ QString CaptionIn(const Caption& caption, int language) {
 QRect ToQRect(const EdgeRect& rect) { return {rect.left, rect.top, rect.width(), rect.height()}; }
 }  // namespace
 
-MessageBox::MessageBox(const QString& text, const QString& title, int kind, int language, QWidget* parent)
+MessageBox::MessageBox(const QString& text, const QString& title, BoxButtons buttons, int language, QWidget* parent)
     : QDialog(parent),
       m_text(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
-      m_kind(kind),
+      m_buttons(buttons),
       m_button1(new QPushButton(CaptionIn(asksYesNo() ? CAPTION_YES : CAPTION_OK, language), this)),
-      m_button2(new QPushButton(CaptionIn(m_kind == MB_KIND_OK_CANCEL ? CAPTION_CANCEL : CAPTION_NO, language), this)) {
+      m_button2(new QPushButton(CaptionIn(m_buttons == BoxButtons::OkCancel ? CAPTION_CANCEL : CAPTION_NO, language), this)) {
   setFont(MakeFont(FONT_PIXELS));
   setWindowTitle(title.isEmpty() ? QStringLiteral("RM3") : title);
 
@@ -50,24 +50,24 @@ MessageBox::MessageBox(const QString& text, const QString& title, int kind, int 
   m_button2->setVisible(hasTwoButtons());
 
   connect(m_button1, &QPushButton::clicked, this, [this] {
-    m_result = buttonResult(true);
+    m_answer = buttonAnswer(true);
     accept();
   });
   connect(m_button2, &QPushButton::clicked, this, &MessageBox::reject);
 }
 
-bool MessageBox::hasTwoButtons() const { return m_kind == MB_KIND_OK_CANCEL || m_kind == MB_KIND_YES_NO; }
+bool MessageBox::hasTwoButtons() const { return m_buttons == BoxButtons::OkCancel || m_buttons == BoxButtons::YesNo; }
 
-bool MessageBox::asksYesNo() const { return m_kind == MB_KIND_YES || m_kind == MB_KIND_YES_NO; }
+bool MessageBox::asksYesNo() const { return m_buttons == BoxButtons::Yes || m_buttons == BoxButtons::YesNo; }
 
-int MessageBox::buttonResult(bool first) const {
-  if (asksYesNo()) return first ? MB_RESULT_YES : MB_RESULT_NO;
-  return first ? MB_RESULT_OK : MB_RESULT_CANCEL;
+BoxAnswer MessageBox::buttonAnswer(bool first) const {
+  if (asksYesNo()) return first ? QMessageBox::Yes : QMessageBox::No;
+  return first ? QMessageBox::Ok : QMessageBox::Cancel;
 }
 
 // Button 2, Escape and the window's close button.
 void MessageBox::reject() {
-  m_result = buttonResult(!hasTwoButtons());
+  m_answer = buttonAnswer(!hasTwoButtons());
   QDialog::reject();
 }
 
@@ -89,18 +89,18 @@ void WriteToStderr(const std::string& title, const std::string& text) {
 void SetMessageBoxesHeadless(bool headless) { g_headless = headless; }
 bool MessageBoxesHeadless() { return g_headless; }
 
-int ShowMessageBox(const std::string& text, const std::string& title, int kind) {
+BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxButtons buttons) {
   if (g_headless) {
     WriteToStderr(title, text);
-    return DismissedResult(kind);
+    return DismissedAnswer(buttons);
   }
   const auto run = [&] {
-    MessageBox box(QString::fromStdString(text), QString::fromStdString(title), kind, LanguageIndex.load(), QApplication::activeWindow());
+    MessageBox box(QString::fromStdString(text), QString::fromStdString(title), buttons, LanguageIndex.load(), QApplication::activeWindow());
     box.exec();
     return box.answer();
   };
   if (QThread::currentThread() == QCoreApplication::instance()->thread()) return run();
-  int result = MB_RESULT_OK;
+  BoxAnswer result = QMessageBox::Ok;
   QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = run(); }, Qt::BlockingQueuedConnection);
   return result;
 }

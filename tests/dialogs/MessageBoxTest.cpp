@@ -45,12 +45,12 @@ struct Seen {
 };
 
 struct ButtonCase {
-  int kind;
+  BoxButtons buttons;
   int language;
   const char* caption1;
   const char* caption2;  // nullptr: button 2 hidden
   bool pressFirst;
-  int result;
+  BoxAnswer answer;
 };
 
 class ButtonPress : public testing::TestWithParam<ButtonCase> {};
@@ -63,7 +63,7 @@ TEST_P(ButtonPress, ShowsCaptionsInTheLanguageAndReturnsTheButtonPressed) {
     seen = {box.button1()->text(), box.button2()->text(), box.button2()->isVisible(), box.windowTitle()};
     QTest::mouseClick(c.pressFirst ? box.button1() : box.button2(), Qt::LeftButton);
   });
-  EXPECT_EQ(ShowMessageBox("Whether delete files!", "", c.kind), c.result);
+  EXPECT_EQ(ShowMessageBox("Whether delete files!", "", c.buttons), c.answer);
   EXPECT_EQ(seen.caption1, QString::fromUtf8(c.caption1));
   EXPECT_EQ(seen.button2Shown, c.caption2 != nullptr);
   if (c.caption2 != nullptr) {
@@ -73,25 +73,22 @@ TEST_P(ButtonPress, ShowsCaptionsInTheLanguageAndReturnsTheButtonPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ButtonPress,
-                         testing::Values(ButtonCase{MB_KIND_OK, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK},
-                                         ButtonCase{MB_KIND_OK, LANG_SIMPLIFIED, "确定", nullptr, true, MB_RESULT_OK},
-                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_SIMPLIFIED, "确定", "取消", false, MB_RESULT_CANCEL},
-                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_TRADITIONAL, "確定", "取消", true, MB_RESULT_OK},
-                                         ButtonCase{MB_KIND_OK_CANCEL, LANG_ENGLISH, "OK", "Cancel", false, MB_RESULT_CANCEL},
-                                         ButtonCase{MB_KIND_YES, LANG_ENGLISH, "YES", nullptr, true, MB_RESULT_YES},
-                                         ButtonCase{MB_KIND_YES_NO, LANG_ENGLISH, "YES", "NO", false, MB_RESULT_NO},
-                                         ButtonCase{MB_KIND_YES_NO, LANG_TRADITIONAL, "是(Y)", "否(N)", true, MB_RESULT_YES},
-                                         ButtonCase{MB_KIND_YES_NO, LANG_SIMPLIFIED, "是(Y)", "否(N)", false, MB_RESULT_NO},
-                                         // Kind 2 and unknown kinds behave as OK.
-                                         ButtonCase{2, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK},
-                                         ButtonCase{9, LANG_ENGLISH, "OK", nullptr, true, MB_RESULT_OK}));
+                         testing::Values(ButtonCase{BoxButtons::Ok, LANG_ENGLISH, "OK", nullptr, true, QMessageBox::Ok},
+                                         ButtonCase{BoxButtons::Ok, LANG_SIMPLIFIED, "确定", nullptr, true, QMessageBox::Ok},
+                                         ButtonCase{BoxButtons::OkCancel, LANG_SIMPLIFIED, "确定", "取消", false, QMessageBox::Cancel},
+                                         ButtonCase{BoxButtons::OkCancel, LANG_TRADITIONAL, "確定", "取消", true, QMessageBox::Ok},
+                                         ButtonCase{BoxButtons::OkCancel, LANG_ENGLISH, "OK", "Cancel", false, QMessageBox::Cancel},
+                                         ButtonCase{BoxButtons::Yes, LANG_ENGLISH, "YES", nullptr, true, QMessageBox::Yes},
+                                         ButtonCase{BoxButtons::YesNo, LANG_ENGLISH, "YES", "NO", false, QMessageBox::No},
+                                         ButtonCase{BoxButtons::YesNo, LANG_TRADITIONAL, "是(Y)", "否(N)", true, QMessageBox::Yes},
+                                         ButtonCase{BoxButtons::YesNo, LANG_SIMPLIFIED, "是(Y)", "否(N)", false, QMessageBox::No}));
 
 enum class Dismissal { Escape, CloseButton };
 
 struct DismissCase {
-  int kind;
+  BoxButtons buttons;
   Dismissal how;
-  int result;
+  BoxAnswer answer;
 };
 
 class Dismiss : public testing::TestWithParam<DismissCase> {};
@@ -105,18 +102,18 @@ TEST_P(Dismiss, CountsAsButtonTwoWhenThereAreTwoElseAsButtonOne) {
       box.close();
     }
   });
-  EXPECT_EQ(ShowMessageBox("Tip!", "", c.kind), c.result);
+  EXPECT_EQ(ShowMessageBox("Tip!", "", c.buttons), c.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Dismiss,
-                         testing::Values(DismissCase{MB_KIND_OK, Dismissal::Escape, MB_RESULT_OK},
-                                         DismissCase{MB_KIND_OK_CANCEL, Dismissal::Escape, MB_RESULT_CANCEL},
-                                         DismissCase{MB_KIND_YES, Dismissal::CloseButton, MB_RESULT_YES},
-                                         DismissCase{MB_KIND_YES_NO, Dismissal::CloseButton, MB_RESULT_NO},
-                                         DismissCase{MB_KIND_OK_CANCEL, Dismissal::CloseButton, MB_RESULT_CANCEL}));
+                         testing::Values(DismissCase{BoxButtons::Ok, Dismissal::Escape, QMessageBox::Ok},
+                                         DismissCase{BoxButtons::OkCancel, Dismissal::Escape, QMessageBox::Cancel},
+                                         DismissCase{BoxButtons::Yes, Dismissal::CloseButton, QMessageBox::Yes},
+                                         DismissCase{BoxButtons::YesNo, Dismissal::CloseButton, QMessageBox::No},
+                                         DismissCase{BoxButtons::OkCancel, Dismissal::CloseButton, QMessageBox::Cancel}));
 
 TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
-  MessageBox box("Tip text!!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Tip text!!", "", BoxButtons::Ok, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
   const int right = 10 + h + 170;
   EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, right, h + 60}));
@@ -127,14 +124,14 @@ TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
 }
 
 TEST(MessageBox, MeasuresWithTheTwelvePixelSongTiFont) {
-  MessageBox box("Tip!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Tip!", "", BoxButtons::Ok, LANG_ENGLISH);
   EXPECT_EQ(box.font().family(), QString::fromUtf8("宋体"));
   EXPECT_EQ(box.font().pixelSize(), 12);
   EXPECT_EQ(box.button1()->font().pixelSize(), 12);
 }
 
 TEST(MessageBox, TwoLineFeedsMeasureAsThreeLines) {
-  MessageBox box("File already exists!\n Whether or not covered!\nLast", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  MessageBox box("File already exists!\n Whether or not covered!\nLast", "", BoxButtons::YesNo, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
   const int right = 10 + h + 200;
   EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, right, 3 * h + 60}));
@@ -144,18 +141,18 @@ TEST(MessageBox, TwoLineFeedsMeasureAsThreeLines) {
 }
 
 TEST(MessageBox, CarriageReturnLineFeedIsOneLineBreak) {
-  MessageBox box("Update failed!\r\nPlease run the software as an administrator!", "", MB_KIND_OK, LANG_ENGLISH);
+  MessageBox box("Update failed!\r\nPlease run the software as an administrator!", "", BoxButtons::Ok, LANG_ENGLISH);
   const int h = box.fontMetrics().height();
   EXPECT_EQ(box.textRect(), (EdgeRect{10, 30, 10 + h + (h / 2) * 44, 2 * h + 60}));
 }
 
 TEST(MessageBox, TitleIsRm3UnlessGiven) {
-  EXPECT_EQ(MessageBox("Tip!", "", MB_KIND_OK, LANG_ENGLISH).windowTitle(), "RM3");
-  EXPECT_EQ(MessageBox("Tip!", QString::fromUtf8("提示!"), MB_KIND_OK, LANG_SIMPLIFIED).windowTitle(), QString::fromUtf8("提示!"));
+  EXPECT_EQ(MessageBox("Tip!", "", BoxButtons::Ok, LANG_ENGLISH).windowTitle(), "RM3");
+  EXPECT_EQ(MessageBox("Tip!", QString::fromUtf8("提示!"), BoxButtons::Ok, LANG_SIMPLIFIED).windowTitle(), QString::fromUtf8("提示!"));
 }
 
 TEST(MessageBox, PaintsItsTextOnWhite) {
-  MessageBox box("Whether to exit the program!", "", MB_KIND_YES_NO, LANG_ENGLISH);
+  MessageBox box("Whether to exit the program!", "", BoxButtons::YesNo, LANG_ENGLISH);
   const QImage image = box.grab().toImage();
   const EdgeRect text = box.textRect();
   EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
@@ -181,7 +178,7 @@ TEST(MessageBox, CentresOnTheActiveWindow) {
     offset = box.frameGeometry().center() - parent.frameGeometry().center();
     QTest::mouseClick(box.button1(), Qt::LeftButton);
   });
-  ShowMessageBox("Save successfully!", "", MB_KIND_OK);
+  ShowMessageBox("Save successfully!", "", BoxButtons::Ok);
   EXPECT_EQ(boxParent, &parent);
   EXPECT_LE(offset.manhattanLength(), 2);
 }
@@ -197,15 +194,15 @@ TEST(MessageBox, AskedFromAnotherThreadIsShownByTheUiThread) {
   });
 
   std::atomic<bool> answered{false};
-  int result = 0;
+  BoxAnswer result = QMessageBox::NoButton;
   std::thread asker([&] {
-    result = ShowMessageBox("Whether to exit the program!", "", MB_KIND_YES_NO);
+    result = ShowMessageBox("Whether to exit the program!", "", BoxButtons::YesNo);
     answered.store(true);
   });
   const bool done = QTest::qWaitFor([&] { return answered.load(); }, 60'000);
   asker.join();
   ASSERT_TRUE(done);
-  EXPECT_EQ(result, MB_RESULT_NO);
+  EXPECT_EQ(result, QMessageBox::No);
   EXPECT_EQ(boxThread, qApp->thread());
   EXPECT_EQ(clickThread, qApp->thread());
 }
