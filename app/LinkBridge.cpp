@@ -44,7 +44,7 @@ void LinkBridge::emitNotice(const LinkNotice& notice) {
   const int value = static_cast<int>(notice.value);
   switch (notice.kind) {
     case LinkNoticeKind::SettingsLoaded: emit settingsLoaded(); break;
-    case LinkNoticeKind::LinkState: emit linkStateChanged(value); break;
+    case LinkNoticeKind::LinkState: emit linkStateChanged(static_cast<LinkState>(notice.value)); break;
     case LinkNoticeKind::ProgressRange: emit progressRangeSet(value); break;
     case LinkNoticeKind::ProgressShow: emit progressShown(ProgressCaption(notice.stage)); break;
     case LinkNoticeKind::ProgressPosition: emit progressMoved(value); break;

@@ -30,8 +30,7 @@ class LinkBridge : public QObject, public LinkListener {
   // The unit reported the code of a parameter.
   void paramReported(int id, std::int32_t code);
   void settingsLoaded();
-  // A LINK_STATE_ value.
-  void linkStateChanged(int state);
+  void linkStateChanged(LinkState state);
   void progressRangeSet(int total);
   // The caption format of the progress, UTF-8.
   void progressShown(const std::string& caption);

@@ -18,6 +18,16 @@ constexpr int ID_LINK_STATE = 13324;
 // The link button while the values are a preset file's.
 constexpr UiText EDITING_FILE = {"预设文件", "預設檔案", "Preset file"};
 
+int LinkStateText(LinkState state) {
+  switch (state) {
+    case LinkState::Connected: return TEXT_LINK_CONNECTED;
+    case LinkState::Failed: return TEXT_LINK_FAILED;
+    case LinkState::Disconnected: return TEXT_LINK_DISCONNECTED;
+    case LinkState::Ready: break;
+  }
+  return TEXT_LINK_READY;
+}
+
 }  // namespace
 
 LinkGlue::LinkGlue(UnitController& link, std::span<Page* const> pages) : m_link(link), m_pages(pages) { connectBridge(); }
@@ -28,7 +38,7 @@ void LinkGlue::createLinkStateButton(QWidget& window, SkinCanvas& background) {
   m_linkState = new ImageButton(&window, ID_LINK_STATE);
   m_linkState->setImages(&background, SKIN_LINK_STATE, SKIN_LINK_STATE);
   // Nothing is connected yet: the link starts by looking for the unit.
-  showLinkState(LINK_STATE_READY);
+  showLinkState(LinkState::Ready);
   connect(m_linkState, &ImageButton::clicked, this, &LinkGlue::toggleLink);
 }
 
@@ -71,16 +81,16 @@ void LinkGlue::connectBridge() {
   });
 }
 
-void LinkGlue::onLinkState(int state) {
+void LinkGlue::onLinkState(LinkState state) {
   // A state posted before the link was stopped must not cover the button's "Disconnect".
-  if (state < 0 || state > LINK_STATE_READY || !m_link.isRunning()) return;
+  if (!m_link.isRunning()) return;
   // Connected, the unit takes edits once its values have loaded; a connection lost or not yet made takes none.
-  if (state != LINK_STATE_CONNECTED) setEditable(false);
+  if (state != LinkState::Connected) setEditable(false);
   showLinkState(state);
 }
 
-void LinkGlue::showLinkState(int state) {
-  if (m_linkState != nullptr) m_linkState->setText(m_editingFile ? UiQText(EDITING_FILE) : UiQText(TEXT_LINK_CONNECTED + state));
+void LinkGlue::showLinkState(LinkState state) {
+  if (m_linkState != nullptr) m_linkState->setText(m_editingFile ? UiQText(EDITING_FILE) : UiQText(LinkStateText(state)));
 }
 
 void LinkGlue::setEditingFile(bool editingFile) {
@@ -127,7 +137,7 @@ void LinkGlue::toggleLink() {
     emit unitAsked();
   } else if (m_link.isRunning()) {
     stopLinkAfterPages();
-    showLinkState(LINK_STATE_DISCONNECTED);
+    showLinkState(LinkState::Disconnected);
   } else {
     startLink();
   }

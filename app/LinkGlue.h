@@ -65,12 +65,12 @@ class LinkGlue : public QObject {
 
  private:
   void connectBridge();
-  void onLinkState(int state);
+  void onLinkState(LinkState state);
   void onParam(int id, std::int32_t code);
   void toggleLink();
   void setEditable(bool editable);
-  // The button's text for a LINK_STATE_ value, or the file mode's.
-  void showLinkState(int state);
+  // The button's text for the link's state, or the file mode's.
+  void showLinkState(LinkState state);
 
   UnitController& m_link;
   std::span<Page* const> m_pages;

@@ -45,7 +45,7 @@ void CliListener::postNotice(const LinkNotice& notice) {
       break;
     case LinkNoticeKind::LinkState:
       // The link goes looking for the unit again; a command that has not begun ends instead.
-      if (notice.value == LINK_STATE_FAILED && !isReady()) failBeforeReady("lost the unit while reading its settings");
+      if (static_cast<LinkState>(notice.value) == LinkState::Failed && !isReady()) failBeforeReady("lost the unit while reading its settings");
       break;
     default:
       break;

@@ -16,16 +16,14 @@ enum class LinkNoticeKind {
   JobFinished,  // the main window's own notice of a finished job: the job's bit
 };
 
-// Link states carried by a LinkState notice; the caption is UiText 104 + state.
-inline constexpr int LINK_STATE_CONNECTED = 0;
-inline constexpr int LINK_STATE_FAILED = 1;
-inline constexpr int LINK_STATE_DISCONNECTED = 2;
-inline constexpr int LINK_STATE_READY = 3;
+// Where the link stands, as a LinkState notice carries it: connected to a unit that passed the identity
+// check, failed or lost (looking for a unit), stopped by the user, getting ready.
+enum class LinkState { Connected, Failed, Disconnected, Ready };
 
 struct LinkNotice {
   LinkNoticeKind kind = LinkNoticeKind::SettingsLoaded;
   // ProgressShow: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
-  // connecting.
+  // connecting. LinkState: the LinkState.
   std::int64_t value = 0;
   ProgressStage stage = ProgressStage::ReadingUnit;  // ProgressShow: what the progress is of
 };

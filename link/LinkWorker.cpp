@@ -57,7 +57,7 @@ class LinkWorker::EditWatch {
   std::uint32_t m_served;
 };
 
-void LinkWorker::notifyLinkState(int state) { m_events.post(LinkNoticeKind::LinkState, state); }
+void LinkWorker::notifyLinkState(LinkState state) { m_events.post(LinkNoticeKind::LinkState, static_cast<std::int64_t>(state)); }
 
 void LinkWorker::acquireDeviceLock() {
   bool openProblemShown = false;
@@ -211,7 +211,7 @@ void LinkWorker::loadEverything() {
 }
 
 void LinkWorker::connectDevice() {
-  if (m_status.isRunning()) notifyLinkState(LINK_STATE_FAILED);
+  if (m_status.isRunning()) notifyLinkState(LinkState::Failed);
   m_channel.closeWrite();
   m_status.sleep(100);
   m_status.up.store(0, std::memory_order_release);
@@ -229,7 +229,7 @@ void LinkWorker::connectDevice() {
         wait.wait(500);
       }
       if (m_tables.device(PARAM_IDENTITY).isFlagSet()) {
-        notifyLinkState(LINK_STATE_CONNECTED);
+        notifyLinkState(LinkState::Connected);
         m_status.up.store(1, std::memory_order_release);
       }
     }
@@ -239,7 +239,7 @@ void LinkWorker::connectDevice() {
 
 void LinkWorker::run(bool announceReady, bool unitOpen) {
   if (!unitOpen) {
-    if (announceReady) notifyLinkState(LINK_STATE_READY);
+    if (announceReady) notifyLinkState(LinkState::Ready);
     m_status.sleep(500);
     m_tables.clear();
     m_accessProblemShown = false;
@@ -248,7 +248,7 @@ void LinkWorker::run(bool announceReady, bool unitOpen) {
     loadEverything();
     if (m_status.isUp()) mainLoop();
     m_status.up.store(0, std::memory_order_release);
-    if (m_status.isRunning()) notifyLinkState(LINK_STATE_FAILED);
+    if (m_status.isRunning()) notifyLinkState(LinkState::Failed);
   }
 }
 

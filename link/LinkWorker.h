@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <thread>
 
+#include "link/LinkNotify.h"
 #include "link/protocol/DspCodes.h"
 
 class BulkOperations;
 class FirmwareUpgrades;
 class LinkEvents;
-class LinkListener;
 class LinkStatus;
 class ParamTables;
 class ReceiveParser;
@@ -75,7 +75,7 @@ class LinkWorker {
   // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
   bool runQueuedJobs(int& loopCounter);
   void pace(int& loopCounter, EditWatch& edits, int& writeScan);
-  void notifyLinkState(int state);
+  void notifyLinkState(LinkState state);
 
   LinkStatus& m_status;
   LinkEvents& m_events;

@@ -50,6 +50,8 @@
 
 namespace {
 
+LinkNotice LinkStateNotice(LinkState state) { return {LinkNoticeKind::LinkState, static_cast<std::int64_t>(state), {}}; }
+
 class AbsentPort : public HidPort {
  public:
   OpenResult open(std::uint16_t, std::uint16_t) override { return {}; }
@@ -177,7 +179,7 @@ TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
 }
 
 TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
-  window.linkBridge().sendNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}});
+  window.linkBridge().sendNotice(LinkStateNotice(LinkState::Failed));
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "连接失败");
   LanguageIndex = LANG_ENGLISH;
   window.refreshTexts();
@@ -220,7 +222,7 @@ TEST_F(MainWindowTest, WithoutAUnitTheSystemPageKeepsWhatNeedsNoUnit) {
   EXPECT_TRUE(system.modes().modes().isEnabled());
   EXPECT_FALSE(system.passwordChange().oldPassword().isEnabled()) << "until the system password is proven";
   EXPECT_FALSE(window.titleCaption().contains(UiQText(TEXT_NO_DEVICE)));
-  window.linkBridge().sendNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}});
+  window.linkBridge().sendNotice(LinkStateNotice(LinkState::Failed));
   EXPECT_FALSE(system.knob(SystemPage::MUSIC_MAX).isEnabled());
 }
 
@@ -294,7 +296,7 @@ TEST_F(MainWindowTest, ResizingFarBelowAndAboveTheDesignSizeKeepsEveryPageDrawab
 
 TEST_F(MainWindowTest, LinkStateButtonStopsAndStartsTheLink) {
   // The worker's last notice reaches the window only after the click has stopped the link.
-  QObject::connect(&window.linkStateButton(), &ImageButton::clicked, &window, [this] { window.linkBridge().postNotice({LinkNoticeKind::LinkState, LINK_STATE_FAILED, {}}); },
+  QObject::connect(&window.linkStateButton(), &ImageButton::clicked, &window, [this] { window.linkBridge().postNotice(LinkStateNotice(LinkState::Failed)); },
                    Qt::SingleShotConnection);
   QTest::mouseClick(&window.linkStateButton(), Qt::LeftButton);
   RunEventsUntil([] { return false; }, std::chrono::milliseconds(100));
@@ -344,7 +346,7 @@ TEST(LinkBridge, ALinkThreadWaitingForTheUiThreadIsLetGoWhileTheUiThreadWaitsFor
 struct BridgeRecord {
   explicit BridgeRecord(LinkBridge& bridge) {
     QObject::connect(&bridge, &LinkBridge::paramReported, [this](int id, std::int32_t code) { note("param " + std::to_string(id) + "=" + std::to_string(code)); });
-    QObject::connect(&bridge, &LinkBridge::linkStateChanged, [this](int state) { note("state " + std::to_string(state)); });
+    QObject::connect(&bridge, &LinkBridge::linkStateChanged, [this](LinkState state) { note("state " + std::to_string(static_cast<int>(state))); });
     QObject::connect(&bridge, &LinkBridge::settingsLoaded, [this] { note("loaded"); });
     QObject::connect(&bridge, &LinkBridge::jobEnded, [this](std::uint32_t job) { note("job " + std::to_string(job)); });
     QObject::connect(&bridge, &LinkBridge::progressShown, [this](const std::string& caption) { note("progress " + caption); });
@@ -363,7 +365,7 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
   BridgeRecord record(bridge);
   std::thread link([&bridge] {
     bridge.paramChanged(param::MUSIC_LEVEL_A, 7);
-    bridge.postNotice({LinkNoticeKind::LinkState, LINK_STATE_READY, {}});
+    bridge.postNotice(LinkStateNotice(LinkState::Ready));
     bridge.postNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
     bridge.jobFinished(LINK_REQ_SAVE_FILE, true);
   });

@@ -1,6 +1,7 @@
 // The real link worker against the simulated unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -34,7 +35,7 @@ class LinkEndToEnd : public LinkOnSimUnit {
 
   std::vector<int> deviceTableMismatches() { return ::DeviceTableMismatches(link, unit->memory().current); }
 
-  std::vector<std::int64_t> linkStates() { return LinkStatesOf(listener); }
+  std::vector<LinkState> linkStates() { return LinkStatesOf(listener); }
 };
 
 TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
@@ -54,7 +55,7 @@ TEST_F(LinkEndToEnd, ConnectsChecksTheIdentityAndLoadsEveryParameter) {
 
   const auto states = linkStates();
   ASSERT_GE(states.size(), 2u);
-  EXPECT_EQ(states.back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(states.back(), LinkState::Connected);
   for (ParamId id : {0, 818, 1328}) EXPECT_EQ(listener.reportCount(id), 1) << id;
 }
 
@@ -99,12 +100,12 @@ TEST_F(LinkEndToEnd, UnpluggedUnitIsSearchedForAndLoadedAgain) {
 
   unit->unplug();
   ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 5s));
-  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LinkState::Failed; }, 5s));
   EXPECT_EQ(EditRecord(link, 300).value(), 4321) << "the tables keep their contents while the link is down";
 
   unit->plugIn();
   ASSERT_TRUE(waitForLoads(2));
-  EXPECT_EQ(linkStates().back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(linkStates().back(), LinkState::Connected);
   EXPECT_EQ(link.reportedCode(300), 4321);
 }
 
@@ -114,7 +115,7 @@ TEST_F(LinkEndToEnd, SilentUnitLosesTheLink) {
   unit->setSilent(true);
   for (ParamId id = 0; id < 400; ++id) link.setParam(id, 7);
   ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 30s));
-  EXPECT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
+  EXPECT_TRUE(Eventually([this] { return linkStates().back() == LinkState::Failed; }, 5s));
 }
 
 TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
@@ -287,7 +288,7 @@ TEST_F(LinkEndToEnd, LockIsKeptAcrossAReconnect) {
   ASSERT_TRUE(waitForLoads(1));
   NamedLock other(DeviceLockName(ZELTRA_VENDOR_ID, ZELTRA_PRODUCT_ID), locks.path());
   unit->unplug();
-  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LINK_STATE_FAILED; }, 5s));
+  ASSERT_TRUE(Eventually([this] { return linkStates().back() == LinkState::Failed; }, 5s));
   std::this_thread::sleep_for(300ms);  // the supervisor is searching
   EXPECT_EQ(other.tryAcquire().status, LockStatus::HeldByOther);
   unit->plugIn();
@@ -416,7 +417,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   ASSERT_TRUE(link.start(&listener));
   ASSERT_TRUE(waitForLoads(1));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(listener.noticeCount(LinkNoticeKind::LinkState, LINK_STATE_CONNECTED), 1) << "one worker connected, not two";
+  EXPECT_EQ(std::ranges::count(linkStates(), LinkState::Connected), 1) << "one worker connected, not two";
   EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), 1);
 }
 

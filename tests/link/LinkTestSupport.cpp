@@ -251,10 +251,10 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
   return true;
 }
 
-std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener) {
-  std::vector<std::int64_t> states;
+std::vector<LinkState> LinkStatesOf(RecordingListener& listener) {
+  std::vector<LinkState> states;
   for (const LinkNotice& notice : listener.notices()) {
-    if (notice.kind == LinkNoticeKind::LinkState) states.push_back(notice.value);
+    if (notice.kind == LinkNoticeKind::LinkState) states.push_back(static_cast<LinkState>(notice.value));
   }
   return states;
 }

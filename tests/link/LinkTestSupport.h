@@ -127,7 +127,7 @@ void ForgetQueuedJobs(UnitController& link);
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // The link states the listener was told, in order.
-std::vector<std::int64_t> LinkStatesOf(RecordingListener& listener);
+std::vector<LinkState> LinkStatesOf(RecordingListener& listener);
 
 // Ids whose device-table value differs from the unit's.
 std::vector<int> DeviceTableMismatches(UnitController& link, std::span<const std::uint16_t, PARAM_COUNT> unitValues);

@@ -80,7 +80,7 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
   ASSERT_TRUE(link.start(&listener));
 
   ASSERT_TRUE(waitForLoads(1)) << bridge.problem();
-  EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(LinkStatesOf(listener).back(), LinkState::Connected);
   EXPECT_EQ(link.reportedCode(PARAM_IDENTITY), UNIT_IDENTITY);
   EXPECT_EQ(DeviceTableMismatches(link, unit->memory().current), std::vector<ParamId>{});
 
@@ -92,12 +92,12 @@ TEST_F(UsbLinkThroughUhid, ConnectsLoadsWritesAndComesBackAfterAnUnplug) {
 
   bridge.unplug();
   ASSERT_TRUE(Eventually([this] { return link.parts().status.up.load() == 0; }, 10s));
-  EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LINK_STATE_FAILED; }, 10s));
+  EXPECT_TRUE(Eventually([this] { return LinkStatesOf(listener).back() == LinkState::Failed; }, 10s));
 
   std::string error;
   ASSERT_TRUE(bridge.plugIn(error)) << error;
   ASSERT_TRUE(waitForLoads(2)) << bridge.problem();
-  EXPECT_EQ(LinkStatesOf(listener).back(), LINK_STATE_CONNECTED);
+  EXPECT_EQ(LinkStatesOf(listener).back(), LinkState::Connected);
   EXPECT_EQ(link.reportedCode(300), 4321) << "the unit kept what it was sent";
   EXPECT_EQ(DeviceTableMismatches(link, unit->memory().current), std::vector<ParamId>{});
 }
