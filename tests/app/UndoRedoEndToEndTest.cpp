@@ -96,9 +96,15 @@ void DragBand(UndoRedoEndToEnd& t) {
   Release(&graph, end);
 }
 
+// The window may give an enabled control the focus a few events later: keys go to it once it has it.
+void GiveFocus(QWidget& control) {
+  control.setFocus();
+  if (control.isEnabled()) ASSERT_TRUE(RunEventsUntil([&control] { return QApplication::focusWidget() == &control; }, 5s));
+}
+
 void TypeFrequency(UndoRedoEndToEnd& t) {
   auto* box = t.front().cell(BAND).findChild<QLineEdit*>(QStringLiteral("frequencyBox"));
-  box->setFocus();
+  GiveFocus(*box);
   box->selectAll();
   QTest::keyClicks(box, QStringLiteral("2000"));
   QTest::keyClick(box, Qt::Key_Return);
@@ -118,11 +124,6 @@ void ClickButton(UndoRedoEndToEnd& t, int index) {
 
 void RaiseBand(UndoRedoEndToEnd& t) { t.changeOnUnit(param::FRONT_LEFT.band(BAND, BAND_GAIN), static_cast<std::uint16_t>(BandGainCode(6.0))); }
 
-// The window may give an enabled control the focus a few events later: keys go to it once it has it.
-void GiveFocus(QWidget& control) {
-  control.setFocus();
-  if (control.isEnabled()) ASSERT_TRUE(RunEventsUntil([&control] { return QApplication::focusWidget() == &control; }, 5s));
-}
 
 void LowerMusicMaximum(UndoRedoEndToEnd& t) {
   Fader& maximum = t.system().knob(SystemPage::MUSIC_MAX);
@@ -238,7 +239,7 @@ TEST_F(UndoRedoEndToEnd, TextBoxKeepsCtrlZForItsTypingUntilItIsWritten) {
   WheelThreshold(*this);
   settle();
   const ParamValues wheeled = held();
-  box->setFocus();
+  GiveFocus(*box);
   box->selectAll();
   const QString shownText = box->text();
   QTest::keyClicks(box, QStringLiteral("3"));
