@@ -120,9 +120,9 @@ void LinkGlue::showValue(int id, std::int32_t value) {
 }
 
 int LinkGlue::pageShowing(int id) const {
-  const std::optional<ReadBackMap::Target> target = m_readBack.find(id);
-  if (!target) return -1;
-  const auto page = std::ranges::find(m_pages, target->page);
+  const Page* showing = m_readBack.pageShowing(id);
+  if (showing == nullptr) return -1;
+  const auto page = std::ranges::find(m_pages, showing);
   return page == m_pages.end() ? -1 : static_cast<int>(page - m_pages.begin());
 }
 

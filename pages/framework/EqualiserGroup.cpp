@@ -36,7 +36,8 @@ constexpr double TITLE_WIDTH = 160;
 const char* const ROW_LABEL_TEXTS[] = {"增益:", "类型:", "频率:", "Q值:"};
 constexpr double ROW_LABEL_TOPS[] = {5, 93, 146, 169};
 
-bool IsBandField(int field) { return field >= BAND_TYPE && field <= BAND_Q; }
+// What a band holds until the unit tells its values (by BandField): peaking, 1 kHz, 0 dB, Q 0.4.
+constexpr std::array<double, 4> INITIAL_BAND{BAND_TYPE_PEAKING, 1000.0, 0.0, 0.4};
 
 // The row whose label names each box, and the one that names the cell (its fader and type buttons).
 enum Row { ROW_GAIN, ROW_TYPE, ROW_FREQUENCY, ROW_Q };
@@ -45,7 +46,9 @@ constexpr Row ROW_OF_CELL_FIELD[] = {ROW_GAIN, ROW_FREQUENCY, ROW_Q};
 }  // namespace
 
 EqualiserGroup::EqualiserGroup(EqualiserSpec spec, PageHooks page)
-    : m_spec(std::move(spec)), m_page(std::move(page)), m_cells(static_cast<std::size_t>(m_spec.bandCount), nullptr), m_rowLabels(std::size(ROW_LABEL_TEXTS), nullptr) {}
+    : m_spec(std::move(spec)), m_page(std::move(page)), m_cells(static_cast<std::size_t>(m_spec.bandCount), nullptr), m_rowLabels(std::size(ROW_LABEL_TEXTS), nullptr) {
+  for (int band = 0; band < m_spec.bandCount; ++band) m_bands.push_back(std::make_unique<BandModel>(INITIAL_BAND));
+}
 
 EqualiserGroup::EqualiserGroup(EqualiserGroup&&) noexcept = default;
 EqualiserGroup::~EqualiserGroup() = default;
@@ -75,10 +78,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
       cell = new BandCell(parent, m_spec.cellIdFirst + band);
       cell->setGeometry(left, y, right - left, bottom - y);
       cell->setSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
-      std::array<double, 4> values{};
-      for (const BandField field : BandCell::BAND_FIELDS) values[field] = cell->getValue(BandCell::fieldOf(field));
-      m_bands.push_back(std::make_unique<BandModel>(values));
-      cell->showBand(*m_bands.back());
+      cell->showBand(bandModel(band));
       QObject::connect(cell, &BandCell::fieldChanged, cell, [this, band](int field, double value) { onCellChanged(band, field, value); });
       cell->show();
     } else {
@@ -102,6 +102,7 @@ void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const Q
     if (m_spec.highPassMax > 0) m_graph->m_maxFreq[ResponseGraph::HPF_POINT] = m_spec.highPassMax;
     if (!m_spec.lowPassPoint) m_graph->setPointEnabled(ResponseGraph::LPF_POINT, false);
     m_graph->setAnimation(m_spec.initialAnimation);
+    m_graph->setEqOn(m_eqOn ? 1 : 0);
     for (int band = 0; band < m_spec.bandCount; ++band) m_graph->showBand(band, bandModel(band));
     QObject::connect(m_graph, &ResponseGraph::highPassDragged, m_graph, [this] { m_page.filterDragged(0); });
     QObject::connect(m_graph, &ResponseGraph::lowPassDragged, m_graph, [this] { m_page.filterDragged(1); });
@@ -126,21 +127,19 @@ void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const Q
   m_title->setTextStyle(FontHeightFitting(plot.top(), UiQTextInEveryLanguage(m_spec.titleText), TITLE_FACE), TITLE_FACE, TITLE_COLOUR, TITLE_PLACEMENT);
 }
 
-std::int32_t EqualiserGroup::controlValue(int channel, int field) const {
-  if (!isBuilt()) return 0;
-  if (channel == m_spec.eqOnChannel) return graph().isEqOn() ? 1 : 0;
-  if (!owns(channel) || !IsBandField(field)) return 0;
-  return static_cast<std::int32_t>(bandModel(channel - m_spec.firstChannel).code(static_cast<BandField>(field)));
+void EqualiserGroup::bindBands(ParamBindings& bindings) {
+  for (int band = 0; band < m_spec.bandCount; ++band) {
+    for (const BandField field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+      BandModel& model = bandModel(band);
+      bindings.bind(m_spec.readBackBase + 4 * band + field, {[&model, field](std::int32_t code) { model.show(field, static_cast<unsigned>(code)); },
+                                                            [&model, field] { return static_cast<std::int32_t>(model.code(field)); }});
+    }
+  }
 }
 
-void EqualiserGroup::applyParam(int channel, int field, std::int32_t code) {
-  if (!isBuilt()) return;
-  if (channel == m_spec.eqOnChannel) {
-    graph().setEqOn(static_cast<char>(code));
-    return;
-  }
-  if (!owns(channel) || !IsBandField(field)) return;
-  bandModel(channel - m_spec.firstChannel).show(static_cast<BandField>(field), static_cast<unsigned>(code));
+void EqualiserGroup::showEqOn(std::int32_t code) {
+  m_eqOn = code != 0;
+  if (isBuilt()) graph().setEqOn(m_eqOn ? 1 : 0);
 }
 
 void EqualiserGroup::writeBand(int band, BandField field, std::int32_t code) const {
@@ -162,11 +161,6 @@ BandCodes EqualiserGroup::codesOf(const BandModel& model) {
   return {model.code(BAND_TYPE), model.code(BAND_FREQUENCY), model.code(BAND_GAIN), model.code(BAND_Q)};
 }
 
-void EqualiserGroup::addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const {
-  for (int offset = 0; offset < 4 * m_spec.bandCount; ++offset) bindings.push_back({m_spec.readBackBase + offset, m_spec.firstChannel + offset / 4, offset % 4});
-  for (const int id : m_spec.eqOn.shown) bindings.push_back({id, m_spec.eqOnChannel, 0});
-}
-
 void EqualiserGroup::resetBands() {
   for (int band = 0; band < m_spec.bandCount; ++band) {
     const double frequency = m_spec.resetFrequencies[static_cast<std::size_t>(band)];
@@ -184,20 +178,17 @@ void EqualiserGroup::resetBands() {
 void EqualiserGroup::applyBands(std::span<const BandCodes> onUnit, std::span<const BandCodes> codes) {
   const auto bands = std::min({codes.size(), onUnit.size(), static_cast<std::size_t>(m_spec.bandCount)});
   for (std::size_t band = 0; band < bands; ++band) {
-    const int channel = m_spec.firstChannel + static_cast<int>(band);
-    for (const int field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
-      const auto f = static_cast<std::size_t>(field);
-      if (codes[band][f] == onUnit[band][f]) continue;
-      const auto code = static_cast<std::int32_t>(codes[band][f]);
-      applyParam(channel, field, code);
-      writeBand(static_cast<int>(band), static_cast<BandField>(field), code);
+    for (const BandField field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+      if (codes[band][field] == onUnit[band][field]) continue;
+      bandModel(static_cast<int>(band)).show(field, codes[band][field]);
+      writeBand(static_cast<int>(band), field, static_cast<std::int32_t>(codes[band][field]));
     }
   }
 }
 
 void EqualiserGroup::toggleBypass() {
-  graph().setEqOn(graph().isEqOn() ? 0 : 1);
-  for (const int id : m_spec.eqOn.written) m_page.write(id, graph().isEqOn() ? 1 : 0);
+  showEqOn(m_eqOn ? 0 : 1);
+  for (const int id : m_spec.eqOn.written) m_page.write(id, m_eqOn ? 1 : 0);
 }
 
 void EqualiserGroup::setLabelTexts(int firstRowText) {

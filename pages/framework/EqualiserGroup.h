@@ -22,11 +22,9 @@ class QWidget;
 
 // One equaliser of a page: its band cells with their row labels and its response graph. Band b
 // writes base + 4·b + field (fields: type, frequency, gain, Q) for every written base and shows
-// readBackBase + 4·b + field; the unit's reports of it route by the page's channel firstChannel + b.
-// The bypass button writes and shows the equaliser's on/off switches, routed by eqOnChannel.
+// readBackBase + 4·b + field. The bypass button writes and shows the equaliser's on/off switches.
 struct EqualiserSpec {
   int bandCount;
-  int firstChannel;
   int cellIdFirst;
   int rowLabelIdFirst;
   int graphId;
@@ -34,7 +32,6 @@ struct EqualiserSpec {
   std::vector<int> writtenBases;  // left first
   int readBackBase;
   std::vector<double> resetFrequencies;
-  int eqOnChannel;
   ParamIds eqOn;
   // The frequencies the graph's low-pass point may take, where they are not the graph's own.
   double lowPassMin = 0;
@@ -63,7 +60,6 @@ class EqualiserGroup {
   ~EqualiserGroup();
 
   const EqualiserSpec& spec() const { return m_spec; }
-  bool owns(int channel) const { return channel >= m_spec.firstChannel && channel < m_spec.firstChannel + m_spec.bandCount; }
   bool isBuilt() const { return m_graph != nullptr; }
 
   // The row labels and cells from (x, y) at size scale s; returns the cells' right edge and bottom.
@@ -71,10 +67,11 @@ class EqualiserGroup {
   // The graph in the area, under the group's title if it has one (at size scale s).
   void placeGraph(QWidget* parent, SkinCanvas* background, const QRect& area, double s);
 
-  std::int32_t controlValue(int channel, int field) const;
-  void applyParam(int channel, int field, std::int32_t code);
-  // The group's read-back ids (bands and on/off switch) with the channel and field each routes by.
-  void addReadBackBindings(std::vector<Page::ReadBackBinding>& bindings) const;
+  // Binds every band field the group shows to its band.
+  void bindBands(ParamBindings& bindings);
+  // The equaliser's on/off switch as the unit holds it.
+  void showEqOn(std::int32_t code);
+  bool isEqOn() const { return m_eqOn; }
 
   // Every band flat at its reset frequency, Q 1, each written (gain, frequency, Q).
   void resetBands();
@@ -112,9 +109,10 @@ class EqualiserGroup {
 
   EqualiserSpec m_spec;
   PageHooks m_page;
-  std::vector<std::unique_ptr<BandModel>> m_bands;  // created with the cells, which they start from
+  std::vector<std::unique_ptr<BandModel>> m_bands;
   std::vector<BandCell*> m_cells;
   std::vector<SkinLabel*> m_rowLabels;
   SkinLabel* m_title = nullptr;
   ResponseGraph* m_graph = nullptr;
+  bool m_eqOn = true;
 };

@@ -35,11 +35,10 @@ enum class KnobShows {
                    // where its codes include the filter switched off
 };
 
-// One knob of a page: the channel its read-back routes by, its caption texts (UiText formats; a
+// One knob of a page: its caption texts (UiText formats; a
 // delay has a short and a long one, a filter its "off" text) and what it shows. Its encoding and
 // range are those of the parameter it writes (DescribedKnob); pages do not state them.
 struct KnobSpec {
-  int channel;
   int captionText;
   int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
   KnobShows shows = KnobShows::Value;

@@ -24,16 +24,9 @@ void Page::layOut() {}
 
 void Page::resizeEvent(QResizeEvent*) { layOut(); }
 
-std::int32_t Page::controlValue(int, int) { return 0; }
-
-
-void Page::applyParam(int, int, std::int32_t) {}
-
 void Page::updateCaption(int, bool, double) {}
 
 double Page::levelLimit(MasterLevel) const { return FULL_LEVEL; }
-
-std::vector<Page::ReadBackBinding> Page::readBackBindings() const { return {}; }
 
 void Page::setAnimation(int) {}
 

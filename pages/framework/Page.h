@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include <QWidget>
 
+#include "pages/framework/ParamBindings.h"
 #include "platform/SkinCanvas.h"
 
 class EditHistory;
@@ -25,22 +25,12 @@ class Page : public QWidget {
   // Hidden pages get no resize events, so the main window calls this after placing a page.
   virtual void layOut();
 
-  // The device value of a channel as the page's controls hold it now; 0 for a channel it lacks.
-  virtual std::int32_t controlValue(int channel, int field);
-  // A value reported by the unit, for a channel and field of this page. Stores nothing.
-  virtual void applyParam(int channel, int field, std::int32_t value);
+  // Every parameter the unit reports that this page shows, bound by id to the control that shows it.
+  const ParamBindings& bindings() const { return m_bindings; }
   // Refreshes one text of the page in the current language.
   virtual void updateCaption(int item, bool useGiven, double given);
   // The highest a master level control may go (percent); the system page holds the limits.
   virtual double levelLimit(MasterLevel master) const;
-  // A parameter the unit reports and the channel and field of this page that show it.
-  struct ReadBackBinding {
-    int id;
-    int channel;
-    int field;
-  };
-  // Every parameter the unit reports that this page shows; an id listed twice shows on its first channel.
-  virtual std::vector<ReadBackBinding> readBackBindings() const;
   // A job queued with the link has ended (its LINK_REQ_ bit).
   virtual void jobFinished(std::uint32_t /*job*/) {}
   // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
@@ -67,4 +57,5 @@ class Page : public QWidget {
 
   SkinCanvas* m_background = nullptr;
   EditHistory* m_editHistory = nullptr;
+  ParamBindings m_bindings;
 };

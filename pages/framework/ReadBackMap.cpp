@@ -2,19 +2,18 @@
 
 ReadBackMap::ReadBackMap(std::span<Page* const> pages) {
   for (Page* page : pages) {
-    for (const Page::ReadBackBinding& binding : page->readBackBindings()) m_targets.try_emplace(binding.id, Target{page, binding.channel, binding.field});
+    for (const auto& [id, binding] : page->bindings()) m_targets.try_emplace(id, Target{page, &binding});
   }
 }
 
-std::optional<ReadBackMap::Target> ReadBackMap::find(int id) const {
+Page* ReadBackMap::pageShowing(int id) const {
   const auto found = m_targets.find(id);
-  if (found == m_targets.end()) return std::nullopt;
-  return found->second;
+  return found == m_targets.end() ? nullptr : found->second.page;
 }
 
 bool ReadBackMap::show(int id, std::int32_t value) const {
-  const std::optional<Target> target = find(id);
-  if (!target) return false;
-  target->page->applyParam(target->channel, target->field, value);
+  const auto found = m_targets.find(id);
+  if (found == m_targets.end()) return false;
+  found->second.binding->show(value);
   return true;
 }

@@ -42,28 +42,10 @@ TablePage::TablePage(QWidget* parent, UnitController& link, PageTables tables)
     m_equalisers.emplace_back(m_tables.equalisers[g], EqualiserGroup::PageHooks{[this](int id, std::int32_t value) { writeParam(id, value); },
                                                                                  [this, equaliser](int filter) { onFilterDragged(equaliser, filter); }});
   }
+  bindTables();
 }
 
 TablePage::~TablePage() = default;
-
-std::int32_t TablePage::controlValue(int channel, int field) {
-  if (!isBuilt()) return 0;
-  for (const EqualiserGroup& group : m_equalisers) {
-    if (group.owns(channel) || channel == group.spec().eqOnChannel) return group.controlValue(channel, field);
-  }
-  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    if (m_tables.knobs[i].spec.channel == channel) return m_knobCodes[i];
-  }
-  for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
-    const PageTables::Button& button = m_tables.buttons[i];
-    if (button.action == PageTables::ButtonAction::Mute && button.target == channel) return this->button(static_cast<int>(i)).getState() == ImageButton::STATE_ON ? 1 : 0;
-  }
-  for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
-    const PageTables::List& list = m_tables.lists[i];
-    if (list.channel == channel) return static_cast<std::int32_t>(SlopeCode(list.items, slopeList(static_cast<int>(i)).currentIndex(), list.side));
-  }
-  return 0;
-}
 
 void TablePage::writeParams(const ParamIds& ids, std::int32_t value) {
   for (const int id : ids.written) writeParam(id, value);
@@ -88,54 +70,65 @@ void TablePage::writeParam(int id, std::int32_t value) {
   m_link.setParam(id, value);
 }
 
-std::vector<Page::ReadBackBinding> TablePage::readBackBindings() const {
-  std::vector<ReadBackBinding> bindings;
-  const auto add = [&bindings](const ParamIds& ids, int channel) {
-    for (const int id : ids.shown) bindings.push_back({id, channel, 0});
-  };
-  for (const EqualiserGroup& group : m_equalisers) group.addReadBackBindings(bindings);
-  for (const PageTables::Knob& knob : m_tables.knobs) add(knob.ids, knob.spec.channel);
-  for (const PageTables::Button& button : m_tables.buttons) add(button.ids, button.target);
-  for (const PageTables::List& list : m_tables.lists) add(list.ids, list.channel);
-  for (const PageTables::ShownElsewhere& shown : m_tables.shownElsewhere) bindings.push_back({shown.id, shown.channel, 0});
-  return bindings;
-}
-
-void TablePage::applyParam(int channel, int field, std::int32_t code) {
-  if (!isBuilt()) return;
+// Each control shows the ids its entry names; a report before the controls exist has nothing to
+// show on, except a band, whose model holds it.
+void TablePage::bindTables() {
   for (std::size_t g = 0; g < m_equalisers.size(); ++g) {
     EqualiserGroup& group = m_equalisers[g];
-    if (!group.owns(channel) && channel != group.spec().eqOnChannel) continue;
-    group.applyParam(channel, field, code);
-    if (channel == group.spec().eqOnChannel) showBypass(static_cast<int>(g));
-    afterApplyParam(channel, code);
-    return;
+    group.bindBands(m_bindings);
+    const int equaliser = static_cast<int>(g);
+    for (const int id : group.spec().eqOn.shown) {
+      m_bindings.bind(id, {[this, equaliser](std::int32_t code) {
+                             this->equaliser(equaliser).showEqOn(code);
+                             showBypass(equaliser);
+                           },
+                           [&group] { return group.isEqOn() ? 1 : 0; }});
+    }
   }
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    const KnobSpec& knob = m_tables.knobs[i].spec;
-    if (knob.channel != channel) continue;
-    if (const int filter = KnobFilter(knob); filter >= 0) graph(knob.equaliser).setFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
-    showKnobCode(static_cast<int>(i), code);
-    afterApplyParam(channel, code);
-    return;
+    const int index = static_cast<int>(i);
+    for (const int id : m_tables.knobs[i].ids.shown) {
+      m_bindings.bind(id, {[this, index](std::int32_t code) {
+                             if (!isBuilt()) return;
+                             showKnobCode(index, code);
+                             afterKnobShown(index);
+                           },
+                           [this, index] { return isBuilt() ? m_knobCodes[static_cast<std::size_t>(index)] : 0; }});
+    }
   }
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
-    const PageTables::Button& button = m_tables.buttons[i];
-    if (button.action != PageTables::ButtonAction::Mute || button.target != channel) continue;
-    this->button(static_cast<int>(i)).setState(code > 0 ? ImageButton::STATE_ON : ImageButton::STATE_OFF);
-    afterApplyParam(channel, code);
-    return;
+    if (m_tables.buttons[i].action != PageTables::ButtonAction::Mute) continue;
+    const int index = static_cast<int>(i);
+    for (const int id : m_tables.buttons[i].ids.shown) {
+      m_bindings.bind(id, {[this, index](std::int32_t code) {
+                             if (isBuilt()) button(index).setState(code > 0 ? ImageButton::STATE_ON : ImageButton::STATE_OFF);
+                           },
+                           [this, index] { return isBuilt() && button(index).getState() == ImageButton::STATE_ON ? 1 : 0; }});
+    }
   }
   for (std::size_t i = 0; i < m_tables.lists.size(); ++i) {
-    const PageTables::List& list = m_tables.lists[i];
-    if (list.channel != channel) continue;
-    if (list.equaliser >= 0) graph(list.equaliser).setFilterType(code);
-    slopeList(static_cast<int>(i)).setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
-    afterApplyParam(channel, code);
-    return;
+    const int which = static_cast<int>(i);
+    for (const int id : m_tables.lists[i].ids.shown) {
+      m_bindings.bind(id, {[this, which](std::int32_t code) {
+                             if (!isBuilt()) return;
+                             showListCode(which, code);
+                             afterListShown(which, code);
+                           },
+                           [this, which] { return isBuilt() ? listCode(which) : 0; }});
+    }
   }
 }
 
+std::int32_t TablePage::listCode(int which) const {
+  const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
+  return static_cast<std::int32_t>(SlopeCode(list.items, slopeList(which).currentIndex(), list.side));
+}
+
+void TablePage::showListCode(int which, std::int32_t code) {
+  const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
+  if (list.equaliser >= 0) graph(list.equaliser).setFilterType(code);
+  slopeList(which).setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
+}
 
 void TablePage::updateCaption(int item, bool useGiven, double given) {
   if (!isBuilt()) return;
@@ -214,6 +207,8 @@ int TablePage::filterKnob(int equaliser, int filter) const {
 }
 
 void TablePage::showKnobCode(int index, std::int32_t code) {
+  const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
+  if (const int filter = KnobFilter(spec); filter >= 0) graph(spec.equaliser).setFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
   m_knobCodes[static_cast<std::size_t>(index)] = code;
   knob(index).setValue(KnobPosition(m_tables.knobs[static_cast<std::size_t>(index)].spec, code));
   updateCaption(captionItemOfKnob(index), false, 0);
@@ -232,7 +227,7 @@ void TablePage::onKnobMoved(int index) {
 
 void TablePage::onListChosen(int which) {
   const PageTables::List& list = m_tables.lists[static_cast<std::size_t>(which)];
-  const auto code = static_cast<std::int32_t>(SlopeCode(list.items, slopeList(which).currentIndex(), list.side));
+  const std::int32_t code = listCode(which);
   if (list.equaliser >= 0) graph(list.equaliser).setFilterType(code);
   writeParams(list.ids, code);
   afterListChosen(which);
@@ -256,10 +251,11 @@ void TablePage::resetFilters(int equaliser) {
 }
 
 void TablePage::showBypass(int group) {
+  if (!isBuilt()) return;
   for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
     const PageTables::Button& button = m_tables.buttons[i];
-    if (button.action != PageTables::ButtonAction::BypassEqualiser || button.target != group) continue;
-    this->button(static_cast<int>(i)).setState(equaliser(group).graph().isEqOn() ? ImageButton::STATE_OFF : ImageButton::STATE_ON);
+    if (button.action != PageTables::ButtonAction::BypassEqualiser || button.equaliser != group) continue;
+    this->button(static_cast<int>(i)).setState(equaliser(group).isEqOn() ? ImageButton::STATE_OFF : ImageButton::STATE_ON);
   }
 }
 
@@ -272,12 +268,12 @@ void TablePage::onButton(int index) {
       writeParams(spec.ids, button(index).getState() == ImageButton::STATE_ON ? 1 : 0);
       break;
     case PageTables::ButtonAction::ResetEqualiser:
-      equaliser(spec.target).resetBands();
-      resetFilters(spec.target);
+      equaliser(spec.equaliser).resetBands();
+      resetFilters(spec.equaliser);
       break;
     case PageTables::ButtonAction::BypassEqualiser:
-      equaliser(spec.target).toggleBypass();
-      showBypass(spec.target);
+      equaliser(spec.equaliser).toggleBypass();
+      showBypass(spec.equaliser);
       break;
   }
 }

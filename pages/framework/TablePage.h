@@ -26,10 +26,7 @@ class TablePage : public Page {
   TablePage(QWidget* parent, UnitController& link, PageTables tables);
   ~TablePage() override;
 
-  std::int32_t controlValue(int channel, int field) override;
-  void applyParam(int channel, int field, std::int32_t code) override;
   void updateCaption(int item, bool useGiven, double given) override;
-  std::vector<ReadBackBinding> readBackBindings() const override;
   void setAnimation(int mode) override;
   void layOut() override;
 
@@ -63,7 +60,11 @@ class TablePage : public Page {
   virtual void beforeKnobSent(int /*index*/) {}
   virtual void afterKnobMoved(int /*index*/) {}
   virtual void afterListChosen(int /*which*/) {}
-  virtual void afterApplyParam(int /*channel*/, std::int32_t /*code*/) {}
+  // A page's own reactions to a code the unit reported, after the control shows it.
+  virtual void afterKnobShown(int /*index*/) {}
+  virtual void afterListShown(int /*which*/, std::int32_t /*code*/) {}
+  // The code a list's choice stands for.
+  std::int32_t listCode(int which) const;
 
   // Controls are created on the first layout pass, then only moved.
   TableControls& controls() { return m_controls; }
@@ -74,6 +75,8 @@ class TablePage : public Page {
   UnitController& link() { return m_link; }
 
  private:
+  void bindTables();
+  void showListCode(int which, std::int32_t code);
   void onKnobMoved(int index);
   void onListChosen(int which);
   void onButton(int index);

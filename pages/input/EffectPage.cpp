@@ -10,16 +10,13 @@
 namespace {
 
 constexpr int STATIC_TEXT_ITEM = 16;
-constexpr int ECHO_EQ_ON_CHANNEL = 29;
-constexpr int REVERB_EQ_ON_CHANNEL = 31;
-constexpr int REVERB_FIRST_CHANNEL = 6;
 // The effects' high-pass filters reach 1000 Hz.
 constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
 
-// Each knob writes and shows one parameter; its read-back routes by a channel of its own.
-PageTables::Knob Knob(int channel, int param, int captionText, KnobShows shows = KnobShows::Value, int equaliser = 0) {
-  return {{.channel = channel, .captionText = captionText, .shows = shows, .equaliser = equaliser}, ParamIds::both({param})};
+// Each knob writes and shows one parameter.
+PageTables::Knob Knob(int param, int captionText, KnobShows shows = KnobShows::Value, int equaliser = 0) {
+  return {{.captionText = captionText, .shows = shows, .equaliser = equaliser}, ParamIds::both({param})};
 }
 
 // In knob index order.
@@ -28,27 +25,26 @@ std::vector<PageTables::Knob> EffectKnobs() {
   constexpr KnobShows HIGH_PASS = KnobShows::HighPassCorner;
   constexpr KnobShows LOW_PASS = KnobShows::LowPassCorner;
   return {
-      Knob(63, ECHO_EFFECT_LEVEL, TEXT_ECHO_EFFECT_VOL),
-      Knob(64, ECHO_DIRECT_LEVEL, TEXT_ECHO_DIRECT_VOL),
-      Knob(65, ECHO.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::ECHO),
-      Knob(66, ECHO.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::ECHO),
-      Knob(73, ECHO_PRE_DELAY, TEXT_ECHO_PRE_DELAY),
-      Knob(74, ECHO_DELAY_TIME, TEXT_ECHO_DELAY_TIME),
-      Knob(75, ECHO_REPEAT_RATIO, TEXT_ECHO_REPEAT_RATIO),
-      Knob(76, ECHO_RIGHT_PRE_DELAY, TEXT_ECHO_RIGHT_PRE_DELAY),
-      Knob(77, ECHO_RIGHT_DELAY, TEXT_ECHO_RIGHT_DELAY, KnobShows::Centred),
-      Knob(71, REVERB_PRE_DELAY, TEXT_REVERB_PRE_DELAY),
-      Knob(67, REVERB_EFFECT_LEVEL, TEXT_REVERB_EFFECT_VOL),
-      Knob(68, REVERB_DIRECT_LEVEL, TEXT_REVERB_DIRECT_VOL),
-      Knob(69, REVERB.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::REVERB),
-      Knob(70, REVERB.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::REVERB),
-      Knob(72, REVERB_TIME, TEXT_REVERB_TIME),
+      Knob(ECHO_EFFECT_LEVEL, TEXT_ECHO_EFFECT_VOL),
+      Knob(ECHO_DIRECT_LEVEL, TEXT_ECHO_DIRECT_VOL),
+      Knob(ECHO.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::ECHO),
+      Knob(ECHO.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::ECHO),
+      Knob(ECHO_PRE_DELAY, TEXT_ECHO_PRE_DELAY),
+      Knob(ECHO_DELAY_TIME, TEXT_ECHO_DELAY_TIME),
+      Knob(ECHO_REPEAT_RATIO, TEXT_ECHO_REPEAT_RATIO),
+      Knob(ECHO_RIGHT_PRE_DELAY, TEXT_ECHO_RIGHT_PRE_DELAY),
+      Knob(ECHO_RIGHT_DELAY, TEXT_ECHO_RIGHT_DELAY, KnobShows::Centred),
+      Knob(REVERB_PRE_DELAY, TEXT_REVERB_PRE_DELAY),
+      Knob(REVERB_EFFECT_LEVEL, TEXT_REVERB_EFFECT_VOL),
+      Knob(REVERB_DIRECT_LEVEL, TEXT_REVERB_DIRECT_VOL),
+      Knob(REVERB.highPassFrequency(), TEXT_HPF_OFF, HIGH_PASS, EffectPage::REVERB),
+      Knob(REVERB.lowPassFrequency(), TEXT_LPF_OFF, LOW_PASS, EffectPage::REVERB),
+      Knob(REVERB_TIME, TEXT_REVERB_TIME),
   };
 }
 
-EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOnChannel, int eqOn, int titleText) {
+EqualiserSpec Group(int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOn, int titleText) {
   return {.bandCount = param::EFFECT_BANDS,
-          .firstChannel = firstChannel,
           .cellIdFirst = cellIdFirst,
           .rowLabelIdFirst = rowLabelIdFirst,
           .graphId = graphId,
@@ -56,7 +52,6 @@ EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int 
           .writtenBases = {block.band(0)},
           .readBackBase = block.band(0),
           .resetFrequencies = EFFECT_RESET_FREQUENCIES,
-          .eqOnChannel = eqOnChannel,
           .eqOn = ParamIds::both({eqOn}),
           .highPassMax = EFFECT_HPF_MAX_HZ,
           .titleText = titleText};
@@ -64,8 +59,8 @@ EqualiserSpec Group(int firstChannel, int cellIdFirst, int rowLabelIdFirst, int 
 
 PageTables EffectTables() {
   PageTables tables;
-  tables.equalisers = {Group(0, 2024, 2124, 2274, param::ECHO, ECHO_EQ_ON_CHANNEL, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
-                       Group(REVERB_FIRST_CHANNEL, 2074, 2174, 2275, param::REVERB, REVERB_EQ_ON_CHANNEL, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
+  tables.equalisers = {Group(2024, 2124, 2274, param::ECHO, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
+                       Group(2074, 2174, 2275, param::REVERB, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
   tables.knobs = EffectKnobs();
   tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
                     PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};

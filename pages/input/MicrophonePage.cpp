@@ -10,9 +10,6 @@ constexpr int STATIC_TEXT_ITEM = 2;
 constexpr int LIST_CAPTION_ID_FIRST = 3324;
 // Of the five button places (5024..5028) the page uses the third and fourth.
 constexpr int BUTTON_ID_FIRST = 5026;
-constexpr int EQ_ON_CHANNEL = 30;
-constexpr int HIGH_PASS_SLOPE_CHANNEL = 54;
-constexpr int FEEDBACK_ELIMINATOR_CHANNEL = 59;
 
 // Spread over the whole band; the last lies above the frequency scale and is written as it is.
 const std::vector<double> MIC_RESET_FREQUENCIES = {31.8,   51.2,   82.6,   133.2,  214.8,  346.4,   558.6,  900.8,
@@ -24,7 +21,6 @@ PageTables MicTables() {
   // The page writes both copies of every setting and shows the first.
   const auto copies = [](int a, int b) { return ParamIds{{a, b}, {a}}; };
   tables.equalisers = {{.bandCount = MIC_BANDS,
-                        .firstChannel = 0,
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = 2224,
@@ -32,20 +28,17 @@ PageTables MicTables() {
                         .writtenBases = {MIC_A.band(0), MIC_B.band(0)},
                         .readBackBase = MIC_A.band(0),
                         .resetFrequencies = MIC_RESET_FREQUENCIES,
-                        .eqOnChannel = EQ_ON_CHANNEL,
                         .eqOn = copies(MIC_EQ_ON_A, MIC_EQ_ON_B),
                         .lowPassPoint = false}};
   tables.knobs = {{HIGH_PASS_KNOB, copies(MIC_A.highPassFrequency(), MIC_B.highPassFrequency())}};
   tables.buttons = {PageTables::resetButton(0), PageTables::bypassButton(0)};
-  tables.lists = {{.channel = HIGH_PASS_SLOPE_CHANNEL,
-                   .ids = copies(MIC_A.highPassSlope(), MIC_B.highPassSlope()),
+  tables.lists = {{.ids = copies(MIC_A.highPassSlope(), MIC_B.highPassSlope()),
                    .items = SlopeList,
                    .side = FilterSide::HighPass,
                    .equaliser = 0,
                    .captionLabel = MicrophonePage::SLOPE,
                    .captionText = TEXT_HPF_SLOPE},
-                  {.channel = FEEDBACK_ELIMINATOR_CHANNEL,
-                   .ids = ParamIds::both({MIC_FEEDBACK_ELIMINATOR}),
+                  {.ids = ParamIds::both({MIC_FEEDBACK_ELIMINATOR}),
                    .items = FeedbackEliminatorList,
                    .side = FilterSide::HighPass,
                    .equaliser = -1,

@@ -11,12 +11,9 @@ constexpr int STATIC_TEXT_ITEM = 3;
 constexpr int SLOPE_CAPTION_ID_FIRST = 3324;
 constexpr int SEND_KNOB_ID_FIRST = 11024;
 constexpr int FIRST_SEND_CAPTION_ITEM = 4;
-// The send levels' read-back routes by the page's channels from 60, one per knob.
-constexpr int FIRST_SEND_CHANNEL = 60;
 
 PageTables::Knob SendKnob(int send, int captionText, std::vector<int> ids) {
-  return {{.channel = FIRST_SEND_CHANNEL + send,
-           .captionText = captionText,
+  return {{.captionText = captionText,
            .id = SEND_KNOB_ID_FIRST + send,
            .captionItem = FIRST_SEND_CAPTION_ITEM + send},
           ParamIds::both(std::move(ids))};
@@ -28,7 +25,6 @@ PageTables MusicTables() {
   // Both copies are written and shown; the equaliser's switch shows the first.
   const auto copies = [](int (ChannelBlock::*id)() const) { return ParamIds::both({(MUSIC_A.*id)(), (MUSIC_B.*id)()}); };
   tables.equalisers = {{.bandCount = MUSIC_BANDS,
-                        .firstChannel = 0,
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = GRAPH_ID,
@@ -36,7 +32,6 @@ PageTables MusicTables() {
                         .writtenBases = {MUSIC_A.band(0), MUSIC_B.band(0)},
                         .readBackBase = MUSIC_A.band(0),
                         .resetFrequencies = OUTPUT_RESET_FREQUENCIES,
-                        .eqOnChannel = 30,
                         .eqOn = {{MUSIC_EQ_ON_A, MUSIC_EQ_ON_B}, {MUSIC_EQ_ON_A}}}};
   tables.knobs = {{HIGH_PASS_KNOB, copies(&ChannelBlock::highPassFrequency)},
                   {LOW_PASS_KNOB, copies(&ChannelBlock::lowPassFrequency)},
@@ -46,15 +41,13 @@ PageTables MusicTables() {
                   SendKnob(3, TEXT_SEND_SIDE, {SEND_SIDE_A, SEND_SIDE_B}),
                   SendKnob(4, TEXT_SEND_REAR, {SEND_REAR_A, SEND_REAR_B})};
   tables.buttons = {PageTables::resetButton(0), PageTables::bypassButton(0)};
-  tables.lists = {{.channel = 54,
-                   .ids = copies(&ChannelBlock::highPassSlope),
+  tables.lists = {{.ids = copies(&ChannelBlock::highPassSlope),
                    .items = SlopeList,
                    .side = FilterSide::HighPass,
                    .equaliser = 0,
                    .captionLabel = 0,
                    .captionText = TEXT_HPF_SLOPE},
-                  {.channel = 56,
-                   .ids = copies(&ChannelBlock::lowPassSlope),
+                  {.ids = copies(&ChannelBlock::lowPassSlope),
                    .items = SlopeList,
                    .side = FilterSide::LowPass,
                    .equaliser = 0,

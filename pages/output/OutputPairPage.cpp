@@ -24,7 +24,6 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
   const auto limiter = [&pair](int part) { return Both(pair.leftLimiter + part, pair.rightLimiter + part); };
   const auto filter = [&pair](int (ChannelBlock::*id)() const) { return Both((pair.left.*id)(), (pair.right.*id)()); };
   tables.equalisers = {{.bandCount = OUTPUT_BANDS,
-                        .firstChannel = 0,
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = graphId,
@@ -32,41 +31,37 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
                         .writtenBases = {pair.left.band(0), pair.right.band(0)},
                         .readBackBase = pair.left.band(0),
                         .resetFrequencies = OUTPUT_RESET_FREQUENCIES,
-                        .eqOnChannel = 30,
                         .eqOn = {{pair.leftEqOn, pair.rightEqOn}, {pair.leftEqOn}}}};  // the right copy is written, never shown
   tables.knobs = {
       {MUSIC_LEVEL_KNOB, level(LEVEL_MUSIC)},
       {DIRECT_LEVEL_KNOB, level(LEVEL_DIRECT)},
       {ECHO_LEVEL_KNOB, level(LEVEL_ECHO)},
       {REVERB_LEVEL_KNOB, level(LEVEL_REVERB)},
-      {{46, TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY}, ParamIds::both({pair.leftDelay})},
+      {{TEXT_LEFT_DELAY_TENTHS, TEXT_LEFT_DELAY}, ParamIds::both({pair.leftDelay})},
       {THRESHOLD_KNOB, limiter(LIMITER_THRESHOLD)},
       {ATTACK_KNOB, limiter(LIMITER_ATTACK)},
       {RELEASE_KNOB, limiter(LIMITER_RELEASE)},
       {RATIO_KNOB, limiter(LIMITER_RATIO)},
-      {{48, TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY}, ParamIds::both({pair.rightDelay})},
+      {{TEXT_RIGHT_DELAY_TENTHS, TEXT_RIGHT_DELAY}, ParamIds::both({pair.rightDelay})},
       {HIGH_PASS_KNOB, filter(&ChannelBlock::highPassFrequency)},
       {LOW_PASS_KNOB, filter(&ChannelBlock::lowPassFrequency)},
   };
-  const auto mute = [](int channel, int id, int captionText) {
+  const auto mute = [](int id, int captionText) {
     return Button{.normalImage = SKIN_BUTTON,
                   .activeImage = SKIN_BUTTON_RED,
                   .action = Action::Mute,
-                  .target = channel,
                   .ids = ParamIds::both({id}),
                   .captionText = captionText,
                   .initialState = ImageButton::STATE_OFF};
   };
-  tables.buttons = {mute(37, pair.leftMute, TEXT_LEFT_MUTE), mute(39, pair.rightMute, TEXT_RIGHT_MUTE), PageTables::resetButton(0), PageTables::bypassButton(0)};
-  tables.lists = {{.channel = 54,
-                   .ids = filter(&ChannelBlock::highPassSlope),
+  tables.buttons = {mute(pair.leftMute, TEXT_LEFT_MUTE), mute(pair.rightMute, TEXT_RIGHT_MUTE), PageTables::resetButton(0), PageTables::bypassButton(0)};
+  tables.lists = {{.ids = filter(&ChannelBlock::highPassSlope),
                    .items = SlopeList,
                    .side = FilterSide::HighPass,
                    .equaliser = 0,
                    .captionLabel = CAPTION_HPF_SLOPE,
                    .captionText = TEXT_HPF_SLOPE},
-                  {.channel = 56,
-                   .ids = filter(&ChannelBlock::lowPassSlope),
+                  {.ids = filter(&ChannelBlock::lowPassSlope),
                    .items = SlopeList,
                    .side = FilterSide::LowPass,
                    .equaliser = 0,

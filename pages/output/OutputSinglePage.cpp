@@ -22,7 +22,6 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
   PageTables tables;
   const auto one = [](int id) { return ParamIds::both({id}); };
   tables.equalisers = {{.bandCount = OUTPUT_BANDS,
-                        .firstChannel = 0,
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = GRAPH_ID,
@@ -30,7 +29,6 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
                         .writtenBases = {output.block.band(0)},
                         .readBackBase = output.block.band(0),
                         .resetFrequencies = OUTPUT_RESET_FREQUENCIES,
-                        .eqOnChannel = 30,
                         .eqOn = one(output.eqOn)}};
   tables.knobs = {
       {MUSIC_LEVEL_KNOB, one(output.levels + LEVEL_MUSIC)},
@@ -41,25 +39,23 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
       {ATTACK_KNOB, one(output.limiter + LIMITER_ATTACK)},
       {RELEASE_KNOB, one(output.limiter + LIMITER_RELEASE)},
       {RATIO_KNOB, one(output.limiter + LIMITER_RATIO)},
-      {{47, TEXT_DELAY_TENTHS, TEXT_DELAY}, one(output.delay)},
+      {{TEXT_DELAY_TENTHS, TEXT_DELAY}, one(output.delay)},
       {HIGH_PASS_KNOB, one(output.block.highPassFrequency())},
       {LOW_PASS_KNOB, one(output.block.lowPassFrequency())},
   };
   // The buttons keep the state they are created with: not muted, equaliser on.
   tables.buttons = {
-      Button{.normalImage = SKIN_WIDE_BUTTON, .activeImage = SKIN_WIDE_BUTTON_RED, .action = Action::Mute, .target = 38, .ids = one(output.mute), .captionText = TEXT_MUTE},
+      Button{.normalImage = SKIN_WIDE_BUTTON, .activeImage = SKIN_WIDE_BUTTON_RED, .action = Action::Mute, .ids = one(output.mute), .captionText = TEXT_MUTE},
       PageTables::resetButton(0),
       PageTables::bypassButton(0, 0, false),
   };
-  tables.lists = {{.channel = 54,
-                   .ids = one(output.block.highPassSlope()),
+  tables.lists = {{.ids = one(output.block.highPassSlope()),
                    .items = ::SlopeList,
                    .side = FilterSide::HighPass,
                    .equaliser = 0,
                    .captionLabel = CAPTION_HPF_SLOPE,
                    .captionText = TEXT_HPF_SLOPE},
-                  {.channel = 56,
-                   .ids = one(output.block.lowPassSlope()),
+                  {.ids = one(output.block.lowPassSlope()),
                    .items = ::SlopeList,
                    .side = FilterSide::LowPass,
                    .equaliser = 0,

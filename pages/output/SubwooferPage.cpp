@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr int HPF_Q_CHANNEL = 57;
-constexpr int LPF_Q_CHANNEL = 58;
-constexpr int SLOPE_CHANNELS[] = {54, 56};
-constexpr int Q_CHANNELS[] = {HPF_Q_CHANNEL, LPF_Q_CHANNEL};
 // The list items from which on a filter is a user type ("USER 12db", "USER 24db").
 constexpr int FIRST_USER_ITEM = 6;
 // The graph keeps a Q per user type: high-pass and low-pass "USER 12db", then "USER 24db".
@@ -21,8 +17,8 @@ PageTables SubwooferTables() {
   tables.equalisers[0].lowPassMin = GRAPH_LOW_PASS_MIN;
   tables.equalisers[0].lowPassMax = GRAPH_LOW_PASS_MAX;
   // The subwoofer mixes in no echo or reverb: those knobs set the filter Qs.
-  tables.knobs[SubwooferPage::HPF_Q] = {{HPF_Q_CHANNEL, TEXT_HPF_Q}, ParamIds::both({param::SUB.highPassQ()})};
-  tables.knobs[SubwooferPage::LPF_Q] = {{LPF_Q_CHANNEL, TEXT_LPF_Q}, ParamIds::both({param::SUB.lowPassQ()})};
+  tables.knobs[SubwooferPage::HPF_Q] = {{TEXT_HPF_Q}, ParamIds::both({param::SUB.highPassQ()})};
+  tables.knobs[SubwooferPage::LPF_Q] = {{TEXT_LPF_Q}, ParamIds::both({param::SUB.lowPassQ()})};
   for (PageTables::List& list : tables.lists) list.items = SubwooferSlopeList;
   return tables;
 }
@@ -47,7 +43,7 @@ void SubwooferPage::followSlope(int filter, std::int32_t code) {
 }
 
 void SubwooferPage::giveGraphUserQ(int filter) {
-  const int selector = SelectorOfUserType(static_cast<unsigned>(controlValue(SLOPE_CHANNELS[filter], 0)));
+  const int selector = SelectorOfUserType(static_cast<unsigned>(listCode(filter)));
   if (selector >= 0) graph().setFilterQ(selector, qKnob(filter).getValue() + 4);
 }
 
@@ -56,12 +52,9 @@ void SubwooferPage::afterKnobMoved(int index) {
   if (index == HPF_Q || index == LPF_Q) giveGraphUserQ(index == HPF_Q ? 0 : 1);
 }
 
-void SubwooferPage::afterListChosen(int which) { followSlope(which, controlValue(SLOPE_CHANNELS[which], 0)); }
-
 // A Q read back keeps the usability its slope code gave the knob.
-void SubwooferPage::afterApplyParam(int channel, std::int32_t code) {
-  for (const int filter : {0, 1}) {
-    if (channel == SLOPE_CHANNELS[filter]) followSlope(filter, code);
-    if (channel == Q_CHANNELS[filter]) giveGraphUserQ(filter);
-  }
-}
+void SubwooferPage::afterKnobShown(int index) { afterKnobMoved(index); }
+
+void SubwooferPage::afterListShown(int which, std::int32_t code) { followSlope(which, code); }
+
+void SubwooferPage::afterListChosen(int which) { followSlope(which, listCode(which)); }

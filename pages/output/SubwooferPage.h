@@ -13,7 +13,8 @@ class SubwooferPage : public OutputSinglePage {
  protected:
   void afterKnobMoved(int index) override;
   void afterListChosen(int which) override;
-  void afterApplyParam(int channel, std::int32_t code) override;
+  void afterKnobShown(int index) override;
+  void afterListShown(int which, std::int32_t code) override;
 
  private:
   // Makes the Q knob of a filter (0 high-pass, 1 low-pass) usable exactly while the filter's slope

@@ -21,11 +21,6 @@
 namespace {
 
 constexpr int STATIC_TEXT_ITEM = 8;
-constexpr int LOCK_CHANNEL = 107;
-constexpr int USER_LEVEL_CHANNEL = 110;
-constexpr int CURRENT_MODE_CHANNEL = 111;
-constexpr int MODE_NAME_CHANNEL = 112;
-constexpr int FIRST_LIMIT_CHANNEL = 79;
 constexpr double FULL_LEVEL = LEVEL_MAX_PERCENT;
 constexpr int ID_LANGUAGE_LABEL = 1162;
 
@@ -64,16 +59,11 @@ PageTables SystemTables() {
   PageTables tables;
   constexpr int CAPTIONS[] = {TEXT_MUSIC_START, TEXT_MUSIC_MAX, TEXT_MIC_START, TEXT_MIC_MAX, TEXT_EFFECT_START, TEXT_EFFECT_MAX};
   for (int knob = 0; knob < SystemPage::KNOB_COUNT; ++knob) {
-    const int channel = FIRST_LIMIT_CHANNEL + knob;
     // The starts begin at 0, the maxima at full level.
-    KnobSpec spec{channel, CAPTIONS[knob]};
+    KnobSpec spec{CAPTIONS[knob]};
     spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
     tables.knobs.push_back({spec, ParamIds::both({LIMIT_PARAMS[knob]})});
   }
-  tables.shownElsewhere = {{LOCK_CHANNEL, param::KEYBOARD_LOCK},
-                           {USER_LEVEL_CHANNEL, param::USER_LEVEL},
-                           {CURRENT_MODE_CHANNEL, PARAM_CURRENT_MODE},
-                           {MODE_NAME_CHANNEL, PARAM_MODE_COMMAND}};
   tables.staticTextItem = STATIC_TEXT_ITEM;
   return tables;
 }
@@ -93,6 +83,11 @@ SystemPage::SystemPage(QWidget* parent, UnitController& link, const SystemDialog
   for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
   m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
   connect(m_language, &QComboBox::activated, this, [this](int language) { chooseLanguage(language); });
+  // The lock and the mode's name show what they are told; there is no code to read back from them.
+  m_bindings.bind(param::KEYBOARD_LOCK, {[this](std::int32_t code) { m_keyboard->showLock(code); }, {}});
+  m_bindings.bind(param::USER_LEVEL, {[this](std::int32_t code) { m_system->showUserLevel(code); }, [this] { return isAdministrator() ? 1 : 0; }});
+  m_bindings.bind(PARAM_CURRENT_MODE, {[this](std::int32_t code) { m_modes->showCurrentMode(code); }, [this] { return m_modes->chosenMode(); }});
+  m_bindings.bind(PARAM_MODE_COMMAND, {[this](std::int32_t) { m_modes->showName(); }, {}});
 }
 
 SystemPage::~SystemPage() = default;
@@ -104,22 +99,6 @@ void SystemPage::forEachGroup(const std::function<void(SystemGroup&)>& action) {
 }
 
 bool SystemPage::isAdministrator() const { return m_system->isAdministrator(); }
-
-std::int32_t SystemPage::controlValue(int channel, int field) {
-  if (channel == USER_LEVEL_CHANNEL) return isAdministrator() ? 1 : 0;
-  if (channel == CURRENT_MODE_CHANNEL) return m_modes->chosenMode();
-  return TablePage::controlValue(channel, field);
-}
-
-void SystemPage::applyParam(int channel, int field, std::int32_t code) {
-  switch (channel) {
-    case LOCK_CHANNEL: m_keyboard->showLock(code); break;
-    case USER_LEVEL_CHANNEL: m_system->showUserLevel(code); break;
-    case CURRENT_MODE_CHANNEL: m_modes->showCurrentMode(code); break;
-    case MODE_NAME_CHANNEL: m_modes->showName(); break;
-    default: TablePage::applyParam(channel, field, code);
-  }
-}
 
 void SystemPage::updateCaption(int item, bool useGiven, double given) {
   TablePage::updateCaption(item, useGiven, given);

@@ -23,8 +23,6 @@ class SystemPage : public TablePage {
   SystemPage(QWidget* parent, UnitController& link, const SystemDialogs& dialogs);
   ~SystemPage() override;
 
-  std::int32_t controlValue(int channel, int field) override;
-  void applyParam(int channel, int field, std::int32_t code) override;
   void updateCaption(int item, bool useGiven, double given) override;
   double levelLimit(MasterLevel master) const override;
   void layOut() override;

@@ -15,6 +15,7 @@
 
 #include "app/PageIndex.h"
 #include "app/dialogs/MessageBox.h"
+#include "controls/BandModel.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
 #include "controls/UiQText.h"
@@ -191,7 +192,7 @@ TEST_P(FilterImportOnPage, ApplyWritesExactlyTheChangedBandIds) {
   EXPECT_EQ(onUnit(m_channel->bandIds(1, BAND_TYPE).front()), BAND_TYPE_LOW_SHELF);
   for (int band = 0; band < ROOM_FILTER_COUNT; ++band) {
     for (int field = 0; field < 4; ++field) {
-      EXPECT_EQ(group().controlValue(group().spec().firstChannel + band, field), static_cast<std::int32_t>(after[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)]))
+      EXPECT_EQ(group().bandModel(band).code(static_cast<BandField>(field)), after[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])
           << "the cells and graph show band " << band + 1 << " field " << field;
     }
   }

@@ -55,7 +55,7 @@ TEST_F(FrontPageEndToEnd, ShowsTheUnitsValuesWithoutWritingThemBack) {
     EXPECT_EQ(front().cell(band).getValue(0), BandGainFromCode(memory.current[static_cast<std::size_t>(id + 2)])) << band;
     EXPECT_DOUBLE_EQ(front().cell(band).getValue(2), BandQFromCode(memory.current[static_cast<std::size_t>(id + 3)])) << band;
   }
-  EXPECT_EQ(front().controlValue(32, 0), memory.current[param::FRONT.leftLevels + param::LEVEL_MUSIC]);
+  EXPECT_EQ(front().bindings().shown(param::FRONT.leftLevels + param::LEVEL_MUSIC), memory.current[param::FRONT.leftLevels + param::LEVEL_MUSIC]);
   EXPECT_EQ(unit->memory(), memory) << "nothing was written back to the unit";
 }
 
@@ -96,7 +96,7 @@ TEST_F(FrontPageEndToEnd, ReadBackToAHiddenPageLeavesTheFocusWhereItWasAndKeysWr
   link.setParam(param::FRONT.leftDelay, 123);
   ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s));
   link.requestParamRead(param::FRONT.leftDelay);
-  ASSERT_TRUE(RunEventsUntil([this] { return front().controlValue(46, 0) == 123; }, 10s)) << "the hidden page shows the unit's value";
+  ASSERT_TRUE(RunEventsUntil([this] { return front().bindings().shown(param::FRONT.leftDelay) == 123; }, 10s)) << "the hidden page shows the unit's value";
   EXPECT_EQ(QApplication::focusWidget(), focused);
 
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) QTest::keyClick(QApplication::focusWidget(), key);
@@ -132,9 +132,9 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   const OutputPageCase& c = GetParam();
   window.selectPage(c.page);
   const UnitMemory memory = unit->memory();
-  EXPECT_EQ(shown().controlValue(32, 0), memory.current[static_cast<std::size_t>(c.musicLevel)]);
-  EXPECT_EQ(shown().controlValue(3, 2), memory.current[static_cast<std::size_t>(c.block.band(3, 2))]);
-  EXPECT_EQ(shown().controlValue(54, 0), memory.current[static_cast<std::size_t>(c.block.highPassSlope())]);
+  EXPECT_EQ(shown().bindings().shown(c.musicLevel), memory.current[static_cast<std::size_t>(c.musicLevel)]);
+  EXPECT_EQ(shown().bindings().shown(c.block.band(3, 2)), memory.current[static_cast<std::size_t>(c.block.band(3, 2))]);
+  EXPECT_EQ(shown().bindings().shown(c.block.highPassSlope()), memory.current[static_cast<std::size_t>(c.block.highPassSlope())]);
   EXPECT_EQ(unit->memory(), memory) << "nothing was written back";
 
   Fader& music = shown().knob(0);
@@ -148,7 +148,7 @@ TEST_P(OutputPagesEndToEnd, ShowTheUnitChangeItAndShowItAgainAfterAReconnect) {
   music.setValue(500);
   unit->plugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
-  EXPECT_EQ(shown().controlValue(32, 0), 573);
+  EXPECT_EQ(shown().bindings().shown(c.musicLevel), 573);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
@@ -159,12 +159,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, OutputPagesEndToEnd,
                                          OutputPageCase{"Rear", 7, param::REAR.leftLevels, param::REAR_LEFT}),
                          [](const testing::TestParamInfo<OutputPageCase>& info) { return info.param.name; });
 
-// An input page against the unit: channels (with their field) that show the parameters named, and
-// a knob whose move writes a code to the parameters named.
+// An input page against the unit: parameters it shows, and a knob whose move writes a code to the
+// parameters named.
 struct InputPageCase {
   const char* name;
   int page;
-  std::vector<std::array<int, 3>> shown;  // channel, field, parameter
+  std::vector<int> shown;
   int knob;
   double position;
   std::vector<int> written;
@@ -178,7 +178,7 @@ TEST_P(InputPagesEndToEnd, ShowTheUnitAndTheirKnobsReachIt) {
   window.selectPage(c.page);
   auto& page = static_cast<TablePage&>(window.page(c.page));
   const UnitMemory memory = unit->memory();
-  for (const auto& [channel, field, id] : c.shown) EXPECT_EQ(page.controlValue(channel, field), memory.current[static_cast<std::size_t>(id)]) << "parameter " << id;
+  for (const int id : c.shown) EXPECT_EQ(page.bindings().shown(id), memory.current[static_cast<std::size_t>(id)]) << "parameter " << id;
   EXPECT_EQ(unit->memory(), memory) << "nothing was written back";
 
   Fader& knob = page.knob(c.knob);
@@ -192,23 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, InputPagesEndToEnd,
     testing::Values(InputPageCase{"Music",
                                   0,
-                                  {{53, 0, param::MUSIC_A.highPassFrequency()}, {56, 0, param::MUSIC_A.lowPassSlope()}, {30, 0, param::MUSIC_EQ_ON_A}, {64, 0, param::SEND_REAR_A}},
+                                  {param::MUSIC_A.highPassFrequency(), param::MUSIC_A.lowPassSlope(), param::MUSIC_EQ_ON_A, param::SEND_REAR_A},
                                   MusicPage::SEND_REAR,
                                   37,
                                   {param::SEND_REAR_A, param::SEND_REAR_B},
                                   37},
                     InputPageCase{"Microphone",
                                   1,
-                                  {{14, 1, param::MIC_A.band(14, 1)}, {53, 0, param::MIC_A.highPassFrequency()}, {54, 0, param::MIC_A.highPassSlope()},
-                                   {30, 0, param::MIC_EQ_ON_A}, {59, 0, param::MIC_FEEDBACK_ELIMINATOR}},
+                                  {param::MIC_A.band(14, 1), param::MIC_A.highPassFrequency(), param::MIC_A.highPassSlope(),
+                                   param::MIC_EQ_ON_A, param::MIC_FEEDBACK_ELIMINATOR},
                                   MicrophonePage::HPF,
                                   143,
                                   {param::MIC_A.highPassFrequency(), param::MIC_B.highPassFrequency()},
                                   303},
                     InputPageCase{"Effects",
                                   2,
-                                  {{7, 2, param::REVERB.band(1, 2)}, {72, 0, param::REVERB_TIME}, {74, 0, param::ECHO_DELAY_TIME}, {63, 0, param::ECHO_EFFECT_LEVEL},
-                                   {66, 0, param::ECHO.lowPassFrequency()}, {31, 0, param::REVERB_EQ_ON}},
+                                  {param::REVERB.band(1, 2), param::REVERB_TIME, param::ECHO_DELAY_TIME, param::ECHO_EFFECT_LEVEL,
+                                   param::ECHO.lowPassFrequency(), param::REVERB_EQ_ON},
                                   EffectPage::ECHO_DELAY_TIME,
                                   123,
                                   {param::ECHO_DELAY_TIME},

@@ -128,9 +128,9 @@ TEST_F(MainWindowTest, AReportOlderThanTheUsersWriteOnItsWayIsNotShownOverIt) {
 TEST_F(MainWindowTest, EachReportedParameterIsShownByOnePage) {
   std::map<int, int> pageOfId;
   for (int index = 0; index < PAGE_COUNT; ++index) {
-    for (const Page::ReadBackBinding& binding : window.page(index).readBackBindings()) {
-      const auto [shownOn, first] = pageOfId.try_emplace(binding.id, index);
-      EXPECT_TRUE(first || shownOn->second == index) << "parameter " << binding.id << " on pages " << shownOn->second << " and " << index;
+    for (const auto& [id, binding] : window.page(index).bindings()) {
+      const auto [shownOn, first] = pageOfId.try_emplace(id, index);
+      EXPECT_TRUE(first) << "parameter " << id << " on pages " << shownOn->second << " and " << index;
     }
   }
   EXPECT_GT(pageOfId.size(), 400u) << "every page's bands, knobs and lists";

@@ -2,6 +2,8 @@
 // and keys, undone and redone with the keys, and what the unit and the controls hold after each.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -62,7 +64,11 @@ class UndoRedoEndToEnd : public EditorOnSimUnit {
     std::vector<std::int32_t> values;
     for (int index = 0; index < 9; ++index) {
       Page& page = window.page(index);
-      for (const Page::ReadBackBinding& binding : page.readBackBindings()) values.push_back(page.controlValue(binding.channel, binding.field));
+      std::map<int, std::int32_t> byId;  // in the order of the ids
+      for (const auto& [id, binding] : page.bindings()) {
+        if (binding.shown) byId[id] = binding.shown();
+      }
+      for (const auto& [id, code] : byId) values.push_back(code);
     }
     for (int k = 0; k < 3; ++k) values.push_back(static_cast<std::int32_t>(window.knob(k).getTotal()));
     for (const QComboBox* list : {&window.inputSource(), &window.channelConfiguration()}) values.push_back(list->currentIndex());

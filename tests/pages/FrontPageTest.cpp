@@ -11,6 +11,7 @@
 #include "controls/SkinLabel.h"
 #include "link/UnitController.h"
 #include "link/protocol/DspCodes.h"
+#include "link/protocol/UnitParams.h"
 #include "pages/framework/ReadBackMap.h"
 #include "pages/output/FrontPage.h"
 #include "platform/SkinCanvas.h"
@@ -87,12 +88,14 @@ TEST_F(FrontPageTest, EqPassTogglesTheBypass) {
 }
 
 TEST_F(FrontPageTest, ValuesFromTheUnitShowWithoutBeingWrittenBack) {
+  using param::FRONT;
   const struct {
-    int channel;
-    int field;
+    int id;
     std::int32_t code;
-  } reports[] = {{2, 1, 1000}, {2, 2, 620}, {2, 3, 140}, {53, 0, 0x8000}, {54, 0, 20}, {42, 0, 80}, {46, 0, 123}, {37, 0, 1}};
-  for (const auto& report : reports) page.applyParam(report.channel, report.field, report.code);
+  } reports[] = {{FRONT.left.band(2, BAND_FREQUENCY), 1000}, {FRONT.left.band(2, BAND_GAIN), 620}, {FRONT.left.band(2, BAND_Q), 140},
+                 {FRONT.left.highPassFrequency(), 0x8000},   {FRONT.left.highPassSlope(), 20},    {FRONT.leftLimiter + param::LIMITER_THRESHOLD, 80},
+                 {FRONT.leftDelay, 123},                     {FRONT.leftMute, 1}};
+  for (const auto& report : reports) EXPECT_TRUE(page.bindings().show(report.id, report.code)) << report.id;
   EXPECT_TRUE(takeWrites().empty());
   EXPECT_EQ(page.cell(2).getValue(1), 1000);
   EXPECT_EQ(page.cell(2).getValue(0), 12);
@@ -105,21 +108,21 @@ TEST_F(FrontPageTest, ValuesFromTheUnitShowWithoutBeingWrittenBack) {
   EXPECT_EQ(page.knob(FrontPage::LEFT_DELAY).text().toStdString(), "Left-Delay:   12.3ms");
   EXPECT_EQ(page.captionLabel(FrontPage::LEFT_DELAY)->text().toStdString(), "Delay distance:  4.18M");
   EXPECT_EQ(page.button(FrontPage::LEFT_MUTE).getState(), 1);
-  EXPECT_EQ(page.controlValue(46, 0), 123);
+  EXPECT_EQ(page.bindings().shown(FRONT.leftDelay), 123);
 }
 
 // The knob stands at the start of its scale; its caption and value are the unit's.
 TEST_F(FrontPageTest, LowPassCodeBelowTheKnobsScaleIsShownAsTheUnitHoldsIt) {
-  page.applyParam(55, 0, 0x8000);
+  page.bindings().show(param::FRONT.left.lowPassFrequency(), 0x8000);
   EXPECT_TRUE(takeWrites().empty());
   EXPECT_EQ(page.knob(FrontPage::LPF).text().toStdString(), "LPF Freq:   OFF");
-  EXPECT_EQ(page.controlValue(55, 0), 0x8000);
+  EXPECT_EQ(page.bindings().shown(param::FRONT.left.lowPassFrequency()), 0x8000);
 }
 
 TEST_F(FrontPageTest, UnknownSlopeCodeLeavesNoSelectionAndReadsBackAsZero) {
-  page.applyParam(54, 0, 22);
+  page.bindings().show(param::FRONT.left.highPassSlope(), 22);
   EXPECT_EQ(page.slopeList(0).currentIndex(), -1);
-  EXPECT_EQ(page.controlValue(54, 0), 0);
+  EXPECT_EQ(page.bindings().shown(param::FRONT.left.highPassSlope()), 0);
 }
 
 TEST_F(FrontPageTest, StaticTextsFollowTheLanguage) {
@@ -133,12 +136,10 @@ TEST_F(FrontPageTest, StaticTextsFollowTheLanguage) {
 TEST_F(FrontPageTest, ReadBackTableMapsOnlyTheListedIds) {
   Page* const pages[] = {&page};
   const ReadBackMap readBack(pages);
-  ASSERT_TRUE(readBack.find(38));
-  EXPECT_EQ(readBack.find(38)->channel, 32);
-  ASSERT_TRUE(readBack.find(850));
-  EXPECT_EQ(readBack.find(850)->channel, 54);
-  EXPECT_FALSE(readBack.find(107)) << "the right equaliser-on flag is written, never read back";
-  EXPECT_FALSE(readBack.find(900));
+  EXPECT_EQ(readBack.pageShowing(38), &page);
+  EXPECT_EQ(readBack.pageShowing(850), &page);
+  EXPECT_EQ(readBack.pageShowing(107), nullptr) << "the right equaliser-on flag is written, never read back";
+  EXPECT_EQ(readBack.pageShowing(900), nullptr);
 }
 
 TEST(PageLayout, ControlsAreCreatedOnceTheBackgroundIsReadyAndMovedAfterwards) {

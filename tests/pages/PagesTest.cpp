@@ -32,6 +32,7 @@
 #include "pages/output/SurroundPage.h"
 #include "platform/SkinCanvas.h"
 #include "tests/controls/ControlTestSupport.h"
+#include "tests/pages/BindingCheck.h"
 #include "tests/pages/RecordedWrite.h"
 #include "texts/UiText.h"
 
@@ -237,6 +238,17 @@ TEST(PageControls, WriteOnlyCodesWithinTheMapsRanges) {
   }
 }
 
+// Every id a page shows goes to one control, which shows the code as the unit holds it and writes
+// nothing back.
+TEST(PageControls, EachBindingShowsExactlyTheCodesItIsGiven) {
+  for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PageHost host(kind);
+    ExpectEachBindingShowsExactlyItsCodes(*host.page);
+    EXPECT_EQ(host.takeWrites(), std::vector<Write>{});
+  }
+}
+
 // Each knob, list, mute and bypass button of every page writes exactly the parameters its table
 // entry names, in that order, all with one value: the table is where a control's ids are read.
 TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
@@ -270,7 +282,7 @@ TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
       host.click(static_cast<int>(button));
       const std::vector<Write> writes = host.takeWrites();
       const std::vector<int>& expected =
-          entry.action == PageTables::ButtonAction::Mute ? entry.ids.written : tables.equalisers[static_cast<std::size_t>(entry.target)].eqOn.written;
+          entry.action == PageTables::ButtonAction::Mute ? entry.ids.written : tables.equalisers[static_cast<std::size_t>(entry.equaliser)].eqOn.written;
       EXPECT_FALSE(expected.empty()) << "button " << button;
       EXPECT_EQ(ids(writes), expected) << "button " << button;
       EXPECT_TRUE(oneValue(writes)) << "button " << button;

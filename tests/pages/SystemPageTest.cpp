@@ -31,6 +31,7 @@
 #include "pages/system/SystemPage.h"
 #include "platform/SkinCanvas.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tests/pages/BindingCheck.h"
 #include "tests/pages/RecordedWrite.h"
 #include "tests/support/UserInput.h"
 #include "texts/UiText.h"
@@ -200,7 +201,7 @@ TEST_F(SystemPageTest, SystemPasswordUnlocksTheUserLevelAndItsChange) {
   ASSERT_TRUE(change.oldPassword().isEnabled());
   system.admin().click();
   EXPECT_TRUE(page->isAdministrator());
-  EXPECT_EQ(page->controlValue(110, 0), 1);
+  EXPECT_EQ(page->bindings().shown(param::USER_LEVEL), 1);
   EXPECT_EQ(confirmed(param::USER_LEVEL), 1);
   EXPECT_TRUE(dirty(param::USER_LEVEL));
 
@@ -237,6 +238,11 @@ TEST_F(SystemPageTest, SystemPasswordUnlocksTheUserLevelAndItsChange) {
     EXPECT_EQ(confirmed(id), value);
     EXPECT_TRUE(dirty(id));
   }
+}
+
+TEST_F(SystemPageTest, EachBindingShowsExactlyTheCodesItIsGiven) {
+  ExpectEachBindingShowsExactlyItsCodes(*page);
+  EXPECT_EQ(page->writes, std::vector<Write>{});
 }
 
 TEST_F(SystemPageTest, KeyboardLockFollowsTheUnitAndTheUsersChoice) {
@@ -371,7 +377,7 @@ TEST_F(SystemPageTest, UserLevelFollowsWhatTheUnitReports) {
     EXPECT_EQ(system.admin().isChecked(), c.admin);
     EXPECT_EQ(system.user().isChecked(), !c.admin);
     EXPECT_EQ(page->isAdministrator(), c.admin);
-    EXPECT_EQ(page->controlValue(110, 0), c.admin ? 1 : 0);
+    EXPECT_EQ(page->bindings().shown(param::USER_LEVEL), c.admin ? 1 : 0);
     EXPECT_FALSE(dirty(param::USER_LEVEL)) << "a read-back never writes back";
   }
 }

@@ -49,7 +49,6 @@ PageTables SketchTables() {
   std::vector<double> resetFrequencies;
   for (int band = 0; band < BANDS; ++band) resetFrequencies.push_back(100.0 * (band + 1));
   tables.equalisers = {{.bandCount = BANDS,
-                        .firstChannel = 0,
                         .cellIdFirst = 5024,
                         .rowLabelIdFirst = 5124,
                         .graphId = 2274,
@@ -57,16 +56,14 @@ PageTables SketchTables() {
                         .writtenBases = {COPY_A.band(0), COPY_B.band(0)},
                         .readBackBase = COPY_A.band(0),
                         .resetFrequencies = resetFrequencies,
-                        .eqOnChannel = 30,
                         .eqOn = {{100, 101}, {100}}}};
   // The knobs take the encodings and ranges of the parameters they write.
-  tables.knobs = {{{32, 34}, ParamIds::both({LEVEL_ID})},
-                  {{47, 65, 64}, ParamIds::both({DELAY_ID})},
-                  {{.channel = 55, .captionText = 55, .shows = KnobShows::LowPassCorner}, ParamIds::both({LOW_PASS_ID})}};
+  tables.knobs = {{{34}, ParamIds::both({LEVEL_ID})},
+                  {{65, 64}, ParamIds::both({DELAY_ID})},
+                  {{.captionText = 55, .shows = KnobShows::LowPassCorner}, ParamIds::both({LOW_PASS_ID})}};
   tables.buttons = {{.normalImage = SKIN_BUTTON,
                      .activeImage = SKIN_BUTTON_RED,
                      .action = Action::Mute,
-                     .target = 38,
                      .ids = ParamIds::both({MUTE_ID}),
                      .captionText = 70,
                      .initialState = ImageButton::STATE_OFF},
@@ -107,6 +104,11 @@ class TablePageTest : public testing::Test {
     page.writes.clear();
   }
 
+  // A code the unit reported for the id, and the code the page shows for it (-1: none).
+  void report(int id, std::int32_t code) { ASSERT_TRUE(page.bindings().show(id, code)) << id; }
+  std::int32_t shown(int id) const { return page.bindings().shown(id).value_or(-1); }
+  static int band(int b, BandField field) { return COPY_A.band(b, field); }
+
   QWidget root;
   SkinCanvas background;
   UnitController link;
@@ -123,32 +125,27 @@ TEST_F(TablePageTest, EveryBandWritesBothCopiesAndIsReadBackFromTheFirst) {
   const struct {
     int id;
     bool mapped;
-    int channel;
-    int field;
-  } cases[] = {{COPY_A.band(0), true, 0, 0}, {COPY_A.band(14, 3), true, 14, 3}, {COPY_A.band(15), false, 0, 0}, {COPY_B.band(3, 1), false, 0, 0},
-               {100, true, 30, 0},          {101, false, 0, 0}};
+  } cases[] = {{COPY_A.band(0), true}, {COPY_A.band(14, 3), true}, {COPY_A.band(15), false}, {COPY_B.band(3, 1), false}, {100, true}, {101, false}};
   Page* const pages[] = {&page};
   const ReadBackMap readBack(pages);
-  for (const auto& c : cases) {
-    const std::optional<ReadBackMap::Target> target = readBack.find(c.id);
-    EXPECT_EQ(target.has_value(), c.mapped) << c.id;
-    if (target) {
-      EXPECT_EQ(std::pair(target->channel, target->field), std::pair(c.channel, c.field)) << c.id;
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(readBack.pageShowing(c.id), c.mapped ? &page : nullptr) << c.id;
+  report(COPY_A.band(14, BAND_Q), 250);
+  EXPECT_EQ(page.cell(14).box(BandCell::FIELD_Q).text().toStdString(), "2.50") << "a band's id reaches its cell";
 }
 
 TEST_F(TablePageTest, KnobsShowTheUnitsCodesAndGiveThemBackUnchanged) {
   const struct {
     int knob;
-    int channel;
+    int id;
     std::int32_t code;
     const char* caption;
-  } cases[] = {{LEVEL, 32, 573, "Music Vol:    73%"}, {LEVEL, 32, 40, "Music Vol:    40%"}, {DELAY, 47, 123, "Delay:   12.3ms"}, {DELAY, 47, 800, "Delay:    80ms"},
-               {LOW_PASS, 55, 20600, "LPF Freq:   20600Hz"}, {LOW_PASS, 55, 1003, "LPF Freq:   1003Hz"}, {LOW_PASS, 55, 32768 + 255, "LPF Freq:   25.5Hz"}};
+  } cases[] = {{LEVEL, LEVEL_ID, 573, "Music Vol:    73%"},           {LEVEL, LEVEL_ID, 40, "Music Vol:    40%"},
+               {DELAY, DELAY_ID, 123, "Delay:   12.3ms"},             {DELAY, DELAY_ID, 800, "Delay:    80ms"},
+               {LOW_PASS, LOW_PASS_ID, 20600, "LPF Freq:   20600Hz"}, {LOW_PASS, LOW_PASS_ID, 1003, "LPF Freq:   1003Hz"},
+               {LOW_PASS, LOW_PASS_ID, 32768 + 255, "LPF Freq:   25.5Hz"}};
   for (const auto& c : cases) {
-    page.applyParam(c.channel, 0, c.code);
-    EXPECT_EQ(page.controlValue(c.channel, 0), c.code) << c.caption;
+    report(c.id, c.code);
+    EXPECT_EQ(shown(c.id), c.code) << c.caption;
     EXPECT_EQ(page.knob(c.knob).text().toStdString(), c.caption);
   }
   EXPECT_TRUE(page.writes.empty()) << "a read-back never writes back";
@@ -158,7 +155,7 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   QTest::mouseClick(&page.button(MUTE), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(page.writes, (std::vector<Write>{{MUTE_ID, 1}}));
-  page.applyParam(38, 0, 0);
+  report(MUTE_ID, 0);
   EXPECT_EQ(page.button(MUTE).getState(), ImageButton::STATE_OFF);
 
   page.writes.clear();
@@ -174,7 +171,7 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
   QApplication::processEvents();
   EXPECT_EQ(page.writes, (std::vector<Write>{{100, 0}, {101, 0}}));
   EXPECT_EQ(page.button(BYPASS).getState(), ImageButton::STATE_ON);
-  page.applyParam(30, 0, 1);
+  report(100, 1);
   EXPECT_EQ(page.button(BYPASS).getState(), ImageButton::STATE_OFF);
 }
 
@@ -182,11 +179,11 @@ TEST_F(TablePageTest, ButtonsMuteResetAndBypassThroughTheirTables) {
 // written, to both copies, and the type goes first, so that a shelf turned into a boosting peak
 // keeps its boost.
 TEST_F(TablePageTest, AppliedBandsWriteOnlyTheChangedFieldsTypeFirst) {
-  page.applyParam(0, BAND_TYPE, BAND_TYPE_LOW_SHELF);
-  page.applyParam(0, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(-3)));
+  report(band(0, BAND_TYPE), BAND_TYPE_LOW_SHELF);
+  report(band(0, BAND_GAIN), static_cast<std::int32_t>(BandGainCode(-3)));
   std::vector<BandCodes> onUnit(BANDS);
-  for (int band = 0; band < BANDS; ++band) {
-    for (int field = 0; field < 4; ++field) onUnit[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)] = static_cast<unsigned>(page.controlValue(band, field));
+  for (int b = 0; b < BANDS; ++b) {
+    for (int field = 0; field < 4; ++field) onUnit[static_cast<std::size_t>(b)][static_cast<std::size_t>(field)] = static_cast<unsigned>(shown(band(b, static_cast<BandField>(field))));
   }
   std::vector<BandCodes> codes = onUnit;
   codes[0][BAND_TYPE] = BAND_TYPE_PEAKING;
@@ -201,9 +198,9 @@ TEST_F(TablePageTest, AppliedBandsWriteOnlyTheChangedFieldsTypeFirst) {
                                              {COPY_A.band(1, BAND_TYPE), BAND_TYPE_HIGH_SHELF}, {COPY_B.band(1, BAND_TYPE), BAND_TYPE_HIGH_SHELF},
                                              {COPY_A.band(1, BAND_GAIN), 480}, {COPY_B.band(1, BAND_GAIN), 480},
                                              {COPY_A.band(1, BAND_Q), 130}, {COPY_B.band(1, BAND_Q), 130}}));
-  for (int band = 0; band < BANDS; ++band) {
-    for (int field = 0; field < 4; ++field) {
-      EXPECT_EQ(page.controlValue(band, field), static_cast<std::int32_t>(codes[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)])) << band << " " << field;
+  for (int b = 0; b < BANDS; ++b) {
+    for (const BandField field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
+      EXPECT_EQ(shown(band(b, field)), static_cast<std::int32_t>(codes[static_cast<std::size_t>(b)][field])) << b << " " << field;
     }
   }
   EXPECT_NEAR(page.graph().getBandGain(0), 5, 0.1) << "the graph shows the boost";
@@ -219,10 +216,10 @@ class BetweenTheStepsTest : public TablePageTest {
 
   void SetUp() override {
     TablePageTest::SetUp();
-    for (int band = 0; band < 3; ++band) {
-      page.applyParam(band, BAND_FREQUENCY, static_cast<std::int32_t>(BandFrequencyCode(FREQUENCIES[static_cast<std::size_t>(band)])));
-      page.applyParam(band, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(GAIN)));
-      page.applyParam(band, BAND_Q, static_cast<std::int32_t>(BandQCode(Q)));
+    for (int b = 0; b < 3; ++b) {
+      report(band(b, BAND_FREQUENCY), static_cast<std::int32_t>(BandFrequencyCode(FREQUENCIES[static_cast<std::size_t>(b)])));
+      report(band(b, BAND_GAIN), static_cast<std::int32_t>(BandGainCode(GAIN)));
+      report(band(b, BAND_Q), static_cast<std::int32_t>(BandQCode(Q)));
     }
     QApplication::processEvents();
   }
@@ -252,18 +249,13 @@ TEST_F(BetweenTheStepsTest, CellsAndGraphShowTheUnitsValues) {
     EXPECT_EQ(page.graph().getBandQ(band), Q);
   }
   EXPECT_EQ(page.graph().caption().toStdString(), "G:-0.5\nQ:1.03\nF:1001") << "the last band shown is selected";
-  page.applyParam(3, BAND_Q, static_cast<std::int32_t>(BandQCode(12.35)));
+  report(band(3, BAND_Q), static_cast<std::int32_t>(BandQCode(12.35)));
   EXPECT_EQ(page.cell(3).box(BandCell::FIELD_Q).text().toStdString(), "12.35");
-  page.applyParam(3, BAND_GAIN, static_cast<std::int32_t>(BandGainCode(4.5)));
-  page.applyParam(3, BAND_TYPE, BAND_TYPE_HIGH_SHELF);
+  report(band(3, BAND_GAIN), static_cast<std::int32_t>(BandGainCode(4.5)));
+  report(band(3, BAND_TYPE), BAND_TYPE_HIGH_SHELF);
   EXPECT_EQ(page.cell(3).box(BandCell::FIELD_GAIN).text().toStdString(), "4.5") << "a shelf the unit boosts shows its boost";
-  for (int band = 0; band < 4; ++band) {
-    for (const BandField field : {BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
-      const int id = COPY_A.band(band, field);
-      EXPECT_EQ(page.controlValue(band, field), page.controlValue(band, field)) << id;
-    }
-  }
-  EXPECT_EQ(page.controlValue(1, BAND_FREQUENCY), 158);
+  EXPECT_EQ(shown(band(1, BAND_FREQUENCY)), 158);
+  EXPECT_EQ(shown(band(0, BAND_FREQUENCY)), static_cast<std::int32_t>(BandFrequencyCode(25.0)));
   EXPECT_TRUE(page.writes.empty()) << "a read-back never writes back";
 }
 
@@ -340,7 +332,7 @@ TEST_F(BetweenTheStepsTest, APressOnAThumbWritesNothingUntilItMoves) {
   Press(&cell, thumb);
   Release(&cell, thumb);
   Fader& level = page.knob(LEVEL);
-  page.applyParam(32, 0, 573);
+  report(LEVEL_ID, 573);
   // The groove runs from x 10 to 159 at y 24 of the 170 x 33 design.
   const double maximum = page.tables().knobs[LEVEL].spec.maximum;
   const QPoint knobThumb(static_cast<int>((10 + 149 * 73 / maximum) * level.width() / 170), 24 * level.height() / 33);
