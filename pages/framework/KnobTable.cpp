@@ -12,37 +12,16 @@
 
 namespace {
 
-KnobEncoding EncodingOf(const ParamDescription& description, KnobShows shows) {
-  switch (description.encoding) {
-    case ParamEncoding::Level: return KnobEncoding::Level;
-    case ParamEncoding::Percent: return KnobEncoding::Percent;
-    case ParamEncoding::Delay: return KnobEncoding::Delay;
-    case ParamEncoding::Milliseconds: return KnobEncoding::Milliseconds;
-    case ParamEncoding::PlainMs: return KnobEncoding::ReverbTime;
-    case ParamEncoding::Threshold: return KnobEncoding::Threshold;
-    case ParamEncoding::Attack: return KnobEncoding::Attack;
-    case ParamEncoding::Release: return KnobEncoding::Release;
-    case ParamEncoding::Ratio: return KnobEncoding::Ratio;
-    case ParamEncoding::FilterQ: return KnobEncoding::FilterQ;
-    case ParamEncoding::FilterFrequency:
-      if (shows == KnobShows::HighPassCorner) return KnobEncoding::HighPass;
-      return description.range.contains(FILTER_OFF_CODE) ? KnobEncoding::LowPassOnHighPassScale : KnobEncoding::LowPass;
-    default: return shows == KnobShows::Centred ? KnobEncoding::Centred : KnobEncoding::Plain;
-  }
-}
-
 // The table whose entries a knob of the encoding steps through; empty for the others.
-std::span<const unsigned> PositionTable(KnobEncoding encoding) {
+std::span<const unsigned> PositionTable(ParamEncoding encoding) {
   switch (encoding) {
-    case KnobEncoding::Attack: return AttackTable;
-    case KnobEncoding::Release: return ReleaseTable;
-    case KnobEncoding::Ratio: return RatioTable;
-    case KnobEncoding::ReverbTime: return ReverbTimeTable;
+    case ParamEncoding::Attack: return AttackTable;
+    case ParamEncoding::Release: return ReleaseTable;
+    case ParamEncoding::Ratio: return RatioTable;
+    case ParamEncoding::PlainMs: return ReverbTimeTable;
     default: return {};
   }
 }
-
-bool OnHighPassScale(KnobEncoding encoding) { return encoding == KnobEncoding::HighPass || encoding == KnobEncoding::LowPassOnHighPassScale; }
 
 // A filter caption: "off", the frequency with one decimal, or in whole hertz (the two formats
 // precede the off text in the table).
@@ -57,20 +36,17 @@ QString FilterKnobCaption(int offText, double frequency) {
 }  // namespace
 
 int KnobFilter(const KnobSpec& spec) {
-  switch (spec.encoding) {
-    case KnobEncoding::HighPass: return 0;
-    case KnobEncoding::LowPass:
-    case KnobEncoding::LowPassOnHighPassScale: return 1;
-    default: return -1;
-  }
+  if (spec.encoding != ParamEncoding::FilterFrequency) return -1;
+  return spec.shows == KnobShows::HighPassCorner ? 0 : 1;
 }
 
-bool KnobHasSwitch(const KnobSpec& spec) { return spec.encoding == KnobEncoding::Level; }
+bool KnobHasSwitch(const KnobSpec& spec) { return spec.encoding == ParamEncoding::Level; }
 
 // The first span holds the knob's scale: a level's codes while switched off, a filter's whole hertz
 // (the codes of tenths, "off" and a reset's open low-pass lie above it).
 KnobSpec DescribedKnob(KnobSpec spec, const ParamDescription& description) {
-  spec.encoding = EncodingOf(description, spec.shows);
+  spec.encoding = description.encoding;
+  spec.onHighPassScale = spec.shows == KnobShows::HighPassCorner || description.range.contains(FILTER_OFF_CODE);
   spec.maximum = 0;
   const std::vector<ParamRange::Span>& spans = description.range.spans();
   if (spans.empty()) return spec;
@@ -83,73 +59,68 @@ KnobSpec DescribedKnob(KnobSpec spec, const ParamDescription& description) {
 
 void ConfigureKnob(const KnobSpec& spec, Fader& knob) {
   knob.setMaximum(spec.maximum);
-  if (spec.encoding == KnobEncoding::Delay) knob.setFineThreshold(DELAY_FINE_THRESHOLD);
+  if (spec.encoding == ParamEncoding::Delay) knob.setFineThreshold(DELAY_FINE_THRESHOLD);
 }
 
 std::int32_t KnobCode(const KnobSpec& spec, const Fader& knob) {
   const double v = knob.getValue();
   switch (spec.encoding) {
-    case KnobEncoding::Level: return static_cast<std::int32_t>(LevelCode(knob.getTotal()));
-    case KnobEncoding::Delay: return static_cast<std::int32_t>(DelayCode(v));
-    case KnobEncoding::Threshold: return static_cast<std::int32_t>(ThresholdCode(v));
-    case KnobEncoding::Attack: return static_cast<std::int32_t>(AttackCode(v));
-    case KnobEncoding::Release: return static_cast<std::int32_t>(ReleaseCode(v));
-    case KnobEncoding::Ratio: return static_cast<std::int32_t>(RatioCode(v));
-    case KnobEncoding::HighPass:
-    case KnobEncoding::LowPassOnHighPassScale: return static_cast<std::int32_t>(HpfCode(v));
-    case KnobEncoding::LowPass: return static_cast<std::int32_t>(LpfCode(v));
-    case KnobEncoding::FilterQ: return static_cast<std::int32_t>(FilterQCode(v));
-    case KnobEncoding::Percent:
-    case KnobEncoding::Plain:
-    case KnobEncoding::Centred: return static_cast<std::int32_t>(std::max(0.0, std::trunc(v)));
-    case KnobEncoding::Milliseconds: return static_cast<std::int32_t>(MillisecondsCode(v));
-    case KnobEncoding::ReverbTime: return static_cast<std::int32_t>(ReverbTimeCode(v));
+    case ParamEncoding::Level: return static_cast<std::int32_t>(LevelCode(knob.getTotal()));
+    case ParamEncoding::Delay: return static_cast<std::int32_t>(DelayCode(v));
+    case ParamEncoding::Threshold: return static_cast<std::int32_t>(ThresholdCode(v));
+    case ParamEncoding::Attack: return static_cast<std::int32_t>(AttackCode(v));
+    case ParamEncoding::Release: return static_cast<std::int32_t>(ReleaseCode(v));
+    case ParamEncoding::Ratio: return static_cast<std::int32_t>(RatioCode(v));
+    case ParamEncoding::FilterFrequency: return static_cast<std::int32_t>(spec.onHighPassScale ? HpfCode(v) : LpfCode(v));
+    case ParamEncoding::FilterQ: return static_cast<std::int32_t>(FilterQCode(v));
+    case ParamEncoding::Milliseconds: return static_cast<std::int32_t>(MillisecondsCode(v));
+    case ParamEncoding::PlainMs: return static_cast<std::int32_t>(ReverbTimeCode(v));
+    default: return static_cast<std::int32_t>(std::max(0.0, std::trunc(v)));
   }
-  return 0;
 }
 
 double KnobPosition(const KnobSpec& spec, std::int32_t code) {
   const auto value = static_cast<unsigned>(code);
   switch (spec.encoding) {
-    case KnobEncoding::Level: return code;
-    case KnobEncoding::Delay: return DelayFromCode(value);
-    case KnobEncoding::Threshold: return ThresholdPosition(value);
-    case KnobEncoding::Attack: return AttackPosition(value);
-    case KnobEncoding::Release: return ReleasePosition(value);
-    case KnobEncoding::Ratio: return RatioPosition(value);
-    case KnobEncoding::FilterQ: return FilterQPosition(value);
-    case KnobEncoding::Percent: return value % LEVEL_SWITCH_ON;
-    case KnobEncoding::Plain:
-    case KnobEncoding::Centred: return value;
-    case KnobEncoding::Milliseconds: return MillisecondsFromCode(value);
-    case KnobEncoding::ReverbTime: return ReverbTimePosition(value);
-    default: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
+    case ParamEncoding::Level: return code;
+    case ParamEncoding::Delay: return DelayFromCode(value);
+    case ParamEncoding::Threshold: return ThresholdPosition(value);
+    case ParamEncoding::Attack: return AttackPosition(value);
+    case ParamEncoding::Release: return ReleasePosition(value);
+    case ParamEncoding::Ratio: return RatioPosition(value);
+    case ParamEncoding::FilterQ: return FilterQPosition(value);
+    case ParamEncoding::Percent: return value % LEVEL_SWITCH_ON;
+    case ParamEncoding::Milliseconds: return MillisecondsFromCode(value);
+    case ParamEncoding::PlainMs: return ReverbTimePosition(value);
+    case ParamEncoding::FilterFrequency: return KnobPositionOfFrequency(spec, FilterFrequencyFromCode(value));
+    default: return value;
   }
 }
 
 double KnobFrequency(const KnobSpec& spec, double position) {
-  return OnHighPassScale(spec.encoding) ? FrequencyFromHpfPosition(position) : FrequencyFromLpfPosition(position);
+  return spec.onHighPassScale ? FrequencyFromHpfPosition(position) : FrequencyFromLpfPosition(position);
 }
 
 double KnobPositionOfFrequency(const KnobSpec& spec, double frequency) {
-  return OnHighPassScale(spec.encoding) ? HpfPositionFromFrequency(frequency) : LpfPositionFromFrequency(frequency);
+  return spec.onHighPassScale ? HpfPositionFromFrequency(frequency) : LpfPositionFromFrequency(frequency);
 }
 
 QString KnobCaption(const KnobSpec& spec, double value) {
   switch (spec.encoding) {
-    case KnobEncoding::Level: return FormatUiQText(spec.captionText, {static_cast<long long>(LevelPercent(value))});
-    case KnobEncoding::Delay: return FormatUiQText(value < DELAY_FINE_THRESHOLD ? spec.captionText : spec.secondCaptionText, {value});
-    case KnobEncoding::Threshold: return FormatUiQText(spec.captionText, {static_cast<long long>(ThresholdDbu(value))});
-    case KnobEncoding::Attack: return FormatUiQText(spec.captionText, {AttackMs(value)});
-    case KnobEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
-    case KnobEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
-    case KnobEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
-    case KnobEncoding::Percent: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_ON});
-    case KnobEncoding::Plain:
-    case KnobEncoding::Milliseconds: return FormatUiQText(spec.captionText, {static_cast<long long>(value)});
-    case KnobEncoding::Centred: return FormatUiQText(spec.captionText, {static_cast<long long>(value) - static_cast<long long>(spec.maximum / 2)});
-    case KnobEncoding::ReverbTime: return FormatUiQText(spec.captionText, {static_cast<long long>(ReverbTimeCode(value))});
-    default: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
+    case ParamEncoding::Level: return FormatUiQText(spec.captionText, {static_cast<long long>(LevelPercent(value))});
+    case ParamEncoding::Delay: return FormatUiQText(value < DELAY_FINE_THRESHOLD ? spec.captionText : spec.secondCaptionText, {value});
+    case ParamEncoding::Threshold: return FormatUiQText(spec.captionText, {static_cast<long long>(ThresholdDbu(value))});
+    case ParamEncoding::Attack: return FormatUiQText(spec.captionText, {AttackMs(value)});
+    case ParamEncoding::Release: return FormatUiQText(spec.captionText, {static_cast<long long>(ReleaseCode(value))});
+    case ParamEncoding::Ratio: return FormatUiQText(spec.captionText, {Ratio(value)});
+    case ParamEncoding::FilterQ: return FormatUiQText(spec.captionText, {FilterQ(value)});
+    case ParamEncoding::Percent: return FormatUiQText(spec.captionText, {static_cast<long long>(value) % LEVEL_SWITCH_ON});
+    case ParamEncoding::PlainMs: return FormatUiQText(spec.captionText, {static_cast<long long>(ReverbTimeCode(value))});
+    case ParamEncoding::FilterFrequency: return FilterKnobCaption(spec.captionText, KnobFrequency(spec, value));
+    case ParamEncoding::Milliseconds: return FormatUiQText(spec.captionText, {static_cast<long long>(value)});
+    default:
+      if (spec.shows == KnobShows::Centred) return FormatUiQText(spec.captionText, {static_cast<long long>(value) - static_cast<long long>(spec.maximum / 2)});
+      return FormatUiQText(spec.captionText, {static_cast<long long>(value)});
   }
 }
 

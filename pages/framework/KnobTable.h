@@ -2,27 +2,9 @@
 #include <QString>
 #include <cstdint>
 
-class Fader;
-struct ParamDescription;
+#include "link/protocol/ParamDescription.h"
 
-// How a knob's position stands for a device code, what its caption shows and how far it goes.
-enum class KnobEncoding {
-  Level,               // percent with the on/off switch (+500 while on), 0..maximum
-  Delay,               // tenths of a millisecond; fine steps below 50 ms; with a distance label
-  Threshold,           // limiter threshold position
-  Attack,              // limiter attack table position
-  Release,             // limiter release table position
-  Ratio,               // limiter ratio table position
-  HighPass,            // position on the high-pass scale, the graph's high-pass corner
-  LowPass,             // position on the low-pass scale, the graph's low-pass corner
-  LowPassOnHighPassScale,  // a low-pass corner on the high-pass scale
-  FilterQ,             // a user filter type's Q: positions 0..11 for 0.4 .. 1.5, coded in hundredths
-  Percent,             // percent 0..maximum without a switch; a code of 500 or more counts modulo 500
-  Plain,               // the position itself
-  Centred,             // the position itself, shown as its distance from the middle of the range
-  Milliseconds,        // whole milliseconds coded in tenths
-  ReverbTime,          // reverb time table position
-};
+class Fader;
 
 inline constexpr int NO_TEXT = -1;
 
@@ -46,12 +28,18 @@ struct KnobSpec {
   int captionItem = -1;             // the UpdateCaption item of its caption; -1: the knob's index
   int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves
   double initial = 0;               // the position at creation
-  // From the parameter's description.
-  KnobEncoding encoding = KnobEncoding::Plain;
-  double maximum = 0;  // the position of the highest code of the description's first span
+  // From the parameter's description: how its position stands for a code, whether a filter corner
+  // moves on the high-pass scale (a low-pass whose codes include the filter switched off does), and
+  // the position of the highest code of the description's first span.
+  ParamEncoding encoding = ParamEncoding::Raw;
+  bool onHighPassScale = false;
+  double maximum = 0;
 };
 
-// The knob with the encoding and the range of the parameter it writes.
+// The knob with the encoding and the range of the parameter it writes. A knob moves a level with its
+// switch, a delay in fine steps below 50 ms, the limiter's and the reverb time's table positions, a
+// filter corner on its scale, a filter Q as positions 0..11 for 0.4 .. 1.5, and any other code as
+// its position.
 KnobSpec DescribedKnob(KnobSpec spec, const ParamDescription& description);
 
 // Which graph corner a filter knob moves: 0 high-pass, 1 low-pass; -1 for other knobs.

@@ -147,7 +147,7 @@ void TablePage::updateCaption(int item, bool useGiven, double given) {
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   Fader& fader = knob(index);
   fader.setText(useGiven ? KnobCaption(spec, given) : KnobCaptionOfCode(spec, m_knobCodes[static_cast<std::size_t>(index)]));
-  if (spec.encoding != KnobEncoding::Delay) return;
+  if (spec.encoding != ParamEncoding::Delay) return;
   if (SkinLabel* distance = captionLabel(index)) distance->setText(DelayDistanceCaption(fader.getValue()));
 }
 

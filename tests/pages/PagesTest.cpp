@@ -9,8 +9,6 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
 #include <memory>
 
 #include "controls/BandCell.h"
@@ -294,20 +292,6 @@ TEST(PageControls, EachWritesExactlyTheIdsItsEntryNames) {
 // both, the knob's top writes the top of the description's first span (a level switched off, a
 // filter's whole hertz), and a filter knob moves the graph corner its parameter names.
 TEST(PageControls, KnobsTakeEncodingAndRangeFromTheParameterDescription) {
-  const std::map<ParamEncoding, std::set<KnobEncoding>> shownAs = {
-      {ParamEncoding::Level, {KnobEncoding::Level}},
-      {ParamEncoding::Percent, {KnobEncoding::Percent}},
-      {ParamEncoding::Delay, {KnobEncoding::Delay}},
-      {ParamEncoding::Milliseconds, {KnobEncoding::Milliseconds}},
-      {ParamEncoding::PlainMs, {KnobEncoding::ReverbTime}},
-      {ParamEncoding::Threshold, {KnobEncoding::Threshold}},
-      {ParamEncoding::Attack, {KnobEncoding::Attack}},
-      {ParamEncoding::Release, {KnobEncoding::Release}},
-      {ParamEncoding::Ratio, {KnobEncoding::Ratio}},
-      {ParamEncoding::FilterQ, {KnobEncoding::FilterQ}},
-      {ParamEncoding::FilterFrequency, {KnobEncoding::HighPass, KnobEncoding::LowPass, KnobEncoding::LowPassOnHighPassScale}},
-      {ParamEncoding::Raw, {KnobEncoding::Plain, KnobEncoding::Centred}},
-  };
   for (const Kind kind : {Kind::Side, Kind::Rear, Kind::Centre, Kind::Sub, Kind::Music, Kind::Mic, Kind::Effect}) {
     SCOPED_TRACE(static_cast<int>(kind));
     PageHost host(kind);
@@ -320,8 +304,6 @@ TEST(PageControls, KnobsTakeEncodingAndRangeFromTheParameterDescription) {
         EXPECT_EQ(DescriptionOf(id).encoding, description.encoding) << ParamLabel(id);
         EXPECT_EQ(DescriptionOf(id).range.text(), description.range.text()) << ParamLabel(id);
       }
-      ASSERT_TRUE(shownAs.contains(description.encoding));
-      EXPECT_TRUE(shownAs.at(description.encoding).contains(knob.spec.encoding));
       if (description.encoding == ParamEncoding::FilterFrequency) {
         EXPECT_EQ(KnobFilter(knob.spec), description.name.find("HPF") != std::string::npos ? 0 : 1);
       }
