@@ -61,7 +61,7 @@ bool PageHost::select(int index) {
   m_current = index;
   for (int i = 0; i < PAGE_COUNT; ++i) {
     m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
-    m_pages[static_cast<std::size_t>(i)]->setAnimation(i == index ? ResponseGraph::ANIMATION_FROM_BAND_0 : ResponseGraph::ANIMATION_STILL);
+    m_pages[static_cast<std::size_t>(i)]->setAnimation(i == index ? GraphAnimation::FromFirstBand : GraphAnimation::Still);
   }
   return focusLeaves;
 }

@@ -1,5 +1,5 @@
-// The equaliser response graph: dragging a band point and recomputing one point's response, on a
-// graph of 15 bands at the front page's size.
+// The equaliser response graph: dragging a band point and showing a reported change of one band, on
+// a graph of 15 bands at the front page's size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,10 +7,13 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "bench/WidgetTiming.h"
+#include "controls/BandModel.h"
 #include "controls/ResponseGraph.h"
+#include "link/protocol/ParamCodes.h"
 
 namespace {
 
@@ -20,25 +23,29 @@ constexpr int BANDS = 15;
 constexpr int DRAGGED_BAND = 7;
 constexpr int SAMPLES = 300;
 
-// A shown graph of 15 bands spread over the axis with alternating gains, both filters on.
+// A shown graph of 15 bands spread over the axis with alternating gains, both filters on; a drag
+// is answered as a page answers it, the band's model taking the value.
 class BenchGraph {
  public:
   BenchGraph() {
+    std::vector<const BandModel*> shown;
+    for (int band = 0; band < BANDS; ++band) {
+      bands.push_back(std::make_unique<BandModel>(std::array<double, 4>{BAND_TYPE_PEAKING, 25 * std::pow(1.6, band), band % 2 == 0 ? 6.0 : -9.0, 0.5 + band * 0.3}));
+      shown.push_back(bands.back().get());
+    }
     graph.resize(990, 300);
-    graph.init(BANDS);
+    graph.showBands(shown);
+    QObject::connect(&graph, &ResponseGraph::bandFieldDragged, &graph,
+                     [this](int band, BandField field, double value) { bands[static_cast<std::size_t>(band)]->take(field, BandCode(field, value)); });
     graph.show();
     QApplication::processEvents();
     graph.setFilterType(20);
     graph.setFilterFrequency(0, 40);
     graph.setFilterType(21);
     graph.setFilterFrequency(1, 16000);
-    for (int band = 0; band < BANDS; ++band) {
-      graph.setBandFrequency(band, 25 * std::pow(1.6, band));
-      graph.setBandQ(band, 0.5 + band * 0.3);
-      graph.setBandGain(band, band % 2 == 0 ? 6 : -9);
-    }
     graph.repaint();
   }
+  std::vector<std::unique_ptr<BandModel>> bands;
   ResponseGraph graph{nullptr, 2254};
 };
 
@@ -51,16 +58,19 @@ void BM_GraphDragBandPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphDragBandPoint)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
 
+// A band's Q reported by the unit: the graph samples that band's response and sums the points again.
 void BM_GraphRecompute(benchmark::State& state) {
   BenchGraph bench;
   std::vector<double> samples;
   int band = 0;
+  unsigned q = BandQCode(0.5);
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    bench.graph.recompute(ResponseGraph::FIRST_BAND_POINT + band);
+    bench.bands[static_cast<std::size_t>(band)]->show(BAND_Q, q);
     samples.push_back(Milliseconds(timer));
     band = (band + 1) % BANDS;
+    q = q % 1000 + 1;
   }
   ReportMedian(state, samples, RECOMPUTE_LIMIT_MS);
 }

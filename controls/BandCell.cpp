@@ -26,7 +26,6 @@ constexpr QRect BACKGROUND_SOURCE(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
 // Inside the value wells: gain at the top, frequency and Q at the bottom.
 constexpr std::array<EdgeRect, 3> BOXES{{{5, 6, 47, 17}, {5, 147, 47, 158}, {5, 170, 47, 181}}};
 const std::array<QString, 3> BOX_NAMES{QStringLiteral("gainBox"), QStringLiteral("frequencyBox"), QStringLiteral("qBox")};
-constexpr std::array<double, 3> INITIAL_VALUES{0.0, 1000.0, 0.4};
 
 // The gain track; the thumb's centre travels between its top and bottom.
 constexpr int TRACK_X = 31;
@@ -78,13 +77,9 @@ std::optional<double> Number(const QString& text) {
   return value;
 }
 
-int TruncatedType(double value) {
-  return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
-}
-
 }  // namespace
 
-BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
+BandCell::BandCell(QWidget* parent, int id, const BandModel& band) : SkinnedControl(parent, id), m_band(band) {
   setFocusPolicy(Qt::StrongFocus);
   for (int field = 0; field < BOX_COUNT; ++field) {
     auto* edit = new QLineEdit(this);
@@ -99,8 +94,10 @@ BandCell::BandCell(QWidget* parent, int id) : SkinnedControl(parent, id) {
     edit->hide();  // until the skin is set
     edit->installEventFilter(this);
     m_edits[field] = edit;
-    setField(field, INITIAL_VALUES[field]);
+    showField(field);
   }
+  // The keyboard stays where the user put it: a value the band takes never moves the focus.
+  connect(&m_band, &BandModel::changed, this, [this](BandField field) { showField(fieldOf(field)); });
 }
 
 void BandCell::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
@@ -111,26 +108,15 @@ void BandCell::setSkin(SkinCanvas* background, int pngId, int /*layout*/) {
   setBackgroundDc(background);
 }
 
-void BandCell::setValue(int field, double value) {
-  if (!std::isfinite(value)) return;
-  if (field >= 0 && field < BOX_COUNT) {
-    setField(field, value);
-  } else if (field == FIELD_TYPE) {
-    m_type = TruncatedType(value);
-  }
-  // The keyboard stays where the user put it: a value set from outside never takes the focus.
-  markStale();
-}
+double BandCell::shownValue(int field) const { return m_band.value(BAND_FIELDS[static_cast<std::size_t>(field)]); }
 
-void BandCell::showBand(const BandModel& band) {
-  connect(&band, &BandModel::changed, this, [this, &band](BandField field, const QObject* from) {
-    if (from != this) setValue(fieldOf(field), band.value(field));
-  });
-}
+QString BandCell::shownText(int field) const { return FormatField(field, shownValue(field)); }
+
+int BandCell::type() const { return static_cast<int>(m_band.code(BAND_TYPE)); }
 
 double BandCell::getValue(int field) const {
-  if (field >= 0 && field < BOX_COUNT) return isTyped(field) ? stepFromText(field, 0) : m_shown[static_cast<std::size_t>(field)];
-  return field == FIELD_TYPE ? m_type : 0.0;
+  if (field >= 0 && field < BOX_COUNT) return isTyped(field) ? stepFromText(field, 0) : shownValue(field);
+  return field == FIELD_TYPE ? type() : 0.0;
 }
 
 void BandCell::layoutBoxes() {
@@ -155,7 +141,7 @@ void BandCell::layoutBoxes() {
 // A gain beyond the track (as a unit may hold) puts the thumb at its end.
 double BandCell::thumbCentreY() const {
   const Geometry& g = m_geometry;
-  const double gain = std::clamp(m_gain, m_gainMin, m_scaleMax);
+  const double gain = std::clamp(shownValue(FIELD_GAIN), m_gainMin, m_scaleMax);
   return g.trackBottom - (g.trackBottom - g.trackTop) * (std::abs(m_scaleMin) + gain) / (m_scaleMax - m_gainMin);
 }
 
@@ -185,27 +171,23 @@ std::optional<int> BandCell::buttonAt(const QPoint& at) const {
 void BandCell::drawContent(QPainter& painter) {
   const QImage& skin = m_skin.forPainter(painter);
   DrawPicturePart(painter, QRectF(rect()), skin, QRectF(BACKGROUND_SOURCE));
-  DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(m_type)]));
+  DrawPicturePart(painter, QRectF(m_geometry.typeBlock), skin, QRectF(TYPE_COLUMNS[ButtonOfType(type())]));
   DrawPicturePart(painter, thumbRect(), skin, QRectF(m_focused ? FOCUSED_THUMB : IDLE_THUMB));
   // The same texts as the boxes show, for pictures composed without the boxes.
   painter.setFont(m_editFont);
   painter.setPen(BOX_TEXT);
-  for (int field = 0; field < BOX_COUNT; ++field) painter.drawText(m_geometry.boxes[field], CENTRED_LINE, m_texts[field]);
+  for (int field = 0; field < BOX_COUNT; ++field) painter.drawText(m_geometry.boxes[field], CENTRED_LINE, shownText(field));
 }
 
-void BandCell::setField(int field, double value) {
-  const QString text = FormatField(field, value);
-  m_edits[field]->setText(text);
-  m_texts[field] = text;
-  m_shown[field] = value;
-  if (field == FIELD_GAIN) m_gain = value;
+void BandCell::showField(int field) {
+  if (field >= 0 && field < BOX_COUNT) m_edits[static_cast<std::size_t>(field)]->setText(shownText(field));
   markStale();
 }
 
 double BandCell::snap(int field, double value, int steps) const {
   switch (field) {
     case FIELD_GAIN:
-      return StepBandGain(value, steps, m_type);
+      return StepBandGain(value, steps, type());
     case FIELD_FREQUENCY:
       return SnapBandFrequency(value, steps);
     case FIELD_Q:
@@ -215,16 +197,13 @@ double BandCell::snap(int field, double value, int steps) const {
   }
 }
 
-double BandCell::quantizeGain(double value) const { return QuantizeBandGain(value, m_type); }
+double BandCell::quantizeGain(double value) const { return QuantizeBandGain(value, type()); }
 
-double BandCell::fieldNumber(int field) const { return Number(m_edits[field]->text()).value_or(m_shown[field]); }
+double BandCell::fieldNumber(int field) const { return Number(m_edits[static_cast<std::size_t>(field)]->text()).value_or(shownValue(field)); }
 
-bool BandCell::isTyped(int field) const { return m_edits[static_cast<std::size_t>(field)]->text() != m_texts[static_cast<std::size_t>(field)]; }
+bool BandCell::isTyped(int field) const { return m_edits[static_cast<std::size_t>(field)]->text() != shownText(field); }
 
-void BandCell::stepField(int field, int steps) {
-  setField(field, stepFromText(field, steps));
-  notify(field);
-}
+void BandCell::stepField(int field, int steps) { ask(field, stepFromText(field, steps)); }
 
 std::optional<int> BandCell::focusedBox() const {
   const auto box = std::ranges::find_if(m_edits, [](const QLineEdit* edit) { return edit->hasFocus(); });
@@ -251,17 +230,13 @@ bool BandCell::stepByKey(int key) {
   }
 }
 
-void BandCell::notify(int field) { emit fieldChanged(field, getValue(field)); }
-
-// A shelf is never boosted: choosing one takes a boost down to 0 dB, any other gain stays as it is.
-void BandCell::chooseType(int type) {
-  m_type = type;
-  if (IsShelf(type)) {
-    setField(FIELD_GAIN, std::min(m_gain, 0.0));
-    notify(FIELD_GAIN);
-  }
-  notify(FIELD_TYPE);
+void BandCell::ask(int field, double value) {
+  emit fieldChanged(field, value);
+  showField(field);
 }
+
+// The band lowers a boost when it becomes a shelf.
+void BandCell::chooseType(int type) { ask(FIELD_TYPE, type); }
 
 // Text that is no number, or the number the box shows typed again, gives the box back its value
 // and sends nothing; any other number goes onto the field's scale.
@@ -269,8 +244,8 @@ void BandCell::commitBox(int field) {
   const auto f = static_cast<std::size_t>(field);
   QLineEdit* box = m_edits[f];
   const std::optional<double> typed = Number(box->text());
-  if (!typed || FormatField(field, *typed) == m_texts[f] || snap(field, *typed, 0) == m_shown[f]) {
-    box->setText(m_texts[f]);
+  if (!typed || FormatField(field, *typed) == shownText(field) || snap(field, *typed, 0) == shownValue(field)) {
+    box->setText(shownText(field));
     return;
   }
   stepField(field, 0);
@@ -308,8 +283,6 @@ void BandCell::mousePressEvent(QMouseEvent* event) {
 void BandCell::pressAt(const QPoint& at) {
   if (onThumb(at)) {
     m_dragging = true;
-    setField(FIELD_GAIN, m_gain);
-    notify(FIELD_GAIN);
   } else if (const std::optional<int> button = buttonAt(at)) {
     chooseType(BUTTON_TYPES[static_cast<std::size_t>(*button)]);
   } else if (inTrackColumn(at.x())) {
@@ -323,15 +296,12 @@ void BandCell::mouseMoveEvent(QMouseEvent* event) {
   if (!m_dragging) return;
   const Geometry& g = m_geometry;
   const double gain = m_scaleMax - (event->position().y() - g.trackTop) * (m_scaleMax - m_gainMin) / (g.trackBottom - g.trackTop);
-  setField(FIELD_GAIN, quantizeGain(gain));
-  notify(FIELD_GAIN);
+  ask(FIELD_GAIN, quantizeGain(gain));
 }
 
 void BandCell::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !m_dragging) return;
   m_dragging = false;
-  setField(FIELD_GAIN, m_gain);
-  notify(FIELD_GAIN);
 }
 
 void BandCell::wheelEvent(QWheelEvent* event) {
@@ -347,8 +317,7 @@ void BandCell::keyPressEvent(QKeyEvent* event) {
   if (stepByKey(event->key())) return;
   // Home and End take the thumb to the ends of the gain; in a box they stay with the text.
   if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
-    setField(FIELD_GAIN, quantizeGain(event->key() == Qt::Key_Home ? BAND_GAIN_MIN_DB : BAND_GAIN_MAX_DB));
-    notify(FIELD_GAIN);
+    ask(FIELD_GAIN, quantizeGain(event->key() == Qt::Key_Home ? BAND_GAIN_MIN_DB : BAND_GAIN_MAX_DB));
     return;
   }
   // The type buttons' letters, as they are drawn.

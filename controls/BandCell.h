@@ -13,9 +13,10 @@
 #include "platform/SkinnedControl.h"
 
 // One band of a parametric equaliser: a vertical gain fader, the band-type buttons "P", "H", "L"
-// and three value boxes the user can type into (gain, frequency, Q). It shows the values it is
-// given as they are; what the user moves goes in 0.2 dB steps and along the frequency and Q scales.
-// Every change the user makes emits fieldChanged() with the field and the value it now shows. Tab
+// and three value boxes the user can type into (gain, frequency, Q). It is a view of its band's
+// model: it shows the values the model holds as they are, and every change the user makes emits
+// fieldChanged() with the field and the value asked for (0.2 dB steps, along the frequency and Q
+// scales), which the model may take. Tab
 // reaches the cell and then its boxes; on the cell the arrow keys move the gain (up, down) and the
 // frequency (left, right), Home and End take the gain to its ends, and the keys P, H and L choose
 // the type.
@@ -40,16 +41,10 @@ class BandCell : public SkinnedControl {
   static constexpr int TYPE_LOW_SHELF = BAND_TYPE_LOW_SHELF;
   static constexpr int TYPE_PEAKING = BAND_TYPE_PEAKING;
 
-  BandCell(QWidget* parent, int id);
+  BandCell(QWidget* parent, int id, const BandModel& band);
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void setSkin(SkinCanvas* background, int pngId, int layout);
-  // Shows the gain, frequency or Q as it is given (the unit's value, to the precision of its code);
-  // the type is taken truncated. Neither takes the focus nor sends anything. A value that is not a
-  // finite number is refused.
-  void setValue(int field, double value);
-  // Follows the band: shows every change that did not come from this cell, as SetValue does.
-  void showBand(const BandModel& band);
   // Gain, frequency and Q as their boxes show them; text typed but not yet committed counts, snapped
   // to its scale (text that is not a number reads as the value shown); the type; 0 otherwise.
   double getValue(int field) const;
@@ -104,8 +99,12 @@ class BandCell : public SkinnedControl {
   // text gives the box back what it showed, and nothing is sent.
   void commitBox(int field);
 
-  // Shows the value in the field's box, formatted; for the gain it also moves the thumb.
-  void setField(int field, double value);
+  // The band's value of a field of the cell, and the text its box shows for it.
+  double shownValue(int field) const;
+  QString shownText(int field) const;
+  // Shows the band's value in the field's box (the gain also moves the thumb, the type its button).
+  void showField(int field);
+  int type() const;
   // The value the field takes for the given value, moved by steps along its scale.
   double snap(int field, double value, int steps) const;
   double quantizeGain(double value) const;
@@ -114,25 +113,23 @@ class BandCell : public SkinnedControl {
   double stepFromText(int field, int steps) const { return snap(field, fieldNumber(field), steps); }
   // Text in the box other than what it shows.
   bool isTyped(int field) const;
-  // Sets the field to its box's number moved by steps, and sends the change.
+  // Asks for the field's box's number moved by steps.
   void stepField(int field, int steps);
   // The box of this cell that has the focus.
   std::optional<int> focusedBox() const;
   // Arrow keys, in the cell or in one of its boxes; true when the key was taken.
   bool stepByKey(int key);
-  void notify(int field);
+  // Asks the band for a value of the field, then shows what the band holds.
+  void ask(int field, double value);
 
   Geometry m_geometry;
+  const BandModel& m_band;
   std::array<QLineEdit*, BOX_COUNT> m_edits{};
-  std::array<QString, BOX_COUNT> m_texts;
-  std::array<double, BOX_COUNT> m_shown{};
   QFont m_editFont;
   SkinImage m_skin;
   const double m_gainMin = BAND_GAIN_MIN_DB;
-  double m_gain = 0.0;
   const double m_scaleMin = -24.0;
   const double m_scaleMax = 12.0;
-  int m_type = TYPE_PEAKING;
   bool m_skinSet = false;
   bool m_focused = false;
   bool m_dragging = false;

@@ -3,23 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "equaliser/ScopeResponse.h"
+#include "equaliser/ResponseSum.h"
 
 std::vector<Section> bandSections(std::span<const BandSetting> bands) {
   std::vector<Section> sections;
   for (const BandSetting& band : bands) sections.push_back(BandSection(band.type, AngleOf(band.frequency), band.gain * 10, band.q));
   return sections;
 }
-
-namespace {
-
-double ResponseDb(const std::vector<Section>& sections, double frequency) {
-  double db = 0;
-  for (const Section& section : sections) db += sectionGainDb(section, frequency);
-  return db;
-}
-
-}  // namespace
 
 Deviation largestDeviation(std::span<const BandSetting> wanted, std::span<const BandSetting> set) {
   const int steps = static_cast<int>(std::ceil(std::log2(DEVIATION_HIGH_HZ / DEVIATION_LOW_HZ) * DEVIATION_POINTS_PER_OCTAVE));
@@ -28,7 +18,7 @@ Deviation largestDeviation(std::span<const BandSetting> wanted, std::span<const 
   Deviation largest;
   for (int i = 0; i <= steps; ++i) {
     const double frequency = DEVIATION_LOW_HZ * std::pow(DEVIATION_HIGH_HZ / DEVIATION_LOW_HZ, static_cast<double>(i) / steps);
-    const double difference = std::abs(ResponseDb(wantedSections, frequency) - ResponseDb(setSections, frequency));
+    const double difference = std::abs(SummedGainDb(wantedSections, frequency) - SummedGainDb(setSections, frequency));
     if (difference > largest.db) largest = {difference, frequency};
   }
   return largest;

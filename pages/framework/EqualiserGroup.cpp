@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/BandCell.h"
 #include "controls/BandModel.h"
@@ -75,10 +76,9 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
     const int right = PageScale::trunc(CELL_WIDTH * s + left);
     BandCell*& cell = m_cells[static_cast<std::size_t>(band)];
     if (cell == nullptr) {
-      cell = new BandCell(parent, m_spec.cellIdFirst + band);
+      cell = new BandCell(parent, m_spec.cellIdFirst + band, bandModel(band));
       cell->setGeometry(left, y, right - left, bottom - y);
       cell->setSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
-      cell->showBand(bandModel(band));
       QObject::connect(cell, &BandCell::fieldChanged, cell, [this, band](int field, double value) { onCellChanged(band, field, value); });
       cell->show();
     } else {
@@ -94,19 +94,17 @@ void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const Q
     m_graph = new ResponseGraph(parent, m_spec.graphId);
     m_graph->setGeometry(area);
     m_graph->setBackgroundDc(background);
-    m_graph->init(m_spec.bandCount);
-    if (m_spec.lowPassMax > 0) {
-      m_graph->m_minFreq[ResponseGraph::LPF_POINT] = m_spec.lowPassMin;
-      m_graph->m_maxFreq[ResponseGraph::LPF_POINT] = m_spec.lowPassMax;
-    }
-    if (m_spec.highPassMax > 0) m_graph->m_maxFreq[ResponseGraph::HPF_POINT] = m_spec.highPassMax;
+    std::vector<const BandModel*> bands;
+    for (const auto& band : m_bands) bands.push_back(band.get());
+    m_graph->showBands(bands);
+    if (m_spec.lowPassMax > 0) m_graph->setFilterRange(ResponseGraph::LPF_POINT, m_spec.lowPassMin, m_spec.lowPassMax);
+    if (m_spec.highPassMax > 0) m_graph->setFilterRange(ResponseGraph::HPF_POINT, ResponseGraph::LOWEST_FREQUENCY, m_spec.highPassMax);
     if (!m_spec.lowPassPoint) m_graph->setPointEnabled(ResponseGraph::LPF_POINT, false);
     m_graph->setAnimation(m_spec.initialAnimation);
-    m_graph->setEqOn(m_eqOn ? 1 : 0);
-    for (int band = 0; band < m_spec.bandCount; ++band) m_graph->showBand(band, bandModel(band));
-    QObject::connect(m_graph, &ResponseGraph::highPassDragged, m_graph, [this] { m_page.filterDragged(0); });
-    QObject::connect(m_graph, &ResponseGraph::lowPassDragged, m_graph, [this] { m_page.filterDragged(1); });
-    QObject::connect(m_graph, &ResponseGraph::bandDragged, m_graph, [this](int band) { onBandDragged(band); });
+    m_graph->setEqOn(m_eqOn);
+    QObject::connect(m_graph, &ResponseGraph::filterDragged, m_graph, [this](int filter, double frequency) { m_page.filterDragged(filter, frequency); });
+    QObject::connect(m_graph, &ResponseGraph::bandFieldDragged, m_graph,
+                     [this](int band, BandField field, double value) { setBand(band, field, value, BandSource::Graph); });
     m_graph->lower();  // composed first: the controls it runs under stay on top of it
     m_graph->show();
   }
@@ -139,17 +137,22 @@ void EqualiserGroup::bindBands(ParamBindings& bindings) {
 
 void EqualiserGroup::showEqOn(std::int32_t code) {
   m_eqOn = code != 0;
-  if (isBuilt()) graph().setEqOn(m_eqOn ? 1 : 0);
+  if (isBuilt()) graph().setEqOn(m_eqOn);
 }
 
 void EqualiserGroup::writeBand(int band, BandField field, std::int32_t code) const {
   for (const int base : m_spec.writtenBases) m_page.write(base + 4 * band + field, code);
 }
 
-void EqualiserGroup::setBand(int band, BandField field, double value, const QObject* from) {
+void EqualiserGroup::setBand(int band, BandField field, double value, BandSource source) {
+  if (band < 0 || band >= m_spec.bandCount || !std::isfinite(value)) return;
   BandModel& model = bandModel(band);
   const BandCodes before = codesOf(model);
-  model.set(field, value, from);
+  if (source == BandSource::Graph) {
+    model.take(field, BandCode(field, value));
+  } else {
+    model.set(field, value);
+  }
   const BandCodes after = codesOf(model);
   // The type goes first: a shelf holds its gain at 0 dB or below.
   for (const BandField changed : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
@@ -230,17 +233,5 @@ void EqualiserGroup::paintCells(QPainter& painter) const {
 
 void EqualiserGroup::onCellChanged(int band, int cellField, double value) {
   if (cellField < 0 || cellField > BandCell::FIELD_TYPE) return;
-  setBand(band, BandCell::BAND_FIELDS[static_cast<std::size_t>(cellField)], value, &cell(band));
-}
-
-// The graph holds the values it was shown until the drag moves them: a field it did not move
-// keeps the unit's code.
-void EqualiserGroup::onBandDragged(int band) {
-  if (band < 0 || band >= m_spec.bandCount) return;
-  const ResponseGraph& shown = graph();
-  const std::pair<BandField, double> dragged[] = {
-      {BAND_FREQUENCY, shown.getBandFrequency(band)}, {BAND_GAIN, shown.getBandGain(band)}, {BAND_Q, shown.getBandQ(band)}};
-  for (const auto& [field, value] : dragged) {
-    if (value != bandModel(band).value(field)) setBand(band, field, value, &shown);
-  }
+  setBand(band, BandCell::BAND_FIELDS[static_cast<std::size_t>(cellField)], value, BandSource::Cell);
 }

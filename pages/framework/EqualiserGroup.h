@@ -10,6 +10,7 @@
 #include "link/protocol/ParamCodes.h"
 #include "pages/framework/Page.h"
 #include "pages/framework/ParamIds.h"
+#include "controls/ResponseGraph.h"
 
 class BandModel;
 class QObject;
@@ -28,7 +29,7 @@ struct EqualiserSpec {
   int cellIdFirst;
   int rowLabelIdFirst;
   int graphId;
-  int initialAnimation;  // a ResponseGraph::Animation
+  GraphAnimation initialAnimation;
   std::vector<int> writtenBases;  // left first
   int readBackBase;
   std::vector<double> resetFrequencies;
@@ -52,7 +53,7 @@ class EqualiserGroup {
   // How the group's page writes a parameter and sees its filter corners move.
   struct PageHooks {
     std::function<void(int id, std::int32_t value)> write;
-    std::function<void(int filter)> filterDragged;
+    std::function<void(int filter, double frequency)> filterDragged;
   };
 
   EqualiserGroup(EqualiserSpec spec, PageHooks page);
@@ -98,13 +99,15 @@ class EqualiserGroup {
 
  private:
   void onCellChanged(int band, int cellField, double value);
-  void onBandDragged(int band);
   void nameControls();
   // A band's field written to every copy.
   void writeBand(int band, BandField field, std::int32_t code) const;
+  // A cell asks for any value, which the band puts onto its scale; the graph drags along the scales
+  // and back to the value the band held when the drag began, which the band takes as it is.
+  enum class BandSource { Cell, Graph };
   // A value the user set on a band; every code that changes with it (a shelf's gain with its type)
   // is written, the others are not.
-  void setBand(int band, BandField field, double value, const QObject* from);
+  void setBand(int band, BandField field, double value, BandSource source);
   static BandCodes codesOf(const BandModel& model);
 
   EqualiserSpec m_spec;

@@ -28,8 +28,6 @@ void Page::updateCaption(int, bool, double) {}
 
 double Page::levelLimit(MasterLevel) const { return FULL_LEVEL; }
 
-void Page::setAnimation(int) {}
-
 void Page::paintEvent(QPaintEvent*) {
   if (m_background == nullptr || !m_background->isValid()) return;
   // The page's part of the background, then its controls at their places in top-level

@@ -7,6 +7,7 @@
 #include "platform/SkinCanvas.h"
 
 class EditHistory;
+enum class GraphAnimation;
 
 // The main window's master level controls, in the order of their knobs.
 enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
@@ -35,8 +36,8 @@ class Page : public QWidget {
   virtual void jobFinished(std::uint32_t /*job*/) {}
   // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
   virtual void endBeforeLinkStops() {}
-  // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.
-  virtual void setAnimation(int mode);
+  // How the page's response graphs pulse.
+  virtual void setAnimation(GraphAnimation /*animation*/) {}
   // Whether the page's controls take edits: not while there is no unit (nor preset file) to write
   // them to. By default the whole page follows.
   virtual void setEditable(bool editable) { setEnabled(editable); }

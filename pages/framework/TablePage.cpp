@@ -40,7 +40,7 @@ TablePage::TablePage(QWidget* parent, UnitController& link, PageTables tables)
   for (std::size_t g = 0; g < m_tables.equalisers.size(); ++g) {
     const int equaliser = static_cast<int>(g);
     m_equalisers.emplace_back(m_tables.equalisers[g], EqualiserGroup::PageHooks{[this](int id, std::int32_t value) { writeParam(id, value); },
-                                                                                 [this, equaliser](int filter) { onFilterDragged(equaliser, filter); }});
+                                                                                 [this, equaliser](int filter, double frequency) { onFilterDragged(equaliser, filter, frequency); }});
   }
   bindTables();
 }
@@ -164,9 +164,9 @@ int TablePage::captionItemOfKnob(int index) const {
   return item < 0 ? index : item;
 }
 
-void TablePage::setAnimation(int mode) {
+void TablePage::setAnimation(GraphAnimation animation) {
   for (EqualiserGroup& group : m_equalisers) {
-    if (group.isBuilt()) group.graph().setAnimation(mode);
+    if (group.isBuilt()) group.graph().setAnimation(animation);
   }
 }
 
@@ -233,10 +233,10 @@ void TablePage::onListChosen(int which) {
   afterListChosen(which);
 }
 
-void TablePage::onFilterDragged(int equaliser, int filter) {
+void TablePage::onFilterDragged(int equaliser, int filter, double frequency) {
   const int index = filterKnob(equaliser, filter);
   if (index < 0) return;
-  knob(index).setValue(KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, graph(equaliser).getFilterFrequency(filter)));
+  knob(index).setValue(KnobPositionOfFrequency(m_tables.knobs[static_cast<std::size_t>(index)].spec, frequency));
   sendKnob(index);
 }
 

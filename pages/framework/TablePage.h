@@ -27,7 +27,7 @@ class TablePage : public Page {
   ~TablePage() override;
 
   void updateCaption(int item, bool useGiven, double given) override;
-  void setAnimation(int mode) override;
+  void setAnimation(GraphAnimation animation) override;
   void layOut() override;
 
   const PageTables& tables() const { return m_tables; }
@@ -80,7 +80,7 @@ class TablePage : public Page {
   void onKnobMoved(int index);
   void onListChosen(int which);
   void onButton(int index);
-  void onFilterDragged(int equaliser, int filter);
+  void onFilterDragged(int equaliser, int filter, double frequency);
   void showBypass(int group);
   void resetFilters(int equaliser);
   // The knob that moves a corner of the equaliser's graph (0 high-pass, 1 low-pass), or -1.

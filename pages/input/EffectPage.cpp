@@ -48,7 +48,7 @@ EqualiserSpec Group(int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBl
           .cellIdFirst = cellIdFirst,
           .rowLabelIdFirst = rowLabelIdFirst,
           .graphId = graphId,
-          .initialAnimation = ResponseGraph::ANIMATION_STILL,
+          .initialAnimation = GraphAnimation::Still,
           .writtenBases = {block.band(0)},
           .readBackBase = block.band(0),
           .resetFrequencies = EFFECT_RESET_FREQUENCIES,

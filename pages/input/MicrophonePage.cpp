@@ -24,7 +24,7 @@ PageTables MicTables() {
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = 2224,
-                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {MIC_A.band(0), MIC_B.band(0)},
                         .readBackBase = MIC_A.band(0),
                         .resetFrequencies = MIC_RESET_FREQUENCIES,

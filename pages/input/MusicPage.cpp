@@ -28,7 +28,7 @@ PageTables MusicTables() {
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = GRAPH_ID,
-                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {MUSIC_A.band(0), MUSIC_B.band(0)},
                         .readBackBase = MUSIC_A.band(0),
                         .resetFrequencies = OUTPUT_RESET_FREQUENCIES,

@@ -6,5 +6,5 @@
 class FrontPage : public OutputPairPage {
  public:
   static constexpr int GRAPH_ID = 2245;
-  FrontPage(QWidget* parent, UnitController& link) : OutputPairPage(parent, link, param::FRONT, GRAPH_ID, ResponseGraph::ANIMATION_PULSE) {}
+  FrontPage(QWidget* parent, UnitController& link) : OutputPairPage(parent, link, param::FRONT, GRAPH_ID, GraphAnimation::Pulse) {}
 };

@@ -15,7 +15,7 @@ constexpr int CAPTION_LPF_SLOPE = 11;
 // A setting of both sides, left first.
 ParamIds Both(int left, int right) { return ParamIds::both({left, right}); }
 
-PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnimation) {
+PageTables PairTables(const param::OutputPair& pair, int graphId, GraphAnimation graphAnimation) {
   using namespace param;
   using Button = PageTables::Button;
   using Action = PageTables::ButtonAction;
@@ -73,7 +73,7 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, int graphAnima
 
 }  // namespace
 
-OutputPairPage::OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, int graphId, int graphAnimation)
+OutputPairPage::OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, int graphId, GraphAnimation graphAnimation)
     : TablePage(parent, link, PairTables(pair, graphId, graphAnimation)) {}
 
 int OutputPairPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {

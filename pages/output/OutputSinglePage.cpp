@@ -25,7 +25,7 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
                         .cellIdFirst = 2024,
                         .rowLabelIdFirst = 2124,
                         .graphId = GRAPH_ID,
-                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {output.block.band(0)},
                         .readBackBase = output.block.band(0),
                         .resetFrequencies = OUTPUT_RESET_FREQUENCIES,

@@ -11,7 +11,7 @@ class SurroundPage : public OutputPairPage {
   static constexpr int GRAPH_ID = 2224;
 
   SurroundPage(QWidget* parent, UnitController& link, int instance)
-      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, ResponseGraph::ANIMATION_STILL), m_instance(instance) {}
+      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, GraphAnimation::Still), m_instance(instance) {}
   int instance() const { return m_instance; }
 
  private:

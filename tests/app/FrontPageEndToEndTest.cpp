@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/dialogs/ProgressDialog.h"
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -79,7 +80,7 @@ TEST_F(FrontPageEndToEnd, DraggingABandReachesTheUnitAndComesBackAfterAReconnect
 
   unit->unplug();
   ASSERT_TRUE(RunEventsUntil([this] { return link.parts().status.up.load() == 0; }, 5s));
-  front().cell(3).setValue(0, 0);
+  front().equaliser().bandModel(3).show(BAND_GAIN, BandGainCode(0));
   unit->plugIn();
   ASSERT_TRUE(RunEventsUntil([this] { return window.settingsLoads() > 1; }, 20s));
   EXPECT_EQ(front().cell(3).getValue(0), gain);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "controls/BandModel.h"
+#include "link/protocol/ParamCodes.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ const char* BoxName(int field) {
 class BandCellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The band takes what the cell asks for, as the page makes it.
+    QObject::connect(&cell, &BandCell::fieldChanged, &cell, [this](int field, double value) { band.set(BandCell::BAND_FIELDS[static_cast<std::size_t>(field)], value); });
     parent.resize(300, 420);
     elsewhere.setGeometry(200, 10, 80, 20);
     ASSERT_TRUE(parent.showActive());
@@ -87,13 +91,19 @@ class BandCellTest : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
   }
+  // The unit reports a value of the cell's band.
+  void show(int field, double value) {
+    const BandField shown = BandCell::BAND_FIELDS[static_cast<std::size_t>(field)];
+    band.show(shown, BandCode(shown, value));
+  }
   void start(int field, double value) {
-    cell.setValue(field, value);
+    show(field, value);
     parent.notices.clear();
   }
 
   RecordingParent parent;
-  BandCell cell{&parent, CELL_ID};
+  BandModel band{{BAND_TYPE_PEAKING, 1000, 0, 0.4}};
+  BandCell cell{&parent, CELL_ID, band};
   QLineEdit elsewhere{&parent};
 };
 
@@ -153,25 +163,14 @@ TEST_F(BandCellTest, ValuesAreShownAsGivenInTheirFormatWithoutANotification) {
   makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << BoxName(c.field) << " given " << c.given);
-    cell.setValue(c.field, c.given);
+    show(c.field, c.given);
     EXPECT_EQ(box(c.field)->text(), c.shown);
     EXPECT_DOUBLE_EQ(cell.getValue(c.field), c.value);
   }
-  cell.setValue(TYPE, 5.9);
+  show(TYPE, 5.9);
   EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_HIGH_SHELF);
   EXPECT_FALSE(cell.hasFocus()) << "a value set from outside leaves the keyboard where it was";
   EXPECT_THAT(parent.notices, IsEmpty());
-}
-
-TEST_F(BandCellTest, ValuesThatAreNotNumbersAreRefused) {
-  makeCell();
-  for (const double given : {NAN, INFINITY, -INFINITY}) {
-    for (const int field : {GAIN, FREQUENCY, Q, TYPE}) cell.setValue(field, given);
-  }
-  EXPECT_EQ(cell.getValue(GAIN), 0.0);
-  EXPECT_EQ(cell.getValue(FREQUENCY), 1000.0);
-  EXPECT_EQ(cell.getValue(Q), 0.4);
-  EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_PEAKING);
 }
 
 TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
@@ -227,8 +226,8 @@ TEST_F(BandCellTest, TypedValuesAreCommittedByEnterOrByLeavingTheBox) {
   for (const auto& commit : commits) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << commit.name << ", " << BoxName(c.field) << " \"" << c.typed.toStdString() << "\"");
-      cell.setValue(GAIN, 6);
-      cell.setValue(FREQUENCY, 1003);
+      show(GAIN, 6);
+      show(FREQUENCY, 1003);
       start(Q, 1);
       type(c.field, c.typed);
       commit.commit(box(c.field));
@@ -285,7 +284,7 @@ TEST_F(BandCellTest, ArrowKeysStepFrequencyAndGainInTheCellAndInItsBoxes) {
   for (const auto& place : places) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << place.name << ", key " << c.key << " from " << c.start);
-      cell.setValue(c.field, c.start);
+      show(c.field, c.start);
       QWidget* target = &cell;
       if (place.focusedBox >= 0) {
         target = box(place.focusedBox);
@@ -390,7 +389,7 @@ TEST_F(BandCellTest, WheelStepsTheFieldWhoseBoxHasTheFocusElseTheGain) {
   makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.focus << " from " << c.start << ", delta " << c.delta);
-    cell.setValue(c.field, c.start);
+    show(c.field, c.start);
     if (c.focusedBox >= 0) Click(box(c.focusedBox), box(c.focusedBox)->rect().center());
     parent.notices.clear();
     Wheel(&cell, c.delta);
@@ -412,13 +411,13 @@ TEST_F(BandCellTest, TypeButtonsSetTheTypeAndShelvesKeepTheGainAtOrBelowZero) {
     std::vector<Notice> sent;
   };
   const Case cases[] = {
-      {"H", H_BUTTON, 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L", L_BUTTON, 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L", L_BUTTON, -3, BandCell::TYPE_LOW_SHELF, -3, {Sent(GAIN), Sent(TYPE)}},
+      {"H", H_BUTTON, 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(TYPE)}},
+      {"L", L_BUTTON, 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(TYPE)}},
+      {"L", L_BUTTON, -3, BandCell::TYPE_LOW_SHELF, -3, {Sent(TYPE)}},
       {"P", P_BUTTON, 6, BandCell::TYPE_PEAKING, 6, {Sent(TYPE)}},
-      {"H, top left corner", H_RECT.topLeft(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"H, bottom right corner", H_RECT.bottomRight(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
-      {"L, top left corner", L_RECT.topLeft(), 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(GAIN), Sent(TYPE)}},
+      {"H, top left corner", H_RECT.topLeft(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(TYPE)}},
+      {"H, bottom right corner", H_RECT.bottomRight(), 6, BandCell::TYPE_HIGH_SHELF, 0, {Sent(TYPE)}},
+      {"L, top left corner", L_RECT.topLeft(), 6, BandCell::TYPE_LOW_SHELF, 0, {Sent(TYPE)}},
       {"right of H", H_RECT.topRight() + QPoint(1, 0), 6, BandCell::TYPE_PEAKING, 6, {}},
       {"below H", H_RECT.bottomLeft() + QPoint(0, 1), 6, BandCell::TYPE_PEAKING, 6, {}},
       {"above L", L_RECT.topLeft() - QPoint(0, 1), 6, BandCell::TYPE_PEAKING, 6, {}},
@@ -443,11 +442,11 @@ TEST_F(BandCellTest, ShelfTopsOutAtZeroHoweverItsTypeWasSetUntilPeakingIsSet) {
   } shelves[] = {
       {"H button", [this] { Click(&cell, H_BUTTON); }},
       {"L button", [this] { Click(&cell, L_BUTTON); }},
-      {"high shelf read back", [this] { cell.setValue(TYPE, BandCell::TYPE_HIGH_SHELF); }},
-      {"low shelf read back", [this] { cell.setValue(TYPE, BandCell::TYPE_LOW_SHELF); }},
+      {"high shelf read back", [this] { show(TYPE, BandCell::TYPE_HIGH_SHELF); }},
+      {"low shelf read back", [this] { show(TYPE, BandCell::TYPE_LOW_SHELF); }},
   }, peakings[] = {
       {"P button", [this] { Click(&cell, P_BUTTON); }},
-      {"peaking read back", [this] { cell.setValue(TYPE, BandCell::TYPE_PEAKING); }},
+      {"peaking read back", [this] { show(TYPE, BandCell::TYPE_PEAKING); }},
   };
   const struct {
     const char* how;
@@ -493,11 +492,11 @@ TEST_F(BandCellTest, ShelfReadBackShowsTheUnitsGainWithoutSending) {
   makeCell();
   for (const int type : {BandCell::TYPE_HIGH_SHELF, BandCell::TYPE_LOW_SHELF}) {
     SCOPED_TRACE(type);
-    cell.setValue(TYPE, BandCell::TYPE_PEAKING);
+    show(TYPE, BandCell::TYPE_PEAKING);
     start(GAIN, 10);
-    cell.setValue(TYPE, type);
+    show(TYPE, type);
     EXPECT_EQ(box(GAIN)->text(), "10.0");
-    cell.setValue(GAIN, -0.6);
+    show(GAIN, -0.6);
     QTest::keyClick(&cell, Qt::Key_Up);
     QTest::keyClick(&cell, Qt::Key_Up);
     EXPECT_EQ(box(GAIN)->text(), "-0.2");
@@ -528,7 +527,7 @@ TEST_F(BandCellTest, DraggingTheThumbSetsTheGainInStepsAndSendsEveryMove) {
   MoveTo(&cell, QPoint(TRACK_X, 100));
   EXPECT_DOUBLE_EQ(cell.getValue(GAIN), 8.8);
   EXPECT_EQ(box(GAIN)->text(), "8.8");
-  EXPECT_EQ(parent.notices, std::vector<Notice>(7, Sent(GAIN)));
+  EXPECT_EQ(parent.notices, std::vector<Notice>(5, Sent(GAIN))) << "each move asks once; the press and the release ask nothing";
 }
 
 TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
@@ -543,9 +542,9 @@ TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
       {"below the thumb", QPoint(TRACK_X, 110), -0.2, {Sent(GAIN)}},
       {"below the thumb, left in the track column", QPoint(23, 110), -0.2, {Sent(GAIN)}},
       {"below the thumb, right in the track column", QPoint(39, 110), -0.2, {Sent(GAIN)}},
-      {"on the thumb: a drag without a move", QPoint(TRACK_X, THUMB_AT_0DB), 0, {Sent(GAIN), Sent(GAIN)}},
-      {"on the thumb's left corner", QPoint(22, THUMB_AT_0DB - 8), 0, {Sent(GAIN), Sent(GAIN)}},
-      {"on the thumb's right corner", QPoint(40, THUMB_AT_0DB + 8), 0, {Sent(GAIN), Sent(GAIN)}},
+      {"on the thumb: a drag without a move", QPoint(TRACK_X, THUMB_AT_0DB), 0, {}},
+      {"on the thumb's left corner", QPoint(22, THUMB_AT_0DB - 8), 0, {}},
+      {"on the thumb's right corner", QPoint(40, THUMB_AT_0DB + 8), 0, {}},
       {"just above the thumb", QPoint(TRACK_X, THUMB_AT_0DB - 9), 0.2, {Sent(GAIN)}},
       {"just below the thumb", QPoint(TRACK_X, THUMB_AT_0DB + 9), -0.2, {Sent(GAIN)}},
       {"left of the track column", QPoint(22, 110), 0, {}},
@@ -565,7 +564,7 @@ TEST_F(BandCellTest, ClickOnTheTrackStepsTheGainTowardsThePointer) {
 
 TEST_F(BandCellTest, LayoutScalesWithTheCellAndKeepsTheType) {
   makeCell();
-  cell.setValue(TYPE, BandCell::TYPE_HIGH_SHELF);
+  show(TYPE, BandCell::TYPE_HIGH_SHELF);
   cell.resize(104, 378);
   EXPECT_EQ(cell.getValue(TYPE), BandCell::TYPE_HIGH_SHELF);
   EXPECT_EQ(box(GAIN)->geometry(), QRect(10, 12, 84, 22));
@@ -597,7 +596,7 @@ TEST_F(BandCellTest, SelectedTypeLightsItsButtonAndTheOthersShowTheirLetters) {
   } buttons[] = {{"P", P_RECT}, {"H", H_RECT}, {"L", L_RECT}};
   makeCell();
   for (const auto& c : cases) {
-    cell.setValue(TYPE, c.type);
+    show(TYPE, c.type);
     const QImage picture = Picture(cell);
     for (const auto& button : buttons) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << ", button " << button.name);
@@ -617,7 +616,7 @@ TEST_F(BandCellTest, ThumbStandsAtTheGainAndGlowsWhileTheCellHasTheFocus) {
   makeCell();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gain " << c.gain << (c.focused ? ", focused" : ", idle"));
-    cell.setValue(GAIN, c.gain);
+    show(GAIN, c.gain);
     if (c.focused) {
       cell.setFocus(Qt::TabFocusReason);
     } else {
@@ -644,7 +643,7 @@ TEST_F(BandCellTest, PictureShowsTheSkinAndTheValuesOverThePageBackground) {
   const QImage before = Picture(cell);
   EXPECT_EQ(before.pixelColor(0, 0), NO_BACKGROUND);  // a rounded corner of the skin
   EXPECT_TRUE(HasDarkPixel(before, QRect(BESIDE_THE_TRACK, QSize(1, 1))));
-  cell.setValue(FREQUENCY, 20600);
+  show(FREQUENCY, 20600);
   const QImage after = Picture(cell);
   EXPECT_NE(after.copy(FREQUENCY_BOX), before.copy(FREQUENCY_BOX));
   EXPECT_EQ(after.copy(GAIN_BOX), before.copy(GAIN_BOX));

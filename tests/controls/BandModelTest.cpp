@@ -46,34 +46,29 @@ TEST(BandModel, AShelfKeepsItsGainAtZeroOrBelow) {
   EXPECT_DOUBLE_EQ(band.value(BAND_GAIN), -4);
 }
 
-// The cell and the graph each show what the other one or the unit changed, never their own change
-// over again (a cell keeps what the user typed, a graph the point being dragged).
-TEST(BandModel, EachViewShowsTheChangesItDidNotMake) {
-  constexpr int BAND = 2;
+// The cell and the graph are views of the band: each shows every change, whoever made it, and
+// holds no value of its own.
+TEST(BandModel, EveryViewShowsEveryChangeOfItsBand) {
   BandModel band = FlatPeakingBand();
-  BandCell cell(nullptr, 1);
+  BandCell cell(nullptr, 1, band);
   ResponseGraph graph(nullptr, 2);
-  graph.init(4);
-  cell.showBand(band);
-  graph.showBand(BAND, band);
-  const double cellFrequency = cell.getValue(BandCell::FIELD_FREQUENCY);
-  const double graphGain = graph.getBandGain(BAND);
-  const double otherBand = graph.getBandFrequency(BAND - 1);
+  graph.resize(600, 300);
+  const BandModel* const shown[] = {&band};
+  graph.showBands(shown);
+  const QPoint before = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT);
 
-  band.set(BAND_FREQUENCY, 2000, &cell);
-  EXPECT_EQ(graph.getBandFrequency(BAND), 2000);
-  EXPECT_EQ(cell.getValue(BandCell::FIELD_FREQUENCY), cellFrequency);
-
-  band.set(BAND_GAIN, -6, &graph);
+  band.set(BAND_FREQUENCY, 2000);
+  band.set(BAND_GAIN, -6);
+  band.show(BAND_Q, BandQCode(2.37));
+  EXPECT_EQ(cell.getValue(BandCell::FIELD_FREQUENCY), 2000);
   EXPECT_DOUBLE_EQ(cell.getValue(BandCell::FIELD_GAIN), -6);
-  EXPECT_EQ(graph.getBandGain(BAND), graphGain);
+  EXPECT_EQ(cell.box(BandCell::FIELD_Q).text().toStdString(), "2.37");
+  EXPECT_EQ(graph.caption().toStdString(), "G:-6.0\nQ:2.37\nF:2000");
+  EXPECT_GT(graph.pointCentre(ResponseGraph::FIRST_BAND_POINT).x(), before.x());
+  EXPECT_GT(graph.pointCentre(ResponseGraph::FIRST_BAND_POINT).y(), before.y());
 
-  band.set(BAND_Q, 2);
   band.set(BAND_TYPE, BAND_TYPE_LOW_SHELF);
-  EXPECT_EQ(cell.getValue(BandCell::FIELD_Q), 2);
-  EXPECT_EQ(graph.getBandQ(BAND), 2);
   EXPECT_EQ(cell.getValue(BandCell::FIELD_TYPE), BAND_TYPE_LOW_SHELF);
-  EXPECT_EQ(graph.getBandFrequency(BAND - 1), otherBand) << "the graph's other bands stay";
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ void RecordingParent::record(BandCell& cell) {
 
 void RecordingParent::record(ResponseGraph& graph) {
   const int id = graph.id();
-  QObject::connect(&graph, &ResponseGraph::highPassDragged, this, [this, id] { notices.push_back({id, 1, 0}); });
-  QObject::connect(&graph, &ResponseGraph::lowPassDragged, this, [this, id] { notices.push_back({id, 2, 0}); });
-  QObject::connect(&graph, &ResponseGraph::bandDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
+  QObject::connect(&graph, &ResponseGraph::filterDragged, this, [this, id](int filter) { notices.push_back({id, filter + 1, 0}); });
+  QObject::connect(&graph, &ResponseGraph::bandFieldDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
 }
 
 bool RecordingParent::showActive() {

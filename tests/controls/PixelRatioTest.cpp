@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "ControlTestSupport.h"
+#include "GraphOnBands.h"
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -69,7 +71,8 @@ const Control CONTROLS[] = {
      }},
     {"band cell", SKIN_BAND_CELL, {52, 189}, QRect(3, 25, 22, 38),  // left of the groove, above the type buttons
      [](QWidget* parent) {
-       auto cell = std::make_unique<BandCell>(parent, CONTROL_ID);
+       static const BandModel band({BAND_TYPE_PEAKING, 1000, 0, 0.4});
+       auto cell = std::make_unique<BandCell>(parent, CONTROL_ID, band);
        cell->setSkin(nullptr, SKIN_BAND_CELL, 1);
        return cell;
      }},
@@ -148,10 +151,10 @@ TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
 // ratio 2, not one scaled up and blurred into the rows beside it.
 TEST(PixelRatio, ResponseGraphDrawsItsGridAtTheRatio) {
   RecordingParent parent;
-  ResponseGraph graph(&parent, CONTROL_ID);
+  GraphOnBands bands(&parent, CONTROL_ID, 8);
+  ResponseGraph& graph = bands.graph;
   graph.setGeometry(10, 10, 600, 300);
-  graph.init(8);
-  graph.setAnimation(ResponseGraph::ANIMATION_STILL);
+  graph.setAnimation(GraphAnimation::Still);
   const QImage at1 = Picture(graph, 1);
   const QImage at2 = Picture(graph, 2);
   ASSERT_EQ(at2.size(), at1.size() * 2);

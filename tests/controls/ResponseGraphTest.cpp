@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "GraphOnBands.h"
 #include "equaliser/FreqScale.h"
 #include "equaliser/ScopeResponse.h"
 
@@ -38,14 +39,13 @@ class ResponseGraphTest : public ::testing::Test {
   void SetUp() override {
     parent.resize(1100, 400);
     graph.setGeometry(10, 10, 990, 300);
-    graph.init(BANDS);
-    graph.setAnimation(0);
+    graph.setAnimation(GraphAnimation::Still);
     parent.record(graph);
     ASSERT_TRUE(parent.showActive());
     for (int band = 0; band < BANDS; ++band) {
-      graph.setBandFrequency(band, BAND_FREQUENCIES[band]);
-      graph.setBandQ(band, 1.4);
-      graph.setBandGain(band, 0);
+      bands.setBandFrequency(band, BAND_FREQUENCIES[band]);
+      bands.setBandQ(band, 1.4);
+      bands.setBandGain(band, 0);
     }
     Picture(graph);
     parent.notices.clear();
@@ -75,14 +75,15 @@ class ResponseGraphTest : public ::testing::Test {
   }
 
   RecordingParent parent;
-  ResponseGraph graph{&parent, GRAPH_ID};
+  GraphOnBands bands{&parent, GRAPH_ID, BANDS};
+  ResponseGraph& graph = bands.graph;
 };
 
 TEST_F(ResponseGraphTest, PeakingBoostPeaksTwelveDbAboveTheLineAtItsFrequency) {
-  graph.setBandType(1, 0);
-  graph.setBandFrequency(1, 1000);
-  graph.setBandQ(1, 1.4);
-  graph.setBandGain(1, 12);
+  bands.setBandType(1, 0);
+  bands.setBandFrequency(1, 1000);
+  bands.setBandQ(1, 1.4);
+  bands.setBandGain(1, 12);
 
   const std::span<const int> curve = graph.selectedCurve();
   const auto peak = std::min_element(curve.begin(), curve.end());
@@ -103,13 +104,13 @@ TEST_F(ResponseGraphTest, ShelvesTakeAQAboveTwoAsTwo) {
   } cases[] = {{BAND_HIGH_SHELF, 0, -6}, {BAND_LOW_SHELF, -6, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "band type " << c.type);
-    graph.setBandType(1, c.type);
-    graph.setBandGain(1, -6);
-    graph.setBandQ(1, 2);
+    bands.setBandType(1, c.type);
+    bands.setBandGain(1, -6);
+    bands.setBandQ(1, 2);
     const std::vector<int> atTwo = Copy(graph.selectedCurve());
-    graph.setBandQ(1, 4);
+    bands.setBandQ(1, 4);
     EXPECT_EQ(Copy(graph.selectedCurve()), atTwo);
-    graph.setBandQ(1, 1);
+    bands.setBandQ(1, 1);
     EXPECT_NE(Copy(graph.selectedCurve()), atTwo);
 
     EXPECT_NEAR(atTwo.front(), pixels(c.lowEndDb), 1);
@@ -180,7 +181,7 @@ TEST_F(ResponseGraphTest, FilterAtTheEndOfTheTableIsOff) {
 TEST_F(ResponseGraphTest, UnknownFilterTypesChangeNothing) {
   graph.setFilterFrequency(HPF, HPF_CORNER);
   graph.setFilterFrequency(LPF, LPF_CORNER);
-  graph.setBandGain(0, 3);
+  bands.setBandGain(0, 3);
   const std::vector<int> sum = Copy(graph.sumCurve());
   for (const int type : {-1, 0, 7, 14, 16, 19, 32, 33, 36, 37, 40}) {
     SCOPED_TRACE(testing::Message() << "SetFilterType(" << type << ")");
@@ -197,14 +198,14 @@ TEST_F(ResponseGraphTest, UnknownFilterTypesChangeNothing) {
 
 TEST_F(ResponseGraphTest, SumAddsTheEnabledPoints) {
   graph.setFilterFrequency(HPF, 50);
-  graph.setBandGain(0, 6);
-  graph.setBandGain(3, -9);
+  bands.setBandGain(0, 6);
+  bands.setBandGain(3, -9);
   std::vector<int> responses[3];
   graph.setFilterFrequency(HPF, 50);
   responses[0] = Copy(graph.selectedCurve());
-  graph.setBandType(0, 0);
+  bands.setBandType(0, 0);
   responses[1] = Copy(graph.selectedCurve());
-  graph.setBandType(3, 0);
+  bands.setBandType(3, 0);
   responses[2] = Copy(graph.selectedCurve());
 
   const std::span<const int> sum = graph.sumCurve();
@@ -221,37 +222,31 @@ TEST_F(ResponseGraphTest, SumAddsTheEnabledPoints) {
 TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
   const struct {
     const char* name;
-    std::function<void(ResponseGraph&)> set;
-    std::function<double(const ResponseGraph&)> get;
+    std::function<void(GraphOnBands&)> set;
+    std::function<double(const GraphOnBands&)> get;
     double expected;
   } cases[] = {
       // A band shows the unit's values as they are; a filter corner stays on the axis.
-      {"band frequency below the axis", [](ResponseGraph& g) { g.setBandFrequency(2, 10.5); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 10.5},
-      {"band frequency between entries", [](ResponseGraph& g) { g.setBandFrequency(2, 1003); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 1003},
-      {"band frequency in tenths", [](ResponseGraph& g) { g.setBandFrequency(2, 25.0); }, [](const ResponseGraph& g) { return g.getBandFrequency(2); }, 25.0},
-      {"band Q between entries", [](ResponseGraph& g) { g.setBandQ(2, 1.03); }, [](const ResponseGraph& g) { return g.getBandQ(2); }, 1.03},
-      {"high-pass below the axis", [](ResponseGraph& g) { g.setFilterFrequency(0, 5); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 19},
-      {"high-pass above its drag range", [](ResponseGraph& g) { g.setFilterFrequency(0, 500); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 500},
-      {"high-pass unsnapped", [](ResponseGraph& g) { g.setFilterFrequency(0, 100.55); }, [](const ResponseGraph& g) { return g.getFilterFrequency(0); }, 100.55},
-      {"low-pass below its drag range", [](ResponseGraph& g) { g.setFilterFrequency(1, 100); }, [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 100},
-      {"low-pass above the axis", [](ResponseGraph& g) { g.setFilterFrequency(1, 30000); }, [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 20600},
+      {"band frequency below the axis", [](GraphOnBands& g) { g.setBandFrequency(2, 10.5); }, [](const GraphOnBands& g) { return g.getBandFrequency(2); }, 10.5},
+      {"band frequency between entries", [](GraphOnBands& g) { g.setBandFrequency(2, 1003); }, [](const GraphOnBands& g) { return g.getBandFrequency(2); }, 1003},
+      {"band frequency in tenths", [](GraphOnBands& g) { g.setBandFrequency(2, 25.0); }, [](const GraphOnBands& g) { return g.getBandFrequency(2); }, 25.0},
+      {"band Q between entries", [](GraphOnBands& g) { g.setBandQ(2, 1.03); }, [](const GraphOnBands& g) { return g.getBandQ(2); }, 1.03},
+      {"high-pass below the axis", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 5); }, [](const GraphOnBands& g) { return g.graph.filterFrequency(0); }, 19},
+      {"high-pass above its drag range", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 500); }, [](const GraphOnBands& g) { return g.graph.filterFrequency(0); }, 500},
+      {"high-pass unsnapped", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 100.55); }, [](const GraphOnBands& g) { return g.graph.filterFrequency(0); }, 100.55},
+      {"low-pass below its drag range", [](GraphOnBands& g) { g.graph.setFilterFrequency(1, 100); }, [](const GraphOnBands& g) { return g.graph.filterFrequency(1); }, 100},
+      {"low-pass above the axis", [](GraphOnBands& g) { g.graph.setFilterFrequency(1, 30000); }, [](const GraphOnBands& g) { return g.graph.filterFrequency(1); }, 20600},
       {"low-pass above a page's drag range",
-       [](ResponseGraph& g) {
-         g.m_minFreq[1] = 19;
-         g.m_maxFreq[1] = 303;
-         g.setFilterFrequency(1, 1000);
+       [](GraphOnBands& g) {
+         g.graph.setFilterRange(1, 19, 303);
+         g.graph.setFilterFrequency(1, 1000);
        },
-       [](const ResponseGraph& g) { return g.getFilterFrequency(1); }, 1000},
-      {"a third filter does not exist", [](ResponseGraph& g) { g.setFilterFrequency(2, 100); },
-       [](const ResponseGraph& g) { return g.getFilterFrequency(0) + g.getFilterFrequency(2); }, 19},
-      {"a ninth band does not exist", [](ResponseGraph& g) { g.setBandGain(BANDS, 6); }, [](const ResponseGraph& g) { return g.getBandGain(BANDS); }, 0},
-      {"a negative band does not exist", [](ResponseGraph& g) { g.setBandFrequency(-1, 500); }, [](const ResponseGraph& g) { return g.getBandFrequency(-1); }, 0},
+       [](const GraphOnBands& g) { return g.graph.filterFrequency(1); }, 1000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResponseGraph fresh(&parent, GRAPH_ID);
-    fresh.setGeometry(graph.geometry());
-    fresh.init(BANDS);
+    GraphOnBands fresh(&parent, GRAPH_ID, BANDS);
+    fresh.graph.setGeometry(graph.geometry());
     c.set(fresh);
     EXPECT_DOUBLE_EQ(c.get(fresh), c.expected);
   }
@@ -265,9 +260,9 @@ TEST_F(ResponseGraphTest, GainIsShownAsGivenWithItsPointWithinTheAxis) {
   } cases[] = {{20, 12}, {12, 12}, {3.3, 3.3}, {-0.5, -0.5}, {0, 0}, {-7.5, -7.5}, {-24, -24}, {-40, -24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetBandGain " << c.set);
-    graph.setBandGain(4, c.set);
+    bands.setBandGain(4, c.set);
     EXPECT_EQ(graph.selectedPoint(), BandPoint(4));
-    EXPECT_DOUBLE_EQ(graph.getBandGain(4), c.set);
+    EXPECT_DOUBLE_EQ(bands.getBandGain(4), c.set);
     EXPECT_NEAR(graph.pointCentre(BandPoint(4)).y() - graph.zeroDbY(), pixels(c.drawnAt), 1);
   }
 }
@@ -281,11 +276,11 @@ TEST_F(ResponseGraphTest, DraggingABandPointSnapsItsFrequencyAndKeepsItInThePlot
   EXPECT_EQ(graph.selectedPoint(), BandPoint(2));
   const ScopeAxis scale = axis();
   const double expected = SnapFrequency(scale.frequency(to.x() - graph.plotRect().left()));
-  EXPECT_DOUBLE_EQ(graph.getBandFrequency(2), expected);
+  EXPECT_DOUBLE_EQ(bands.getBandFrequency(2), expected);
   // Released onto the place of its snapped frequency, at the top of the plot.
   EXPECT_EQ(column(BandPoint(2)), scale.position(expected));
   EXPECT_EQ(graph.pointCentre(BandPoint(2)).y(), graph.plotRect().top());
-  EXPECT_NEAR(graph.getBandGain(2), 12, pixelDb());
+  EXPECT_NEAR(bands.getBandGain(2), 12, pixelDb());
   EXPECT_NEAR(selectedAt(BandPoint(2)), pixels(12), 1);
 }
 
@@ -313,7 +308,7 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
       MoveTo(&graph, QPoint(move.x, from.y() + 60));
       Release(&graph, QPoint(move.x, from.y() + 60));
       expectAllSent({GRAPH_ID, c.which, 0});
-      EXPECT_DOUBLE_EQ(graph.getFilterFrequency(c.point), move.expected);
+      EXPECT_DOUBLE_EQ(graph.filterFrequency(c.point), move.expected);
       EXPECT_EQ(graph.pointCentre(c.point).y(), graph.zeroDbY());
     }
   }
@@ -337,7 +332,7 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    graph.setBandQ(1, 1.4);
+    bands.setBandQ(1, 1.4);
     parent.notices.clear();
     const QPoint point = graph.pointCentre(BandPoint(1));
     // The arrows stand one pixel nearer for each step up the Q table, from 124 pixels at its start.
@@ -349,39 +344,39 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
     } else {
       expectAllSent({GRAPH_ID, 0, 1});
     }
-    EXPECT_DOUBLE_EQ(graph.getBandQ(1), c.expected);
+    EXPECT_DOUBLE_EQ(bands.getBandQ(1), c.expected);
     EXPECT_EQ(graph.pointCentre(BandPoint(1)), point);
   }
 }
 
 TEST_F(ResponseGraphTest, PressOutsideEveryPointAndArrowChangesNothing) {
-  graph.setBandGain(1, 3);
+  bands.setBandGain(1, 3);
   const QPoint point = graph.pointCentre(BandPoint(1));
   drag(point + QPoint(0, 40), point + QPoint(30, 80));
   EXPECT_THAT(parent.notices, IsEmpty());
   EXPECT_EQ(graph.pointCentre(BandPoint(1)), point);
-  EXPECT_DOUBLE_EQ(graph.getBandQ(1), 1.4);
+  EXPECT_DOUBLE_EQ(bands.getBandQ(1), 1.4);
 }
 
 TEST_F(ResponseGraphTest, CaptionShowsTheSelectedPointsValues) {
   const struct {
     const char* name;
-    std::function<void(ResponseGraph&)> select;
+    std::function<void(GraphOnBands&)> select;
     const char* caption;
   } cases[] = {
-      {"high-pass off", [](ResponseGraph& g) { g.setFilterFrequency(0, 19); }, "Q:1.50\nF:OFF"},
-      {"high-pass below 100 Hz", [](ResponseGraph& g) { g.setFilterFrequency(0, 50); }, "Q:1.50\nF:50.0"},
-      {"high-pass from 100 Hz", [](ResponseGraph& g) { g.setFilterFrequency(0, 150); }, "Q:1.50\nF:150"},
-      {"user high-pass", [](ResponseGraph& g) { g.setFilterQ(0, 12); }, "Q:1.20\nF:150"},
-      {"low-pass at the end", [](ResponseGraph& g) { g.setFilterFrequency(1, 20600); }, "Q:1.50\nF:20600"},
-      {"boosted band", [](ResponseGraph& g) { g.setBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000"},
-      {"flat band", [](ResponseGraph& g) { g.setBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000"},
-      {"band at the bottom", [](ResponseGraph& g) { g.setBandGain(1, -24); }, "G:-24.0\nQ:1.40\nF:1000"},
-      {"band below the axis, high Q", [](ResponseGraph& g) { g.setBandFrequency(1, 10.5); g.setBandQ(1, 12); }, "G:-24.0\nQ:12.0\nF:10.5"},
+      {"high-pass off", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 19); }, "Q:1.50\nF:OFF"},
+      {"high-pass below 100 Hz", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 50); }, "Q:1.50\nF:50.0"},
+      {"high-pass from 100 Hz", [](GraphOnBands& g) { g.graph.setFilterFrequency(0, 150); }, "Q:1.50\nF:150"},
+      {"user high-pass", [](GraphOnBands& g) { g.graph.setFilterQ(0, 12); }, "Q:1.20\nF:150"},
+      {"low-pass at the end", [](GraphOnBands& g) { g.graph.setFilterFrequency(1, 20600); }, "Q:1.50\nF:20600"},
+      {"boosted band", [](GraphOnBands& g) { g.setBandGain(1, 6); }, "G:6.0\nQ:1.40\nF:1000"},
+      {"flat band", [](GraphOnBands& g) { g.setBandGain(1, 0); }, "G:0.0\nQ:1.40\nF:1000"},
+      {"band at the bottom", [](GraphOnBands& g) { g.setBandGain(1, -24); }, "G:-24.0\nQ:1.40\nF:1000"},
+      {"band below the axis, high Q", [](GraphOnBands& g) { g.setBandFrequency(1, 10.5); g.setBandQ(1, 12); }, "G:-24.0\nQ:12.0\nF:10.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    c.select(graph);
+    c.select(bands);
     EXPECT_EQ(graph.caption(), QString::fromLatin1(c.caption));
   }
 }
@@ -397,24 +392,19 @@ TEST_F(ResponseGraphTest, EqPassSignShowsWhileTheEqualiserIsOff) {
     }
     return brightest;
   };
-  EXPECT_TRUE(graph.isEqOn());
   EXPECT_LT(brightest(), 100);
-
-  graph.setEqOn(0);
-  EXPECT_FALSE(graph.isEqOn());
+  graph.setEqOn(false);
   EXPECT_GT(brightest(), 100);
-
-  graph.setEqOn(1);
-  EXPECT_TRUE(graph.isEqOn());
+  graph.setEqOn(true);
   EXPECT_LT(brightest(), 100);
 }
 
 TEST_F(ResponseGraphTest, StillGraphShowsAChangeAtItsNextPicture) {
   const QImage before = Picture(graph);
   const QPoint was = graph.pointCentre(BandPoint(4));
-  graph.setBandGain(4, 9);
+  bands.setBandGain(4, 9);
   const QPoint is = graph.pointCentre(BandPoint(4));
-  EXPECT_NEAR(graph.getBandGain(4), 9, pixelDb());
+  EXPECT_NEAR(bands.getBandGain(4), 9, pixelDb());
   EXPECT_LT(is.y(), was.y());
 
   const QImage after = Picture(graph);
@@ -427,39 +417,39 @@ TEST_F(ResponseGraphTest, StillGraphShowsAChangeAtItsNextPicture) {
 // Graphs stroke their curves on one shared layer: a larger graph drawn in between leaves nothing
 // of its curves in the next picture of a smaller one.
 TEST_F(ResponseGraphTest, PictureIsTheSameAfterALargerGraphWasDrawn) {
-  graph.setBandGain(2, -20);
+  bands.setBandGain(2, -20);
   const QImage alone = Picture(graph);
 
-  ResponseGraph larger(&parent, GRAPH_ID + 1);
-  larger.setGeometry(0, 0, 1980, 600);
-  larger.init(BANDS);
-  larger.setAnimation(0);
+  GraphOnBands larger(&parent, GRAPH_ID + 1, BANDS);
+  larger.graph.setGeometry(0, 0, 1980, 600);
+  larger.graph.setAnimation(GraphAnimation::Still);
   for (int band = 0; band < BANDS; ++band) {
     larger.setBandFrequency(band, BAND_FREQUENCIES[band]);
     larger.setBandGain(band, band % 2 == 0 ? 12 : -24);
   }
-  Picture(larger);
+  Picture(larger.graph);
 
-  graph.setEqOn(1);  // recomposed
+  graph.setEqOn(true);  // recomposed
   EXPECT_EQ(Picture(graph), alone);
 }
 
 TEST_F(ResponseGraphTest, AnimationPulsesTheSelectedPointAndSelectsTheFirstBand) {
-  graph.setAnimation(1);
+  graph.setAnimation(GraphAnimation::FromFirstBand);
   EXPECT_EQ(graph.selectedPoint(), BandPoint(0));
   const QRect sprite(graph.pointCentre(BandPoint(0)) - QPoint(12, 12), QSize(24, 24));
   const QImage first = Picture(graph).copy(sprite);
   for (int wait = 0; wait < 50 && Picture(graph).copy(sprite) == first; ++wait) QTest::qWait(100);
   EXPECT_NE(Picture(graph).copy(sprite), first);
 
-  graph.setAnimation(0);
+  graph.setAnimation(GraphAnimation::Still);
   const QImage still = Picture(graph);
   QTest::qWait(350);
   EXPECT_EQ(Picture(graph), still);
 }
 
+// A point stands at its frequency's column and its gain's row at every size.
 TEST_F(ResponseGraphTest, ResizingScalesThePointsAndTheResponses) {
-  graph.setBandGain(1, 6);
+  bands.setBandGain(1, 6);
   const QRect plot = graph.plotRect();
   const QPoint point = graph.pointCentre(BandPoint(1)) - QPoint(plot.left(), graph.zeroDbY());
 
@@ -467,26 +457,25 @@ TEST_F(ResponseGraphTest, ResizingScalesThePointsAndTheResponses) {
   Picture(graph);
   const QRect larger = graph.plotRect();
   const QPoint scaled = graph.pointCentre(BandPoint(1)) - QPoint(larger.left(), graph.zeroDbY());
-  EXPECT_NEAR(scaled.x(), point.x() * larger.width() / plot.width(), 1);
+  EXPECT_NEAR(scaled.x(), point.x() * larger.width() / plot.width(), 2);
+  EXPECT_EQ(scaled.x(), axis().position(BAND_FREQUENCIES[1]));
   EXPECT_NEAR(scaled.y(), point.y() * larger.height() / plot.height(), 1);
   ASSERT_EQ(graph.sumCurve().size(), static_cast<std::size_t>(larger.width()));
   EXPECT_NEAR(selectedAt(BandPoint(1)), pixels(6), 2);
 }
 
-TEST_F(ResponseGraphTest, GraphWithoutPointsIgnoresEverything) {
+// A graph before its bands are given shows its filters and nothing of bands.
+TEST_F(ResponseGraphTest, GraphWithoutBandsShowsItsFilters) {
   ResponseGraph bare(&parent, GRAPH_ID);
   bare.setGeometry(graph.geometry());
-  bare.setBandGain(0, 6);
   bare.setFilterFrequency(0, 100);
   bare.setFilterType(8);
   bare.setFilterQ(2, 20);
-  bare.setAnimation(1);
-  bare.recompute(0);
-  EXPECT_EQ(bare.getBandGain(0), 0);
-  EXPECT_EQ(bare.getFilterFrequency(0), 0);
-  EXPECT_TRUE(bare.caption().isEmpty());
+  bare.setAnimation(GraphAnimation::FromFirstBand);
+  EXPECT_EQ(bare.filterFrequency(0), 100);
+  EXPECT_EQ(bare.selectedPoint(), ResponseGraph::HPF_POINT);
   EXPECT_FALSE(Picture(bare).isNull());
-  bare.setAnimation(0);
+  bare.setAnimation(GraphAnimation::Still);
 }
 
 TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDistanceFromThePointer) {
@@ -507,8 +496,8 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    graph.setBandFrequency(1, 1000);
-    graph.setBandGain(1, 6.4);
+    bands.setBandFrequency(1, 1000);
+    bands.setBandGain(1, 6.4);
     Picture(graph);
     parent.notices.clear();
     const QPoint centre = graph.pointCentre(BandPoint(1));
@@ -521,8 +510,8 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
 
     const double expectedGain = c.moved.y() == 0 ? 6.4 : 6.4 - c.moved.y() * 36.0 / graph.plotRect().height();
     const double expectedFrequency = c.moved.x() == 0 ? 1000 : SnapFrequency(axis().frequency(grabbedColumn + c.moved.x()));
-    EXPECT_NEAR(graph.getBandGain(1), expectedGain, 0.25);
-    EXPECT_EQ(graph.getBandFrequency(1), expectedFrequency);
+    EXPECT_NEAR(bands.getBandGain(1), expectedGain, 0.25);
+    EXPECT_EQ(bands.getBandFrequency(1), expectedFrequency);
     if (c.moved.x() != 0) EXPECT_NEAR(graph.pointCentre(BandPoint(1)).x(), centre.x() + c.moved.x(), 2) << "released onto its snapped frequency";
     EXPECT_NEAR(graph.pointCentre(BandPoint(1)).y(), centre.y() + c.moved.y(), 1);
     if (c.changes) {
@@ -534,39 +523,38 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
 }
 
 TEST_F(ResponseGraphTest, PointMovedAwayAndBackHasItsValuesAgain) {
-  graph.setBandFrequency(1, 1003);
-  graph.setBandGain(1, 6.4);
+  bands.setBandFrequency(1, 1003);
+  bands.setBandGain(1, 6.4);
   const QPoint from = graph.pointCentre(BandPoint(1)) + QPoint(2, 3);
   Press(&graph, from);
   MoveTo(&graph, from + QPoint(17, -23));
   EXPECT_THAT(parent.notices, Not(IsEmpty()));
   MoveTo(&graph, from);
   Release(&graph, from);
-  EXPECT_EQ(graph.getBandFrequency(1), 1003) << "the unit's frequency, between two steps";
-  EXPECT_EQ(graph.getBandGain(1), 6.4);
+  EXPECT_EQ(bands.getBandFrequency(1), 1003) << "the unit's frequency, between two steps";
+  EXPECT_EQ(bands.getBandGain(1), 6.4);
 }
 
 TEST_F(ResponseGraphTest, ShelfPointStopsAtZeroDb) {
   for (const int type : {BAND_HIGH_SHELF, BAND_LOW_SHELF}) {
     SCOPED_TRACE(testing::Message() << "band type " << type);
-    graph.setBandType(1, BAND_TYPE_PEAKING);
-    graph.setBandGain(1, 6);
-    graph.setBandType(1, type);
-    EXPECT_EQ(graph.getBandGain(1), 6) << "a shelf the unit boosts shows its boost";
-    graph.setBandGain(1, -3);
+    bands.setBandType(1, BAND_TYPE_PEAKING);
+    bands.setBandGain(1, 6);
+    bands.setBandType(1, type);
+    EXPECT_EQ(bands.getBandGain(1), 6) << "a shelf the unit boosts shows its boost";
+    bands.setBandGain(1, -3);
     const QPoint from = graph.pointCentre(BandPoint(1));
     drag(from, from - QPoint(0, 150));
-    EXPECT_EQ(graph.getBandGain(1), 0);
+    EXPECT_EQ(bands.getBandGain(1), 0);
     EXPECT_EQ(graph.pointCentre(BandPoint(1)).y(), graph.zeroDbY());
   }
 }
 
 TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt) {
   // The subwoofer page's low-pass point: dragged within 19 .. 303 Hz.
-  graph.m_minFreq[LPF] = 19;
-  graph.m_maxFreq[LPF] = 303;
+  graph.setFilterRange(LPF, 19, 303);
   graph.setFilterFrequency(LPF, 20600);
-  EXPECT_EQ(graph.getFilterFrequency(LPF), 20600);
+  EXPECT_EQ(graph.filterFrequency(LPF), 20600);
   EXPECT_EQ(graph.pointCentre(LPF).x(), graph.plotRect().left() + graph.plotRect().width());
   EXPECT_THAT(graph.selectedCurve(), Each(0)) << "no roll-off";
   EXPECT_EQ(graph.caption(), "Q:1.50\nF:20600");
@@ -574,12 +562,12 @@ TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt
   const QPoint corner = graph.pointCentre(LPF);
   Click(&graph, corner);
   EXPECT_EQ(graph.selectedPoint(), LPF);
-  EXPECT_EQ(graph.getFilterFrequency(LPF), 20600);
+  EXPECT_EQ(graph.filterFrequency(LPF), 20600);
   EXPECT_THAT(parent.notices, IsEmpty()) << "grabbing it changes nothing";
 
   drag(corner, corner - QPoint(10, 0));
   expectAllSent({GRAPH_ID, 2, 0});
-  EXPECT_EQ(graph.getFilterFrequency(LPF), 303) << "the first move brings it into its range";
+  EXPECT_EQ(graph.filterFrequency(LPF), 303) << "the first move brings it into its range";
 }
 
 }  // namespace

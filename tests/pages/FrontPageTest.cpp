@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -100,7 +101,7 @@ TEST_F(FrontPageTest, ValuesFromTheUnitShowWithoutBeingWrittenBack) {
   EXPECT_EQ(page.cell(2).getValue(1), 1000);
   EXPECT_EQ(page.cell(2).getValue(0), 12);
   EXPECT_DOUBLE_EQ(page.cell(2).getValue(2), 1.4);
-  EXPECT_NEAR(page.graph().getBandGain(2), 12, 0.1);
+  EXPECT_NEAR(page.equaliser().bandModel(2).value(BAND_GAIN), 12, 0.1);
   EXPECT_EQ(page.knob(FrontPage::HPF).getValue(), 0);
   EXPECT_EQ(page.knob(FrontPage::HPF).text().toStdString(), "HPF Freq:   OFF");
   EXPECT_EQ(page.slopeList(0).currentText().toStdString(), "24db");

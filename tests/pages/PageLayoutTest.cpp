@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -86,6 +87,10 @@ TEST(MicPageLayout, GraphStartsBelowTheCellsAndAPointDraggedToItsVisibleTopReach
     TablePage& page = *mic.page;
     ResponseGraph& graph = page.graph();
     EXPECT_EQ(graph.geometry().top(), mic.scale.y(10, Bottom(page.cell(0))));
+    // The bands spread over the axis, as a unit's values put them.
+    for (int band = 0; band < page.equaliser().spec().bandCount; ++band) {
+      page.equaliser().bandModel(band).show(BAND_FREQUENCY, BandFrequencyCode(25 * std::pow(1.6, band)));
+    }
     for (const int band : {0, 7, 14}) {
       SCOPED_TRACE(testing::Message() << "band " << band);
       const QPoint point = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + band);
@@ -94,7 +99,7 @@ TEST(MicPageLayout, GraphStartsBelowTheCellsAndAPointDraggedToItsVisibleTopReach
       Press(&graph, point);
       MoveTo(&graph, QPoint(point.x(), top));
       Release(&graph, QPoint(point.x(), top));
-      EXPECT_EQ(graph.getBandGain(band), 12.0);
+      EXPECT_EQ(page.equaliser().bandModel(band).value(BAND_GAIN), 12.0);
       EXPECT_EQ(page.cell(band).getValue(BandCell::FIELD_GAIN), 12.0);
     }
   }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -82,21 +83,11 @@ class PageHost {
     page->slopeList(list).setCurrentIndex(item);
     emit page->slopeList(list).activated(item);
   }
-  void setCell(int band, int field, double value, int equaliser = 0) {
-    BandCell& cell = page->cell(band, equaliser);
-    cell.setValue(field, value);
-    emit cell.fieldChanged(field, cell.getValue(field));
-  }
-  // A graph reporting a drag of one of its points.
-  enum class Dragged { Band, HighPass, LowPass };
-  void drag(int equaliser, Dragged point, int band = 0) {
-    ResponseGraph& graph = page->graph(equaliser);
-    switch (point) {
-      case Dragged::Band: emit graph.bandDragged(band); break;
-      case Dragged::HighPass: emit graph.highPassDragged(); break;
-      case Dragged::LowPass: emit graph.lowPassDragged(); break;
-    }
-  }
+  // A cell asking for a value of a field, as the user's gestures do.
+  void setCell(int band, int field, double value, int equaliser = 0) { emit page->cell(band, equaliser).fieldChanged(field, value); }
+  // A graph reporting a drag of a filter corner or of a band's field.
+  void dragFilter(int equaliser, int filter, double frequency) { emit page->graph(equaliser).filterDragged(filter, frequency); }
+  void dragBand(int equaliser, int band, BandField field, double value) { emit page->graph(equaliser).bandFieldDragged(band, field, value); }
   void click(int button) {
     QTest::mouseClick(&page->button(button), Qt::LeftButton);
     QApplication::processEvents();
@@ -165,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MicHighPassOff", Kind::Mic, [](PageHost& h) { h.report(179, 100); h.moveKnob(MicrophonePage::HPF, 0); }, {{179, 0x8000}, {307, 0x8000}}},
         WriteCase{"MicFeedbackEliminator", Kind::Mic, [](PageHost& h) { h.choose(MicrophonePage::FEEDBACK_ELIMINATOR, 2); }, {{74, 2}}},
         WriteCase{"MicBypassBothCopiesNeverParameter0", Kind::Mic, [](PageHost& h) { h.click(MicrophonePage::EQ_PASS); }, {{100, 0}, {101, 0}}},
-        WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.drag(0, PageHost::Dragged::LowPass); }, {}},
-        WriteCase{"MicDragPastTheLastBandIgnored", Kind::Mic, [](PageHost& h) { h.drag(0, PageHost::Dragged::Band, 15); }, {}},
+        WriteCase{"MicLowPassDragChangesNothing", Kind::Mic, [](PageHost& h) { h.dragFilter(0, ResponseGraph::LPF_POINT, 1000); }, {}},
+        WriteCase{"MicDragPastTheLastBandIgnored", Kind::Mic, [](PageHost& h) { h.dragBand(0, 15, BAND_GAIN, 3); }, {}},
         WriteCase{"EchoDelayTime", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::ECHO_DELAY_TIME, 350); }, {{77, 3500}}},
         WriteCase{"ReverbTimeAtTheEnd", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::REVERB_TIME, 81); }, {{81, 5000}}},
         WriteCase{"ReverbTimeBetweenSteps", Kind::Effect, [](PageHost& h) { h.moveKnob(EffectPage::REVERB_TIME, 3); }, {{81, 187}}},
@@ -360,7 +351,7 @@ TEST(SubwooferPage, QKnobsFollowTheUserSlopesAndResetOpensTheLowPassPastItsScale
   EXPECT_TRUE(page.knob(SubwooferPage::HPF_Q).isUsable()) << "usable at creation, until a slope says otherwise";
   sub.choose(0, 7);
   EXPECT_TRUE(page.knob(SubwooferPage::HPF_Q).isUsable());
-  EXPECT_EQ(page.graph().getFilterType(0), 36);
+  EXPECT_EQ(page.graph().filterType(0), 36);
   sub.choose(0, 0);
   EXPECT_FALSE(page.knob(SubwooferPage::HPF_Q).isUsable());
 
@@ -495,7 +486,7 @@ TEST(MicPage, FollowsTheUnitAndResetWritesItsOwnFrequencies) {
   EXPECT_TRUE(mic.report(179, 101));
   EXPECT_EQ(page.knob(MicrophonePage::HPF).text().toStdString(), "HPF Freq:    101Hz");
   EXPECT_TRUE(mic.report(100, 0));
-  EXPECT_FALSE(page.graph().isEqOn());
+  EXPECT_FALSE(page.equaliser().isEqOn());
   EXPECT_EQ(page.button(MicrophonePage::EQ_PASS).getState(), ImageButton::STATE_ON);
   EXPECT_FALSE(mic.report(270, 1)) << "one past the last band";
   EXPECT_FALSE(mic.report(338, 1)) << "the second copy is written, never shown";
@@ -547,7 +538,7 @@ TEST(EffectPage, KnobsShowTheUnitsValuesInTheirEncodings) {
     EXPECT_EQ(knob.getValue(), c.position);
     EXPECT_EQ(knob.text().toStdString(), c.caption);
   }
-  EXPECT_DOUBLE_EQ(effect.page->graph(EffectPage::ECHO).getFilterFrequency(0), 1000) << "the effects' high-pass corners reach 1000 Hz";
+  EXPECT_DOUBLE_EQ(effect.page->graph(EffectPage::ECHO).filterFrequency(0), 1000) << "the effects' high-pass corners reach 1000 Hz";
   EXPECT_TRUE(effect.writes.empty()) << "a read-back never writes back";
 }
 
@@ -559,13 +550,11 @@ TEST(EffectPage, EachGroupResetsAndDragsOnlyItself) {
   effect.click(EffectPage::REVERB_RESET);
   EXPECT_EQ(effect.takeWrites(), (std::vector<Write>{{564, 500}, {563, 260}, {565, 100}, {568, 500}, {567, 1000}, {569, 100}, {572, 500}, {571, 18000}, {573, 100}, {531, 32965}, {547, 20600}}));
 
-  page.graph(EffectPage::REVERB).setFilterFrequency(0, 1000);
-  effect.drag(EffectPage::REVERB, PageHost::Dragged::HighPass);
+  effect.dragFilter(EffectPage::REVERB, ResponseGraph::HPF_POINT, 1000);
   EXPECT_EQ(page.knob(EffectPage::REVERB_HPF).getValue(), 205);
   EXPECT_EQ(page.knob(EffectPage::ECHO_HPF).getValue(), 1) << "the echo's knob stays where its reset put it";
-  page.graph(EffectPage::ECHO).setBandGain(2, 3);  // where a drag leaves it
-  effect.drag(EffectPage::ECHO, PageHost::Dragged::Band, 2);
-  effect.drag(EffectPage::ECHO, PageHost::Dragged::Band, 3);
+  effect.dragBand(EffectPage::ECHO, 2, BAND_GAIN, 3);
+  effect.dragBand(EffectPage::ECHO, 3, BAND_GAIN, 3);
   EXPECT_EQ(effect.takeWrites(), (std::vector<Write>{{531, 1000}, {476, 530}}));
 }
 
@@ -637,7 +626,7 @@ TEST(EqualiserByMouse, ShelfReadBackIsNotBoostedByThumbKeysOrGraph) {
       EXPECT_EQ(gains.back().value, 500) << "0 dB";
       for (const Write& w : gains) EXPECT_LE(w.value, 500);
       EXPECT_EQ(sub.page->cell(band).getValue(BandCell::FIELD_GAIN), 0.0);
-      EXPECT_EQ(sub.page->graph().getBandGain(band), 0.0);
+      EXPECT_EQ(sub.page->equaliser().bandModel(band).value(BAND_GAIN), 0.0);
     }
   }
 }
@@ -721,13 +710,13 @@ TEST(SubwooferPage, GraphShowsTheLowPassTheUnitHasAndADragStartsFromIt) {
     TablePage& page = *sub.page;
     ASSERT_TRUE(sub.report(931, c.code));
     ResponseGraph& graph = page.graph();
-    EXPECT_EQ(graph.getFilterFrequency(ResponseGraph::LPF_POINT), c.shown);
+    EXPECT_EQ(graph.filterFrequency(ResponseGraph::LPF_POINT), c.shown);
     const QPoint corner = graph.pointCentre(ResponseGraph::LPF_POINT);
     ClickOn(&graph, corner);
     ASSERT_EQ(graph.selectedPoint(), ResponseGraph::LPF_POINT);
     EXPECT_EQ(std::ranges::any_of(graph.selectedCurve(), [](int y) { return y != 0; }), c.rollOff);
     EXPECT_TRUE(sub.takeWrites().empty()) << "grabbing it writes nothing";
-    EXPECT_EQ(graph.getFilterFrequency(ResponseGraph::LPF_POINT), c.shown);
+    EXPECT_EQ(graph.filterFrequency(ResponseGraph::LPF_POINT), c.shown);
 
     DragOn(&graph, corner, corner - QPoint(3, 0));
     const std::vector<Write> corners = WritesTo(sub.takeWrites(), 931);
@@ -735,7 +724,7 @@ TEST(SubwooferPage, GraphShowsTheLowPassTheUnitHasAndADragStartsFromIt) {
     // Within the drag range a 3 px move stays near the corner; from beyond it, the move brings
     // the corner to the top of its range.
     const double written = FrequencyFromCode(static_cast<unsigned>(corners.back().value));
-    EXPECT_EQ(written, std::min(graph.getFilterFrequency(ResponseGraph::LPF_POINT), 303.0));
+    EXPECT_EQ(written, std::min(graph.filterFrequency(ResponseGraph::LPF_POINT), 303.0));
     EXPECT_LE(written, std::min(c.shown, 303.0));
     EXPECT_GT(written, std::min(c.shown, 303.0) * 0.9);
   }

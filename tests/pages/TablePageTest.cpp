@@ -12,6 +12,7 @@
 #include <string>
 
 #include "controls/BandCell.h"
+#include "controls/BandModel.h"
 #include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "controls/ResponseGraph.h"
@@ -52,7 +53,7 @@ PageTables SketchTables() {
                         .cellIdFirst = 5024,
                         .rowLabelIdFirst = 5124,
                         .graphId = 2274,
-                        .initialAnimation = ResponseGraph::ANIMATION_STILL,
+                        .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {COPY_A.band(0), COPY_B.band(0)},
                         .readBackBase = COPY_A.band(0),
                         .resetFrequencies = resetFrequencies,
@@ -117,10 +118,9 @@ class TablePageTest : public testing::Test {
 
 TEST_F(TablePageTest, EveryBandWritesBothCopiesAndIsReadBackFromTheFirst) {
   BandCell& last = page.cell(BANDS - 1);
-  last.setValue(BandCell::FIELD_GAIN, 6);
-  emit last.fieldChanged(BandCell::FIELD_GAIN, last.getValue(BandCell::FIELD_GAIN));
+  emit last.fieldChanged(BandCell::FIELD_GAIN, 6);
   EXPECT_EQ(page.writes, (std::vector<Write>{{COPY_A.band(14, 2), 560}, {COPY_B.band(14, 2), 560}}));
-  EXPECT_NEAR(page.graph().getBandGain(14), 6, 0.1);
+  EXPECT_NEAR(page.equaliser().bandModel(14).value(BAND_GAIN), 6, 0.1);
 
   const struct {
     int id;
@@ -203,7 +203,7 @@ TEST_F(TablePageTest, AppliedBandsWriteOnlyTheChangedFieldsTypeFirst) {
       EXPECT_EQ(shown(band(b, field)), static_cast<std::int32_t>(codes[static_cast<std::size_t>(b)][field])) << b << " " << field;
     }
   }
-  EXPECT_NEAR(page.graph().getBandGain(0), 5, 0.1) << "the graph shows the boost";
+  EXPECT_NEAR(page.equaliser().bandModel(0).value(BAND_GAIN), 5, 0.1) << "the graph shows the boost";
 }
 
 // A unit whose bands hold codes between the steps of the scales: the first three bands at 25.0,
@@ -244,9 +244,9 @@ TEST_F(BetweenTheStepsTest, CellsAndGraphShowTheUnitsValues) {
     EXPECT_EQ(cell.box(BandCell::FIELD_FREQUENCY).text().toStdString(), frequencies[band]);
     EXPECT_EQ(cell.box(BandCell::FIELD_GAIN).text().toStdString(), "-0.5");
     EXPECT_EQ(cell.box(BandCell::FIELD_Q).text().toStdString(), "1.03");
-    EXPECT_EQ(page.graph().getBandFrequency(band), FREQUENCIES[static_cast<std::size_t>(band)]);
-    EXPECT_EQ(page.graph().getBandGain(band), GAIN);
-    EXPECT_EQ(page.graph().getBandQ(band), Q);
+    EXPECT_EQ(page.equaliser().bandModel(band).value(BAND_FREQUENCY), FREQUENCIES[static_cast<std::size_t>(band)]);
+    EXPECT_EQ(page.equaliser().bandModel(band).value(BAND_GAIN), GAIN);
+    EXPECT_EQ(page.equaliser().bandModel(band).value(BAND_Q), Q);
   }
   EXPECT_EQ(page.graph().caption().toStdString(), "G:-0.5\nQ:1.03\nF:1001") << "the last band shown is selected";
   report(band(3, BAND_Q), static_cast<std::int32_t>(BandQCode(12.35)));
