@@ -76,7 +76,7 @@ void LinkGlue::connectBridge() {
   });
   connect(&m_bridge, &LinkBridge::progressMoved, this, [this](int position) { m_progress->setProgressPos(position); });
   connect(&m_bridge, &LinkBridge::progressHidden, this, [this] { m_progress->hideProgress(); });
-  connect(&m_bridge, &LinkBridge::jobEnded, this, [this](std::uint32_t job) {
+  connect(&m_bridge, &LinkBridge::jobEnded, this, [this](LinkJob job) {
     for (Page* page : m_pages) page->jobFinished(job);
   });
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "link/LinkJobs.h"
 #include "platform/SkinCanvas.h"
 
 class EditHistory;
@@ -41,8 +42,8 @@ class Page : public QWidget {
   };
   // Every parameter the unit reports that this page shows; an id listed twice shows on its first channel.
   virtual std::vector<ReadBackBinding> readBackBindings() const;
-  // A job queued with the link has ended (its LINK_REQ_ bit).
-  virtual void jobFinished(std::uint32_t /*job*/) {}
+  // A job queued with the link has ended.
+  virtual void jobFinished(LinkJob /*job*/) {}
   // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
   virtual void endBeforeLinkStops() {}
   // Runs (1) or stops (0) the animation of the page's response graphs; 2 keeps them still.

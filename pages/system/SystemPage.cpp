@@ -133,8 +133,8 @@ double SystemPage::levelLimit(MasterLevel master) const {
   return isBuilt() ? knob(MAXIMA[master]).getValue() : FULL_LEVEL;
 }
 
-void SystemPage::jobFinished(std::uint32_t job) {
-  if (job == LINK_REQ_SAVE_FILE) m_files->refill();
+void SystemPage::jobFinished(LinkJob job) {
+  if (job == LinkJob::SavePresetFile) m_files->refill();
 }
 
 void SystemPage::setEditable(bool editable) {

@@ -49,7 +49,7 @@ class KeyboardUse : public EditorOnSimUnit {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
-  bool settled() { return link.parts().status.requests.load() == 0 && NoWritePending(link); }
+  bool settled() { return link.parts().status.jobs.waiting().empty() && NoWritePending(link); }
   void settle() {
     QCoreApplication::processEvents();  // the posted clicks
     ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));

@@ -348,7 +348,7 @@ struct BridgeRecord {
     QObject::connect(&bridge, &LinkBridge::paramReported, [this](int id, std::int32_t code) { note("param " + std::to_string(id) + "=" + std::to_string(code)); });
     QObject::connect(&bridge, &LinkBridge::linkStateChanged, [this](LinkState state) { note("state " + std::to_string(static_cast<int>(state))); });
     QObject::connect(&bridge, &LinkBridge::settingsLoaded, [this] { note("loaded"); });
-    QObject::connect(&bridge, &LinkBridge::jobEnded, [this](std::uint32_t job) { note("job " + std::to_string(job)); });
+    QObject::connect(&bridge, &LinkBridge::jobEnded, [this](LinkJob job) { note("job " + std::to_string(static_cast<int>(job))); });
     QObject::connect(&bridge, &LinkBridge::progressShown, [this](const std::string& caption) { note("progress " + caption); });
   }
   void note(std::string what) {
@@ -367,14 +367,14 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
     bridge.paramChanged(param::MUSIC_LEVEL_A, 7);
     bridge.postNotice(LinkStateNotice(LinkState::Ready));
     bridge.postNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
-    bridge.jobFinished(LINK_REQ_SAVE_FILE, true);
+    bridge.jobFinished(LinkJob::SavePresetFile, true);
   });
   link.join();
   bridge.paramChanged(param::MIC_LEVEL_A, 9);  // posted on the UI thread: queued all the same
   EXPECT_TRUE(record.received.empty());
   QApplication::processEvents();
   EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A) + "=7", "state 3", "loaded",
-                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A) + "=9"}));
+                                                        "job " + std::to_string(static_cast<int>(LinkJob::SavePresetFile)), "param " + std::to_string(param::MIC_LEVEL_A) + "=9"}));
   EXPECT_TRUE(record.onUiThread);
 }
 

@@ -269,7 +269,7 @@ TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
 TEST_F(SystemPageTest, RecallQueuesTheChosenModeWithTheJob) {
   page->modes().modes().setCurrentIndex(4);
   press(RECALL);
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_RECALL_MODE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::RecallMode});
   page->modes().modes().setCurrentIndex(0);
   EXPECT_EQ(link.parts().inputs.takeRecall(), 5) << "choosing another mode after the click changes nothing";
   EXPECT_EQ(link.parts().inputs.takeRecall(), std::nullopt);
@@ -282,19 +282,19 @@ TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
   modes.name().setText(QStringLiteral("Late Night1"));
   press(STORE);
   EXPECT_TRUE(takeTold().empty());
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::StoreMode});
   const auto store = link.parts().replies.names.preparedStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   modes.modes().setCurrentIndex(11);
   press(STORE);
   modes.modes().setCurrentIndex(2);
   modes.name().setText(QStringLiteral("卡拉OK"));
   press(STORE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
-  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued";
 }
 
 TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
@@ -323,11 +323,11 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
     clickButton(STORE);
     if (c.stored == nullptr) {
       EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
-      EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
+      EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued";
       continue;
     }
     EXPECT_TRUE(takeTold().empty());
-    EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+    EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::StoreMode});
     const auto store = link.parts().replies.names.preparedStore();
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
@@ -412,21 +412,21 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(link.parts().inputs.takeSave(), "room.vor");
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_SAVE_FILE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::SavePresetFile});
 
   std::ofstream("room.vor") << "x";
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   answer = false;
   files.fileName().setText(QStringLiteral("./room"));
   press(SAVE_FILE);
   EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{});
 
   files.fileName().setText(QStringLiteral("night.vor.bak"));
   press(SAVE_FILE);
   EXPECT_EQ(link.parts().inputs.takeSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   link.setReportedCode(PARAM_CURRENT_MODE, 10);
   press(SAVE_FILE);
   link.setReportedCode(PARAM_CURRENT_MODE, 1);
@@ -436,7 +436,7 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   link.parts().status.up = 1;
   press(SAVE_FILE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{});
   EXPECT_EQ(link.parts().inputs.takeSave(), std::nullopt);
 }
 
@@ -458,7 +458,7 @@ TEST_F(SystemPageTest, APresetKeepsItsFileWhateverItsNameHolds) {
     clickButton(SAVE_FILE);
     ASSERT_EQ(link.parts().inputs.takeSave(), c.file);
     std::ofstream(c.file) << "x";  // what the save job writes
-    page->jobFinished(LINK_REQ_SAVE_FILE);
+    page->jobFinished(LinkJob::SavePresetFile);
     const QList<QListWidgetItem*> listed = files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
     ASSERT_EQ(listed.size(), 1) << "listed";
 
@@ -498,7 +498,7 @@ TEST_F(SystemPageTest, DeletingRemovesOnlyTheNamedRegularFile) {
   page->presetFiles().fileName().setText(QStringLiteral("room"));
   press(SEND_FILE);
   EXPECT_EQ(link.parts().inputs.takeLoad(), "room.vor");
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_LOAD_FILE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::LoadPresetFile});
 }
 
 // A preset file of zero values with some records set to any 32-bit word.
@@ -516,12 +516,12 @@ TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideT
     const char* file;
     bool answer;
     std::size_t questions;
-    std::uint32_t queued;
+    LinkJobs queued;
   } cases[] = {
-      {"wide", true, 0, 0},
-      {"outside", false, 1, 0},
-      {"outside", true, 1, LINK_REQ_LOAD_FILE},
-      {"missing", true, 0, LINK_REQ_LOAD_FILE},  // the load job tells "No files."
+      {"wide", true, 0, {}},
+      {"outside", false, 1, {}},
+      {"outside", true, 1, {LinkJob::LoadPresetFile}},
+      {"missing", true, 0, {LinkJob::LoadPresetFile}},  // the load job tells "No files."
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.answer ? ", yes" : ", no"));
@@ -531,8 +531,8 @@ TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideT
     page->presetFiles().fileName().setText(QString::fromLatin1(c.file));
     press(SEND_FILE);
     EXPECT_EQ(asked.size(), c.questions);
-    EXPECT_EQ(link.parts().status.requests.load(), c.queued);
-    EXPECT_EQ(link.parts().inputs.takeLoad(), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    EXPECT_EQ(link.parts().status.jobs.waiting(), c.queued);
+    EXPECT_EQ(link.parts().inputs.takeLoad(), !c.queued.empty() ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
     if (std::string(c.file) == "wide") {
       EXPECT_EQ(takeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
     } else {
@@ -566,7 +566,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
   }
-  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued without a yes";
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.
