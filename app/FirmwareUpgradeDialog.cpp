@@ -115,7 +115,7 @@ void FirmwareUpgradeDialog::reject() {
   QDialog::reject();
 }
 
-bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(UiTextOf(TEXT_WARNING)), BoxButtons::OkCancel) == QMessageBox::Ok; }
+bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(Texts().of(TEXT_WARNING)), BoxButtons::OkCancel) == QMessageBox::Ok; }
 
 void FirmwareUpgradeDialog::tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
 

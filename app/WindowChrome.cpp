@@ -33,9 +33,8 @@ struct TitleButtonSkin {
 constexpr TitleButtonSkin TITLE_BUTTONS[] = {
     {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
 
-// What a screen reader calls the maximise button, which has no text of its own in the table; by
-// language: simplified Chinese, traditional Chinese, English.
-const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "Maximize"};
+// What a screen reader calls the maximise button, which has no text of its own in the table.
+constexpr UiText MAXIMISE_NAME = {"最大化", "最大化", "Maximize"};
 
 }  // namespace
 
@@ -105,7 +104,7 @@ void WindowChrome::markPage(int index) {
 void WindowChrome::refreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->setText(UiQText(PAGE_CAPTIONS[i]));
   m_titleButtons[TITLE_MINIMISE]->setAccessibleName(UiQText(TEXT_MINIMISE));
-  m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(QString::fromUtf8(MAXIMISE_NAMES[LanguageIndex.load() % LANGUAGE_COUNT]));
+  m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(UiQText(MAXIMISE_NAME));
   m_titleButtons[TITLE_CLOSE]->setAccessibleName(UiQText(TEXT_EXIT));
   m_titleButtons[TITLE_ABOUT]->setAccessibleName(UiQText(ABOUT_TITLE));
 }

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 
   // A first start speaks the language of the system, and keeps it from then on.
-  LanguageIndex = ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()));
+  Texts().setLanguage(static_cast<Language>(ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()))));
 
   int pageIndex = 0;
   const bool headless = parser.isSet(screenshot);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   // of another copy: the device lock still guards the unit.
   NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
   if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.tryAcquire().status == LockStatus::HeldByOther) {
-    const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
+    const std::string message = std::string(Texts().of(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
     ShowMessageBox(message, std::string(), BoxButtons::Ok);
     return 0;

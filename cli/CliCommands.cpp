@@ -86,7 +86,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
   if (command == "store") {
     if (args.size() != 2 || !ParseInt(args[0], 1, MODE_COUNT, number)) return "store needs a mode number 1..16 and a name";
-    return StorableName(args[1]) ? "" : std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)) + " A mode name has 1 to " + std::to_string(STORED_NAME_BYTES) +
+    return StorableName(args[1]) ? "" : std::string(Texts().of(TEXT_NAME_NOT_SUPPORTED)) + " A mode name has 1 to " + std::to_string(STORED_NAME_BYTES) +
                                              " characters, each 0x20..0x7F: " + Quoted(args[1]);
   }
   if (command == "upgrade") {
@@ -100,7 +100,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
 int CliCommands::checkInput(const std::string& command, const std::vector<std::string>& args) {
   if (command == "save") {
     if (const std::string unwritable = UnwritableFile(args[0]); !unwritable.empty()) {
-      Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)), unwritable);
+      Fail(std::string(Texts().of(TEXT_SAVE_FAILED)), unwritable);
       return EXIT_FAILED;
     }
   }
@@ -254,7 +254,7 @@ int CliCommands::modes() {
 // The unit's acknowledgement confirms the recall; nothing else is read.
 int CliCommands::recall(int mode) {
   if (!m_link.sendModeRecall(mode)) {
-    Fail(std::string(UiTextOf(TEXT_RECALL_FAILED)));
+    Fail(std::string(Texts().of(TEXT_RECALL_FAILED)));
     return EXIT_FAILED;
   }
   return EXIT_OK;
@@ -262,11 +262,11 @@ int CliCommands::recall(int mode) {
 
 int CliCommands::store(int mode, const std::string& name) {
   if (m_link.prepareModeStore(mode, name) != ModeNameCheck::Accepted) {
-    Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
+    Fail(std::string(Texts().of(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
   const bool stored = m_link.sendModeStore();
-  Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
+  Fail(std::string(Texts().of(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
   return stored ? EXIT_OK : EXIT_FAILED;
 }
 

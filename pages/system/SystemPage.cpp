@@ -91,7 +91,8 @@ SystemPage::SystemPage(QWidget* parent, UnitController& link, const SystemDialog
       m_speakers(std::make_unique<SpeakerTestGroup>(*this, link, m_dialogs)),
       m_language(new QComboBox(this)) {
   for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
-  m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
+  const Language shown = Texts().language();
+  m_language->setCurrentIndex(shown < LANGUAGE_COUNT ? shown : -1);
   connect(m_language, &QComboBox::activated, this, [this](int language) { chooseLanguage(language); });
 }
 
@@ -175,7 +176,7 @@ void SystemPage::beforeKnobSent(int index) {
 
 void SystemPage::chooseLanguage(int language) {
   if (language < 0 || language >= LANGUAGE_COUNT) return;
-  LanguageIndex = static_cast<std::uint8_t>(language);
+  Texts().setLanguage(static_cast<Language>(language));
   emit languageChanged();
   WriteLanguageFile(static_cast<std::uint8_t>(language));
 }

@@ -21,7 +21,7 @@ namespace {
 TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   UnitController link;
   link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   MainWindow window{link};

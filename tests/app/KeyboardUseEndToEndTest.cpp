@@ -231,7 +231,7 @@ TEST_F(KeyboardUse, EnterInAPasswordBoxPressesItsOk) {
 TEST_F(KeyboardUse, EveryControlHasItsCaptionAsNameInTheCurrentLanguage) {
   for (const int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
     SCOPED_TRACE(testing::Message() << "language " << language);
-    LanguageIndex = static_cast<std::uint8_t>(language);
+    Texts().setLanguage(static_cast<Language>(language));
     window.refreshTexts();
     for (int page = 0; page < PAGE_COUNT; ++page) {
       window.selectPage(page);

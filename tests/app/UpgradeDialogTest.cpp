@@ -44,7 +44,7 @@ class ScriptedUpDown : public FirmwareUpgradeDialog {
 class UpgradeDialog : public testing::Test {
  protected:
   UpgradeDialog() {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.parts().status.up = 1;
     ForgetQueuedJobs(link);
   }
@@ -104,7 +104,7 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
   plain.ticked(UPGRADE_DSP).setChecked(true);
   plain.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
   plain.pageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   QString shown;
   QTimer::singleShot(0, [&shown] {
     auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget());

@@ -96,7 +96,7 @@ TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
   ASSERT_TRUE(waitForJob(120s));
   EXPECT_EQ(lastJob(), std::make_pair(LinkJob::SavePresetFile, false));
   EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 0);
-  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.messages().back(), Texts().of(TEXT_LINK_FAILED));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ReadBytes(files.path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
   EXPECT_EQ(FilesIn(files.path()), (std::vector<fs::path>{"v.vor", "v.vor.part"})) << "no temporary file is left";
@@ -162,7 +162,7 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   ASSERT_TRUE(waitForJob(120s));
   EXPECT_EQ(lastJob(), std::make_pair(LinkJob::LoadPresetFile, false));
   EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 500);
-  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.messages().back(), Texts().of(TEXT_LINK_FAILED));
   EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore);
 }
 

@@ -60,7 +60,7 @@ std::vector<SentMessage> UpgradeStretch(const std::vector<SentMessage>& sent) {
   return first < last ? std::vector<SentMessage>(first, last) : std::vector<SentMessage>{};
 }
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
+std::string Text(int index) { return std::string(Texts().of(index)); }
 
 class FirmwareUpgrade : public LinkOnSimUnit {
  protected:
@@ -127,7 +127,7 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
       {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, 0}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
   EXPECT_EQ(progress, expected) << "one position per page";
   EXPECT_EQ(upgradeProgress(8192).at(2).job, LinkJob::UpgradeDsp) << "shown as the DSP upgrade's";
-  EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), UiTextOf(160));
+  EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), Texts().of(160));
   EXPECT_TRUE(Eventually([this] { return link.parts().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 

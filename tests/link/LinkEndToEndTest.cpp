@@ -123,7 +123,7 @@ TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
   wrong.identity = 5;
   start(wrong);
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 10s));
-  EXPECT_EQ(listener.messages()[0], UiTextOf(187));
+  EXPECT_EQ(listener.messages()[0], Texts().of(187));
   EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), 0);
 }
 
@@ -236,7 +236,7 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
   link.queuePresetLoad(path.string());
   ASSERT_TRUE(waitForJob());
   EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::LoadPresetFile, false));
-  EXPECT_EQ(listener.messages().back(), UiTextOf(186));
+  EXPECT_EQ(listener.messages().back(), Texts().of(186));
   EXPECT_TRUE(allWritesSettled());
   EXPECT_EQ(unit->memory(), before);
 }

@@ -43,7 +43,7 @@ using RecordingSystemPage = RecordingWrites<SystemPage>;
 class SystemPageTest : public testing::Test {
  protected:
   SystemPageTest() {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.parts().status.up = 1;
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
@@ -335,12 +335,12 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
 
 TEST_F(SystemPageTest, TheEmptyNameMessageIsInTheCurrentLanguage) {
   const struct {
-    std::uint8_t language;
+    Language language;
     const char* message;
   } cases[] = {{LANG_SIMPLIFIED, "请输入模式名称!"}, {LANG_TRADITIONAL, "請輸入模式名稱!"}, {LANG_ENGLISH, "Please enter the mode name!"}};
   page->modes().name().clear();
   for (const auto& c : cases) {
-    LanguageIndex = c.language;
+    Texts().setLanguage(c.language);
     clickButton(STORE);
     EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
   }
@@ -397,10 +397,10 @@ TEST_F(SystemPageTest, VolumeLimitsKeepEachStartAtMostItsMaximum) {
 }
 
 TEST_F(SystemPageTest, ChoosingALanguageWritesTheLanguageFile) {
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   page->languageList().setCurrentIndex(LANG_ENGLISH);
   emit page->languageList().activated(LANG_ENGLISH);
-  EXPECT_EQ(LanguageIndex.load(), LANG_ENGLISH);
+  EXPECT_EQ(Texts().language(), LANG_ENGLISH);
   std::ifstream file("Language.Lag", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, std::string("\x02\x00", 2));
@@ -551,7 +551,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
   answer = false;
   page->presetFiles().fileName().setText(QStringLiteral("sixteen"));
   const struct {
-    std::uint8_t language;
+    Language language;
     std::string start;
   } cases[] = {
       {LANG_ENGLISH, std::to_string(outside.size()) + " values of the file lie outside their ranges, the first:\n" + ParamLabel(outside[0].id) + " = 16 (range " +
@@ -560,7 +560,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
       {LANG_TRADITIONAL, "文件中有 " + std::to_string(outside.size()) + " 個值超出範圍"},
   };
   for (const auto& c : cases) {
-    LanguageIndex = c.language;
+    Texts().setLanguage(c.language);
     asked.clear();
     press(SEND_FILE);
     ASSERT_EQ(asked.size(), 1u);
