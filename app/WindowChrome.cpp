@@ -83,7 +83,7 @@ void WindowChrome::layOut(const PageScale& scale) {
   x += scale.size(19);
   for (ImageButton* button : m_pageButtons) {
     button->setGeometry(x, rowTop, scale.size(83), rowHeight);
-    button->setTextStyle(scale.size(20), QStringLiteral("宋体"), 0xFAFAFA, CENTRED_LINE, 0x1E1E1E);
+    button->setTextStyle(scale.size(20), INTERFACE_FAMILY, 0xFAFAFA, CENTRED_LINE, 0x1E1E1E);
     x += scale.size(83);
   }
   m_rowRight->setGeometry(x, rowTop, scale.size(19), rowHeight);
@@ -129,7 +129,7 @@ void WindowChrome::paint(QPainter& painter, const QString& caption) {
   // On a screen of another pixel ratio the pages and controls take the background afresh.
   if (m_background.image().devicePixelRatio() != m_window.devicePixelRatio()) renderBackground();
   painter.drawImage(0, 0, m_background.image());
-  painter.setFont(MakeFont(m_scale.size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  painter.setFont(MakeFont(m_scale.size(22), INTERFACE_FAMILY, 0, 500));
   painter.setPen(QColor(80, 80, 80));
   const QRect nameRect(PageScale::trunc(30 * m_scale.sx), PageScale::trunc(4 * m_scale.sy), PageScale::trunc(900 * m_scale.sx) - PageScale::trunc(30 * m_scale.sx), PageScale::trunc(30 * m_scale.sy) - PageScale::trunc(4 * m_scale.sy));
   painter.drawText(nameRect, LEFT_LINE, caption);

@@ -14,7 +14,6 @@
 #include "link/TemporaryFiles.h"
 #include "link/UnitController.h"
 #include "link/protocol/DspCodes.h"
-#include "platform/Fonts.h"
 #include "texts/LanguageFile.h"
 #include "texts/UiText.h"
 #include "version/Version.h"
@@ -66,7 +65,6 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
-  InstallFontSubstitutions();
   parser.process(application);
   if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 

@@ -212,7 +212,7 @@ void SystemPage::layOutControls(const PageScale& scale) {
     m_languageLabel->show();
   }
   m_languageLabel->setGeometry(language.x(), language.y(), scale.size(120), scale.size(20));
-  m_languageLabel->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0xDCDCDC, Qt::AlignLeft | Qt::AlignTop);
+  m_languageLabel->setTextStyle(scale.size(12), INTERFACE_FAMILY, 0xDCDCDC, Qt::AlignLeft | Qt::AlignTop);
   m_language->setGeometry(PageScale::trunc(language.x() + 123 * s), language.y(), scale.size(120), scale.size(20));
   m_language->setFont(MakeFont(scale.size(12)));
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/dialogs/MessageBox.h"
+#include "platform/Fonts.h"
 #include "texts/UiText.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
 
 TEST(MessageBox, MeasuresWithTheTwelvePixelSongTiFont) {
   MessageBox box("Tip!", "", BoxButtons::Ok, LANG_ENGLISH);
-  EXPECT_EQ(box.font().family(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(box.font().family(), INTERFACE_FAMILY);
   EXPECT_EQ(box.font().pixelSize(), 12);
   EXPECT_EQ(box.button1()->font().pixelSize(), 12);
 }
