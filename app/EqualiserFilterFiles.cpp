@@ -35,7 +35,7 @@ constexpr UiText NO_FILTER_FILE = {"%s 不是滤波器文件 (大于 1 MB 或无
 constexpr UiText NOTHING_CHANGED = {"未做任何更改。", "未做任何更改。", "Nothing was changed."};
 constexpr UiText EXPORT_FAILED = {"滤波器未能导出。", "濾波器未能匯出。", "The filters were not exported."};
 
-std::string Formatted(const UiText& format, std::initializer_list<TextArg> args) { return FormatText(TextIn(format, LanguageIndex.load()), args); }
+std::string Formatted(const UiText& format, std::initializer_list<TextArg> args) { return FormatText(Texts().of(format), args); }
 
 void Tell(const std::string& text) { ShowMessageBox(text, std::string(), BoxButtons::Ok); }
 
@@ -121,7 +121,7 @@ void EqualiserFilterFiles::importInto(EqualiserGroup& group) {
 void EqualiserFilterFiles::importFile(EqualiserGroup& group, const std::string& path) {
   const EqualiserChannel* channel = ChannelOf(group);
   if (channel == nullptr || m_report) return;
-  const std::string nothingChanged = "\n" + std::string(TextIn(NOTHING_CHANGED, LanguageIndex.load()));
+  const std::string nothingChanged = "\n" + std::string(Texts().of(NOTHING_CHANGED));
   if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
     Tell(unreadable + nothingChanged);
     return;
@@ -166,7 +166,7 @@ void EqualiserFilterFiles::exportFrom(EqualiserGroup& group) {
   const EqualiserChannel* channel = ChannelOf(group);
   if (channel == nullptr) return;
   // Bands that cannot be exported are told before a file is asked for.
-  const std::string failed = std::string(TextIn(EXPORT_FAILED, LanguageIndex.load())) + "\n";
+  const std::string failed = std::string(Texts().of(EXPORT_FAILED)) + "\n";
   const FilterExport exported = filterTextOf(BandsOnUnit(m_link, *channel));
   if (!exported.text) {
     Tell(failed + exported.refusal);

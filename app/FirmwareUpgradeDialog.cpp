@@ -75,7 +75,7 @@ void FirmwareUpgradeDialog::browse(int target) {
 
 QString FirmwareUpgradeDialog::choosePackage(int target) { return QFileDialog::getOpenFileName(this, {}, path(target).text(), UiQText(TARGET_ROWS[index(target)].filter)); }
 
-// Paths and page sizes go to the worker before the job bits; nothing is queued while another
+// Paths and page sizes go to the worker before the jobs are queued; nothing is queued while another
 // upgrade is queued or running, or with a page size the transfer cannot use.
 void FirmwareUpgradeDialog::start() {
   if (m_link.upgradeBusy()) {
@@ -86,8 +86,8 @@ void FirmwareUpgradeDialog::start() {
     tell(UiQText(NO_UNIT));
     return;
   }
-  std::uint32_t jobs = 0;
-  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
+  LinkJobs jobs;
+  for (const UpgradeTarget target : UPGRADE_TARGETS) {
     if (!ticked(target).isChecked()) continue;
     bool number = false;
     const qlonglong typed = pageSize(target).text().trimmed().toLongLong(&number);
@@ -95,12 +95,12 @@ void FirmwareUpgradeDialog::start() {
       refuse(UiQText(BAD_PAGE_SIZE));
       return;
     }
-    jobs |= UpgradeJobBit(target);
+    jobs.add(UpgradeJobOf(target));
   }
-  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    if ((jobs & UpgradeJobBit(target)) != 0) m_link.setUpgradeJob(target, path(target).text().toStdString(), static_cast<std::int32_t>(pageSize(target).text().trimmed().toLongLong()));
+  for (const UpgradeTarget target : UPGRADE_TARGETS) {
+    if (jobs.contains(UpgradeJobOf(target))) m_link.setUpgradeJob(target, path(target).text().toStdString(), static_cast<std::int32_t>(pageSize(target).text().trimmed().toLongLong()));
   }
-  m_link.queueJob(jobs);
+  m_link.queueJobs(jobs);
 }
 
 void FirmwareUpgradeDialog::cancelTransfer() {
@@ -115,7 +115,7 @@ void FirmwareUpgradeDialog::reject() {
   QDialog::reject();
 }
 
-bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(UiTextOf(TEXT_WARNING)), BoxButtons::OkCancel) == QMessageBox::Ok; }
+bool FirmwareUpgradeDialog::confirmCancel() { return ShowMessageBox(UiQText(ASK_CANCEL).toStdString(), std::string(Texts().of(TEXT_WARNING)), BoxButtons::OkCancel) == QMessageBox::Ok; }
 
 void FirmwareUpgradeDialog::tell(const QString& text) { ShowStandardMessageBox(text.toStdString()); }
 

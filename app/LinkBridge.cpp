@@ -49,7 +49,7 @@ void LinkBridge::emitNotice(const LinkNotice& notice) {
     case LinkNoticeKind::ProgressShow: emit progressShown(ProgressCaption(notice.stage)); break;
     case LinkNoticeKind::ProgressPosition: emit progressMoved(value); break;
     case LinkNoticeKind::ProgressHide: emit progressHidden(); break;
-    case LinkNoticeKind::JobFinished: emit jobEnded(static_cast<std::uint32_t>(notice.value)); break;
+    case LinkNoticeKind::JobFinished: emit jobEnded(*notice.job); break;
     default: break;
   }
 }
@@ -76,4 +76,4 @@ void LinkBridge::report(const LinkReport& report) {
   });
 }
 
-void LinkBridge::jobFinished(std::uint32_t job, bool) { postNotice({LinkNoticeKind::JobFinished, job, {}}); }
+void LinkBridge::jobFinished(LinkJob job, bool) { postNotice({.kind = LinkNoticeKind::JobFinished, .job = job}); }

@@ -24,7 +24,7 @@ class LinkBridge : public QObject, public LinkListener {
   void sendNotice(const LinkNotice& notice) override;
   // Shows the report in the user's words, in the skinned box or the system's own.
   void report(const LinkReport& report) override;
-  void jobFinished(std::uint32_t job, bool ok) override;
+  void jobFinished(LinkJob job, bool ok) override;
 
  signals:
   // The unit reported the code of a parameter.
@@ -36,8 +36,8 @@ class LinkBridge : public QObject, public LinkListener {
   void progressShown(const std::string& caption);
   void progressMoved(int position);
   void progressHidden();
-  // A queued job (its LINK_REQ_ bit) has ended.
-  void jobEnded(std::uint32_t job);
+  // A queued job has ended.
+  void jobEnded(LinkJob job);
 
  private:
   // Emits the signal the notice stands for; on the UI thread.

@@ -10,6 +10,7 @@
 #include "pages/framework/Page.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
+#include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -44,7 +45,7 @@ void LinkGlue::createLinkStateButton(QWidget& window, SkinCanvas& background) {
 
 void LinkGlue::layOut(const PageScale& scale) {
   m_linkState->setGeometry(scale.x(905), scale.y(39), scale.size(72), scale.size(26));
-  m_linkState->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0xE8E8E8, CENTRED_LINE, 0xFFFFFF);
+  m_linkState->setTextStyle(scale.size(12), INTERFACE_FAMILY, 0xE8E8E8, CENTRED_LINE, 0xFFFFFF);
 }
 
 void LinkGlue::refreshTexts() {
@@ -76,7 +77,7 @@ void LinkGlue::connectBridge() {
   });
   connect(&m_bridge, &LinkBridge::progressMoved, this, [this](int position) { m_progress->setProgressPos(position); });
   connect(&m_bridge, &LinkBridge::progressHidden, this, [this] { m_progress->hideProgress(); });
-  connect(&m_bridge, &LinkBridge::jobEnded, this, [this](std::uint32_t job) {
+  connect(&m_bridge, &LinkBridge::jobEnded, this, [this](LinkJob job) {
     for (Page* page : m_pages) page->jobFinished(job);
   });
 }

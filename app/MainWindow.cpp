@@ -172,7 +172,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // The question about a preset file's unsaved changes takes the place of the one whether to exit.
   const bool closes = m_presetFiles.hasUnsavedChanges()
                           ? m_presetFiles.mayClose()
-                          : ::ShowMessageBox(std::string(UiTextOf(TEXT_ASK_EXIT)), std::string(UiTextOf(TEXT_TIP)), BoxButtons::OkCancel) == QMessageBox::Ok;
+                          : ::ShowMessageBox(std::string(Texts().of(TEXT_ASK_EXIT)), std::string(Texts().of(TEXT_TIP)), BoxButtons::OkCancel) == QMessageBox::Ok;
   if (!closes) {
     event->ignore();
     return;

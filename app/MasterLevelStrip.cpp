@@ -89,7 +89,7 @@ void MasterLevelStrip::layOut(const PageScale& scale) {
   m_listFont = MakeFont(scale.size(12));
   const auto placeCaption = [&](SkinLabel* label, int left, int labelWidth) {
     label->setGeometry(left, rowY, scale.size(labelWidth), rowControlHeight);
-    label->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, LABEL_TEXT_PLACEMENT);
+    label->setTextStyle(scale.size(12), INTERFACE_FAMILY, 0x000000, LABEL_TEXT_PLACEMENT);
     return left + scale.size(labelWidth);
   };
   const auto placeList = [&](QComboBox* list, int left) {
@@ -102,7 +102,7 @@ void MasterLevelStrip::layOut(const PageScale& scale) {
   x = placeCaption(m_channelCaption, x + scale.size(10), 82);
   x = placeList(m_channelConfig, x + 2);
   m_decoder->setGeometry(x + scale.size(10), rowY, scale.size(50), rowControlHeight);
-  m_decoder->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0x000000, DECODER_TEXT_PLACEMENT);
+  m_decoder->setTextStyle(scale.size(12), INTERFACE_FAMILY, 0x000000, DECODER_TEXT_PLACEMENT);
 }
 
 void MasterLevelStrip::showParam(int id, std::int32_t value) {

@@ -24,7 +24,7 @@ constexpr int PAGE_CREATION_ORDER[PAGE_COUNT] = {PAGE_FRONT, PAGE_SUB, PAGE_CENT
 // for questions.
 SystemDialogs SkinnedSystemDialogs() {
   return {[](const QString& text) { ShowMessageBox(text.toStdString(), {}, BoxButtons::Ok); },
-          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(UiTextOf(TEXT_WARNING)), BoxButtons::YesNo) == QMessageBox::Yes; }};
+          [](const QString& text) { return ShowMessageBox(text.toStdString(), std::string(Texts().of(TEXT_WARNING)), BoxButtons::YesNo) == QMessageBox::Yes; }};
 }
 
 }  // namespace

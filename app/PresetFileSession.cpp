@@ -88,7 +88,7 @@ bool PresetFileSession::saveAs(const QString& path) {
 bool PresetFileSession::offerAnotherName(const std::string& path) {
   const std::string reason = UnwritableFile(path);
   const std::string refusal = IsReadOnlyFile(path) ? UiQText(READ_ONLY).replace(QStringLiteral("%s"), QString::fromStdString(path)).toStdString()
-                                                   : std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason);
+                                                   : std::string(Texts().of(TEXT_SAVE_FAILED)) + "\n" + (reason.empty() ? path : reason);
   const std::string text = refusal + "\n" + UiQText(SAVE_ELSEWHERE).toStdString();
   return ShowMessageBox(text, std::string(), BoxButtons::YesNo) == QMessageBox::Yes && chooseSaveTarget();
 }
@@ -140,14 +140,14 @@ bool PresetFileSession::switchToUnit() {
 
 void PresetFileSession::sendToUnit() {
   if (!m_document) {
-    tell(std::string(UiTextOf(TEXT_NO_FILES)));
+    tell(std::string(Texts().of(TEXT_NO_FILES)));
     return;
   }
   auto sent = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zeltra-XXXXXX.vor")));
   const std::vector<std::uint8_t> bytes = EncodePreset(m_document->valuesToSave());
   if (!sent->open() || sent->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
       !sent->flush()) {
-    tell(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + sent->fileName().toStdString());
+    tell(std::string(Texts().of(TEXT_SAVE_FAILED)) + "\n" + sent->fileName().toStdString());
     return;
   }
   if (!mayClose() || !switchToUnit()) return;

@@ -30,7 +30,7 @@ constexpr UiText SAVED = {"更新已保存为 %s\n文件夹: %s", "更新已儲�
 constexpr UiText BUSY = {"正在检查更新。", "正在檢查更新。", "An update check is running."};
 constexpr UiText ASK_RUN_UPDATER = {"是否运行更新程序?\n编辑器将关闭。", "是否運行更新程序?\n編輯器將關閉。", "Start the updater now?\nThe editor closes."};
 
-std::string InLanguage(const UiText& text) { return std::string(TextIn(text, LanguageIndex.load())); }
+std::string InLanguage(const UiText& text) { return std::string(Texts().of(text)); }
 
 // The update is on when its settings file names a host (or is refused: the user is told why).
 bool UpdateSwitchedOn() { return ReadSettingsFile(DefaultSettingsPath()).state != SettingsFileState::Missing; }
@@ -92,7 +92,7 @@ void UpdateRunner::run(bool atStartUp) {
         [this, received, total] {
           if (m_progress.isHidden()) {
             m_progress.setRange(static_cast<int>(std::min<std::uint64_t>(total, INT32_MAX)));
-            m_progress.setProgressText(std::string(UiTextOf(TEXT_ONLINE_UPDATE)), 0, std::string());
+            m_progress.setProgressText(std::string(Texts().of(TEXT_ONLINE_UPDATE)), 0, std::string());
             m_progress.showProgress();
           }
           m_progress.setProgressPos(static_cast<int>(std::min<std::uint64_t>(received, INT32_MAX)));

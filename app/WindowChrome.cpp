@@ -33,9 +33,8 @@ struct TitleButtonSkin {
 constexpr TitleButtonSkin TITLE_BUTTONS[] = {
     {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
 
-// What a screen reader calls the maximise button, which has no text of its own in the table; by
-// language: simplified Chinese, traditional Chinese, English.
-const char* const MAXIMISE_NAMES[LANGUAGE_COUNT] = {"最大化", "最大化", "Maximize"};
+// What a screen reader calls the maximise button, which has no text of its own in the table.
+constexpr UiText MAXIMISE_NAME = {"最大化", "最大化", "Maximize"};
 
 }  // namespace
 
@@ -84,7 +83,7 @@ void WindowChrome::layOut(const PageScale& scale) {
   x += scale.size(19);
   for (ImageButton* button : m_pageButtons) {
     button->setGeometry(x, rowTop, scale.size(83), rowHeight);
-    button->setTextStyle(scale.size(20), QStringLiteral("宋体"), 0xFAFAFA, CENTRED_LINE, 0x1E1E1E);
+    button->setTextStyle(scale.size(20), INTERFACE_FAMILY, 0xFAFAFA, CENTRED_LINE, 0x1E1E1E);
     x += scale.size(83);
   }
   m_rowRight->setGeometry(x, rowTop, scale.size(19), rowHeight);
@@ -105,7 +104,7 @@ void WindowChrome::markPage(int index) {
 void WindowChrome::refreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pageButtons[static_cast<std::size_t>(i)]->setText(UiQText(PAGE_CAPTIONS[i]));
   m_titleButtons[TITLE_MINIMISE]->setAccessibleName(UiQText(TEXT_MINIMISE));
-  m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(QString::fromUtf8(MAXIMISE_NAMES[LanguageIndex.load() % LANGUAGE_COUNT]));
+  m_titleButtons[TITLE_MAXIMISE]->setAccessibleName(UiQText(MAXIMISE_NAME));
   m_titleButtons[TITLE_CLOSE]->setAccessibleName(UiQText(TEXT_EXIT));
   m_titleButtons[TITLE_ABOUT]->setAccessibleName(UiQText(ABOUT_TITLE));
 }
@@ -130,7 +129,7 @@ void WindowChrome::paint(QPainter& painter, const QString& caption) {
   // On a screen of another pixel ratio the pages and controls take the background afresh.
   if (m_background.image().devicePixelRatio() != m_window.devicePixelRatio()) renderBackground();
   painter.drawImage(0, 0, m_background.image());
-  painter.setFont(MakeFont(m_scale.size(22), QStringLiteral("FZZhunYuan-M02"), 0, 500));
+  painter.setFont(MakeFont(m_scale.size(22), INTERFACE_FAMILY, 0, 500));
   painter.setPen(QColor(80, 80, 80));
   const QRect nameRect(PageScale::trunc(30 * m_scale.sx), PageScale::trunc(4 * m_scale.sy), PageScale::trunc(900 * m_scale.sx) - PageScale::trunc(30 * m_scale.sx), PageScale::trunc(30 * m_scale.sy) - PageScale::trunc(4 * m_scale.sy));
   painter.drawText(nameRect, LEFT_LINE, caption);

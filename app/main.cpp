@@ -14,7 +14,6 @@
 #include "link/TemporaryFiles.h"
 #include "link/UnitController.h"
 #include "link/protocol/DspCodes.h"
-#include "platform/Fonts.h"
 #include "texts/LanguageFile.h"
 #include "texts/UiText.h"
 #include "version/Version.h"
@@ -66,12 +65,11 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
-  InstallFontSubstitutions();
   parser.process(application);
   if (parser.isSet(homeFolder) && !EnterHomeFolder()) return 1;
 
   // A first start speaks the language of the system, and keeps it from then on.
-  LanguageIndex = ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()));
+  Texts().setLanguage(static_cast<Language>(ReadLanguageFile(".", LanguageOfLocale(QLocale::system().name().toStdString()))));
 
   int pageIndex = 0;
   const bool headless = parser.isSet(screenshot);
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
   // of another copy: the device lock still guards the unit.
   NamedLock singleCopy("Zeltra_" + unitLock, SessionLockFolder());
   if (!headless && presetFile.isEmpty() && !unitLock.empty() && singleCopy.tryAcquire().status == LockStatus::HeldByOther) {
-    const std::string message = std::string(UiTextOf(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
+    const std::string message = std::string(Texts().of(TEXT_ALREADY_RUNNING)) + " (" + deviceName + ")";
     std::fprintf(stderr, "zeltra: %s\n", message.c_str());
     ShowMessageBox(message, std::string(), BoxButtons::Ok);
     return 0;

@@ -123,7 +123,7 @@ class LoadListener : public LinkListener {
   }
   void sendNotice(const LinkNotice&) override {}
   void report(const LinkReport&) override {}
-  void jobFinished(std::uint32_t, bool) override {}
+  void jobFinished(LinkJob, bool) override {}
 
   bool waitLoaded(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);

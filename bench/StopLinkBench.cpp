@@ -34,7 +34,7 @@ class ProgressListener : public LinkListener {
     if (m_busy) m_link.waitWhileRunning(std::chrono::milliseconds(-1), [] { return false; });
   }
   void report(const LinkReport&) override {}
-  void jobFinished(std::uint32_t, bool) override {}
+  void jobFinished(LinkJob, bool) override {}
 
   std::atomic<bool> underway{false};
 

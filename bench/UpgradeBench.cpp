@@ -53,8 +53,8 @@ void BM_UpgradeDsp64KiB(benchmark::State& state) {
   TimeAgainstFloor(state, faults, FLOOR_MS, LIMIT_RATIO_TO_FLOOR, [&image, &package](SimUnit& unit, UnitController& link) {
     link.setUpgradeJob(UPGRADE_DSP, package.path(), 4096);
     // Taken as the worker takes it: marked as a transfer under way.
-    link.queueJob(LINK_REQ_UPGRADE_DSP);
-    return link.parts().status.takeJob(LINK_REQ_UPGRADE_DSP, LINK_REQ_UPGRADING) && link.parts().upgrades.run(UPGRADE_DSP) && unit.upgradeImage(UPGRADE_DSP) == image;
+    link.queueJobs({LinkJob::UpgradeDsp});
+    return link.parts().status.jobs.take(LinkJob::UpgradeDsp) && link.parts().upgrades.run(UPGRADE_DSP) && unit.upgradeImage(UPGRADE_DSP) == image;
   }, "a run did not deliver the whole image");
 }
 BENCHMARK(BM_UpgradeDsp64KiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -19,7 +19,6 @@
 #include "link/ParamTable.h"
 #include "link/UnitController.h"
 #include "pages/framework/TablePage.h"
-#include "platform/Fonts.h"
 #include "platform/SkinnedControl.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
@@ -193,7 +192,6 @@ BENCHMARK(BM_EditorRunWallAndPeakMemory)->Unit(benchmark::kMillisecond)->UseReal
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  InstallFontSubstitutions();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

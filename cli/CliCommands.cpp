@@ -86,7 +86,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
   if (command == "store") {
     if (args.size() != 2 || !ParseInt(args[0], 1, MODE_COUNT, number)) return "store needs a mode number 1..16 and a name";
-    return StorableName(args[1]) ? "" : std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)) + " A mode name has 1 to " + std::to_string(STORED_NAME_BYTES) +
+    return StorableName(args[1]) ? "" : std::string(Texts().of(TEXT_NAME_NOT_SUPPORTED)) + " A mode name has 1 to " + std::to_string(STORED_NAME_BYTES) +
                                              " characters, each 0x20..0x7F: " + Quoted(args[1]);
   }
   if (command == "upgrade") {
@@ -100,7 +100,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
 int CliCommands::checkInput(const std::string& command, const std::vector<std::string>& args) {
   if (command == "save") {
     if (const std::string unwritable = UnwritableFile(args[0]); !unwritable.empty()) {
-      Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)), unwritable);
+      Fail(std::string(Texts().of(TEXT_SAVE_FAILED)), unwritable);
       return EXIT_FAILED;
     }
   }
@@ -207,7 +207,7 @@ int CliCommands::set(const std::vector<std::string>& args) {
   return status;
 }
 
-int CliCommands::awaitJob(std::uint32_t job, const std::function<bool()>& running) {
+int CliCommands::awaitJob(LinkJob job, const std::function<bool()>& running) {
   const std::optional<bool> ok = m_listener.waitForJob(job, deadline(), running);
   if (!ok) {
     Fail("the unit did not finish in time");
@@ -219,7 +219,7 @@ int CliCommands::awaitJob(std::uint32_t job, const std::function<bool()>& runnin
 // The save reads each value once, on this thread: the file holds only the values of that read.
 int CliCommands::saveFile(const std::string& path) {
   m_link.queuePresetSave(path);
-  const int status = m_link.runJobOnOpenUnit(&m_listener, LINK_REQ_SAVE_FILE) ? EXIT_OK : EXIT_FAILED;
+  const int status = m_link.runJobOnOpenUnit(&m_listener, LinkJob::SavePresetFile) ? EXIT_OK : EXIT_FAILED;
   if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not arrive from the unit; " + path + " was left as it was");
   } else if (const std::string unwritable = UnwritableFile(path); status != EXIT_OK && !unwritable.empty()) {
@@ -232,7 +232,7 @@ int CliCommands::saveFile(const std::string& path) {
 // Nothing is read before the values are sent; the unit's echoes confirm them.
 int CliCommands::loadFile(const std::string& path) {
   m_link.queuePresetLoad(path);
-  const int status = m_link.runJobOnOpenUnit(&m_listener, LINK_REQ_LOAD_FILE) ? EXIT_OK : EXIT_FAILED;
+  const int status = m_link.runJobOnOpenUnit(&m_listener, LinkJob::LoadPresetFile) ? EXIT_OK : EXIT_FAILED;
   if (const int missing = m_link.unconfirmedValuesOfLastFileJob(); status != EXIT_OK && missing > 0) {
     Fail(std::to_string(missing) + " values did not reach the unit");
   }
@@ -254,7 +254,7 @@ int CliCommands::modes() {
 // The unit's acknowledgement confirms the recall; nothing else is read.
 int CliCommands::recall(int mode) {
   if (!m_link.sendModeRecall(mode)) {
-    Fail(std::string(UiTextOf(TEXT_RECALL_FAILED)));
+    Fail(std::string(Texts().of(TEXT_RECALL_FAILED)));
     return EXIT_FAILED;
   }
   return EXIT_OK;
@@ -262,11 +262,11 @@ int CliCommands::recall(int mode) {
 
 int CliCommands::store(int mode, const std::string& name) {
   if (m_link.prepareModeStore(mode, name) != ModeNameCheck::Accepted) {
-    Fail(std::string(UiTextOf(TEXT_NAME_NOT_SUPPORTED)));
+    Fail(std::string(Texts().of(TEXT_NAME_NOT_SUPPORTED)));
     return EXIT_FAILED;
   }
   const bool stored = m_link.sendModeStore();
-  Fail(std::string(UiTextOf(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
+  Fail(std::string(Texts().of(stored ? TEXT_SAVED : TEXT_STORE_FAILED)));
   return stored ? EXIT_OK : EXIT_FAILED;
 }
 
@@ -287,12 +287,13 @@ int CliCommands::upgrade(const std::vector<std::string>& args) {
     const UpgradeArgs::Target& chosen = upgrade.targets[static_cast<std::size_t>(target - 1)];
     if (chosen.package) m_link.setUpgradeJob(target, *chosen.package, chosen.pageSize);
   }
-  const std::uint32_t jobs = upgrade.jobs();
-  m_link.queueJob(jobs);
+  const LinkJobs jobs = upgrade.jobs();
+  m_link.queueJobs(jobs);
   const auto transferring = [this] { return m_link.upgradeTransferring(); };
   int status = EXIT_OK;
-  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    if ((jobs & UpgradeJobBit(target)) != 0 && awaitJob(UpgradeJobBit(target), transferring) != EXIT_OK) status = EXIT_FAILED;
+  for (const UpgradeTarget target : UPGRADE_TARGETS) {
+    const LinkJob job = UpgradeJobOf(target);
+    if (jobs.contains(job) && awaitJob(job, transferring) != EXIT_OK) status = EXIT_FAILED;
   }
   return status;
 }

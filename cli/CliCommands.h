@@ -43,7 +43,7 @@ class CliCommands {
   int equaliser(const std::vector<std::string>& args);
 
   // Waits for the end of a queued job; past the timeout only while running(), when given, holds.
-  int awaitJob(std::uint32_t job, const std::function<bool()>& running = {});
+  int awaitJob(LinkJob job, const std::function<bool()>& running = {});
   CliListener::Deadline deadline() const;
 
   UnitController& m_link;

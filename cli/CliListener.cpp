@@ -2,24 +2,25 @@
 
 #include <cstdio>
 
-#include "link/LinkState.h"
 #include "wording/LinkReportText.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds RUNNING_POLL{100};
 
-// What the progress of a queued job (its LINK_REQ_ bit; 0 for the read after connecting) is called.
-std::string JobName(std::int64_t job) {
-  switch (job) {
-    case LINK_REQ_SAVE_FILE: return "Saving preset";
-    case LINK_REQ_LOAD_FILE: return "Sending preset";
-    case LINK_REQ_RECALL_MODE: return "Recalling the mode";
-    case LINK_REQ_UPGRADE_DSP: return "Upgrading DSP firmware";
-    case LINK_REQ_UPGRADE_PANEL: return "Upgrading panel firmware";
-    case LINK_REQ_UPGRADE_COMM: return "Upgrading communication firmware";
-    default: return "Reading the unit";
+// What the progress of a queued job (none for the read after connecting) is called.
+std::string JobName(std::optional<LinkJob> job) {
+  if (!job) return "Reading the unit";
+  switch (*job) {
+    case LinkJob::SavePresetFile: return "Saving preset";
+    case LinkJob::LoadPresetFile: return "Sending preset";
+    case LinkJob::RecallMode: return "Recalling the mode";
+    case LinkJob::StoreMode: return "Storing the mode";
+    case LinkJob::UpgradeDsp: return "Upgrading DSP firmware";
+    case LinkJob::UpgradePanel: return "Upgrading panel firmware";
+    case LinkJob::UpgradeComm: return "Upgrading communication firmware";
   }
+  return "Reading the unit";
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void CliListener::sendNotice(const LinkNotice& notice) {
       m_progress.setRange(notice.value);
       break;
     case LinkNoticeKind::ProgressShow:
-      m_progress.show(JobName(notice.value));
+      m_progress.show(JobName(notice.job));
       break;
     case LinkNoticeKind::ProgressPosition:
       m_progress.setPosition(notice.value);
@@ -96,7 +97,7 @@ void CliListener::failBeforeReady(const std::string& text) {
 
 bool CliListener::isReady() const { return m_settingsLoaded && m_modeReports > m_modeReportsAtLoad; }
 
-void CliListener::jobFinished(std::uint32_t job, bool ok) {
+void CliListener::jobFinished(LinkJob job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_finishedJobs[job] = ok;
   m_changed.notify_all();
@@ -110,7 +111,7 @@ std::optional<std::string> CliListener::waitUntilReady(Deadline deadline) {
   return std::nullopt;
 }
 
-std::optional<bool> CliListener::waitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning) {
+std::optional<bool> CliListener::waitForJob(LinkJob job, Deadline deadline, const std::function<bool()>& stillRunning) {
   std::unique_lock lock(m_mutex);
   const auto finished = [&] { return m_finishedJobs.contains(job); };
   bool done = m_changed.wait_until(lock, deadline, finished);

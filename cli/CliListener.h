@@ -22,7 +22,7 @@ class CliListener : public LinkListener {
   void postNotice(const LinkNotice& notice) override;
   void sendNotice(const LinkNotice& notice) override;
   void report(const LinkReport& report) override;
-  void jobFinished(std::uint32_t job, bool ok) override;
+  void jobFinished(LinkJob job, bool ok) override;
 
   using Deadline = std::chrono::steady_clock::time_point;
 
@@ -32,7 +32,7 @@ class CliListener : public LinkListener {
   std::optional<std::string> waitUntilReady(Deadline deadline);
   // Waits for the end of a queued job; returns whether it succeeded. Past the deadline it goes on
   // waiting while stillRunning(), when given, holds.
-  std::optional<bool> waitForJob(std::uint32_t job, Deadline deadline, const std::function<bool()>& stillRunning = {});
+  std::optional<bool> waitForJob(LinkJob job, Deadline deadline, const std::function<bool()>& stillRunning = {});
 
  private:
   void showMessage(const std::string& text);
@@ -51,5 +51,5 @@ class CliListener : public LinkListener {
   unsigned m_modeReports = 0;
   unsigned m_modeReportsAtLoad = 0;
   std::optional<std::string> m_connectFailure;
-  std::map<std::uint32_t, bool> m_finishedJobs;
+  std::map<LinkJob, bool> m_finishedJobs;
 };

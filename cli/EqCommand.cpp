@@ -200,7 +200,7 @@ int EqCommand::runOnPresetFile() {
   for (const auto [id, value] : changes) values[id] = value;
   PresetFileWriter writer(m_preset);
   if (!writer.open() || !writer.commit(values)) {
-    Fail(std::string(UiTextOf(TEXT_SAVE_FAILED)) + "\n" + (UnwritableFile(m_preset).empty() ? "cannot write " + m_preset : UnwritableFile(m_preset)));
+    Fail(std::string(Texts().of(TEXT_SAVE_FAILED)) + "\n" + (UnwritableFile(m_preset).empty() ? "cannot write " + m_preset : UnwritableFile(m_preset)));
     return EXIT_FAILED;
   }
   std::printf("%s written to %s\n", Counted(changes.size()).c_str(), m_preset.c_str());

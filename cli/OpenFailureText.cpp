@@ -45,7 +45,7 @@ std::string OpenFailureText(const OpenAttempt& attempt, const OnDemandOpen& open
     case OpenFailure::NoAnswer:
       return "timed out after " + std::to_string(attempt.timeoutSeconds) + " s waiting for the unit (" + attempt.device + ") to answer the identity read";
     case OpenFailure::WrongIdentity:
-      return std::string(UiTextOf(TEXT_WRONG_MODEL)) + " The unit (" + attempt.device + ") reports identity " + std::to_string(opened.identity) + ", not " +
+      return std::string(Texts().of(TEXT_WRONG_MODEL)) + " The unit (" + attempt.device + ") reports identity " + std::to_string(opened.identity) + ", not " +
              std::to_string(UNIT_IDENTITY) + ".";
   }
   return {};

@@ -39,10 +39,10 @@ std::optional<std::int32_t> ParsePageSize(const std::string& text) {
 
 }  // namespace
 
-std::uint32_t UpgradeArgs::jobs() const {
-  std::uint32_t jobs = 0;
-  for (int target = UPGRADE_DSP; target <= UPGRADE_COMM; ++target) {
-    if (targets[static_cast<std::size_t>(target - 1)].package) jobs |= UpgradeJobBit(target);
+LinkJobs UpgradeArgs::jobs() const {
+  LinkJobs jobs;
+  for (const UpgradeTarget target : UPGRADE_TARGETS) {
+    if (targets[static_cast<std::size_t>(target - 1)].package) jobs.add(UpgradeJobOf(target));
   }
   return jobs;
 }
@@ -70,7 +70,7 @@ std::string ParseUpgradeArgs(const std::vector<std::string>& args, UpgradeArgs& 
     if (target.package) return std::string("two packages for ") + assignment->first->name;
     target.package = assignment->second;
   }
-  if (parsed.jobs() == 0) return "upgrade needs at least one TARGET=FILE (dsp, panel, comm)";
+  if (parsed.jobs().empty()) return "upgrade needs at least one TARGET=FILE (dsp, panel, comm)";
   for (const TargetName& entry : TARGET_NAMES) {
     const std::size_t index = static_cast<std::size_t>(entry.target - 1);
     if (pageSizeGiven[index] && !parsed.targets[index].package) return std::string("a page size for ") + entry.name + ", which is not upgraded";

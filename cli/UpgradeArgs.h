@@ -16,8 +16,8 @@ struct UpgradeArgs {
   };
   std::array<Target, UPGRADE_TARGET_COUNT> targets;  // by target number - 1
 
-  // The job bits of the targets to upgrade.
-  std::uint32_t jobs() const;
+  // The jobs of the targets to upgrade.
+  LinkJobs jobs() const;
 };
 
 // Parses the arguments; returns an error text, or empty.

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return EXIT_OK;
   }
-  LanguageIndex = static_cast<std::uint8_t>(options.language);
+  Texts().setLanguage(static_cast<Language>(options.language));
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::run(options.args);
   if (options.command == "list") return ListUnits(options);

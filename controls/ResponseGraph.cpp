@@ -56,7 +56,7 @@ EdgeRect ScaledMargins(const EdgeRect& margins, double scale) {
   return {scaled(margins.left), scaled(margins.top), scaled(margins.right), scaled(margins.bottom)};
 }
 
-QFont CaptionFont(double scale) { return MakeFont(static_cast<int>(CAPTION_FONT_HEIGHT * scale), QStringLiteral("Microsoft Sans Serif")); }
+QFont CaptionFont(double scale) { return MakeFont(static_cast<int>(CAPTION_FONT_HEIGHT * scale), SANS_FAMILY); }
 
 // Unlike std::clamp, defined for limits a page has set the wrong way round.
 double Limited(double value, double low, double high) { return std::min(std::max(value, low), high); }

@@ -58,7 +58,7 @@ const FrequencyLine FREQUENCY_LINES[] = {
 };
 
 constexpr int LABEL_FONT_HEIGHT = 12;
-QFont LabelFont(double scale = 1.0) { return MakeFont(static_cast<int>(LABEL_FONT_HEIGHT * scale), QStringLiteral("Times New Roman")); }
+QFont LabelFont(double scale = 1.0) { return MakeFont(static_cast<int>(LABEL_FONT_HEIGHT * scale), SERIF_FAMILY); }
 
 QString PointLabel(int point) {
   if (point == 0) return QStringLiteral("HPF");
@@ -156,7 +156,7 @@ QImage DrawPassSign(qreal devicePixelRatio) {
   QImage sign = Canvas(PASS_SIGN_SIZE, devicePixelRatio, Qt::transparent);
   QPainter painter(&sign);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(MakeFont(48, QString::fromUtf8("黑体"), 0, QFont::Bold));
+  painter.setFont(MakeFont(48, INTERFACE_FAMILY, 0, QFont::Bold));
   painter.setPen(QColor::fromRgba(PASS_SIGN_COLOUR));
   painter.drawText(QRect(QPoint(0, 0), PASS_SIGN_SIZE), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("EQ Pass"));
   return sign;

@@ -7,7 +7,7 @@
 
 // The text table for the widgets.
 inline QString UiQText(int index) {
-  const std::string_view text = UiTextOf(index);
+  const std::string_view text = Texts().of(index);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -18,7 +18,7 @@ inline QString UiQText(int index, int language) {
 
 // A text of the code's own, in the current language.
 inline QString UiQText(const UiText& text) {
-  const std::string_view chosen = TextIn(text, LanguageIndex.load());
+  const std::string_view chosen = Texts().of(text);
   return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
 }
 

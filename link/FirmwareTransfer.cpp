@@ -46,7 +46,7 @@ bool FirmwareTransfer::sendBlock(std::span<const std::uint8_t> image, std::size_
   return exchangeUntilAnswered(DSP_CMD_UPGRADE_DATA, payload, NO_BLOCK_REPLY, static_cast<std::uint32_t>(address), BLOCK_TRIES, BLOCK_REPLY_MS);
 }
 
-bool FirmwareTransfer::cancelled() const { return (m_status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) == 0; }
+bool FirmwareTransfer::cancelled() const { return !m_status.jobs.transferring(); }
 
 bool FirmwareTransfer::enterUpgradeMode(int target) {
   const std::array<std::uint8_t, 1> payload{static_cast<std::uint8_t>(target)};

@@ -16,16 +16,15 @@ namespace {
 
 constexpr std::int64_t MAX_PAGE_SIZE = 65536;
 constexpr std::size_t READ_CHUNK_BYTES = 65536;
-constexpr std::uint32_t TARGET_JOBS = LINK_REQ_UPGRADE_DSP | LINK_REQ_UPGRADE_PANEL | LINK_REQ_UPGRADE_COMM;
 
 bool IsTarget(int target) { return target >= UPGRADE_DSP && target <= UPGRADE_COMM; }
 
-// LINK_REQ_UPGRADING, raised by the worker as it takes the job, falls when the job ends; a cancel
-// clears it earlier.
+// The transfer under way, marked by the worker as it takes the job, ends with the job; a cancel
+// ends it earlier.
 class UpgradingMark {
  public:
   explicit UpgradingMark(LinkStatus& status) : m_status(status) {}
-  ~UpgradingMark() { m_status.requests.fetch_and(~LINK_REQ_UPGRADING, std::memory_order_acq_rel); }
+  ~UpgradingMark() { m_status.jobs.endTransfer(); }
   UpgradingMark(const UpgradingMark&) = delete;
   UpgradingMark& operator=(const UpgradingMark&) = delete;
 
@@ -63,7 +62,14 @@ UpgradePackage ReadUpgradePackage(int target, const std::string& path) {
   return {std::move(package.image), std::nullopt};
 }
 
-std::uint32_t UpgradeJobBit(int target) { return IsTarget(target) ? LINK_REQ_UPGRADE_DSP << (target - UPGRADE_DSP) : 0; }
+LinkJob UpgradeJobOf(UpgradeTarget target) {
+  switch (target) {
+    case UPGRADE_DSP: return LinkJob::UpgradeDsp;
+    case UPGRADE_PANEL: return LinkJob::UpgradePanel;
+    case UPGRADE_COMM: return LinkJob::UpgradeComm;
+  }
+  return LinkJob::UpgradeDsp;
+}
 
 bool IsValidPageSize(std::int64_t pageSize) {
   return pageSize > 0 && pageSize <= MAX_PAGE_SIZE && pageSize % static_cast<std::int64_t>(UPGRADE_BLOCK_SIZE) == 0;
@@ -90,9 +96,9 @@ void FirmwareUpgrades::setJob(int target, const std::string& path, std::int32_t 
   m_jobs[static_cast<std::size_t>(target - 1)] = {path, pageSize};
 }
 
-bool FirmwareUpgrades::busy() const { return (m_status.requests.load(std::memory_order_acquire) & (LINK_REQ_UPGRADING | TARGET_JOBS)) != 0; }
+bool FirmwareUpgrades::busy() const { return m_status.jobs.transferring() || !(m_status.jobs.waiting() & UPGRADE_JOBS).empty(); }
 
-void FirmwareUpgrades::cancel() { m_status.requests.fetch_and(~(LINK_REQ_UPGRADING | TARGET_JOBS), std::memory_order_acq_rel); }
+void FirmwareUpgrades::cancel() { m_status.jobs.cancelUpgrades(); }
 
 bool FirmwareUpgrades::run(int target) {
   const UpgradingMark upgrading(m_status);
@@ -120,6 +126,6 @@ bool FirmwareUpgrades::run(int target) {
   m_status.sleep(10);
   if (!m_transfer.leaveUpgradeMode()) return fail({LinkReportKind::UpgradeFailed});
   // Jobs queued together report their success once, after the last.
-  if ((m_status.requests.load(std::memory_order_acquire) & TARGET_JOBS) == 0) m_events.report({LinkReportKind::UpgradeSucceeded});
+  if ((m_status.jobs.waiting() & UPGRADE_JOBS).empty()) m_events.report({LinkReportKind::UpgradeSucceeded});
   return true;
 }

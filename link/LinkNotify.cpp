@@ -10,8 +10,8 @@ void LinkEvents::post(LinkNoticeKind kind, std::int64_t value) {
   if (LinkListener* listener = m_listener.load(std::memory_order_acquire)) listener->postNotice({kind, value, {}});
 }
 
-void LinkEvents::send(LinkNoticeKind kind, std::int64_t value, ProgressStage stage) {
-  if (LinkListener* listener = m_listener.load(std::memory_order_acquire)) listener->sendNotice({kind, value, stage});
+void LinkEvents::send(const LinkNotice& notice) {
+  if (LinkListener* listener = m_listener.load(std::memory_order_acquire)) listener->sendNotice(notice);
 }
 
 void LinkEvents::report(const LinkReport& report) {
@@ -19,20 +19,20 @@ void LinkEvents::report(const LinkReport& report) {
   if (listener && m_status.isRunning()) listener->report(report);
 }
 
-void LinkEvents::jobFinished(std::uint32_t job, bool ok) {
+void LinkEvents::jobFinished(LinkJob job, bool ok) {
   if (LinkListener* listener = m_listener.load(std::memory_order_acquire)) listener->jobFinished(job, ok);
 }
 
 void LinkEvents::progressRange(int total) {
-  if (m_status.isRunning()) send(LinkNoticeKind::ProgressRange, total);
+  if (m_status.isRunning()) send({.kind = LinkNoticeKind::ProgressRange, .value = total});
 }
 
 void LinkEvents::progressShow(ProgressStage stage) {
-  if (m_status.isRunning()) send(LinkNoticeKind::ProgressShow, m_progressJob.load(std::memory_order_relaxed), stage);
+  if (m_status.isRunning()) send({.kind = LinkNoticeKind::ProgressShow, .stage = stage, .job = m_progressJob.load(std::memory_order_relaxed)});
 }
 
 void LinkEvents::progressPosition(int position) {
-  if (m_status.isRunning()) send(LinkNoticeKind::ProgressPosition, position);
+  if (m_status.isRunning()) send({.kind = LinkNoticeKind::ProgressPosition, .value = position});
 }
 
 void LinkEvents::progressHide() {

@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "link/LinkJobs.h"
 #include "link/LinkReport.h"
 
 // What the link worker tells the main window.
@@ -13,7 +15,7 @@ enum class LinkNoticeKind {
   ProgressShow,
   ProgressPosition,
   ProgressHide,
-  JobFinished,  // the main window's own notice of a finished job: the job's bit
+  JobFinished,  // the main window's own notice of a finished job
 };
 
 // Where the link stands, as a LinkState notice carries it: connected to a unit that passed the identity
@@ -22,10 +24,12 @@ enum class LinkState { Connected, Failed, Disconnected, Ready };
 
 struct LinkNotice {
   LinkNoticeKind kind = LinkNoticeKind::SettingsLoaded;
-  // ProgressShow: the queued job (its LINK_REQ_ bit) the progress is of, 0 for the read after
-  // connecting. LinkState: the LinkState.
+  // LinkState: the LinkState. ProgressRange, ProgressPosition: the count.
   std::int64_t value = 0;
   ProgressStage stage = ProgressStage::ReadingUnit;  // ProgressShow: what the progress is of
+  // ProgressShow: the queued job the progress is of, none for the read after connecting.
+  // JobFinished: the job.
+  std::optional<LinkJob> job = std::nullopt;
 };
 
 // The window that receives the link's notifications: the editor's main window or the command-line tool.
@@ -43,8 +47,8 @@ class LinkListener {
   virtual void sendNotice(const LinkNotice& notice) = 0;
   // Tells the user; blocks the calling link thread until the user has read it.
   virtual void report(const LinkReport& report) = 0;
-  // A queued job (one LINK_REQ_ bit) has ended; ok is false when it reported a failure.
-  virtual void jobFinished(std::uint32_t job, bool ok) = 0;
+  // A queued job has ended; ok is false when it reported a failure.
+  virtual void jobFinished(LinkJob job, bool ok) = 0;
 };
 
 class LinkStatus;
@@ -57,14 +61,13 @@ class LinkEvents {
   void setListener(LinkListener* listener) { m_listener.store(listener, std::memory_order_release); }
   void paramChanged(int id, std::int32_t code);
   void post(LinkNoticeKind kind, std::int64_t value = 0);
-  void send(LinkNoticeKind kind, std::int64_t value, ProgressStage stage = {});
+  void send(const LinkNotice& notice);
   // Tells the user, unless the link is stopping.
   void report(const LinkReport& report);
-  void jobFinished(std::uint32_t job, bool ok);
+  void jobFinished(LinkJob job, bool ok);
 
-  // The queued job (its LINK_REQ_ bit) the worker is running, 0 between jobs: progress shown meanwhile
-  // is that job's.
-  void setProgressJob(std::uint32_t job) { m_progressJob.store(job, std::memory_order_relaxed); }
+  // The queued job the worker is running, none between jobs: progress shown meanwhile is that job's.
+  void setProgressJob(std::optional<LinkJob> job) { m_progressJob.store(job, std::memory_order_relaxed); }
   // Progress notifications; skipped while the link is stopped.
   void progressRange(int total);
   void progressShow(ProgressStage stage);
@@ -74,5 +77,5 @@ class LinkEvents {
  private:
   const LinkStatus& m_status;
   std::atomic<LinkListener*> m_listener{nullptr};
-  std::atomic<std::uint32_t> m_progressJob{0};
+  std::atomic<std::optional<LinkJob>> m_progressJob;
 };

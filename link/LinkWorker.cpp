@@ -26,20 +26,19 @@ constexpr int WRITE_BATCH_PAIRS = 10;
 constexpr int CONFIRM_POLL_MS = 5;
 
 struct QueuedJob {
-  std::uint32_t bit;
+  LinkJob job;
   bool (*run)(BulkOperations&, FirmwareUpgrades&);
-  std::uint32_t marks = 0;  // raised as the job is taken
 };
 
 // The order in which queued jobs are taken, whatever order they were queued in.
 constexpr QueuedJob QUEUED_JOBS[] = {
-    {LINK_REQ_SAVE_FILE, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.savePresetFile(); }},
-    {LINK_REQ_LOAD_FILE, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.loadPresetFile(); }},
-    {LINK_REQ_RECALL_MODE, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.recallMode(); }},
-    {LINK_REQ_STORE_MODE, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.storeMode(); }},
-    {LINK_REQ_UPGRADE_DSP, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_DSP); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_PANEL, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_PANEL); }, LINK_REQ_UPGRADING},
-    {LINK_REQ_UPGRADE_COMM, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_COMM); }, LINK_REQ_UPGRADING},
+    {LinkJob::SavePresetFile, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.savePresetFile(); }},
+    {LinkJob::LoadPresetFile, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.loadPresetFile(); }},
+    {LinkJob::RecallMode, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.recallMode(); }},
+    {LinkJob::StoreMode, [](BulkOperations& bulk, FirmwareUpgrades&) { return bulk.storeMode(); }},
+    {LinkJob::UpgradeDsp, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_DSP); }},
+    {LinkJob::UpgradePanel, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_PANEL); }},
+    {LinkJob::UpgradeComm, [](BulkOperations&, FirmwareUpgrades& upgrades) { return upgrades.run(UPGRADE_COMM); }},
 };
 
 }  // namespace
@@ -129,23 +128,23 @@ void LinkWorker::readRequestedParams() {
   }
 }
 
-bool LinkWorker::runJob(std::uint32_t bit, JobRun run) {
-  m_events.setProgressJob(bit);
+bool LinkWorker::runJob(LinkJob job, JobRun run) {
+  m_events.setProgressJob(job);
   const bool ok = run(m_bulk, m_upgrades);
-  m_events.setProgressJob(0);
+  m_events.setProgressJob(std::nullopt);
   return ok;
 }
 
 bool LinkWorker::runQueuedJobs(int& loopCounter) {
   bool recallFailed = false;
   for (const QueuedJob& job : QUEUED_JOBS) {
-    if (!m_status.takeJob(job.bit, job.marks)) continue;
+    if (!m_status.jobs.take(job.job)) continue;
     m_tables.stopAnnouncing();
-    const bool ok = runJob(job.bit, job.run);
+    const bool ok = runJob(job.job, job.run);
     m_tables.startAnnouncing();
-    if (job.bit == LINK_REQ_LOAD_FILE && ok && m_status.isRunning()) m_events.post(LinkNoticeKind::SettingsLoaded);
-    m_events.jobFinished(job.bit, ok);
-    if (job.bit == LINK_REQ_RECALL_MODE && !ok) {
+    if (job.job == LinkJob::LoadPresetFile && ok && m_status.isRunning()) m_events.post(LinkNoticeKind::SettingsLoaded);
+    m_events.jobFinished(job.job, ok);
+    if (job.job == LinkJob::RecallMode && !ok) {
       recallFailed = true;
     } else {
       loopCounter = 0;
@@ -274,10 +273,10 @@ bool LinkWorker::start(LinkListener* listener) { return startThread(listener, fa
 
 bool LinkWorker::startOnOpenUnit(LinkListener* listener) { return startThread(listener, true); }
 
-bool LinkWorker::runJobOnOpenUnit(LinkListener* listener, std::uint32_t jobBit) {
+bool LinkWorker::runJobOnOpenUnit(LinkListener* listener, LinkJob job) {
   m_events.setListener(listener);
-  const auto job = std::ranges::find(QUEUED_JOBS, jobBit, &QueuedJob::bit);
-  return job != std::end(QUEUED_JOBS) && m_status.takeJob(job->bit, job->marks) && runJob(job->bit, job->run);
+  const auto queued = std::ranges::find(QUEUED_JOBS, job, &QueuedJob::job);
+  return queued != std::end(QUEUED_JOBS) && m_status.jobs.take(job) && runJob(job, queued->run);
 }
 
 void LinkWorker::stop() {

@@ -30,10 +30,10 @@ class LinkWorker {
   // Hands a unit opened on demand over to the worker, which reads every value at once, as after its
   // own connection, and then runs its main loop.
   bool startOnOpenUnit(LinkListener* listener);
-  // Runs a queued job (its LINK_REQ_ bit, queued with its input) on a unit opened on demand, on the
-  // calling thread, without the worker and without reading the unit first; reports and progress go
-  // to the listener. Returns whether the job succeeded.
-  bool runJobOnOpenUnit(LinkListener* listener, std::uint32_t job);
+  // Runs a queued job (queued with its input) on a unit opened on demand, on the calling thread,
+  // without the worker and without reading the unit first; reports and progress go to the listener.
+  // Returns whether the job succeeded.
+  bool runJobOnOpenUnit(LinkListener* listener, LinkJob job);
   // Stops every link thread and returns once they have ended, and closes the unit; the listener is
   // forgotten. Every wait of the link ends when it stops, so this takes no longer than one report write.
   void stop();
@@ -45,7 +45,7 @@ class LinkWorker {
 
  private:
   class EditWatch;
-  // A queued job: its LINK_REQ_ bit and what runs it.
+  // What runs a queued job.
   using JobRun = bool (*)(BulkOperations&, FirmwareUpgrades&);
 
   bool startThread(LinkListener* listener, bool unitOpen);
@@ -71,7 +71,7 @@ class LinkWorker {
   // ends when the pause would have.
   void pauseServingEdits(int milliseconds, EditWatch& edits, int& writeScan);
   void readRequestedParams();
-  bool runJob(std::uint32_t bit, JobRun run);
+  bool runJob(LinkJob job, JobRun run);
   // Runs the queued jobs. Returns false when a recall failed: that pass skips its pacing.
   bool runQueuedJobs(int& loopCounter);
   void pace(int& loopCounter, EditWatch& edits, int& writeScan);

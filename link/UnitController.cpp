@@ -18,7 +18,7 @@ void UnitController::setPort(std::unique_ptr<HidPort> port) { m_parts->channel.i
 
 bool UnitController::start(LinkListener* listener) { return m_parts->worker.start(listener); }
 bool UnitController::startOnOpenUnit(LinkListener* listener) { return m_parts->worker.startOnOpenUnit(listener); }
-bool UnitController::runJobOnOpenUnit(LinkListener* listener, std::uint32_t job) { return m_parts->worker.runJobOnOpenUnit(listener, job); }
+bool UnitController::runJobOnOpenUnit(LinkListener* listener, LinkJob job) { return m_parts->worker.runJobOnOpenUnit(listener, job); }
 void UnitController::stop() { m_parts->worker.stop(); }
 bool UnitController::writeBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout) { return m_parts->worker.writeBeforeStop(id, value, timeout); }
 bool UnitController::isRunning() const { return m_parts->status.isRunning(); }
@@ -40,7 +40,7 @@ void UnitController::setReportedCode(ParamId id, std::int32_t code) { m_parts->t
 void UnitController::requestParamRead(ParamId id) { m_parts->tables.requestRead(id); }
 void UnitController::cancelParamRead(ParamId id) { m_parts->tables.device(id).request.store(0, std::memory_order_release); }
 
-void UnitController::queueJob(std::uint32_t job) { m_parts->status.queueJob(job); }
+void UnitController::queueJobs(const LinkJobs& jobs) { m_parts->status.jobs.queue(jobs); }
 void UnitController::queuePresetSave(const std::string& path) { m_parts->inputs.queueSave(path); }
 void UnitController::queuePresetLoad(const std::string& path) { m_parts->inputs.queueLoad(path); }
 void UnitController::queueModeRecall(int mode) { m_parts->inputs.queueRecall(mode); }
@@ -51,7 +51,7 @@ int UnitController::unconfirmedValuesOfLastFileJob() const { return m_parts->bul
 
 void UnitController::setUpgradeJob(int target, const std::string& path, std::int32_t pageSize) { m_parts->upgrades.setJob(target, path, pageSize); }
 bool UnitController::upgradeBusy() const { return m_parts->upgrades.busy(); }
-bool UnitController::upgradeTransferring() const { return (m_parts->status.requests.load(std::memory_order_acquire) & LINK_REQ_UPGRADING) != 0; }
+bool UnitController::upgradeTransferring() const { return m_parts->status.jobs.transferring(); }
 void UnitController::cancelUpgrade() { m_parts->upgrades.cancel(); }
 
 OnDemandOpen UnitController::openOnDemand(LinkDeadline appearBy, std::chrono::milliseconds answerWithin) { return m_parts->onDemand.open(appearBy, answerWithin); }

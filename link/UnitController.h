@@ -35,7 +35,7 @@ class UnitController {
   // The worker and its notifications (link/LinkWorker.h).
   bool start(LinkListener* listener);
   bool startOnOpenUnit(LinkListener* listener);
-  bool runJobOnOpenUnit(LinkListener* listener, std::uint32_t job);
+  bool runJobOnOpenUnit(LinkListener* listener, LinkJob job);
   void stop();
   bool writeBeforeStop(ParamId id, std::int32_t value, std::chrono::milliseconds timeout);
   bool isRunning() const;
@@ -66,8 +66,8 @@ class UnitController {
   void requestParamRead(ParamId id);
   void cancelParamRead(ParamId id);
 
-  // Queued jobs (link/JobInputs.h, link/LinkState.h).
-  void queueJob(std::uint32_t job);
+  // Queued jobs (link/JobInputs.h, link/LinkJobs.h).
+  void queueJobs(const LinkJobs& jobs);
   void queuePresetSave(const std::string& path);
   void queuePresetLoad(const std::string& path);
   void queueModeRecall(int mode);

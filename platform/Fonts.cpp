@@ -5,15 +5,8 @@
 #include <algorithm>
 #include <QStringList>
 
-void InstallFontSubstitutions() {
-  const QStringList cjk{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
-  for (const char* face : {"宋体", "黑体", "FZZhunYuan-M02"}) QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
-  QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
-  QFont::insertSubstitutions(QStringLiteral("Microsoft Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-}
-
-QFont MakeFont(int height, const QString& face, int width, int weight) {
-  QFont font(face);
+QFont MakeFont(int height, const QString& family, int width, int weight) {
+  QFont font(family);
   font.setPixelSize(std::max(1, height));
   if (weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
   if (width > 0 && height > 0) font.setStretch(std::clamp(200 * width / height, 1, 4000));
@@ -21,7 +14,7 @@ QFont MakeFont(int height, const QString& face, int width, int weight) {
   return font;
 }
 
-int FontHeightFitting(int height, const QStringList& samples, const QString& face) {
+int FontHeightFitting(int height, const QStringList& samples, const QString& family) {
   const auto fits = [height, &samples](const QFontMetrics& metrics) {
     // On one line at the bottom of the box the baseline stands one descent above its bottom.
     const int baseline = height - metrics.descent();
@@ -31,7 +24,7 @@ int FontHeightFitting(int height, const QStringList& samples, const QString& fac
     });
   };
   for (int pixels = height; pixels > 1; --pixels) {
-    if (fits(QFontMetrics(MakeFont(pixels, face)))) return pixels;
+    if (fits(QFontMetrics(MakeFont(pixels, family)))) return pixels;
   }
   return 1;
 }

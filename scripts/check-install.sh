@@ -116,7 +116,7 @@ package=$scratch/package/zeltra_${version}_amd64.deb
 [ "$(dpkg-deb --field "$package" Version)" = "$version" ] || fail "the package is not of version $version"
 [ -n "$(dpkg-deb --field "$package" Maintainer)" ] || fail "the package has no maintainer"
 depends=$(dpkg-deb --field "$package" Depends)
-for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libcurl4 fonts-wqy-microhei; do
+for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libcurl4 fonts-wqy-microhei fonts-dejavu-core; do
   [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "the package does not depend on $dependency: $depends"
 done
 [ "$(dpkg-deb --field "$package" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"

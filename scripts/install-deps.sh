@@ -9,7 +9,7 @@ packages=(
   libhidapi-dev
   libcurl4-openssl-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth libxtst6
   desktop-file-utils appstream
   help2man man-db lintian bash-completion qt6-wayland

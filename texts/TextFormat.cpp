@@ -202,5 +202,5 @@ std::string FormatText(std::string_view format, std::initializer_list<TextArg> a
 }
 
 std::string FormatUiText(int index, std::initializer_list<TextArg> args) {
-    return FormatText(UiTextOf(index), args);
+    return FormatText(Texts().of(index), args);
 }

@@ -2,8 +2,6 @@
 
 #include <array>
 
-std::atomic<std::uint8_t> LanguageIndex{LANG_SIMPLIFIED};
-
 namespace {
 
 // Columns: simplified Chinese, traditional Chinese, English.
@@ -251,10 +249,6 @@ const UiText& UiTextEntry(int index) {
     return TEXTS[static_cast<std::size_t>(index)];
 }
 
-std::string_view UiTextOf(int index) {
-    return UiTextOf(index, LanguageIndex.load());
-}
-
 std::string_view UiTextOf(int index, int language) { return TextIn(UiTextEntry(index), language); }
 
 std::string_view TextIn(const UiText& text, int language) {
@@ -263,4 +257,9 @@ std::string_view TextIn(const UiText& text, int language) {
         case LANG_ENGLISH: return text.english;
         default: return text.simplified;
     }
+}
+
+UiTexts& Texts() {
+    static UiTexts texts;
+    return texts;
 }

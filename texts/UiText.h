@@ -150,9 +150,6 @@ enum UiTextId : int {
 enum Language : std::uint8_t { LANG_SIMPLIFIED = 0, LANG_TRADITIONAL = 1, LANG_ENGLISH = 2 };
 inline constexpr int LANGUAGE_COUNT = 3;
 
-// The interface language of the process; written only by the UI thread, read by every thread.
-extern std::atomic<std::uint8_t> LanguageIndex;
-
 // One entry in its three languages, UTF-8.
 struct UiText {
     std::string_view simplified, traditional, english;
@@ -161,11 +158,26 @@ struct UiText {
 // The entry at index; an index outside 0..UI_TEXT_COUNT-1 gives an entry of empty strings.
 const UiText& UiTextEntry(int index);
 
-// The entry's text in the current LanguageIndex.
-std::string_view UiTextOf(int index);
-
 // The entry's text in the given language; a language outside 0..2 gives simplified Chinese.
 std::string_view UiTextOf(int index, int language);
 
 // A three-language text in the given language; a language outside 0..2 gives simplified Chinese.
 std::string_view TextIn(const UiText& text, int language);
+
+// The interface texts in the language the user reads: the table's entries and the code's own
+// three-language texts. The language is set on the UI thread and read by every thread.
+class UiTexts {
+ public:
+    Language language() const { return m_language.load(std::memory_order_relaxed); }
+    void setLanguage(Language language) { m_language.store(language, std::memory_order_relaxed); }
+
+    // The entry's text, and a text of the code's own, in the language.
+    std::string_view of(int index) const { return UiTextOf(index, language()); }
+    std::string_view of(const UiText& text) const { return TextIn(text, language()); }
+
+ private:
+    std::atomic<Language> m_language{LANG_SIMPLIFIED};
+};
+
+// The texts of the program, simplified Chinese until a language is set.
+UiTexts& Texts();

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
+std::string Text(int index) { return std::string(Texts().of(index)); }
 
 constexpr UiText WORKER_NOT_STARTED = {"创建串口发送线程失败！", "創建串口發送線程失敗！", "The link's thread could not be started!"};
 
@@ -16,7 +16,7 @@ constexpr std::array<int, UPGRADE_TARGET_COUNT> WRONG_PACKAGE_TEXTS{TEXT_NOT_DSP
 
 std::string Skinned(LinkReportKind kind, const LinkReport& report) {
   switch (kind) {
-    case LinkReportKind::WorkerNotStarted: return std::string(TextIn(WORKER_NOT_STARTED, LanguageIndex.load()));
+    case LinkReportKind::WorkerNotStarted: return std::string(Texts().of(WORKER_NOT_STARTED));
     case LinkReportKind::WrongModel: return Text(TEXT_WRONG_MODEL);
     case LinkReportKind::NoFileName: return Text(TEXT_ENTER_FILE_NAME);
     case LinkReportKind::SaveFailed: return Text(TEXT_SAVE_FAILED);

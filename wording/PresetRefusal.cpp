@@ -17,7 +17,7 @@ std::string NotAPresetText(const std::string& path, const PresetReadResult& read
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error) reason = " It holds " + std::to_string(size) + " bytes, a preset file " + std::to_string(PRESET_FILE_BYTES) + ".";
   }
-  return path + ": " + std::string(UiTextOf(TEXT_FILE_FORMAT_ERROR)) + reason;
+  return path + ": " + std::string(Texts().of(TEXT_FILE_FORMAT_ERROR)) + reason;
 }
 
 std::string OutOfRangeText(const std::string& path, const std::vector<OutOfRangeValue>& outside) {
@@ -29,7 +29,7 @@ std::string OutOfRangeText(const std::string& path, const std::vector<OutOfRange
 }
 
 CheckedPreset CheckPresetFile(const std::string& path) {
-  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) return {{}, {}, std::string(UiTextOf(TEXT_NO_FILES)) + "\n" + unreadable};
+  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) return {{}, {}, std::string(Texts().of(TEXT_NO_FILES)) + "\n" + unreadable};
   const PresetReadResult file = ReadPresetFile(path);
   if (file.error != PresetReadError::None) return {{}, {}, NotAPresetText(path, file)};
   return {file.values, PresetValuesOutOfRange(file.values), {}};

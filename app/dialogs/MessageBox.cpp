@@ -95,7 +95,7 @@ BoxAnswer ShowMessageBox(const std::string& text, const std::string& title, BoxB
     return DismissedAnswer(buttons);
   }
   const auto run = [&] {
-    MessageBox box(QString::fromStdString(text), QString::fromStdString(title), buttons, LanguageIndex.load(), QApplication::activeWindow());
+    MessageBox box(QString::fromStdString(text), QString::fromStdString(title), buttons, Texts().language(), QApplication::activeWindow());
     box.exec();
     return box.answer();
   };

@@ -53,7 +53,7 @@ void ProgressDialog::drawPicture(qreal devicePixelRatio) {
   painter.drawImage(0, 0, m_background.at(devicePixelRatio));
   const QRectF filled(0, 0, m_barWidth, HEIGHT);
   if (m_barWidth > 0) DrawPicturePart(painter, filled, m_bar.at(devicePixelRatio), filled);
-  painter.setFont(MakeFont(TEXT_PIXELS, QStringLiteral("黑体")));
+  painter.setFont(MakeFont(TEXT_PIXELS, INTERFACE_FAMILY));
   painter.setPen(QColor(255, 0, 0));
   painter.drawText(QRect(0, CAPTION_TOP, WIDTH, HEIGHT - CAPTION_TOP), CENTRED_LINE, QString::fromStdString(m_captionText));
   painter.drawText(QRect(0, 0, WIDTH, SECOND_TEXT_BAND), CENTRED_LINE, QString::fromStdString(m_secondText));

@@ -29,7 +29,7 @@ constexpr unsigned ROW_LABEL_COLOUR = 0xD8D8D8;
 constexpr double RESET_Q = 1.0;
 constexpr double RESET_GAIN = 0.0;
 constexpr TextPlacement TITLE_PLACEMENT = LEFT_LINE;
-const QString TITLE_FACE = QStringLiteral("宋体");
+const QString TITLE_FACE = INTERFACE_FAMILY;
 constexpr unsigned TITLE_COLOUR = 0xE8E8E8;
 constexpr double TITLE_WIDTH = 160;
 
@@ -68,7 +68,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
     }
     label->setGeometry(rect);
     // Light text: the labels stand on the dark page surface.
-    label->setTextStyle(rect.height(), QStringLiteral("宋体"), ROW_LABEL_COLOUR, ROW_LABEL_PLACEMENT);
+    label->setTextStyle(rect.height(), INTERFACE_FAMILY, ROW_LABEL_COLOUR, ROW_LABEL_PLACEMENT);
   }
   int left = labelRight;
   bottom = PageScale::trunc(CELL_HEIGHT * s + y);

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "link/LinkJobs.h"
 #include "pages/framework/ParamBindings.h"
 #include "platform/SkinCanvas.h"
 
@@ -32,8 +33,8 @@ class Page : public QWidget {
   virtual void updateCaption(int item, bool useGiven, double given);
   // The highest a master level control may go (percent); the system page holds the limits.
   virtual double levelLimit(MasterLevel master) const;
-  // A job queued with the link has ended (its LINK_REQ_ bit).
-  virtual void jobFinished(std::uint32_t /*job*/) {}
+  // A job queued with the link has ended.
+  virtual void jobFinished(LinkJob /*job*/) {}
   // The link is about to stop: ends on the unit what must not outlive it (WriteBeforeStop).
   virtual void endBeforeLinkStops() {}
   // How the page's response graphs pulse.

@@ -9,6 +9,7 @@
 #include "controls/SkinLabel.h"
 #include "pages/framework/PageScale.h"
 #include "platform/DrawText.h"
+#include "platform/Fonts.h"
 #include "platform/Skin.h"
 
 namespace {
@@ -75,7 +76,7 @@ SkinLabel* TableControls::placeCaption(int index, const QRect& rect, TextPlaceme
     label->show();
   }
   label->setGeometry(rect);
-  label->setTextStyle(textHeight, QStringLiteral("宋体"), 0x000000, placement);
+  label->setTextStyle(textHeight, INTERFACE_FAMILY, 0x000000, placement);
   return label;
 }
 
@@ -108,7 +109,7 @@ ImageButton* TableControls::placeButton(int index, const QRect& rect, double s) 
   }
   if (entry.fixedCaption != nullptr) button->setText(QString::fromUtf8(entry.fixedCaption));
   button->setGeometry(rect);
-  button->setTextStyle(PageScale::trunc(rect.height() - BUTTON_TEXT_MARGIN * s), QStringLiteral("宋体"), 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
+  button->setTextStyle(PageScale::trunc(rect.height() - BUTTON_TEXT_MARGIN * s), INTERFACE_FAMILY, 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

@@ -79,5 +79,5 @@ void ModeGroup::store() {
     tell(TEXT_NAME_NOT_SUPPORTED);
     return;
   }
-  m_link.queueJob(LINK_REQ_STORE_MODE);
+  m_link.queueJobs({LinkJob::StoreMode});
 }

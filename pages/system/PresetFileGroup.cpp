@@ -36,7 +36,7 @@ constexpr UiText ASK_SEND_OUTSIDE = {"文件中有 %d 个值超出范围,第一�
                                      "文件中有 %d 個值超出範圍,第一個:\n%s = %d(範圍 %s)\n是否仍然發送到設備?",
                                      "%d values of the file lie outside their ranges, the first:\n%s = %d (range %s)\nSend the file to the unit all the same?"};
 
-QString Formatted(const UiText& text, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatText(TextIn(text, LanguageIndex.load()), args)); }
+QString Formatted(const UiText& text, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatText(Texts().of(text), args)); }
 
 // A preset file's name ends in ".vor", in any case.
 bool HasPresetExtension(std::string_view name) {

@@ -6,6 +6,7 @@
 #include "link/protocol/DspCodes.h"
 #include "link/protocol/UnitParams.h"
 #include "platform/DrawText.h"
+#include "platform/Fonts.h"
 #include "platform/Skin.h"
 #include "texts/UiText.h"
 
@@ -55,7 +56,7 @@ void SpeakerTestGroup::placeControls() {
     placeButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
                 [this, index] { press(index); });
     // Light captions: the loudspeaker faces are dark.
-    button->setTextStyle(PageScale::trunc(CAPTION_HEIGHT * m_scale.s), QStringLiteral("宋体"), start ? 0x000000 : 0xFFFFFF, CENTRED_LINE, CAPTION_ACTIVE_COLOUR);
+    button->setTextStyle(PageScale::trunc(CAPTION_HEIGHT * m_scale.s), INTERFACE_FAMILY, start ? 0x000000 : 0xFFFFFF, CENTRED_LINE, CAPTION_ACTIVE_COLOUR);
     if (created) continue;
     if (!start) {
       button->setText(QString::fromLatin1(speaker.caption));

@@ -103,7 +103,7 @@ SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, int id, QRect designRect, 
     m_composed.push_back(label);
   }
   label->setGeometry(place(designRect));
-  label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), LABEL_COLOUR, LABEL_PLACEMENT);
+  label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), INTERFACE_FAMILY, LABEL_COLOUR, LABEL_PLACEMENT);
   return label;
 }
 
@@ -116,7 +116,7 @@ ImageButton* SystemGroup::placeButton(ImageButton*& button, int id, QRect design
     m_composed.push_back(button);
   }
   button->setGeometry(place(designRect));
-  button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), QStringLiteral("宋体"), 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
+  button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), INTERFACE_FAMILY, 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);
   return button;
 }
 

@@ -81,7 +81,8 @@ SystemPage::SystemPage(QWidget* parent, UnitController& link, const SystemDialog
       m_speakers(std::make_unique<SpeakerTestGroup>(*this, link, m_dialogs)),
       m_language(new QComboBox(this)) {
   for (int language = 0; language < LANGUAGE_COUNT; ++language) m_language->addItem(UiQText(TEXT_LANGUAGE_NAME, language));
-  m_language->setCurrentIndex(LanguageIndex.load() < LANGUAGE_COUNT ? LanguageIndex.load() : -1);
+  const Language shown = Texts().language();
+  m_language->setCurrentIndex(shown < LANGUAGE_COUNT ? shown : -1);
   connect(m_language, &QComboBox::activated, this, [this](int language) { chooseLanguage(language); });
   // The lock and the mode's name show what they are told; there is no code to read back from them.
   m_bindings.bind(param::KEYBOARD_LOCK, {[this](std::int32_t code) { m_keyboard->showLock(code); }, {}});
@@ -112,8 +113,8 @@ double SystemPage::levelLimit(MasterLevel master) const {
   return isBuilt() ? knob(MAXIMA[master]).getValue() : FULL_LEVEL;
 }
 
-void SystemPage::jobFinished(std::uint32_t job) {
-  if (job == LINK_REQ_SAVE_FILE) m_files->refill();
+void SystemPage::jobFinished(LinkJob job) {
+  if (job == LinkJob::SavePresetFile) m_files->refill();
 }
 
 void SystemPage::setEditable(bool editable) {
@@ -154,7 +155,7 @@ void SystemPage::beforeKnobSent(int index) {
 
 void SystemPage::chooseLanguage(int language) {
   if (language < 0 || language >= LANGUAGE_COUNT) return;
-  LanguageIndex = static_cast<std::uint8_t>(language);
+  Texts().setLanguage(static_cast<Language>(language));
   emit languageChanged();
   WriteLanguageFile(static_cast<std::uint8_t>(language));
 }
@@ -190,7 +191,7 @@ void SystemPage::layOutControls(const PageScale& scale) {
     m_languageLabel->show();
   }
   m_languageLabel->setGeometry(language.x(), language.y(), scale.size(120), scale.size(20));
-  m_languageLabel->setTextStyle(scale.size(12), QStringLiteral("宋体"), 0xDCDCDC, Qt::AlignLeft | Qt::AlignTop);
+  m_languageLabel->setTextStyle(scale.size(12), INTERFACE_FAMILY, 0xDCDCDC, Qt::AlignLeft | Qt::AlignTop);
   m_language->setGeometry(PageScale::trunc(language.x() + 123 * s), language.y(), scale.size(120), scale.size(20));
   m_language->setFont(MakeFont(scale.size(12)));
 

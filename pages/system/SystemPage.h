@@ -26,7 +26,7 @@ class SystemPage : public TablePage {
   void updateCaption(int item, bool useGiven, double given) override;
   double levelLimit(MasterLevel master) const override;
   void layOut() override;
-  void jobFinished(std::uint32_t job) override;
+  void jobFinished(LinkJob job) override;
   // Without a unit the language and the preset files are still at hand; the rest waits for it.
   void setEditable(bool editable) override;
   void endBeforeLinkStops() override;

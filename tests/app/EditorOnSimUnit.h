@@ -23,7 +23,7 @@ class EditorOnSimUnit : public testing::Test {
   void startOn(int page) {
     using namespace std::chrono_literals;
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.setPort(std::make_unique<SimHidPort>(unit));
     window.start();
     window.selectPage(page);

@@ -9,7 +9,6 @@
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "link/UnitController.h"
-#include "platform/Fonts.h"
 #include "sim/SimHidPort.h"
 #include "sim/SimUnit.h"
 #include "tests/link/LinkTestSupport.h"
@@ -21,7 +20,7 @@ namespace {
 TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
   TempFolder runtime;
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   UnitController link;
   link.setPort(std::make_unique<SimHidPort>(std::make_shared<SimUnit>()));
   MainWindow window{link};
@@ -37,7 +36,6 @@ TEST(EditorSmoke, ConnectsToTheSimulatedUnitAndSaysSoInTheDefaultLanguage) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  InstallFontSubstitutions();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -324,7 +324,7 @@ TEST_F(FilterFilesOnFrontPage, MenuEntriesFollowTheLanguage) {
                {LANG_TRADITIONAL, "匯入濾波器(&I)...", "匯出濾波器(&E)..."},
                {LANG_ENGLISH, "&Import filters...", "&Export filters..."}};
   for (const auto& c : cases) {
-    LanguageIndex = c.language;
+    Texts().setLanguage(c.language);
     window.refreshTexts();
     const QList<QAction*> actions = group().graph().actions();
     ASSERT_EQ(actions.size(), 2);

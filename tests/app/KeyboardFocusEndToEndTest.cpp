@@ -33,7 +33,7 @@ class KeyboardFocusEndToEnd : public EditorOnSimUnit {
 
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
   Fader& musicMax() { return system().knob(SystemPage::MUSIC_MAX); }
-  bool settled() { return link.parts().status.requests.load() == 0 && NoWritePending(link); }
+  bool settled() { return link.parts().status.jobs.waiting().empty() && NoWritePending(link); }
   std::uint16_t unitValue(int id) { return unit->memory().current[static_cast<std::size_t>(id)]; }
   // A click on the caption line takes the focus without moving the fader.
   void clickCaption(Fader& fader) { Click(&fader, QPoint(fader.width() / 2, 2)); }

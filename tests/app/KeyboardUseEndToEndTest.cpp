@@ -49,7 +49,7 @@ class KeyboardUse : public EditorOnSimUnit {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
-  bool settled() { return link.parts().status.requests.load() == 0 && NoWritePending(link); }
+  bool settled() { return link.parts().status.jobs.waiting().empty() && NoWritePending(link); }
   void settle() {
     QCoreApplication::processEvents();  // the posted clicks
     ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
@@ -231,7 +231,7 @@ TEST_F(KeyboardUse, EnterInAPasswordBoxPressesItsOk) {
 TEST_F(KeyboardUse, EveryControlHasItsCaptionAsNameInTheCurrentLanguage) {
   for (const int language : {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH}) {
     SCOPED_TRACE(testing::Message() << "language " << language);
-    LanguageIndex = static_cast<std::uint8_t>(language);
+    Texts().setLanguage(static_cast<Language>(language));
     window.refreshTexts();
     for (int page = 0; page < PAGE_COUNT; ++page) {
       window.selectPage(page);

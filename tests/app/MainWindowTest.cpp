@@ -61,7 +61,7 @@ class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    LanguageIndex = LANG_SIMPLIFIED;
+    Texts().setLanguage(LANG_SIMPLIFIED);
     link.setPort(std::make_unique<AbsentPort>());
     window.start();
     window.show();
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, PageButtonsSelectTheirPage) {
 TEST_F(MainWindowTest, LanguageChangeRewritesTextsAndKeepsTheLinkStateMeaning) {
   window.linkBridge().sendNotice(LinkStateNotice(LinkState::Failed));
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "连接失败");
-  LanguageIndex = LANG_ENGLISH;
+  Texts().setLanguage(LANG_ENGLISH);
   window.refreshTexts();
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "Fail");
   EXPECT_EQ(window.pageButton(0).text().toStdString(), "Music");
@@ -246,7 +246,7 @@ void CollectTexts(QWidget& root, const QWidget* skipped, std::vector<std::pair<s
 // In English no text is left in Chinese: not in the window, its pages, its menu, its about box or
 // the upgrade dialog (the language list names each language in its own).
 TEST_F(MainWindowTest, EveryTextFollowsTheLanguage) {
-  LanguageIndex = LANG_ENGLISH;
+  Texts().setLanguage(LANG_ENGLISH);
   window.refreshTexts();
   std::vector<std::pair<std::string, QString>> texts;
   CollectTexts(window, &static_cast<SystemPage&>(window.page(PAGE_SYSTEM)).languageList(), texts);
@@ -348,7 +348,7 @@ struct BridgeRecord {
     QObject::connect(&bridge, &LinkBridge::paramReported, [this](int id, std::int32_t code) { note("param " + std::to_string(id) + "=" + std::to_string(code)); });
     QObject::connect(&bridge, &LinkBridge::linkStateChanged, [this](LinkState state) { note("state " + std::to_string(static_cast<int>(state))); });
     QObject::connect(&bridge, &LinkBridge::settingsLoaded, [this] { note("loaded"); });
-    QObject::connect(&bridge, &LinkBridge::jobEnded, [this](std::uint32_t job) { note("job " + std::to_string(job)); });
+    QObject::connect(&bridge, &LinkBridge::jobEnded, [this](LinkJob job) { note("job " + std::to_string(static_cast<int>(job))); });
     QObject::connect(&bridge, &LinkBridge::progressShown, [this](const std::string& caption) { note("progress " + caption); });
   }
   void note(std::string what) {
@@ -367,14 +367,14 @@ TEST(LinkBridge, PostedNoticesArriveOnceTheUiThreadRunsItsEventsInTheirOrder) {
     bridge.paramChanged(param::MUSIC_LEVEL_A, 7);
     bridge.postNotice(LinkStateNotice(LinkState::Ready));
     bridge.postNotice({LinkNoticeKind::SettingsLoaded, 0, {}});
-    bridge.jobFinished(LINK_REQ_SAVE_FILE, true);
+    bridge.jobFinished(LinkJob::SavePresetFile, true);
   });
   link.join();
   bridge.paramChanged(param::MIC_LEVEL_A, 9);  // posted on the UI thread: queued all the same
   EXPECT_TRUE(record.received.empty());
   QApplication::processEvents();
   EXPECT_EQ(record.received, (std::vector<std::string>{"param " + std::to_string(param::MUSIC_LEVEL_A) + "=7", "state 3", "loaded",
-                                                        "job " + std::to_string(LINK_REQ_SAVE_FILE), "param " + std::to_string(param::MIC_LEVEL_A) + "=9"}));
+                                                        "job " + std::to_string(static_cast<int>(LinkJob::SavePresetFile)), "param " + std::to_string(param::MIC_LEVEL_A) + "=9"}));
   EXPECT_TRUE(record.onUiThread);
 }
 
@@ -390,7 +390,7 @@ TEST(LinkBridge, AProgressCaptionSentFromALinkThreadIsShownOnTheUiThreadBeforeTh
   });
   EXPECT_TRUE(RunEventsUntil([&] { return returned.load(); }, 10s));
   sender.get();
-  EXPECT_EQ(record.received, std::vector<std::string>{"progress " + std::string(UiTextOf(TEXT_READING_DEVICE))});
+  EXPECT_EQ(record.received, std::vector<std::string>{"progress " + std::string(Texts().of(TEXT_READING_DEVICE))});
   EXPECT_TRUE(record.onUiThread);
   link.stop();
 }

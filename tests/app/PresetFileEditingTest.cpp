@@ -57,7 +57,7 @@ class PresetFileEditingTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     SetMessageBoxesHeadless(true);
     WriteFactoryPreset(original);
     fs::copy_file(original, edited);
@@ -152,10 +152,10 @@ TEST_F(PresetFileEditingTest, TheLinkButtonTellsThatAFileIsEditedAndGoesToTheUni
   window.show();
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "Preset file");
   EXPECT_EQ(window.titleCaption().toStdString(), "RM3    room.vor") << "the file's values are there to edit";
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   window.refreshTexts();
   EXPECT_EQ(window.linkStateButton().text().toStdString(), "预设文件");
-  LanguageIndex = LANG_ENGLISH;
+  Texts().setLanguage(LANG_ENGLISH);
   window.refreshTexts();
 
   ASSERT_NO_FATAL_FAILURE(edit(MUSIC_START_LEVEL, 40));
@@ -283,7 +283,7 @@ TEST_F(PresetFileEditingTest, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(caseWindow.presetFiles().save());
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find(UiTextOf(TEXT_SAVE_FAILED)), std::string::npos) << told;
+    EXPECT_NE(told.find(Texts().of(TEXT_SAVE_FAILED)), std::string::npos) << told;
     EXPECT_EQ(Bytes(path), Bytes(original));
     EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), 1) << "no temporary file left behind";
     EXPECT_TRUE(caseWindow.presetFiles().document()->isModified());

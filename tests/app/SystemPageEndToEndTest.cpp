@@ -50,7 +50,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
   void press(int id) { emit ButtonIn(system(), id).clicked(); }
-  bool settled() { return link.parts().status.requests.load() == 0 && NoWritePending(link); }
+  bool settled() { return link.parts().status.jobs.waiting().empty() && NoWritePending(link); }
   std::uint16_t unitValue(int id) { return unit->memory().current[static_cast<std::size_t>(id)]; }
 
   // What the unit answers to a read of the id, on a connection of its own.

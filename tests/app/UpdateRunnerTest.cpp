@@ -45,7 +45,7 @@ class ScriptedRunner : public UpdateRunner {
 class EditorUpdate : public testing::Test {
  protected:
   EditorUpdate() {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
     setenv("XDG_DOWNLOAD_DIR", downloads.string().c_str(), 1);
     std::filesystem::create_directories(downloads);

@@ -44,13 +44,13 @@ class ScriptedUpDown : public FirmwareUpgradeDialog {
 class UpgradeDialog : public testing::Test {
  protected:
   UpgradeDialog() {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.parts().status.up = 1;
-    link.parts().status.requests = 0;
+    ForgetQueuedJobs(link);
   }
   ~UpgradeDialog() override {
     link.parts().status.up = 0;
-    link.parts().status.requests = 0;
+    ForgetQueuedJobs(link);
   }
   UnitController link;
   ScriptedUpDown dialog{nullptr, link};
@@ -65,7 +65,7 @@ TEST_F(UpgradeDialog, QueuesTheTickedTargetsWithTheirPackagesAndPageSizes) {
   dialog.path(UPGRADE_COMM).setText(QStringLiteral("comm.SP3"));
   dialog.start();
   EXPECT_TRUE(dialog.told.empty());
-  EXPECT_EQ(link.parts().status.requests.load(), UpgradeJobBit(UPGRADE_DSP) | UpgradeJobBit(UPGRADE_COMM));
+  EXPECT_EQ(link.parts().status.jobs.waiting(), (LinkJobs{LinkJob::UpgradeDsp, LinkJob::UpgradeComm}));
 }
 
 TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
@@ -74,8 +74,8 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
     std::function<void()> arrange;
     const char* message;
   } cases[] = {
-      {"busy", [this] { link.parts().status.requests = LINK_REQ_UPGRADING; }, "Upgrading..."},
-      {"queued", [this] { link.parts().status.requests = UpgradeJobBit(UPGRADE_PANEL); }, "Upgrading..."},
+      {"busy", [this] { MarkTransferUnderWay(link); }, "Upgrading..."},
+      {"queued", [this] { link.queueJobs({LinkJob::UpgradePanel}); }, "Upgrading..."},
       {"no unit", [this] { link.parts().status.up = 0; }, "No Device!"},
       {"page size 100", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("100")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
       {"page size not a number", [this] { dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4k")); }, "skinned: The page size must be a multiple of 256 from 256 to 65536"},
@@ -84,16 +84,16 @@ TEST_F(UpgradeDialog, RefusesToStartWhatCannotRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     link.parts().status.up = 1;
-    link.parts().status.requests = 0;
+    ForgetQueuedJobs(link);
     dialog.told.clear();
     dialog.pageSize(UPGRADE_DSP).setText(QStringLiteral("4096"));
     dialog.ticked(UPGRADE_DSP).setChecked(true);
     dialog.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
     c.arrange();
-    const std::uint32_t before = link.parts().status.requests.load();
+    const LinkJobs before = link.parts().status.jobs.waiting();
     dialog.start();
     EXPECT_EQ(dialog.told, std::vector<std::string>{c.message});
-    EXPECT_EQ(link.parts().status.requests.load(), before) << "nothing queued";
+    EXPECT_EQ(link.parts().status.jobs.waiting(), before) << "nothing queued";
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
   plain.ticked(UPGRADE_DSP).setChecked(true);
   plain.path(UPGRADE_DSP).setText(QStringLiteral("dsp.SP1"));
   plain.pageSize(UPGRADE_DSP).setText(QStringLiteral("300"));
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   QString shown;
   QTimer::singleShot(0, [&shown] {
     auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget());
@@ -114,7 +114,7 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
   });
   plain.start();
   EXPECT_EQ(shown.toStdString(), "页大小须为 256 的整数倍(256 至 65536)");
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{});
 
   SetMessageBoxesHeadless(true);
   testing::internal::CaptureStderr();
@@ -124,17 +124,17 @@ TEST_F(UpgradeDialog, ARefusedPageSizeShowsInTheSkinnedBox) {
 }
 
 TEST_F(UpgradeDialog, CancelStopsTheTransferAndClosingWaitsForIt) {
-  link.parts().status.requests = LINK_REQ_UPGRADING;
+  MarkTransferUnderWay(link);
   dialog.show();
   dialog.reject();
   EXPECT_TRUE(dialog.isVisible()) << "no closing during a transfer";
   EXPECT_EQ(dialog.told, std::vector<std::string>{"Upgrading..."});
   dialog.confirmsCancel = false;
   dialog.cancelTransfer();
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_UPGRADING);
+  EXPECT_TRUE(link.upgradeTransferring());
   dialog.confirmsCancel = true;
   dialog.cancelTransfer();
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_FALSE(link.upgradeTransferring());
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
 }

@@ -44,7 +44,7 @@ class WindowLayout : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.setPort(std::make_unique<AbsentPort>());
     window.start();
     window.show();
@@ -57,7 +57,7 @@ class WindowLayout : public testing::Test {
     QApplication::processEvents();
   }
   void speak(Language language) {
-    LanguageIndex = language;
+    Texts().setLanguage(language);
     window.refreshTexts();
   }
 

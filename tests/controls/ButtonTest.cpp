@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ControlTestSupport.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(ButtonTest, ActiveColourOutOfRangeGivesTheCaptionTheNormalColour) {
   button.setText(QStringLiteral("静态"));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "active colour " << c.activeColour);
-    button.setTextStyle(24, QStringLiteral("宋体"), NORMAL, 0, c.activeColour);
+    button.setTextStyle(24, INTERFACE_FAMILY, NORMAL, 0, c.activeColour);
     button.setState(ImageButton::STATE_ON);
     const QImage active = Picture(button);
     EXPECT_TRUE(HasPixel(active, c.onActiveFace, active.rect()));
@@ -179,7 +180,7 @@ TEST_F(ButtonTest, ActiveColourOutOfRangeGivesTheCaptionTheNormalColour) {
 
 TEST_F(ButtonTest, CaptionColoursAreColorRefs) {
   button.setText(QStringLiteral("静态"));
-  button.setTextStyle(24, QStringLiteral("宋体"), 0xFF0000, 0, 0x0000FF);  // blue on the normal face, red on the active one
+  button.setTextStyle(24, INTERFACE_FAMILY, 0xFF0000, 0, 0x0000FF);  // blue on the normal face, red on the active one
   button.setState(ImageButton::STATE_OFF);
   const QImage normal = Picture(button);
   EXPECT_TRUE(HasPixel(normal, BLUE, normal.rect()));

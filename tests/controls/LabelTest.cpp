@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/DrawText.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(LabelTest, FormatPlacesTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "placement 0x" << std::hex << c.placement);
-    label.setTextStyle(12, QStringLiteral("宋体"), 0, c.placement);
+    label.setTextStyle(12, INTERFACE_FAMILY, 0, c.placement);
     const QImage picture = Picture(label);
     EXPECT_EQ(HasDarkPixel(picture, QRect(0, 0, 40, 24)), c.left);
     EXPECT_EQ(HasDarkPixel(picture, QRect(40, 0, 40, 24)), c.centre);
@@ -78,7 +79,7 @@ TEST_F(LabelTest, PngIdZeroKeepsTheImage) {
 }
 
 TEST_F(LabelTest, TextColourIsAColorRef) {
-  label.setTextStyle(20, QStringLiteral("宋体"), 0x0000FF, 0);
+  label.setTextStyle(20, INTERFACE_FAMILY, 0x0000FF, 0);
   const QImage picture = Picture(label);
   EXPECT_TRUE(HasPixel(picture, RED, picture.rect()));
   EXPECT_FALSE(HasPixel(picture, BLUE, picture.rect()));

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/dialogs/MessageBox.h"
+#include "platform/Fonts.h"
 #include "texts/UiText.h"
 
 namespace {
@@ -30,11 +31,11 @@ void WhenBoxIsUp(std::function<void(MessageBox&)> act) {
 // Sets the interface language for one test.
 class InLanguage {
  public:
-  explicit InLanguage(int language) : m_saved(LanguageIndex.load()) { LanguageIndex.store(static_cast<std::uint8_t>(language)); }
-  ~InLanguage() { LanguageIndex.store(m_saved); }
+  explicit InLanguage(Language language) : m_saved(Texts().language()) { Texts().setLanguage(language); }
+  ~InLanguage() { Texts().setLanguage(m_saved); }
 
  private:
-  std::uint8_t m_saved;
+  Language m_saved;
 };
 
 struct Seen {
@@ -46,7 +47,7 @@ struct Seen {
 
 struct ButtonCase {
   BoxButtons buttons;
-  int language;
+  Language language;
   const char* caption1;
   const char* caption2;  // nullptr: button 2 hidden
   bool pressFirst;
@@ -125,7 +126,7 @@ TEST(MessageBox, TenEnglishCharactersWidenToTheOneButtonMinimum) {
 
 TEST(MessageBox, MeasuresWithTheTwelvePixelSongTiFont) {
   MessageBox box("Tip!", "", BoxButtons::Ok, LANG_ENGLISH);
-  EXPECT_EQ(box.font().family(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(box.font().family(), INTERFACE_FAMILY);
   EXPECT_EQ(box.font().pixelSize(), 12);
   EXPECT_EQ(box.button1()->font().pixelSize(), 12);
 }

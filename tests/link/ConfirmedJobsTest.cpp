@@ -56,7 +56,7 @@ class ConfirmedJobs : public LinkOnSimUnit {
     return values;
   }
 
-  std::pair<std::uint32_t, bool> lastJob() { return listener.finishedJobs().back(); }
+  std::pair<LinkJob, bool> lastJob() { return listener.finishedJobs().back(); }
 };
 
 // Edits made one at a time, at random moments of the worker's passes, each reach the unit.
@@ -94,9 +94,9 @@ TEST_P(SaveWithTheUnitGone, FailsAndLeavesTheOldFile) {
   unit->setFaults(GetParam().faults);
   link.queuePresetSave(path.string());
   ASSERT_TRUE(waitForJob(120s));
-  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_SAVE_FILE, false));
+  EXPECT_EQ(lastJob(), std::make_pair(LinkJob::SavePresetFile, false));
   EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 0);
-  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.messages().back(), Texts().of(TEXT_LINK_FAILED));
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ReadBytes(files.path() / "v.vor.part"), std::vector<std::uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e', ' ', 'o', 'f', ' ', 't', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
   EXPECT_EQ(FilesIn(files.path()), (std::vector<fs::path>{"v.vor", "v.vor.part"})) << "no temporary file is left";
@@ -115,7 +115,7 @@ TEST_F(ConfirmedJobs, CompleteSaveReplacesTheFileWithTheUnitsValuesButNoPassword
   std::ofstream(path, std::ios::binary) << "old";
   link.queuePresetSave(path.string());
   ASSERT_TRUE(waitForJob(60s));
-  ASSERT_EQ(lastJob(), std::make_pair(LINK_REQ_SAVE_FILE, true));
+  ASSERT_EQ(lastJob(), std::make_pair(LinkJob::SavePresetFile, true));
   const PresetReadResult saved = ReadPresetFile(path);
   ASSERT_EQ(saved.error, PresetReadError::None);
   PresetValues expected = unitValues();
@@ -139,7 +139,7 @@ TEST_F(ConfirmedJobs, LoadNeverChangesPasswordsLockOrUserLevel) {
   WritePreset(path, preset);
   link.queuePresetLoad(path.string());
   ASSERT_TRUE(waitForJob(60s));
-  ASSERT_EQ(lastJob(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  ASSERT_EQ(lastJob(), std::make_pair(LinkJob::LoadPresetFile, true));
   const PresetValues unitAfter = unitValues();
   EXPECT_EQ(unitAfter[100], preset[100]) << "the rest of the file is loaded";
   for (int id = param::KEYBOARD_PASSWORD; id <= param::USER_LEVEL; ++id) {
@@ -160,9 +160,9 @@ TEST_F(ConfirmedJobs, LoadCutShortByAnUnplugFails) {
   unit->setFaults({.unplugAfterReports = 60});
   link.queuePresetLoad(path.string());
   ASSERT_TRUE(waitForJob(120s));
-  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_LOAD_FILE, false));
+  EXPECT_EQ(lastJob(), std::make_pair(LinkJob::LoadPresetFile, false));
   EXPECT_GT(link.unconfirmedValuesOfLastFileJob(), 500);
-  EXPECT_EQ(listener.messages().back(), UiTextOf(TEXT_LINK_FAILED));
+  EXPECT_EQ(listener.messages().back(), Texts().of(TEXT_LINK_FAILED));
   EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), loadsBefore);
 }
 
@@ -180,7 +180,7 @@ TEST_F(ConfirmedJobs, QueuedSaveAndSendKeepTheirOwnFiles) {
   link.queuePresetSave((files.path() / "second.vor").string());
   link.queuePresetLoad(theirsPath.string());
   ASSERT_TRUE(waitForJobs(3, 180s));
-  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_LOAD_FILE, true}, {LINK_REQ_SAVE_FILE, true}}));
+  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<LinkJob, bool>>{{LinkJob::SavePresetFile, true}, {LinkJob::LoadPresetFile, true}, {LinkJob::SavePresetFile, true}}));
   EXPECT_EQ(ReadBytes(theirsPath), theirsBytes) << "the file sent is not overwritten";
   EXPECT_EQ(ReadPresetFile(mine).values, PresetToSave(unitBefore));
   EXPECT_EQ(ReadPresetFile(files.path() / "second.vor").values[200], 4321) << "the second save ran after the load";
@@ -194,7 +194,7 @@ TEST_F(ConfirmedJobs, RecallRecallsTheModeChosen) {
   link.queueModeRecall(5);
   link.setParam(PARAM_MODE_COMMAND, MODE_CMD_NAME + 1);
   ASSERT_TRUE(waitForJob(30s));
-  EXPECT_EQ(lastJob(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(lastJob(), std::make_pair(LinkJob::RecallMode, true));
   EXPECT_EQ(unit->memory().current[PARAM_CURRENT_MODE], 5);
 }
 
@@ -229,11 +229,11 @@ TEST_F(ConfirmedJobs, CancelOfAQueuedUpgradeRemovesIt) {
   std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   link.setUpgradeJob(UPGRADE_DSP, package.string(), 512);
   link.queuePresetSave((files.path() / "first.vor").string());
-  link.queueJob(LINK_REQ_UPGRADE_DSP);
+  link.queueJobs({LinkJob::UpgradeDsp});
   link.cancelUpgrade();
   ASSERT_TRUE(waitForJob(60s));
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<std::uint32_t, bool>>{{LINK_REQ_SAVE_FILE, true}}));
+  EXPECT_EQ(listener.finishedJobs(), (std::vector<std::pair<LinkJob, bool>>{{LinkJob::SavePresetFile, true}}));
   EXPECT_EQ(unit->counters().commandsReceived[DSP_CMD_UPGRADE_BEGIN], 0u);
   EXPECT_FALSE(link.upgradeBusy());
 }

@@ -96,12 +96,9 @@ TEST(FirmwareUpgradeInputs, PageSizesAreMultiplesOf256UpTo65536) {
   for (const auto& [pageSize, valid] : cases) EXPECT_EQ(IsValidPageSize(pageSize), valid) << pageSize;
 }
 
-TEST(FirmwareUpgradeInputs, EachTargetHasItsJobBit) {
-  EXPECT_EQ(UpgradeJobBit(UPGRADE_DSP), 0x40u);
-  EXPECT_EQ(UpgradeJobBit(UPGRADE_PANEL), 0x80u);
-  EXPECT_EQ(UpgradeJobBit(UPGRADE_COMM), 0x100u);
-  EXPECT_EQ(UpgradeJobBit(0), 0u);
-  EXPECT_EQ(UpgradeJobBit(4), 0u);
+TEST(FirmwareUpgradeInputs, EachTargetHasItsJob) {
+  const std::pair<UpgradeTarget, LinkJob> cases[] = {{UPGRADE_DSP, LinkJob::UpgradeDsp}, {UPGRADE_PANEL, LinkJob::UpgradePanel}, {UPGRADE_COMM, LinkJob::UpgradeComm}};
+  for (const auto& [target, job] : cases) EXPECT_EQ(UpgradeJobOf(target), job) << target;
 }
 
 }  // namespace

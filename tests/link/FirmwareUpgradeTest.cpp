@@ -60,13 +60,13 @@ std::vector<SentMessage> UpgradeStretch(const std::vector<SentMessage>& sent) {
   return first < last ? std::vector<SentMessage>(first, last) : std::vector<SentMessage>{};
 }
 
-std::string Text(int index) { return std::string(UiTextOf(index)); }
+std::string Text(int index) { return std::string(Texts().of(index)); }
 
 class FirmwareUpgrade : public LinkOnSimUnit {
  protected:
   void SetUp() override {
     LinkOnSimUnit::SetUp();
-    link.parts().status.requests = 0;
+    ForgetQueuedJobs(link);
   }
 
   // The unit behind a port that records what the PC sends, connected and loaded.
@@ -89,10 +89,10 @@ class FirmwareUpgrade : public LinkOnSimUnit {
   std::string writePackage(const std::string& name, int target, const Bytes& image) { return writePackage(name, EncodeFirmwarePackage(target, image)); }
 
   // Runs the target's job to its end; returns what the PC sent from the first upgrade message to the last.
-  std::vector<SentMessage> upgrade(int target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
+  std::vector<SentMessage> upgrade(UpgradeTarget target, const std::string& path, std::int32_t pageSize, std::chrono::milliseconds timeout = 60s) {
     recorder->takeMessages();
     link.setUpgradeJob(target, path, pageSize);
-    link.queueJob(UpgradeJobBit(target));
+    link.queueJobs({UpgradeJobOf(target)});
     EXPECT_TRUE(waitForJob(timeout));
     return UpgradeStretch(recorder->takeMessages());
   }
@@ -118,15 +118,16 @@ TEST_F(FirmwareUpgrade, ImageGoesOutPageByPageInBlocksWithNothingElseBetween) {
   EXPECT_EQ(unit->upgradeImage(UPGRADE_DSP), image);
   EXPECT_FALSE(unit->inUpgradeMode());
   EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade success!"});
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, true));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::UpgradeDsp, true));
   EXPECT_FALSE(link.upgradeBusy());
 
   std::vector<std::pair<LinkNoticeKind, std::int64_t>> progress;
   for (const LinkNotice& notice : upgradeProgress(8192)) progress.emplace_back(notice.kind, notice.value);
   const std::vector<std::pair<LinkNoticeKind, std::int64_t>> expected{
-      {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, LINK_REQ_UPGRADE_DSP}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
-  EXPECT_EQ(progress, expected) << "one position per page, shown as the DSP upgrade's";
-  EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), UiTextOf(160));
+      {LinkNoticeKind::ProgressRange, 8192}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressShow, 0}, {LinkNoticeKind::ProgressPosition, 0}, {LinkNoticeKind::ProgressPosition, 4096}, {LinkNoticeKind::ProgressHide, 0}};
+  EXPECT_EQ(progress, expected) << "one position per page";
+  EXPECT_EQ(upgradeProgress(8192).at(2).job, LinkJob::UpgradeDsp) << "shown as the DSP upgrade's";
+  EXPECT_EQ(ProgressCaption(upgradeProgress(8192).at(2).stage), Texts().of(160));
   EXPECT_TRUE(Eventually([this] { return link.parts().status.up.load() == 1 && NoWritePending(link); }, 10s)) << "the link goes on after the upgrade";
 }
 
@@ -196,7 +197,7 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
 
   const struct {
     const char* name;
-    int target;
+    UpgradeTarget target;
     std::string path;
     std::int32_t pageSize;
     std::string message;
@@ -219,7 +220,7 @@ TEST_F(FirmwareUpgrade, WhatCannotBeUsedIsRefusedBeforeAnythingIsSent) {
     const std::size_t messagesBefore = listener.messages().size();
     const int showsBefore = listener.noticeCount(LinkNoticeKind::ProgressShow);
     EXPECT_TRUE(upgrade(c.target, c.path, c.pageSize).empty()) << "nothing of an upgrade sent";
-    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(UpgradeJobBit(c.target), false));
+    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(UpgradeJobOf(c.target), false));
     const std::vector<std::string> messages = listener.messages();
     ASSERT_EQ(messages.size(), messagesBefore + 1);
     EXPECT_EQ(messages.back(), c.message);
@@ -237,11 +238,11 @@ TEST_F(FirmwareUpgrade, TargetsQueuedInAnyOrderRunDspPanelCommunicationAndSuccee
     link.setUpgradeJob(target, writePackage("package" + std::to_string(target), target, images[target - 1]), 512);
   }
   // Queued before the worker can take any of them.
-  for (const int target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) link.queueJob(UpgradeJobBit(target));
+  for (const UpgradeTarget target : {UPGRADE_COMM, UPGRADE_DSP, UPGRADE_PANEL}) link.queueJobs({UpgradeJobOf(target)});
   startRecorded();
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 3; }, 60s));
 
-  const std::vector<std::pair<std::uint32_t, bool>> order{{LINK_REQ_UPGRADE_DSP, true}, {LINK_REQ_UPGRADE_PANEL, true}, {LINK_REQ_UPGRADE_COMM, true}};
+  const std::vector<std::pair<LinkJob, bool>> order{{LinkJob::UpgradeDsp, true}, {LinkJob::UpgradePanel, true}, {LinkJob::UpgradeComm, true}};
   EXPECT_EQ(listener.finishedJobs(), order);
   EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade success!"});
   std::vector<SentMessage> expected;
@@ -271,7 +272,7 @@ TEST_F(FirmwareUpgrade, CancelDuringAPageStopsBeforeTheNextWithoutLeavingUpgrade
   for (std::size_t address = 0; address < 2048; address += BLOCK) expected.push_back(Block(image, address));
   EXPECT_EQ(sent, expected) << "two pages and no end command";
   EXPECT_EQ(listener.messages(), std::vector<std::string>{"Interrupt to upgrade!"});
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::UpgradeDsp, false));
   EXPECT_EQ(upgradeProgress(4096).back().kind, LinkNoticeKind::ProgressHide);
   EXPECT_TRUE(unit->inUpgradeMode());
   EXPECT_EQ(unit->upgradeImage(UPGRADE_DSP), Bytes(image.begin(), image.begin() + 2048));
@@ -309,7 +310,7 @@ TEST_F(FirmwareUpgrade, BlockAnsweredWithAnotherAddressIsSentAgainTenTimesAtMost
     EXPECT_EQ(sent, expected);
     ASSERT_EQ(listener.messages().size(), messagesBefore + 1);
     EXPECT_EQ(listener.messages().back(), c.succeeds ? "Upgrade success!" : "Upgrade failed!");
-    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_COMM, c.succeeds));
+    EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::UpgradeComm, c.succeeds));
     if (c.succeeds) {
       EXPECT_EQ(unit->upgradeImage(UPGRADE_COMM), image);
     }
@@ -322,7 +323,7 @@ TEST_F(FirmwareUpgrade, UnitThatDoesNotEnterUpgradeModeFailsAfterTwelveBegins) {
 
   EXPECT_EQ(sent, std::vector<SentMessage>(12, Begin(UPGRADE_DSP)));
   EXPECT_EQ(listener.messages(), std::vector<std::string>{"Upgrade failed!"});
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::UpgradeDsp, false));
   EXPECT_EQ(upgradeProgress(1024).back().kind, LinkNoticeKind::ProgressHide);
   EXPECT_TRUE(unit->upgradeImage(UPGRADE_DSP).empty());
 }
@@ -333,14 +334,14 @@ TEST_F(FirmwareUpgrade, StoppingTheLinkEndsTheTransferWithoutSuccess) {
   startRecorded(slow);
   const Bytes image = RandomImage(64 * 1024, 11);
   link.setUpgradeJob(UPGRADE_DSP, writePackage("dsp.SP1", UPGRADE_DSP, image), 4096);
-  link.queueJob(LINK_REQ_UPGRADE_DSP);
+  link.queueJobs({LinkJob::UpgradeDsp});
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.countNotices(LinkNoticeKind::ProgressPosition, 4096) >= 1; }, 60s));
 
   link.stop();
   const auto received = unit->counters().reportsReceived;
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(unit->counters().reportsReceived, received) << "nothing reaches the unit once StopLink has returned";
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_UPGRADE_DSP, false));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::UpgradeDsp, false));
   const std::vector<SentMessage> sent = recorder->takeMessages();
   EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const SentMessage& m) { return m.code == DSP_CMD_UPGRADE_END; }));
   EXPECT_TRUE(listener.messages().empty()) << "a stopped link shows nothing";

@@ -123,7 +123,7 @@ TEST_F(LinkEndToEnd, WrongIdentityIsReportedAndNothingIsLoaded) {
   wrong.identity = 5;
   start(wrong);
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.messageCount() >= 1; }, 10s));
-  EXPECT_EQ(listener.messages()[0], UiTextOf(187));
+  EXPECT_EQ(listener.messages()[0], Texts().of(187));
   EXPECT_EQ(listener.noticeCount(LinkNoticeKind::SettingsLoaded), 0);
 }
 
@@ -147,7 +147,7 @@ TEST_F(LinkEndToEnd, ReplyLossDuringBulkReadAndFileLoadLeavesNoValueWrong) {
   const std::uint16_t passwordBefore = unit->memory().current[PARAM_SYSTEM_PASSWORD_A];
   link.queuePresetLoad(path.string());
   ASSERT_TRUE(waitForJob(120s));
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, true));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::LoadPresetFile, true));
   ASSERT_TRUE(allWritesSettled(60s));
 
   const UnitMemory memory = unit->memory();
@@ -196,11 +196,11 @@ TEST_F(LinkEndToEnd, QueuedJobsRunInTheirFixedOrder) {
   ASSERT_EQ(link.prepareModeStore(3, "Late Night"), ModeNameCheck::Accepted);
   // A name reply that arrives after the store was prepared does not change what is stored.
   for (auto& c : link.parts().replies.names.buffer()) c.store(u'X');
-  link.queueJob(LINK_REQ_STORE_MODE);
+  link.queueJobs({LinkJob::StoreMode});
   link.queuePresetSave(path.string());
   ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 2; }, 30s));
 
-  const std::vector<std::pair<std::uint32_t, bool>> expected{{LINK_REQ_SAVE_FILE, true}, {LINK_REQ_STORE_MODE, true}};
+  const std::vector<std::pair<LinkJob, bool>> expected{{LinkJob::SavePresetFile, true}, {LinkJob::StoreMode, true}};
   EXPECT_EQ(listener.finishedJobs(), expected);
   const auto saved = ReadPresetFile(path);
   ASSERT_EQ(saved.error, PresetReadError::None);
@@ -217,7 +217,7 @@ TEST_F(LinkEndToEnd, RecallBringsTheStoredModeIntoTheTables) {
   ASSERT_TRUE(allWritesSettled());
   link.queueModeRecall(5);
   ASSERT_TRUE(waitForJob());
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_RECALL_MODE, true));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::RecallMode, true));
   EXPECT_EQ(unit->memory().current[PARAM_CURRENT_MODE], 5);
   EXPECT_EQ(link.reportedCode(PARAM_CURRENT_MODE), 5);
   EXPECT_TRUE(deviceTableMismatches().empty());
@@ -235,8 +235,8 @@ TEST_F(LinkEndToEnd, MalformedPresetFileIsRefusedAndNothingIsSent) {
   const UnitMemory before = unit->memory();
   link.queuePresetLoad(path.string());
   ASSERT_TRUE(waitForJob());
-  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_LOAD_FILE, false));
-  EXPECT_EQ(listener.messages().back(), UiTextOf(186));
+  EXPECT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::LoadPresetFile, false));
+  EXPECT_EQ(listener.messages().back(), Texts().of(186));
   EXPECT_TRUE(allWritesSettled());
   EXPECT_EQ(unit->memory(), before);
 }
@@ -411,7 +411,7 @@ TEST_P(StopDuringAJob, EndsTheWorkerAtOnceAndAStartRunsOnlyOne) {
   if (GetParam().duringPresetLoad) {
     // The listener is cleared by StopLink; if the job's end still reached it, it was no success.
     const auto finished = busy.finishedJobs();
-    EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LINK_REQ_LOAD_FILE, false)) << "a load cut short is not a success";
+    EXPECT_TRUE(finished.empty() || finished.back() == std::make_pair(LinkJob::LoadPresetFile, false)) << "a load cut short is not a success";
   }
 
   ASSERT_TRUE(link.start(&listener));

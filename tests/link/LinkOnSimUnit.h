@@ -18,7 +18,7 @@ class LinkOnSimUnit : public testing::Test {
   void SetUp() override {
     // Device locks in a folder of the test's own: keep tests running in parallel apart.
     setenv("ZELTRA_LOCK_DIR", locks.path().c_str(), 1);
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
   }
 
   void TearDown() override {

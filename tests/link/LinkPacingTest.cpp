@@ -139,7 +139,7 @@ class RestartListener : public RecordingListener {
     if (notice.kind == LinkNoticeKind::SettingsLoaded) m_recorder.start();
   }
 
-  void jobFinished(std::uint32_t job, bool ok) override {
+  void jobFinished(LinkJob job, bool ok) override {
     RecordingListener::jobFinished(job, ok);
     m_recorder.restart();
   }
@@ -180,9 +180,9 @@ class LinkPacing : public testing::TestWithParam<RestartCase> {
     ASSERT_TRUE(Eventually([this] { return recorder.passCount() >= 20; }, 60s));
     ASSERT_TRUE(Eventually([&] { return NoWritePending(link); }, 30s));
     ASSERT_EQ(link.prepareModeStore(STORED_MODE, "Pacing"), ModeNameCheck::Accepted);
-    link.queueJob(LINK_REQ_STORE_MODE);
+    link.queueJobs({LinkJob::StoreMode});
     ASSERT_TRUE(listener.waitFor([](const RecordingListener& l) { return l.jobCount() >= 1; }, 30s));
-    ASSERT_EQ(listener.finishedJobs().back(), std::make_pair(LINK_REQ_STORE_MODE, true));
+    ASSERT_EQ(listener.finishedJobs().back(), std::make_pair(LinkJob::StoreMode, true));
   }
 
   UnitController link;

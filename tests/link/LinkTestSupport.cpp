@@ -123,6 +123,16 @@ void PrintTo(const SentMessage& message, std::ostream* out) {
   *out << std::dec << (message.payload.size() > SHOWN_BYTES ? " ...}" : "}");
 }
 
+void PrintTo(LinkJob job, std::ostream* out) { *out << "job " << static_cast<int>(job); }
+
+void PrintTo(const LinkJobs& jobs, std::ostream* out) {
+  *out << "{";
+  for (std::size_t kind = 0; kind < LINK_JOB_KINDS; ++kind) {
+    if (jobs.contains(static_cast<LinkJob>(kind))) *out << " " << kind;
+  }
+  *out << " }";
+}
+
 RecordingPort& InstallRecordingPort(UnitController& link) {
   auto port = std::make_unique<RecordingPort>();
   RecordingPort& recording = *port;
@@ -156,7 +166,7 @@ void RecordingListener::report(const LinkReport& report) {
   m_changed.notify_all();
 }
 
-void RecordingListener::jobFinished(std::uint32_t job, bool ok) {
+void RecordingListener::jobFinished(LinkJob job, bool ok) {
   std::lock_guard lock(m_mutex);
   m_jobs.emplace_back(job, ok);
   m_changed.notify_all();
@@ -177,7 +187,7 @@ std::vector<std::string> RecordingListener::messages() {
   return m_messages;
 }
 
-std::vector<std::pair<std::uint32_t, bool>> RecordingListener::finishedJobs() {
+std::vector<std::pair<LinkJob, bool>> RecordingListener::finishedJobs() {
   std::lock_guard lock(m_mutex);
   return m_jobs;
 }
@@ -232,7 +242,13 @@ TempFolder::~TempFolder() {
 void ForgetQueuedJobs(UnitController& link) {
   while (link.parts().inputs.takeSave() || link.parts().inputs.takeLoad() || link.parts().inputs.takeRecall()) {
   }
-  link.parts().status.requests = 0;
+  for (std::size_t kind = 0; kind < LINK_JOB_KINDS; ++kind) link.parts().status.jobs.take(static_cast<LinkJob>(kind));
+  link.parts().status.jobs.endTransfer();
+}
+
+void MarkTransferUnderWay(UnitController& link) {
+  link.parts().status.jobs.queue({LinkJob::UpgradeDsp});
+  link.parts().status.jobs.take(LinkJob::UpgradeDsp);
 }
 
 bool NoWritePending(UnitController& link) {

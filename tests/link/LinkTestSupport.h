@@ -25,6 +25,10 @@ struct SentMessage {
 // The code, the payload's size and its first bytes.
 void PrintTo(const SentMessage& message, std::ostream* out);
 
+// The jobs by number, for the messages of failed expectations.
+void PrintTo(LinkJob job, std::ostream* out);
+void PrintTo(const LinkJobs& jobs, std::ostream* out);
+
 // A port that records what the PC writes. Alone it answers nothing; in front of the port of a unit it
 // passes every report on and hands back the unit's answers.
 class RecordingPort : public HidPort {
@@ -66,13 +70,13 @@ class RecordingListener : public LinkListener {
   void postNotice(const LinkNotice& notice) override;
   void sendNotice(const LinkNotice& notice) override;
   void report(const LinkReport& report) override;
-  void jobFinished(std::uint32_t job, bool ok) override;
+  void jobFinished(LinkJob job, bool ok) override;
 
   // The reported parameters as (id, code), in the order they were told.
   std::vector<std::pair<int, std::int32_t>> reports();
   std::vector<LinkNotice> notices();
   std::vector<std::string> messages();
-  std::vector<std::pair<std::uint32_t, bool>> finishedJobs();
+  std::vector<std::pair<LinkJob, bool>> finishedJobs();
   // Waits until the predicate over the recorded notices holds.
   bool waitFor(const std::function<bool(const RecordingListener&)>& done, std::chrono::milliseconds timeout);
 
@@ -99,7 +103,7 @@ class RecordingListener : public LinkListener {
   std::vector<std::pair<int, std::int32_t>> m_reports;
   std::vector<LinkNotice> m_notices;
   std::vector<std::string> m_messages;
-  std::vector<std::pair<std::uint32_t, bool>> m_jobs;
+  std::vector<std::pair<LinkJob, bool>> m_jobs;
 };
 
 // A temporary folder, removed with its content.
@@ -120,8 +124,11 @@ inline ParamRecord& DeviceRecord(UnitController& link, ParamId id) { return link
 // True when no write to the unit is pending (every dirty flag clear).
 bool NoWritePending(UnitController& link);
 
-// Forgets every queued job and its input, between the cases of one test on one link.
+// Forgets every queued job and its input, and a transfer under way, between the cases of one test on
+// one link.
 void ForgetQueuedJobs(UnitController& link);
+// Marks an upgrade transfer under way, as the worker does when it takes an upgrade job.
+void MarkTransferUnderWay(UnitController& link);
 
 // Polls a condition every few milliseconds until it holds or the timeout passes.
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);

@@ -107,7 +107,7 @@ TEST_F(OnDemandLink, SaveReadsEachValueOnceAndLoadReadsNothing) {
   ASSERT_EQ(open().failure, OpenFailure::None);
   RecordingListener listener;
   link.queuePresetSave(path);
-  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LINK_REQ_SAVE_FILE)) << testing::PrintToString(listener.messages());
+  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LinkJob::SavePresetFile)) << testing::PrintToString(listener.messages());
   const std::map<ParamId, int> saveReads = ReadCounts(sent.takeMessages());
   EXPECT_EQ(saveReads.size(), static_cast<std::size_t>(PARAM_COUNT + 1));
   EXPECT_TRUE(std::ranges::all_of(saveReads, [](const auto& read) { return read.second == 1; }));
@@ -120,7 +120,7 @@ TEST_F(OnDemandLink, SaveReadsEachValueOnceAndLoadReadsNothing) {
   unit->changeValue(832, 700);
   ASSERT_EQ(open().failure, OpenFailure::None);
   link.queuePresetLoad(path);
-  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LINK_REQ_LOAD_FILE)) << testing::PrintToString(listener.messages());
+  ASSERT_TRUE(link.runJobOnOpenUnit(&listener, LinkJob::LoadPresetFile)) << testing::PrintToString(listener.messages());
   EXPECT_EQ(ReadCounts(loading.takeMessages()), (std::map<ParamId, int>{{PARAM_IDENTITY, 1}}));
   EXPECT_EQ(unit->memory().current[832], saved.values[832]);
 }

@@ -26,7 +26,7 @@ using RecordingFrontPage = RecordingWrites<FrontPage>;
 class FrontPageTest : public testing::Test {
  protected:
   void SetUp() override {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     root.resize(1024, 720);
     background.createBlank(0, 0, 1024, 720);
     page.setGeometry(0, 136, 1024, 584);
@@ -129,7 +129,7 @@ TEST_F(FrontPageTest, UnknownSlopeCodeLeavesNoSelectionAndReadsBackAsZero) {
 TEST_F(FrontPageTest, StaticTextsFollowTheLanguage) {
   page.updateCaption(13, false, 0);
   EXPECT_EQ(page.button(FrontPage::LEFT_MUTE).text().toStdString(), "Left Mute");
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   page.updateCaption(13, false, 0);
   EXPECT_EQ(page.button(FrontPage::RIGHT_MUTE).text().toStdString(), "右声道静音");
 }

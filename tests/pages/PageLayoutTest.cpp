@@ -58,7 +58,7 @@ class PageAtSize {
   }
   // Every text of the page in the language.
   void speak(Language language) {
-    LanguageIndex = language;
+    Texts().setLanguage(language);
     for (int item = 0; item < 20; ++item) page->updateCaption(item, false, 0);
   }
 
@@ -82,7 +82,7 @@ int TopVisibleRow(QWidget& root, ResponseGraph& graph, int x) {
 TEST(MicPageLayout, GraphStartsBelowTheCellsAndAPointDraggedToItsVisibleTopReachesPlus12) {
   for (const QSize size : SIZES) {
     SCOPED_TRACE(Named(size));
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     PageAtSize<MicrophonePage> mic(size);
     TablePage& page = *mic.page;
     ResponseGraph& graph = page.graph();
@@ -108,7 +108,7 @@ TEST(MicPageLayout, GraphStartsBelowTheCellsAndAPointDraggedToItsVisibleTopReach
 TEST(EffectPageLayout, GraphsStartFiveBelowTheEchoGroupWithButtonsAndTitlesAboveTheirPlots) {
   for (const QSize size : SIZES) {
     SCOPED_TRACE(Named(size));
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     PageAtSize<EffectPage> effect(size);
     EffectPage& page = *effect.page;
     const int graphTop = effect.scale.y(5, Bottom(page.cell(0, EffectPage::ECHO)));
@@ -207,7 +207,7 @@ TEST(SpeakerTestLayout, StartButtonsTextFitsWhileTestingInEveryLanguage) {
       system.speak(language);
       emit start.clicked();
       ASSERT_TRUE(system.page->speakerTest().isRunning());
-      EXPECT_EQ(start.text(), QString::fromUtf8(UiTextOf(TEXT_TESTING).data(), static_cast<qsizetype>(UiTextOf(TEXT_TESTING).size())));
+      EXPECT_EQ(start.text(), QString::fromUtf8(Texts().of(TEXT_TESTING).data(), static_cast<qsizetype>(Texts().of(TEXT_TESTING).size())));
       EXPECT_LE(QFontMetrics(start.textFont()).horizontalAdvance(start.text()), start.width());
       EXPECT_GE(start.textFont().pixelSize(), system.scale.size(8)) << "still readable";
       system.link.setReportedCode(param::SPEAKER_TEST, param::SPEAKER_TEST_ALL);

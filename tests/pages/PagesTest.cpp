@@ -54,7 +54,7 @@ class Recording : public Page {
 class PageHost {
  public:
   explicit PageHost(Kind kind) {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     root.resize(1024, 720);
     background.createBlank(0, 0, 1024, 720);
     switch (kind) {

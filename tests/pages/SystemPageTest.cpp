@@ -44,7 +44,7 @@ using RecordingSystemPage = RecordingWrites<SystemPage>;
 class SystemPageTest : public testing::Test {
  protected:
   SystemPageTest() {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     link.parts().status.up = 1;
     previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
@@ -275,7 +275,7 @@ TEST_F(SystemPageTest, CurrentModeIsShownWithItsName) {
 TEST_F(SystemPageTest, RecallQueuesTheChosenModeWithTheJob) {
   page->modes().modes().setCurrentIndex(4);
   press(RECALL);
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_RECALL_MODE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::RecallMode});
   page->modes().modes().setCurrentIndex(0);
   EXPECT_EQ(link.parts().inputs.takeRecall(), 5) << "choosing another mode after the click changes nothing";
   EXPECT_EQ(link.parts().inputs.takeRecall(), std::nullopt);
@@ -288,19 +288,19 @@ TEST_F(SystemPageTest, StoreFollowsTheRightsAndTheNameRules) {
   modes.name().setText(QStringLiteral("Late Night1"));
   press(STORE);
   EXPECT_TRUE(takeTold().empty());
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::StoreMode});
   const auto store = link.parts().replies.names.preparedStore();
   EXPECT_EQ(store[0], 3);
   EXPECT_EQ(std::string(store.begin() + 1, store.end()), "Late Night1         ");
 
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   modes.modes().setCurrentIndex(11);
   press(STORE);
   modes.modes().setCurrentIndex(2);
   modes.name().setText(QStringLiteral("卡拉OK"));
   press(STORE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "Type in the name does not support."}));
-  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued";
 }
 
 TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyNameIsRefused) {
@@ -329,11 +329,11 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
     clickButton(STORE);
     if (c.stored == nullptr) {
       EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
-      EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued";
+      EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued";
       continue;
     }
     EXPECT_TRUE(takeTold().empty());
-    EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_STORE_MODE);
+    EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::StoreMode});
     const auto store = link.parts().replies.names.preparedStore();
     EXPECT_EQ(std::string(store.begin() + 1, store.end()), c.stored);
   }
@@ -341,12 +341,12 @@ TEST_F(SystemPageTest, TheNameBoxTakesTheTwentyCharactersTheUnitKeepsAndAnEmptyN
 
 TEST_F(SystemPageTest, TheEmptyNameMessageIsInTheCurrentLanguage) {
   const struct {
-    std::uint8_t language;
+    Language language;
     const char* message;
   } cases[] = {{LANG_SIMPLIFIED, "请输入模式名称!"}, {LANG_TRADITIONAL, "請輸入模式名稱!"}, {LANG_ENGLISH, "Please enter the mode name!"}};
   page->modes().name().clear();
   for (const auto& c : cases) {
-    LanguageIndex = c.language;
+    Texts().setLanguage(c.language);
     clickButton(STORE);
     EXPECT_EQ(takeTold(), std::vector<std::string>{c.message});
   }
@@ -403,10 +403,10 @@ TEST_F(SystemPageTest, VolumeLimitsKeepEachStartAtMostItsMaximum) {
 }
 
 TEST_F(SystemPageTest, ChoosingALanguageWritesTheLanguageFile) {
-  LanguageIndex = LANG_SIMPLIFIED;
+  Texts().setLanguage(LANG_SIMPLIFIED);
   page->languageList().setCurrentIndex(LANG_ENGLISH);
   emit page->languageList().activated(LANG_ENGLISH);
-  EXPECT_EQ(LanguageIndex.load(), LANG_ENGLISH);
+  EXPECT_EQ(Texts().language(), LANG_ENGLISH);
   std::ifstream file("Language.Lag", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, std::string("\x02\x00", 2));
@@ -418,21 +418,21 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   press(SAVE_FILE);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(link.parts().inputs.takeSave(), "room.vor");
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_SAVE_FILE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::SavePresetFile});
 
   std::ofstream("room.vor") << "x";
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   answer = false;
   files.fileName().setText(QStringLiteral("./room"));
   press(SAVE_FILE);
   EXPECT_EQ(asked, std::vector<std::string>{"./room.vorFile already exists!\n Whether or not covered!"}) << "another name for an existing file";
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{});
 
   files.fileName().setText(QStringLiteral("night.vor.bak"));
   press(SAVE_FILE);
   EXPECT_EQ(link.parts().inputs.takeSave(), "night.vor.bak.vor") << "only a name ending in .vor is used as it is";
 
-  link.parts().status.requests = 0;
+  ForgetQueuedJobs(link);
   link.setReportedCode(PARAM_CURRENT_MODE, 10);
   press(SAVE_FILE);
   link.setReportedCode(PARAM_CURRENT_MODE, 1);
@@ -442,7 +442,7 @@ TEST_F(SystemPageTest, SavingAPresetAsksBeforeOverwritingAnyExistingFile) {
   link.parts().status.up = 1;
   press(SAVE_FILE);
   EXPECT_EQ(takeTold(), (std::vector<std::string>{"Users do not have permission to operate!", "No Device!", "Please enter the file name!"}));
-  EXPECT_EQ(link.parts().status.requests.load(), 0u);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{});
   EXPECT_EQ(link.parts().inputs.takeSave(), std::nullopt);
 }
 
@@ -464,7 +464,7 @@ TEST_F(SystemPageTest, APresetKeepsItsFileWhateverItsNameHolds) {
     clickButton(SAVE_FILE);
     ASSERT_EQ(link.parts().inputs.takeSave(), c.file);
     std::ofstream(c.file) << "x";  // what the save job writes
-    page->jobFinished(LINK_REQ_SAVE_FILE);
+    page->jobFinished(LinkJob::SavePresetFile);
     const QList<QListWidgetItem*> listed = files.files().findItems(QString::fromUtf8(c.file), Qt::MatchExactly);
     ASSERT_EQ(listed.size(), 1) << "listed";
 
@@ -504,7 +504,7 @@ TEST_F(SystemPageTest, DeletingRemovesOnlyTheNamedRegularFile) {
   page->presetFiles().fileName().setText(QStringLiteral("room"));
   press(SEND_FILE);
   EXPECT_EQ(link.parts().inputs.takeLoad(), "room.vor");
-  EXPECT_EQ(link.parts().status.requests.load(), LINK_REQ_LOAD_FILE);
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{LinkJob::LoadPresetFile});
 }
 
 // A preset file of zero values with some records set to any 32-bit word.
@@ -522,12 +522,12 @@ TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideT
     const char* file;
     bool answer;
     std::size_t questions;
-    std::uint32_t queued;
+    LinkJobs queued;
   } cases[] = {
-      {"wide", true, 0, 0},
-      {"outside", false, 1, 0},
-      {"outside", true, 1, LINK_REQ_LOAD_FILE},
-      {"missing", true, 0, LINK_REQ_LOAD_FILE},  // the load job tells "No files."
+      {"wide", true, 0, {}},
+      {"outside", false, 1, {}},
+      {"outside", true, 1, {LinkJob::LoadPresetFile}},
+      {"missing", true, 0, {LinkJob::LoadPresetFile}},  // the load job tells "No files."
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.answer ? ", yes" : ", no"));
@@ -537,8 +537,8 @@ TEST_F(SystemPageTest, SendingAFileRefusesWideRecordsAndAsksBeforeValuesOutsideT
     page->presetFiles().fileName().setText(QString::fromLatin1(c.file));
     press(SEND_FILE);
     EXPECT_EQ(asked.size(), c.questions);
-    EXPECT_EQ(link.parts().status.requests.load(), c.queued);
-    EXPECT_EQ(link.parts().inputs.takeLoad(), c.queued != 0 ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
+    EXPECT_EQ(link.parts().status.jobs.waiting(), c.queued);
+    EXPECT_EQ(link.parts().inputs.takeLoad(), !c.queued.empty() ? std::optional<std::string>(std::string(c.file) + ".vor") : std::nullopt);
     if (std::string(c.file) == "wide") {
       EXPECT_EQ(takeTold(), std::vector<std::string>{"File format error!\nRecord " + ParamLabel(12) + " holds 74565, which does not fit 16 bits."});
     } else {
@@ -557,7 +557,7 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
   answer = false;
   page->presetFiles().fileName().setText(QStringLiteral("sixteen"));
   const struct {
-    std::uint8_t language;
+    Language language;
     std::string start;
   } cases[] = {
       {LANG_ENGLISH, std::to_string(outside.size()) + " values of the file lie outside their ranges, the first:\n" + ParamLabel(outside[0].id) + " = 16 (range " +
@@ -566,13 +566,13 @@ TEST_F(SystemPageTest, TheQuestionNamesHowManyValuesLieOutsideAndTheFirst) {
       {LANG_TRADITIONAL, "文件中有 " + std::to_string(outside.size()) + " 個值超出範圍"},
   };
   for (const auto& c : cases) {
-    LanguageIndex = c.language;
+    Texts().setLanguage(c.language);
     asked.clear();
     press(SEND_FILE);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, c.start.size()), c.start);
   }
-  EXPECT_EQ(link.parts().status.requests.load(), 0u) << "nothing queued without a yes";
+  EXPECT_EQ(link.parts().status.jobs.waiting(), LinkJobs{}) << "nothing queued without a yes";
 }
 
 // The speaker test against values the unit reports, one poll at a time.

@@ -94,7 +94,7 @@ class SketchPage : public TablePage {
 class TablePageTest : public testing::Test {
  protected:
   void SetUp() override {
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     root.resize(1800, 720);
     background.createBlank(0, 0, 1800, 720);
     page.setGeometry(0, 136, 1800, 584);

@@ -96,12 +96,12 @@ TEST(TextFormatTest, HugeWidthAndPrecisionAreCapped) {
 
 TEST(TextFormatTest, FormatsTheEntryOfTheCurrentLanguage) {
     EXPECT_EQ(FormatUiText(18, {45.0}), "音乐: 45%");
-    LanguageIndex = LANG_ENGLISH;
+    Texts().setLanguage(LANG_ENGLISH);
     EXPECT_EQ(FormatUiText(18, {45.0}), "Music: 45%");
     EXPECT_EQ(FormatUiText(155, {37.6}), "Read Device Data:   38 %");
-    LanguageIndex = LANG_TRADITIONAL;
+    Texts().setLanguage(LANG_TRADITIONAL);
     EXPECT_EQ(FormatUiText(99, {1234.5}), "混響低通:   1234.5Hz");
-    LanguageIndex = LANG_SIMPLIFIED;
+    Texts().setLanguage(LANG_SIMPLIFIED);
     EXPECT_EQ(FormatUiText(UI_TEXT_COUNT, {1}), "");
 }
 

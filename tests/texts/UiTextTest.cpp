@@ -67,7 +67,7 @@ constexpr ExpectedEntry EXPECTED_ENTRIES[] = {
 // Restores the process-wide language after each test.
 class UiTextTest : public ::testing::Test {
 protected:
-    void TearDown() override { LanguageIndex = LANG_SIMPLIFIED; }
+    void TearDown() override { Texts().setLanguage(LANG_SIMPLIFIED); }
 };
 
 TEST_F(UiTextTest, EntriesAreExactInEveryLanguage) {
@@ -84,19 +84,23 @@ TEST_F(UiTextTest, EntriesAreExactInEveryLanguage) {
 }
 
 TEST_F(UiTextTest, LookupFollowsTheCurrentLanguage) {
-    EXPECT_EQ(UiTextOf(105), "连接失败");
-    LanguageIndex = LANG_ENGLISH;
-    EXPECT_EQ(UiTextOf(105), "Fail");
-    LanguageIndex = LANG_TRADITIONAL;
-    EXPECT_EQ(UiTextOf(107), "準備連接");
+    constexpr UiText OWN = {"简", "繁", "English"};
+    EXPECT_EQ(Texts().of(105), "连接失败");
+    EXPECT_EQ(Texts().of(OWN), "简");
+    Texts().setLanguage(LANG_ENGLISH);
+    EXPECT_EQ(Texts().of(105), "Fail");
+    EXPECT_EQ(Texts().of(OWN), "English");
+    Texts().setLanguage(LANG_TRADITIONAL);
+    EXPECT_EQ(Texts().of(107), "準備連接");
+    EXPECT_EQ(Texts().of(OWN), "繁");
 }
 
 TEST_F(UiTextTest, LanguageOutsideTheTableGivesSimplifiedChinese) {
     for (int language : {-1, LANGUAGE_COUNT, 255, INT_MIN, INT_MAX}) {
         EXPECT_EQ(UiTextOf(190, language), "程序已经运行!") << language;
     }
-    LanguageIndex = 7;
-    EXPECT_EQ(UiTextOf(190), "程序已经运行!");
+    Texts().setLanguage(static_cast<Language>(7));
+    EXPECT_EQ(Texts().of(190), "程序已经运行!");
 }
 
 TEST_F(UiTextTest, IndexOutsideTheTableGivesEmptyTexts) {
