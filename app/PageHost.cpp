@@ -84,7 +84,5 @@ void PageHost::setEditable(bool editable) {
 
 void PageHost::refreshTexts() {
   for (int i = 0; i < PAGE_COUNT; ++i) m_pages[static_cast<std::size_t>(i)]->setAccessibleName(UiQText(PAGE_CAPTIONS[i]));
-  for (Page* page : m_pages) {
-    for (int item = 0; item < 20; ++item) page->updateCaption(item, false, 0);
-  }
+  for (Page* page : m_pages) page->retranslate();
 }

@@ -24,8 +24,6 @@ void Page::layOut() {}
 
 void Page::resizeEvent(QResizeEvent*) { layOut(); }
 
-void Page::updateCaption(int, bool, double) {}
-
 double Page::levelLimit(MasterLevel) const { return FULL_LEVEL; }
 
 void Page::paintEvent(QPaintEvent*) {

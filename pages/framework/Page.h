@@ -29,8 +29,8 @@ class Page : public QWidget {
 
   // Every parameter the unit reports that this page shows, bound by id to the control that shows it.
   const ParamBindings& bindings() const { return m_bindings; }
-  // Refreshes one text of the page in the current language.
-  virtual void updateCaption(int item, bool useGiven, double given);
+  // Rewrites every text of the page in the current language.
+  virtual void retranslate() {}
   // The highest a master level control may go (percent); the system page holds the limits.
   virtual double levelLimit(MasterLevel master) const;
   // A job queued with the link has ended.

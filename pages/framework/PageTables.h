@@ -51,7 +51,6 @@ struct PageTables {
   std::vector<Knob> knobs;      // by knob index
   std::vector<Button> buttons;  // by button index
   std::vector<List> lists;
-  int staticTextItem;  // the UpdateCaption item that sets the static texts
   int rowLabelFirstText = TEXT_ROW_GAIN;
   int knobIdFirst = 3024;
   int captionIdFirst = 3124;

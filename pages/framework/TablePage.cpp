@@ -61,7 +61,7 @@ void TablePage::writeKnob(int index) {
   const PageTables::Knob& entry = m_tables.knobs[static_cast<std::size_t>(index)];
   const std::int32_t code = KnobCode(entry.spec, knob(index));
   m_knobCodes[static_cast<std::size_t>(index)] = code;
-  updateCaption(captionItemOfKnob(index), false, 0);
+  showKnobCaption(index);
   writeParams(entry.ids, code);
 }
 
@@ -130,38 +130,24 @@ void TablePage::showListCode(int which, std::int32_t code) {
   slopeList(which).setCurrentIndex(SlopeSelection(list.items, static_cast<unsigned>(code), list.side));
 }
 
-void TablePage::updateCaption(int item, bool useGiven, double given) {
+void TablePage::retranslate() {
   if (!isBuilt()) return;
-  if (item == m_tables.staticTextItem) {
-    for (EqualiserGroup& group : m_equalisers) group.setLabelTexts(m_tables.rowLabelFirstText);
-    for (const PageTables::List& list : m_tables.lists) {
-      if (SkinLabel* label = captionLabel(list.captionLabel)) label->setText(UiQText(list.captionText));
-    }
-    for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
-      if (m_tables.buttons[i].captionText != NO_TEXT) button(static_cast<int>(i)).setText(UiQText(m_tables.buttons[i].captionText));
-    }
-    return;
+  for (EqualiserGroup& group : m_equalisers) group.setLabelTexts(m_tables.rowLabelFirstText);
+  for (const PageTables::List& list : m_tables.lists) {
+    if (SkinLabel* label = captionLabel(list.captionLabel)) label->setText(UiQText(list.captionText));
   }
-  const int index = knobOfCaptionItem(item);
-  if (index < 0) return;
+  for (std::size_t i = 0; i < m_tables.buttons.size(); ++i) {
+    if (m_tables.buttons[i].captionText != NO_TEXT) button(static_cast<int>(i)).setText(UiQText(m_tables.buttons[i].captionText));
+  }
+  for (int index = 0; index < static_cast<int>(m_tables.knobs.size()); ++index) showKnobCaption(index);
+}
+
+void TablePage::showKnobCaption(int index) {
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
   Fader& fader = knob(index);
-  fader.setText(useGiven ? KnobCaption(spec, given) : KnobCaptionOfCode(spec, m_knobCodes[static_cast<std::size_t>(index)]));
+  fader.setText(KnobCaptionOfCode(spec, m_knobCodes[static_cast<std::size_t>(index)]));
   if (spec.encoding != ParamEncoding::Delay) return;
   if (SkinLabel* distance = captionLabel(index)) distance->setText(DelayDistanceCaption(fader.getValue()));
-}
-
-int TablePage::knobOfCaptionItem(int item) const {
-  for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {
-    const int knobItem = m_tables.knobs[i].spec.captionItem;
-    if ((knobItem < 0 ? static_cast<int>(i) : knobItem) == item) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-int TablePage::captionItemOfKnob(int index) const {
-  const int item = m_tables.knobs[static_cast<std::size_t>(index)].spec.captionItem;
-  return item < 0 ? index : item;
 }
 
 void TablePage::setAnimation(GraphAnimation animation) {
@@ -211,7 +197,7 @@ void TablePage::showKnobCode(int index, std::int32_t code) {
   if (const int filter = KnobFilter(spec); filter >= 0) graph(spec.equaliser).setFilterFrequency(filter, FilterFrequencyFromCode(static_cast<unsigned>(code)));
   m_knobCodes[static_cast<std::size_t>(index)] = code;
   knob(index).setValue(KnobPosition(m_tables.knobs[static_cast<std::size_t>(index)].spec, code));
-  updateCaption(captionItemOfKnob(index), false, 0);
+  showKnobCaption(index);
 }
 
 // A move that leaves the knob's code as it was (a press on the thumb, a step within one code)

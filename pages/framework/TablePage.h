@@ -26,7 +26,7 @@ class TablePage : public Page {
   TablePage(QWidget* parent, UnitController& link, PageTables tables);
   ~TablePage() override;
 
-  void updateCaption(int item, bool useGiven, double given) override;
+  void retranslate() override;
   void setAnimation(GraphAnimation animation) override;
   void layOut() override;
 
@@ -66,6 +66,8 @@ class TablePage : public Page {
   // The code a list's choice stands for.
   std::int32_t listCode(int which) const;
 
+  // The knob's caption (and a delay's distance) for the code it shows.
+  void showKnobCaption(int index);
   // Controls are created on the first layout pass, then only moved.
   TableControls& controls() { return m_controls; }
   TablePageLayout& layout() { return m_layout; }
@@ -89,8 +91,7 @@ class TablePage : public Page {
   void writeKnob(int index);
   // The knob set to show a code.
   void showKnobCode(int index, std::int32_t code);
-  int knobOfCaptionItem(int item) const;
-  int captionItemOfKnob(int index) const;
+
 
   UnitController& m_link;
   PageTables m_tables;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int STATIC_TEXT_ITEM = 16;
 // The effects' high-pass filters reach 1000 Hz.
 constexpr double EFFECT_HPF_MAX_HZ = FreqTable[EFFECT_HPF_KNOB_MAX];
 const std::vector<double> EFFECT_RESET_FREQUENCIES = {260, 1000, 18000};
@@ -64,7 +63,6 @@ PageTables EffectTables() {
   tables.knobs = EffectKnobs();
   tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
                     PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};
-  tables.staticTextItem = STATIC_TEXT_ITEM;
   return tables;
 }
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int STATIC_TEXT_ITEM = 2;
 constexpr int LIST_CAPTION_ID_FIRST = 3324;
 // Of the five button places (5024..5028) the page uses the third and fourth.
 constexpr int BUTTON_ID_FIRST = 5026;
@@ -44,7 +43,6 @@ PageTables MicTables() {
                    .equaliser = -1,
                    .captionLabel = MicrophonePage::FEEDBACK_ELIMINATOR,
                    .captionText = TEXT_MIC_FEEDBACK_ELIMINATOR}};
-  tables.staticTextItem = STATIC_TEXT_ITEM;
   tables.captionIdFirst = LIST_CAPTION_ID_FIRST;
   tables.buttonIdFirst = BUTTON_ID_FIRST;
   return tables;

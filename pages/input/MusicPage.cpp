@@ -7,15 +7,12 @@
 namespace {
 
 constexpr int GRAPH_ID = 2224;
-constexpr int STATIC_TEXT_ITEM = 3;
 constexpr int SLOPE_CAPTION_ID_FIRST = 3324;
 constexpr int SEND_KNOB_ID_FIRST = 11024;
-constexpr int FIRST_SEND_CAPTION_ITEM = 4;
 
 PageTables::Knob SendKnob(int send, int captionText, std::vector<int> ids) {
   return {{.captionText = captionText,
-           .id = SEND_KNOB_ID_FIRST + send,
-           .captionItem = FIRST_SEND_CAPTION_ITEM + send},
+           .id = SEND_KNOB_ID_FIRST + send},
           ParamIds::both(std::move(ids))};
 }
 
@@ -53,7 +50,6 @@ PageTables MusicTables() {
                    .equaliser = 0,
                    .captionLabel = 1,
                    .captionText = TEXT_LPF_SLOPE}};
-  tables.staticTextItem = STATIC_TEXT_ITEM;
   tables.captionIdFirst = SLOPE_CAPTION_ID_FIRST;
   return tables;
 }

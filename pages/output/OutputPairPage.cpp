@@ -67,7 +67,6 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, GraphAnimation
                    .equaliser = 0,
                    .captionLabel = CAPTION_LPF_SLOPE,
                    .captionText = TEXT_LPF_SLOPE}};
-  tables.staticTextItem = 13;
   return tables;
 }
 

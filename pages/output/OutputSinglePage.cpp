@@ -61,7 +61,6 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
                    .equaliser = 0,
                    .captionLabel = CAPTION_LPF_SLOPE,
                    .captionText = TEXT_LPF_SLOPE}};
-  tables.staticTextItem = 12;
   return tables;
 }
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int STATIC_TEXT_ITEM = 8;
 constexpr double FULL_LEVEL = LEVEL_MAX_PERCENT;
 constexpr int ID_LANGUAGE_LABEL = 1162;
 
@@ -64,7 +63,6 @@ PageTables SystemTables() {
     spec.initial = knob % 2 == 1 ? FULL_LEVEL : 0;
     tables.knobs.push_back({spec, ParamIds::both({LIMIT_PARAMS[knob]})});
   }
-  tables.staticTextItem = STATIC_TEXT_ITEM;
   return tables;
 }
 
@@ -101,9 +99,8 @@ void SystemPage::forEachGroup(const std::function<void(SystemGroup&)>& action) {
 
 bool SystemPage::isAdministrator() const { return m_system->isAdministrator(); }
 
-void SystemPage::updateCaption(int item, bool useGiven, double given) {
-  TablePage::updateCaption(item, useGiven, given);
-  if (item != STATIC_TEXT_ITEM) return;
+void SystemPage::retranslate() {
+  TablePage::retranslate();
   forEachGroup([](SystemGroup& group) { group.setTexts(); });
   if (m_languageLabel != nullptr) m_languageLabel->setText(UiQText(TEXT_LANGUAGE));
 }
@@ -149,7 +146,7 @@ void SystemPage::beforeKnobSent(int index) {
   if (!isStart) emit levelLimitsChanged();
   if (start.getValue() <= maximum.getValue()) return;
   start.setValue(maximum.getValue());
-  updateCaption(isStart ? index : index - 1, false, 0);
+  showKnobCaption(isStart ? index : index - 1);
   if (!isStart) sendKnob(index - 1);
 }
 
@@ -205,9 +202,7 @@ void SystemPage::layOutControls(const PageScale& scale) {
 
 void SystemPage::layOut() {
   TablePage::layOut();
-  if (isBuilt()) {
-    for (int item = 0; item <= STATIC_TEXT_ITEM; ++item) updateCaption(item, false, 0);
-  }
+  retranslate();
 }
 
 // The frames first, etched: grey, then white one pixel right and down; then the controls.

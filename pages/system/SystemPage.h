@@ -23,7 +23,7 @@ class SystemPage : public TablePage {
   SystemPage(QWidget* parent, UnitController& link, const SystemDialogs& dialogs);
   ~SystemPage() override;
 
-  void updateCaption(int item, bool useGiven, double given) override;
+  void retranslate() override;
   double levelLimit(MasterLevel master) const override;
   void layOut() override;
   void jobFinished(LinkJob job) override;

@@ -127,10 +127,10 @@ TEST_F(FrontPageTest, UnknownSlopeCodeLeavesNoSelectionAndReadsBackAsZero) {
 }
 
 TEST_F(FrontPageTest, StaticTextsFollowTheLanguage) {
-  page.updateCaption(13, false, 0);
+  page.retranslate();
   EXPECT_EQ(page.button(FrontPage::LEFT_MUTE).text().toStdString(), "Left Mute");
   Texts().setLanguage(LANG_SIMPLIFIED);
-  page.updateCaption(13, false, 0);
+  page.retranslate();
   EXPECT_EQ(page.button(FrontPage::RIGHT_MUTE).text().toStdString(), "右声道静音");
 }
 

@@ -59,7 +59,7 @@ class PageAtSize {
   // Every text of the page in the language.
   void speak(Language language) {
     Texts().setLanguage(language);
-    for (int item = 0; item < 20; ++item) page->updateCaption(item, false, 0);
+    page->retranslate();
   }
 
   PageScale scale;

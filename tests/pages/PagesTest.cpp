@@ -70,7 +70,7 @@ class PageHost {
     page->setBackground(&background);
     root.show();
     QApplication::processEvents();
-    for (const int staticTexts : {2, 3, 12, 13, 16}) page->updateCaption(staticTexts, false, 0);
+    page->retranslate();
   }
 
   // What the user does: a knob moved to a value, a list item chosen, a button clicked.

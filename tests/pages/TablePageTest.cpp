@@ -70,7 +70,6 @@ PageTables SketchTables() {
                      .initialState = ImageButton::STATE_OFF},
                     PageTables::resetButton(0),
                     PageTables::bypassButton(0)};
-  tables.staticTextItem = 12;
   tables.knobIdFirst = 6024;
   tables.buttonIdFirst = 7024;
   return tables;
