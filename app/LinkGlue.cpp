@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int ID_LINK_STATE = 13324;
 // The link button while the values are a preset file's.
 constexpr UiText EDITING_FILE = {"预设文件", "預設檔案", "Preset file"};
 
@@ -36,7 +35,7 @@ LinkGlue::LinkGlue(UnitController& link, std::span<Page* const> pages) : m_link(
 void LinkGlue::createProgress(QWidget& window) { m_progress = new ProgressDialog(&window); }
 
 void LinkGlue::createLinkStateButton(QWidget& window, SkinCanvas& background) {
-  m_linkState = new ImageButton(&window, ID_LINK_STATE);
+  m_linkState = new ImageButton(&window, QStringLiteral("linkState"));
   m_linkState->setImages(&background, SKIN_LINK_STATE, SKIN_LINK_STATE);
   // Nothing is connected yet: the link starts by looking for the unit.
   showLinkState(LinkState::Ready);

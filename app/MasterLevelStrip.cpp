@@ -20,10 +20,6 @@ namespace {
 constexpr TextPlacement LABEL_TEXT_PLACEMENT = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
 constexpr TextPlacement DECODER_TEXT_PLACEMENT = CENTRED_LINE;
 
-constexpr int ID_KNOB_FIRST = 13024;
-constexpr int ID_INPUT_CAPTION = 13124;
-constexpr int ID_DECODER = 21024;
-constexpr int ID_CHANNEL_CAPTION = 21025;
 
 // The three level knobs: the parameters they write, the one they show, their caption.
 struct LevelKnob {
@@ -36,25 +32,28 @@ constexpr LevelKnob LEVEL_KNOBS[] = {{param::MUSIC_LEVEL_A, {param::MUSIC_LEVEL_
                                      {param::EFFECT_LEVEL, {param::EFFECT_LEVEL, -1}, TEXT_EFFECT_LEVEL}};
 constexpr int LEVEL_ON = static_cast<int>(LEVEL_SWITCH_ON);
 
+// The knobs' object names, by MasterLevel.
+const QString MASTER_NAMES[] = {QStringLiteral("musicLevel"), QStringLiteral("micLevel"), QStringLiteral("effectLevel")};
+
 }  // namespace
 
 void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limitsPage) {
   m_limitsPage = &limitsPage;
   for (int k = 0; k < 3; ++k) {
-    auto* knob = new Fader(&m_window, ID_KNOB_FIRST + k);
+    auto* knob = new Fader(&m_window, MASTER_NAMES[k]);
     knob->m_caption = true;
     knob->setMaximum(LEVEL_MAX_PERCENT);
     knob->setSkin(&background, SKIN_FADER, 0);
     connect(knob, &Fader::moved, this, [this, k] { onKnobMoved(k); });
     m_knobs[static_cast<std::size_t>(k)] = knob;
   }
-  const auto makeCaption = [this, &background](int id) {
-    auto* label = new SkinLabel(&m_window, id);
+  const auto makeCaption = [this, &background](const QString& name) {
+    auto* label = new SkinLabel(&m_window, name);
     label->setBackground(&background, 0x80DCDCDC, 0);
     return label;
   };
-  m_inputCaption = makeCaption(ID_INPUT_CAPTION);
-  m_channelCaption = makeCaption(ID_CHANNEL_CAPTION);
+  m_inputCaption = makeCaption(QStringLiteral("inputCaption"));
+  m_channelCaption = makeCaption(QStringLiteral("channelCaption"));
 
   m_inputSource = new QComboBox(&m_window);
   for (const SlopeItem& source : InputSourceList) m_inputSource->addItem(QString::fromLatin1(source.text.data(), static_cast<qsizetype>(source.text.size())));
@@ -70,7 +69,7 @@ void MasterLevelStrip::createControls(SkinCanvas& background, const Page& limits
   m_inputCaption->addBuddy(m_inputSource);
   m_channelCaption->addBuddy(m_channelConfig);
 
-  m_decoder = new SkinLabel(&m_window, ID_DECODER);
+  m_decoder = new SkinLabel(&m_window, QStringLiteral("decoder"));
   m_decoder->setBackground(&background, 0x80FA7B7B, 0);
   m_decoder->setText(QStringLiteral("AC-3"));
 }

@@ -20,10 +20,6 @@ constexpr int DRAG_BAND = 35;
 constexpr int RESIZE_MARGIN = 5;
 
 // The ids of the chrome's controls.
-constexpr int ID_TITLE_FIRST = 2024;
-constexpr int ID_PAGE_FIRST = 3024;
-constexpr int ID_ROW_LEFT = 3104;
-constexpr int ID_ROW_RIGHT = 3105;
 
 struct TitleButtonSkin {
   int normalImage;
@@ -32,6 +28,8 @@ struct TitleButtonSkin {
 };
 constexpr TitleButtonSkin TITLE_BUTTONS[] = {
     {SKIN_MINIMISE, SKIN_MINIMISE_ACTIVE, 971}, {SKIN_MAXIMISE, SKIN_MAXIMISE_ACTIVE, 991}, {SKIN_CLOSE, SKIN_CLOSE_ACTIVE, 1011}, {SKIN_ABOUT, SKIN_ABOUT, 24}};
+// By TitleButton.
+const QString TITLE_BUTTON_NAMES[] = {QStringLiteral("minimise"), QStringLiteral("maximise"), QStringLiteral("close"), QStringLiteral("about")};
 
 // What a screen reader calls the maximise button, which has no text of its own in the table.
 constexpr UiText MAXIMISE_NAME = {"最大化", "最大化", "Maximize"};
@@ -40,24 +38,24 @@ constexpr UiText MAXIMISE_NAME = {"最大化", "最大化", "Maximize"};
 
 void WindowChrome::createControls() {
   for (int i = 0; i < 4; ++i) {
-    auto* button = new ImageButton(&m_window, ID_TITLE_FIRST + i);
+    auto* button = new ImageButton(&m_window, TITLE_BUTTON_NAMES[i]);
     button->setImages(&m_background, TITLE_BUTTONS[i].normalImage, TITLE_BUTTONS[i].activeImage);
     connect(button, &ImageButton::clicked, this, [this, i] { onTitleButton(i); });
     m_titleButtons[static_cast<std::size_t>(i)] = button;
   }
   // The about button lies above the window, out of sight: the keyboard does not go there either.
   m_titleButtons[TITLE_ABOUT]->setFocusPolicy(Qt::NoFocus);
-  m_rowLeft = new SkinLabel(&m_window, ID_ROW_LEFT);
+  m_rowLeft = new SkinLabel(&m_window, QStringLiteral("pageRowLeft"));
   m_rowLeft->setBackground(&m_background, 0, SKIN_PAGE_ROW_LEFT);
   m_rowLeft->setText(QString());
   for (int i = 0; i < PAGE_COUNT; ++i) {
-    auto* button = new ImageButton(&m_window, ID_PAGE_FIRST + i);
+    auto* button = new ImageButton(&m_window, QStringLiteral("page%1").arg(i));
     const int face = i == 0 ? 0 : i == PAGE_COUNT - 1 ? 2 : 1;
     button->setImages(&m_background, SKIN_PAGE_BUTTON_LEFT + face, SKIN_PAGE_BUTTON_LEFT_ACTIVE + face);
     connect(button, &ImageButton::clicked, this, [this, i] { emit pageChosen(i); });
     m_pageButtons[static_cast<std::size_t>(i)] = button;
   }
-  m_rowRight = new SkinLabel(&m_window, ID_ROW_RIGHT);
+  m_rowRight = new SkinLabel(&m_window, QStringLiteral("pageRowRight"));
   m_rowRight->setBackground(&m_background, 0, SKIN_PAGE_ROW_RIGHT);
   m_rowRight->setText(QString());
 }

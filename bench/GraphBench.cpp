@@ -46,7 +46,7 @@ class BenchGraph {
     graph.repaint();
   }
   std::vector<std::unique_ptr<BandModel>> bands;
-  ResponseGraph graph{nullptr, 2254};
+  ResponseGraph graph{nullptr, QStringLiteral("graph")};
 };
 
 // Each move of the pointer recomputes the point, sums all points and repaints the graph at once.

@@ -79,7 +79,7 @@ std::optional<double> Number(const QString& text) {
 
 }  // namespace
 
-BandCell::BandCell(QWidget* parent, int id, const BandModel& band) : SkinnedControl(parent, id), m_band(band) {
+BandCell::BandCell(QWidget* parent, const QString& name, const BandModel& band) : SkinnedControl(parent, name), m_band(band) {
   setFocusPolicy(Qt::StrongFocus);
   for (int field = 0; field < BOX_COUNT; ++field) {
     auto* edit = new QLineEdit(this);

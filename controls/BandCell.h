@@ -41,7 +41,7 @@ class BandCell : public SkinnedControl {
   static constexpr int TYPE_LOW_SHELF = BAND_TYPE_LOW_SHELF;
   static constexpr int TYPE_PEAKING = BAND_TYPE_PEAKING;
 
-  BandCell(QWidget* parent, int id, const BandModel& band);
+  BandCell(QWidget* parent, const QString& name, const BandModel& band);
 
   // Layout 1, the 52 x 189 design, is the only one. Shows the value boxes.
   void setSkin(SkinCanvas* background, int pngId, int layout);

@@ -53,7 +53,7 @@ int CaptionLineHeight(int height) { return height - BAND_HEIGHT * height / DESIG
 
 }  // namespace
 
-Fader::Fader(QWidget* parent, int id) : SkinnedControl(parent, id), m_captionFont(MakeFont(INITIAL_FONT_HEIGHT)) {
+Fader::Fader(QWidget* parent, const QString& name) : SkinnedControl(parent, name), m_captionFont(MakeFont(INITIAL_FONT_HEIGHT)) {
   setFocusPolicy(Qt::StrongFocus);
 }
 

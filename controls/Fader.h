@@ -16,7 +16,7 @@ class Fader : public SkinnedControl {
   Q_OBJECT
 
  public:
-  Fader(QWidget* parent, int id);
+  Fader(QWidget* parent, const QString& name);
 
   // Set by the page before SetSkin.
   bool m_caption = false;

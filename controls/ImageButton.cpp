@@ -15,7 +15,7 @@ constexpr std::int64_t LARGEST_COLORREF = 0xFFFFFF;
 constexpr int TEXT_MARGIN = 2;  // left and right of a one-line caption
 }  // namespace
 
-ImageButton::ImageButton(QWidget* parent, int id) : SkinnedControl(parent, id), m_font(MakeFont(INITIAL_FONT_HEIGHT)) {
+ImageButton::ImageButton(QWidget* parent, const QString& name) : SkinnedControl(parent, name), m_font(MakeFont(INITIAL_FONT_HEIGHT)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 }

@@ -21,7 +21,7 @@ class ImageButton : public SkinnedControl {
   static constexpr int STATE_ON = 1;
   static constexpr int STATE_OFF = 2;
 
-  ImageButton(QWidget* parent, int id);
+  ImageButton(QWidget* parent, const QString& name);
 
   // Until the faces are set the button draws nothing. A missing image id leaves that face empty.
   void setImages(SkinCanvas* background, int normalImageId, int activeImageId);

@@ -82,8 +82,8 @@ std::vector<int> Truncated(std::span<const double> pixels) {
 
 }  // namespace
 
-ResponseGraph::ResponseGraph(QWidget* parent, int id)
-    : SkinnedControl(parent, id, Background::Covered),
+ResponseGraph::ResponseGraph(QWidget* parent, const QString& name)
+    : SkinnedControl(parent, name, Background::Covered),
       m_filters{{{LOWEST_FREQUENCY, 8, INITIAL_FILTER_Q, LOWEST_FREQUENCY, 303}, {HIGHEST_FREQUENCY, 9, INITIAL_FILTER_Q, 5990, HIGHEST_FREQUENCY}}},
       m_enabled(FIRST_BAND_POINT, 1),
       m_captionFont(CaptionFont(1.0)) {

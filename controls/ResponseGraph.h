@@ -40,7 +40,7 @@ class ResponseGraph : public SkinnedControl {
   static constexpr double LOWEST_FREQUENCY = 19;
   static constexpr double HIGHEST_FREQUENCY = 20600;
 
-  ResponseGraph(QWidget* parent, int id);
+  ResponseGraph(QWidget* parent, const QString& name);
 
   // The graph shows what the band cells and filter knobs set, so Tab passes it by. Unless it is
   // given a name of its own, it goes by the name of the page it belongs to.

@@ -18,7 +18,7 @@ class SkinLabel : public SkinnedControl {
   // Placement 0 draws the text left-aligned, vertically centred, on one line.
   static constexpr TextPlacement DEFAULT_PLACEMENT = LEFT_LINE;
 
-  SkinLabel(QWidget* parent, int id);
+  SkinLabel(QWidget* parent, const QString& name);
 
   // argbFill with alpha 0 lays no fill. A PNG id of 0 or below keeps the current image.
   void setBackground(SkinCanvas* background, QRgb argbFill, int pngId);

@@ -17,7 +17,8 @@ bool ByKeyboard(Qt::FocusReason reason) {
 }
 }  // namespace
 
-SkinnedControl::SkinnedControl(QWidget* parent, int id, Background background) : QWidget(parent), m_backgroundUse(background), m_id(id) {
+SkinnedControl::SkinnedControl(QWidget* parent, const QString& name, Background background) : QWidget(parent), m_backgroundUse(background) {
+  setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   InstallSkinnedAccessibility();

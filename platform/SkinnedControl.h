@@ -16,10 +16,8 @@ class SkinnedControl : public QWidget {
   // all, as its drawing covers its whole area.
   enum class Background { Snapshot, CopiedEachTime, Covered };
 
-  SkinnedControl(QWidget* parent, int id, Background background = Background::Snapshot);
-
-  // The control's number in its window.
-  int id() const { return m_id; }
+  // The name is the control's objectName, by which it is found.
+  SkinnedControl(QWidget* parent, const QString& name, Background background = Background::Snapshot);
 
   // The page background, in the client coordinates of the top-level window; null shows light grey.
   void setBackgroundDc(SkinCanvas* background);
@@ -72,5 +70,4 @@ class SkinnedControl : public QWidget {
   bool m_backgroundTaken = false;
   bool m_cacheValid = false;
   bool m_keyboardInUse = false;
-  int m_id;
 };

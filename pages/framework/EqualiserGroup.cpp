@@ -61,7 +61,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
     const QRect rect(QPoint(x, top), QPoint(labelRight - 1, PageScale::trunc(ROW_LABEL_HEIGHT * s + top) - 1));
     SkinLabel*& label = m_rowLabels[row];
     if (label == nullptr) {
-      label = new SkinLabel(parent, m_spec.rowLabelIdFirst + static_cast<int>(row));
+      label = new SkinLabel(parent, QStringLiteral("%1RowLabel%2").arg(m_spec.name).arg(row));
       label->setBackground(background, 0, 0);
       label->setText(QString::fromUtf8(ROW_LABEL_TEXTS[row]));
       label->show();
@@ -76,7 +76,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
     const int right = PageScale::trunc(CELL_WIDTH * s + left);
     BandCell*& cell = m_cells[static_cast<std::size_t>(band)];
     if (cell == nullptr) {
-      cell = new BandCell(parent, m_spec.cellIdFirst + band, bandModel(band));
+      cell = new BandCell(parent, QStringLiteral("%1Cell%2").arg(m_spec.name).arg(band), bandModel(band));
       cell->setGeometry(left, y, right - left, bottom - y);
       cell->setSkin(background, SKIN_BAND_CELL, BAND_CELL_LAYOUT);
       QObject::connect(cell, &BandCell::fieldChanged, cell, [this, band](int field, double value) { onCellChanged(band, field, value); });
@@ -91,7 +91,7 @@ int EqualiserGroup::layOutCells(QWidget* parent, SkinCanvas* background, int x, 
 
 void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const QRect& area, double s) {
   if (m_graph == nullptr) {
-    m_graph = new ResponseGraph(parent, m_spec.graphId);
+    m_graph = new ResponseGraph(parent, m_spec.name + QStringLiteral("Graph"));
     m_graph->setGeometry(area);
     m_graph->setBackgroundDc(background);
     std::vector<const BandModel*> bands;
@@ -115,7 +115,7 @@ void EqualiserGroup::placeGraph(QWidget* parent, SkinCanvas* background, const Q
   // edge, and lets the mouse through to the graph's points.
   const QRect plot = m_graph->plotRect();
   if (m_title == nullptr) {
-    m_title = new SkinLabel(parent, m_spec.rowLabelIdFirst + static_cast<int>(m_rowLabels.size()));
+    m_title = new SkinLabel(parent, m_spec.name + QStringLiteral("Title"));
     m_title->setBackground(background, SCOPE_GROUND, 0);
     m_title->setText(UiQText(m_spec.titleText));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QRect>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +27,8 @@ class QWidget;
 // readBackBase + 4·b + field. The bypass button writes and shows the equaliser's on/off switches.
 struct EqualiserSpec {
   int bandCount;
-  int cellIdFirst;
-  int rowLabelIdFirst;
-  int graphId;
+  // What its controls' object names start with: "<name>Cell3", "<name>RowLabel0", "<name>Graph".
+  QString name;
   GraphAnimation initialAnimation;
   std::vector<int> writtenBases;  // left first
   int readBackBase;

@@ -24,7 +24,6 @@ struct KnobSpec {
   int captionText;
   int secondCaptionText = NO_TEXT;  // delay: the format from the fine threshold on
   KnobShows shows = KnobShows::Value;
-  int id = 0;                       // 0: the page's first knob id + the knob's index
   int equaliser = 0;                // a filter knob: the equaliser whose graph corner it moves
   double initial = 0;               // the position at creation
   // From the parameter's description: how its position stands for a code, whether a filter corner

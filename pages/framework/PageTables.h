@@ -26,7 +26,6 @@ struct PageTables {
     ParamIds ids = {};                   // Mute: the switch it writes and shows
     int captionText = NO_TEXT;           // a text of the table, refreshed with the language
     const char* fixedCaption = nullptr;  // or a caption that never changes
-    int id = 0;                          // 0: the page's first button id + the button's index
     int initialState = NO_STATE;         // a ImageButton state given at creation
   };
 
@@ -42,17 +41,14 @@ struct PageTables {
     int captionText;
   };
 
-  // An equaliser's "REST" and "EQ PASS" buttons (id 0: the page's first button id + the index); the
+  // An equaliser's "REST" and "EQ PASS" buttons; the
   // bypass button either starts in its off state or keeps the state the control is created with.
-  static Button resetButton(int equaliser, int id = 0);
-  static Button bypassButton(int equaliser, int id = 0, bool startsOff = true);
+  static Button resetButton(int equaliser);
+  static Button bypassButton(int equaliser, bool startsOff = true);
 
   std::vector<EqualiserSpec> equalisers;
   std::vector<Knob> knobs;      // by knob index
   std::vector<Button> buttons;  // by button index
   std::vector<List> lists;
   int rowLabelFirstText = TEXT_ROW_GAIN;
-  int knobIdFirst = 3024;
-  int captionIdFirst = 3124;
-  int buttonIdFirst = 4024;
 };

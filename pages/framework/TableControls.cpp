@@ -37,16 +37,6 @@ TableControls::TableControls(QWidget& page, const PageTables& tables, Reactions 
       m_lists(tables.lists.size(), nullptr),
       m_buttons(tables.buttons.size(), nullptr) {}
 
-int TableControls::knobId(int index) const {
-  const int id = m_tables.knobs[static_cast<std::size_t>(index)].spec.id;
-  return id != 0 ? id : m_tables.knobIdFirst + index;
-}
-
-int TableControls::buttonId(int index) const {
-  const int id = m_tables.buttons[static_cast<std::size_t>(index)].id;
-  return id != 0 ? id : m_tables.buttonIdFirst + index;
-}
-
 Fader* TableControls::placeKnob(int index, int x, int y, double s) {
   Fader*& knob = m_knobs[static_cast<std::size_t>(index)];
   const QRect rect(x, y, PageScale::trunc(KNOB_WIDTH * s), PageScale::trunc(KNOB_HEIGHT * s));
@@ -55,7 +45,7 @@ Fader* TableControls::placeKnob(int index, int x, int y, double s) {
     return knob;
   }
   const KnobSpec& spec = m_tables.knobs[static_cast<std::size_t>(index)].spec;
-  knob = new Fader(&m_page, knobId(index));
+  knob = new Fader(&m_page, QStringLiteral("knob%1").arg(index));
   knob->m_caption = true;
   knob->m_hasSwitch = KnobHasSwitch(spec);
   knob->setGeometry(rect);
@@ -70,7 +60,7 @@ Fader* TableControls::placeKnob(int index, int x, int y, double s) {
 SkinLabel* TableControls::placeCaption(int index, const QRect& rect, TextPlacement placement, int textHeight) {
   SkinLabel*& label = m_captions[static_cast<std::size_t>(index)];
   if (label == nullptr) {
-    label = new SkinLabel(&m_page, m_tables.captionIdFirst + index);
+    label = new SkinLabel(&m_page, QStringLiteral("caption%1").arg(index));
     label->setBackground(m_background, CAPTION_FILL, 0);
     label->setText(QString());
     label->show();
@@ -101,7 +91,7 @@ ImageButton* TableControls::placeButton(int index, const QRect& rect, double s) 
   ImageButton*& button = m_buttons[static_cast<std::size_t>(index)];
   const PageTables::Button& entry = m_tables.buttons[static_cast<std::size_t>(index)];
   if (button == nullptr) {
-    button = new ImageButton(&m_page, buttonId(index));
+    button = new ImageButton(&m_page, QStringLiteral("button%1").arg(index));
     button->setImages(m_background, entry.normalImage, entry.activeImage);
     QObject::connect(button, &ImageButton::clicked, &m_page, [this, index] { m_reactions.buttonClicked(index); });
     if (entry.initialState != PageTables::NO_STATE) button->setState(entry.initialState);

@@ -54,8 +54,6 @@ class TableControls {
   void paintButtons(QPainter& painter) const;
 
  private:
-  int knobId(int index) const;
-  int buttonId(int index) const;
 
   QWidget& m_page;
   const PageTables& m_tables;

@@ -42,11 +42,9 @@ std::vector<PageTables::Knob> EffectKnobs() {
   };
 }
 
-EqualiserSpec Group(int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBlock block, int eqOn, int titleText) {
+EqualiserSpec Group(const QString& name, ChannelBlock block, int eqOn, int titleText) {
   return {.bandCount = param::EFFECT_BANDS,
-          .cellIdFirst = cellIdFirst,
-          .rowLabelIdFirst = rowLabelIdFirst,
-          .graphId = graphId,
+          .name = name,
           .initialAnimation = GraphAnimation::Still,
           .writtenBases = {block.band(0)},
           .readBackBase = block.band(0),
@@ -58,11 +56,11 @@ EqualiserSpec Group(int cellIdFirst, int rowLabelIdFirst, int graphId, ChannelBl
 
 PageTables EffectTables() {
   PageTables tables;
-  tables.equalisers = {Group(2024, 2124, 2274, param::ECHO, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
-                       Group(2074, 2174, 2275, param::REVERB, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
+  tables.equalisers = {Group(QStringLiteral("echo"), param::ECHO, param::ECHO_EQ_ON, TEXT_ECHO_TITLE),
+                       Group(QStringLiteral("reverb"), param::REVERB, param::REVERB_EQ_ON, TEXT_REVERB_TITLE)};
   tables.knobs = EffectKnobs();
-  tables.buttons = {PageTables::resetButton(EffectPage::ECHO, 4024), PageTables::bypassButton(EffectPage::ECHO, 4025),
-                    PageTables::resetButton(EffectPage::REVERB, 4074), PageTables::bypassButton(EffectPage::REVERB, 4075)};
+  tables.buttons = {PageTables::resetButton(EffectPage::ECHO), PageTables::bypassButton(EffectPage::ECHO),
+                    PageTables::resetButton(EffectPage::REVERB), PageTables::bypassButton(EffectPage::REVERB)};
   return tables;
 }
 

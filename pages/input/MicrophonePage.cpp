@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int LIST_CAPTION_ID_FIRST = 3324;
-// Of the five button places (5024..5028) the page uses the third and fourth.
-constexpr int BUTTON_ID_FIRST = 5026;
 
 // Spread over the whole band; the last lies above the frequency scale and is written as it is.
 const std::vector<double> MIC_RESET_FREQUENCIES = {31.8,   51.2,   82.6,   133.2,  214.8,  346.4,   558.6,  900.8,
@@ -20,9 +17,7 @@ PageTables MicTables() {
   // The page writes both copies of every setting and shows the first.
   const auto copies = [](int a, int b) { return ParamIds{{a, b}, {a}}; };
   tables.equalisers = {{.bandCount = MIC_BANDS,
-                        .cellIdFirst = 2024,
-                        .rowLabelIdFirst = 2124,
-                        .graphId = 2224,
+                        .name = QStringLiteral("equaliser"),
                         .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {MIC_A.band(0), MIC_B.band(0)},
                         .readBackBase = MIC_A.band(0),
@@ -43,8 +38,6 @@ PageTables MicTables() {
                    .equaliser = -1,
                    .captionLabel = MicrophonePage::FEEDBACK_ELIMINATOR,
                    .captionText = TEXT_MIC_FEEDBACK_ELIMINATOR}};
-  tables.captionIdFirst = LIST_CAPTION_ID_FIRST;
-  tables.buttonIdFirst = BUTTON_ID_FIRST;
   return tables;
 }
 

@@ -6,14 +6,9 @@
 
 namespace {
 
-constexpr int GRAPH_ID = 2224;
-constexpr int SLOPE_CAPTION_ID_FIRST = 3324;
-constexpr int SEND_KNOB_ID_FIRST = 11024;
 
 PageTables::Knob SendKnob(int send, int captionText, std::vector<int> ids) {
-  return {{.captionText = captionText,
-           .id = SEND_KNOB_ID_FIRST + send},
-          ParamIds::both(std::move(ids))};
+  return {{.captionText = captionText}, ParamIds::both(std::move(ids))};
 }
 
 PageTables MusicTables() {
@@ -22,9 +17,7 @@ PageTables MusicTables() {
   // Both copies are written and shown; the equaliser's switch shows the first.
   const auto copies = [](int (ChannelBlock::*id)() const) { return ParamIds::both({(MUSIC_A.*id)(), (MUSIC_B.*id)()}); };
   tables.equalisers = {{.bandCount = MUSIC_BANDS,
-                        .cellIdFirst = 2024,
-                        .rowLabelIdFirst = 2124,
-                        .graphId = GRAPH_ID,
+                        .name = QStringLiteral("equaliser"),
                         .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {MUSIC_A.band(0), MUSIC_B.band(0)},
                         .readBackBase = MUSIC_A.band(0),
@@ -50,7 +43,6 @@ PageTables MusicTables() {
                    .equaliser = 0,
                    .captionLabel = 1,
                    .captionText = TEXT_LPF_SLOPE}};
-  tables.captionIdFirst = SLOPE_CAPTION_ID_FIRST;
   return tables;
 }
 

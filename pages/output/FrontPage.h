@@ -5,6 +5,5 @@
 // The front output pair; its graph pulses from the start.
 class FrontPage : public OutputPairPage {
  public:
-  static constexpr int GRAPH_ID = 2245;
-  FrontPage(QWidget* parent, UnitController& link) : OutputPairPage(parent, link, param::FRONT, GRAPH_ID, GraphAnimation::Pulse) {}
+  FrontPage(QWidget* parent, UnitController& link) : OutputPairPage(parent, link, param::FRONT, GraphAnimation::Pulse) {}
 };

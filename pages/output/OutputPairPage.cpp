@@ -15,7 +15,7 @@ constexpr int CAPTION_LPF_SLOPE = 11;
 // A setting of both sides, left first.
 ParamIds Both(int left, int right) { return ParamIds::both({left, right}); }
 
-PageTables PairTables(const param::OutputPair& pair, int graphId, GraphAnimation graphAnimation) {
+PageTables PairTables(const param::OutputPair& pair, GraphAnimation graphAnimation) {
   using namespace param;
   using Button = PageTables::Button;
   using Action = PageTables::ButtonAction;
@@ -24,9 +24,7 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, GraphAnimation
   const auto limiter = [&pair](int part) { return Both(pair.leftLimiter + part, pair.rightLimiter + part); };
   const auto filter = [&pair](int (ChannelBlock::*id)() const) { return Both((pair.left.*id)(), (pair.right.*id)()); };
   tables.equalisers = {{.bandCount = OUTPUT_BANDS,
-                        .cellIdFirst = 2024,
-                        .rowLabelIdFirst = 2124,
-                        .graphId = graphId,
+                        .name = QStringLiteral("equaliser"),
                         .initialAnimation = graphAnimation,
                         .writtenBases = {pair.left.band(0), pair.right.band(0)},
                         .readBackBase = pair.left.band(0),
@@ -72,8 +70,8 @@ PageTables PairTables(const param::OutputPair& pair, int graphId, GraphAnimation
 
 }  // namespace
 
-OutputPairPage::OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, int graphId, GraphAnimation graphAnimation)
-    : TablePage(parent, link, PairTables(pair, graphId, graphAnimation)) {}
+OutputPairPage::OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, GraphAnimation graphAnimation)
+    : TablePage(parent, link, PairTables(pair, graphAnimation)) {}
 
 int OutputPairPage::layOutKnobColumns(int equaliserRight, int top, const PageScale& scale) {
   constexpr int BUTTON_WIDTH = 81;

@@ -9,7 +9,7 @@ class OutputPairPage : public TablePage {
   enum KnobIndex { MUSIC, DIRECT, ECHO, REVERB, LEFT_DELAY, THRESHOLD, ATTACK, RELEASE, RATIO, RIGHT_DELAY, HPF, LPF, KNOB_COUNT };
   enum ButtonIndex { LEFT_MUTE, RIGHT_MUTE, RESET, EQ_PASS, BUTTON_COUNT };
 
-  OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, int graphId, GraphAnimation graphAnimation);
+  OutputPairPage(QWidget* parent, UnitController& link, const param::OutputPair& pair, GraphAnimation graphAnimation);
 
  protected:
   int layOutKnobColumns(int equaliserRight, int y0, const PageScale& scale) override;

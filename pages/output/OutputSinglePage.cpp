@@ -10,7 +10,6 @@ namespace {
 // Caption labels under the filter knobs name the slope lists; label 8 gives the delay's distance.
 constexpr int CAPTION_HPF_SLOPE = 9;
 constexpr int CAPTION_LPF_SLOPE = 10;
-constexpr int GRAPH_ID = 2224;
 constexpr int MUTE_WIDTH = 171;
 
 }  // namespace
@@ -22,9 +21,7 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
   PageTables tables;
   const auto one = [](int id) { return ParamIds::both({id}); };
   tables.equalisers = {{.bandCount = OUTPUT_BANDS,
-                        .cellIdFirst = 2024,
-                        .rowLabelIdFirst = 2124,
-                        .graphId = GRAPH_ID,
+                        .name = QStringLiteral("equaliser"),
                         .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {output.block.band(0)},
                         .readBackBase = output.block.band(0),
@@ -47,7 +44,7 @@ PageTables OutputSinglePage::centreTables(const param::OutputSingle& output) {
   tables.buttons = {
       Button{.normalImage = SKIN_WIDE_BUTTON, .activeImage = SKIN_WIDE_BUTTON_RED, .action = Action::Mute, .ids = one(output.mute), .captionText = TEXT_MUTE},
       PageTables::resetButton(0),
-      PageTables::bypassButton(0, 0, false),
+      PageTables::bypassButton(0, false),
   };
   tables.lists = {{.ids = one(output.block.highPassSlope()),
                    .items = ::SlopeList,

@@ -8,10 +8,9 @@ class SurroundPage : public OutputPairPage {
  public:
   static constexpr int SIDE = 0;
   static constexpr int REAR = 1;
-  static constexpr int GRAPH_ID = 2224;
 
   SurroundPage(QWidget* parent, UnitController& link, int instance)
-      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GRAPH_ID, GraphAnimation::Still), m_instance(instance) {}
+      : OutputPairPage(parent, link, instance == SIDE ? param::SIDE : param::REAR, GraphAnimation::Still), m_instance(instance) {}
   int instance() const { return m_instance; }
 
  private:

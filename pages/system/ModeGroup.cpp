@@ -15,10 +15,6 @@
 #include "texts/UiText.h"
 
 namespace {
-constexpr int ID_RECALL = 1068;
-constexpr int ID_STORE = 1069;
-constexpr int ID_MODE_LABEL = 1166;
-constexpr int ID_NAME_LABEL = 1167;
 constexpr int LAST_USER_MODE = 8;
 
 constexpr UiText ENTER_MODE_NAME = {"请输入模式名称!", "請輸入模式名稱!", "Please enter the mode name!"};
@@ -36,12 +32,12 @@ ModeGroup::ModeGroup(QWidget& page, UnitController& link, const SystemDialogs& d
 
 // The list and the name 45 apart, each after its label, the two buttons under them.
 std::vector<SystemGroup::Placement> ModeGroup::placements() {
-  return {{.rect = {0, 0, 70, 20}, .text = TEXT_MODE_NUMBER, .id = ID_MODE_LABEL, .label = &m_modeLabel, .named = m_modes},
+  return {{.rect = {0, 0, 70, 20}, .text = TEXT_MODE_NUMBER, .name = QStringLiteral("modeLabel"), .label = &m_modeLabel, .named = m_modes},
           {.rect = {80, 0, 160, 20}, .widget = m_modes},
-          {.rect = {0, 45, 70, 20}, .text = TEXT_MODE_NAME, .id = ID_NAME_LABEL, .label = &m_nameLabel, .named = m_name},
+          {.rect = {0, 45, 70, 20}, .text = TEXT_MODE_NAME, .name = QStringLiteral("nameLabel"), .label = &m_nameLabel, .named = m_name},
           {.rect = {80, 45, 160, 20}, .widget = m_name},
-          {.rect = {15, 90, 80, 20}, .text = TEXT_RECALL, .id = ID_RECALL, .button = &m_recall, .clicked = [this] { recall(); }},
-          {.rect = {150, 90, 80, 20}, .text = TEXT_STORE, .id = ID_STORE, .button = &m_store, .clicked = [this] { store(); }}};
+          {.rect = {15, 90, 80, 20}, .text = TEXT_RECALL, .name = QStringLiteral("recall"), .button = &m_recall, .clicked = [this] { recall(); }},
+          {.rect = {150, 90, 80, 20}, .text = TEXT_STORE, .name = QStringLiteral("store"), .button = &m_store, .clicked = [this] { store(); }}};
 }
 
 int ModeGroup::chosenMode() const { return m_modes->currentIndex() + 1; }

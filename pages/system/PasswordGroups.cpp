@@ -23,17 +23,6 @@ constexpr int USER_LEVEL = 0;
 constexpr int ADMIN_LEVEL = 1;
 
 // Control ids.
-constexpr int ID_KEY_OK = 1005;
-constexpr int ID_KEY_CHANGE = 1006;
-constexpr int ID_KEY_LABEL = 1159;
-constexpr int ID_NEW_KEY_LABEL = 1160;
-constexpr int ID_SYSTEM_OK = 1151;
-constexpr int ID_SYSTEM_LABEL = 1161;
-constexpr int ID_CHANGE_OK = 1066;
-constexpr int ID_CHANGE_RESET = 1067;
-constexpr int ID_OLD_LABEL = 1163;
-constexpr int ID_NEW_LABEL = 1164;
-constexpr int ID_CONFIRM_LABEL = 1165;
 
 // The new password's length message: "New" followed by the length rule.
 QString NewPasswordLengthText(int lengthText) { return UiQText(TEXT_NEW_PREFIX) + UiQText(lengthText); }
@@ -78,13 +67,13 @@ KeyboardPasswordGroup::KeyboardPasswordGroup(QWidget& page, UnitController& link
 
 // Two rows 40 apart: label, box, button and radio button, 10 apart.
 std::vector<SystemGroup::Placement> KeyboardPasswordGroup::placements() {
-  return {{.rect = {0, 0, 80, 20}, .text = TEXT_KEY_PASSWORD, .id = ID_KEY_LABEL, .label = &m_passwordLabel, .named = m_password},
+  return {{.rect = {0, 0, 80, 20}, .text = TEXT_KEY_PASSWORD, .name = QStringLiteral("keyLabel"), .label = &m_passwordLabel, .named = m_password},
           {.rect = {90, 0, 160, 20}, .widget = m_password},
-          {.rect = {260, 0, 60, 20}, .text = TEXT_KEY_OK, .id = ID_KEY_OK, .button = &m_ok, .clicked = [this] { check(); }},
+          {.rect = {260, 0, 60, 20}, .text = TEXT_KEY_OK, .name = QStringLiteral("keyOk"), .button = &m_ok, .clicked = [this] { check(); }},
           {.rect = {330, 0, 60, 20}, .text = TEXT_LOCK_ENABLE, .widget = m_lockOn},
-          {.rect = {0, 40, 80, 20}, .text = TEXT_NEW_KEY_PASSWORD, .id = ID_NEW_KEY_LABEL, .label = &m_newLabel, .named = m_newPassword, .enabledBy = &m_proven},
+          {.rect = {0, 40, 80, 20}, .text = TEXT_NEW_KEY_PASSWORD, .name = QStringLiteral("newKeyLabel"), .label = &m_newLabel, .named = m_newPassword, .enabledBy = &m_proven},
           {.rect = {90, 40, 160, 20}, .widget = m_newPassword},
-          {.rect = {260, 40, 60, 20}, .text = TEXT_KEY_CHANGE, .id = ID_KEY_CHANGE, .button = &m_change, .clicked = [this] { change(); }, .enabledBy = &m_proven},
+          {.rect = {260, 40, 60, 20}, .text = TEXT_KEY_CHANGE, .name = QStringLiteral("keyChange"), .button = &m_change, .clicked = [this] { change(); }, .enabledBy = &m_proven},
           {.rect = {330, 40, 60, 20}, .text = TEXT_LOCK_DISABLE, .widget = m_lockOff}};
 }
 
@@ -132,11 +121,11 @@ SystemPasswordGroup::SystemPasswordGroup(QWidget& page, UnitController& link, co
 
 // The label and box, and 45 below the two user levels and the button, 10 apart.
 std::vector<SystemGroup::Placement> SystemPasswordGroup::placements() {
-  return {{.rect = {0, 0, 100, 20}, .text = TEXT_SYSTEM_PASSWORD, .id = ID_SYSTEM_LABEL, .label = &m_label, .named = m_password},
+  return {{.rect = {0, 0, 100, 20}, .text = TEXT_SYSTEM_PASSWORD, .name = QStringLiteral("systemLabel"), .label = &m_label, .named = m_password},
           {.rect = {110, 0, 140, 20}, .widget = m_password},
           {.rect = {0, 45, 80, 20}, .text = TEXT_USER, .widget = m_user},
           {.rect = {90, 45, 80, 20}, .text = TEXT_ADMIN, .widget = m_admin},
-          {.rect = {180, 45, 70, 20}, .text = TEXT_SYSTEM_OK, .id = ID_SYSTEM_OK, .button = &m_ok, .clicked = [this] { check(); }}};
+          {.rect = {180, 45, 70, 20}, .text = TEXT_SYSTEM_OK, .name = QStringLiteral("systemOk"), .button = &m_ok, .clicked = [this] { check(); }}};
 }
 
 bool SystemPasswordGroup::isAdministrator() const { return m_admin->isChecked(); }
@@ -171,14 +160,14 @@ PasswordChangeGroup::PasswordChangeGroup(QWidget& page, UnitController& link, co
 
 // Three rows 45 apart (label 90 wide, box 160 wide, 10 apart), the two buttons under them.
 std::vector<SystemGroup::Placement> PasswordChangeGroup::placements() {
-  return {{.rect = {0, 0, 90, 20}, .text = TEXT_OLD_PASSWORD, .id = ID_OLD_LABEL, .label = &m_oldLabel, .named = m_old, .enabledBy = &m_enabled},
+  return {{.rect = {0, 0, 90, 20}, .text = TEXT_OLD_PASSWORD, .name = QStringLiteral("oldLabel"), .label = &m_oldLabel, .named = m_old, .enabledBy = &m_enabled},
           {.rect = {100, 0, 160, 20}, .widget = m_old},
-          {.rect = {0, 45, 90, 20}, .text = TEXT_NEW_SYSTEM_PASSWORD, .id = ID_NEW_LABEL, .label = &m_newLabel, .named = m_new, .enabledBy = &m_enabled},
+          {.rect = {0, 45, 90, 20}, .text = TEXT_NEW_SYSTEM_PASSWORD, .name = QStringLiteral("newLabel"), .label = &m_newLabel, .named = m_new, .enabledBy = &m_enabled},
           {.rect = {100, 45, 160, 20}, .widget = m_new},
-          {.rect = {0, 90, 90, 20}, .text = TEXT_CONFIRM_PASSWORD, .id = ID_CONFIRM_LABEL, .label = &m_confirmationLabel, .named = m_confirmation, .enabledBy = &m_enabled},
+          {.rect = {0, 90, 90, 20}, .text = TEXT_CONFIRM_PASSWORD, .name = QStringLiteral("confirmLabel"), .label = &m_confirmationLabel, .named = m_confirmation, .enabledBy = &m_enabled},
           {.rect = {100, 90, 160, 20}, .widget = m_confirmation},
-          {.rect = {20, 135, 80, 20}, .text = TEXT_PASSWORD_RESET, .id = ID_CHANGE_RESET, .button = &m_reset, .clicked = [this] { clear(); }, .enabledBy = &m_enabled},
-          {.rect = {160, 135, 80, 20}, .text = TEXT_PASSWORD_OK, .id = ID_CHANGE_OK, .button = &m_ok, .clicked = [this] { change(); }, .enabledBy = &m_enabled}};
+          {.rect = {20, 135, 80, 20}, .text = TEXT_PASSWORD_RESET, .name = QStringLiteral("changeReset"), .button = &m_reset, .clicked = [this] { clear(); }, .enabledBy = &m_enabled},
+          {.rect = {160, 135, 80, 20}, .text = TEXT_PASSWORD_OK, .name = QStringLiteral("changeOk"), .button = &m_ok, .clicked = [this] { change(); }, .enabledBy = &m_enabled}};
 }
 
 void PasswordChangeGroup::enable() {

@@ -20,11 +20,6 @@
 #include "texts/UiText.h"
 
 namespace {
-constexpr int ID_SAVE = 1070;
-constexpr int ID_DELETE = 1071;
-constexpr int ID_SEND = 1072;
-constexpr int ID_SEND_EDITED = 1073;
-constexpr int ID_LABEL = 1168;
 constexpr double NAME_HEIGHT = 22;
 const std::string EXTENSION = ".vor";
 
@@ -75,12 +70,12 @@ std::vector<SystemGroup::Placement> PresetFileGroup::placements() {
   const int top = m_sendEditedFile ? 36 : 46;
   const auto fileButton = [top, step](int row) { return QRect(0, top + row * step, 150, 25); };
   std::vector<Placement> placements{
-      {.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .id = ID_LABEL, .label = &m_label, .named = m_fileName},
-      {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .id = ID_SAVE, .button = &m_save, .clicked = [this] { save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .id = ID_DELETE, .button = &m_delete, .clicked = [this] { deleteFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
-      {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .id = ID_SEND, .button = &m_send, .clicked = [this] { send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
+      {.rect = {0, 0, 160, 20}, .text = TEXT_LOCAL_MODE_NAME, .name = QStringLiteral("fileNameLabel"), .label = &m_label, .named = m_fileName},
+      {.rect = fileButton(0), .text = TEXT_SAVE_LOCAL, .name = QStringLiteral("save"), .button = &m_save, .clicked = [this] { save(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(1), .text = TEXT_DELETE_LOCAL, .name = QStringLiteral("delete"), .button = &m_delete, .clicked = [this] { deleteFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE},
+      {.rect = fileButton(2), .text = TEXT_SEND_TO_UNIT, .name = QStringLiteral("send"), .button = &m_send, .clicked = [this] { send(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE}};
   if (m_sendEditedFile) {
-    placements.push_back({.rect = fileButton(3), .id = ID_SEND_EDITED, .button = &m_sendEdited, .clicked = [this] { m_sendEditedFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE});
+    placements.push_back({.rect = fileButton(3), .name = QStringLiteral("sendEdited"), .button = &m_sendEdited, .clicked = [this] { m_sendEditedFile(); }, .normalImage = SKIN_FILE_BUTTON, .activeImage = SKIN_FILE_BUTTON_ACTIVE});
   }
   placements.push_back({.rect = {170, 0, 320, static_cast<int>(NAME_HEIGHT)}, .widget = m_fileName});
   placements.push_back({.rect = {170, static_cast<int>(NAME_HEIGHT), 320, 190 - static_cast<int>(NAME_HEIGHT)}, .text = TEXT_LOCAL, .widget = m_files});

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int ID_FIRST = 4024;
 constexpr double CAPTION_HEIGHT = 16;
 constexpr std::int64_t CAPTION_ACTIVE_COLOUR = 0x01FFFFFF;
 constexpr int MASK_BITS = param::SPEAKER_TEST_ALL;
@@ -53,7 +52,7 @@ void SpeakerTestGroup::placeControls() {
     ImageButton*& button = m_buttons[static_cast<std::size_t>(index)];
     const bool created = button != nullptr;
     const QRect rect(speaker.x, speaker.y, start ? START_WIDTH : LOUDSPEAKER_SIZE, start ? START_HEIGHT : LOUDSPEAKER_SIZE);
-    placeButton(button, ID_FIRST + index, rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
+    placeButton(button, QStringLiteral("speaker%1").arg(index), rect, start ? SKIN_START_BUTTON : SKIN_SPEAKER, start ? SKIN_START_BUTTON_ACTIVE : SKIN_SPEAKER_ACTIVE,
                 [this, index] { press(index); });
     // Light captions: the loudspeaker faces are dark.
     button->setTextStyle(PageScale::trunc(CAPTION_HEIGHT * m_scale.s), INTERFACE_FAMILY, start ? 0x000000 : 0xFFFFFF, CENTRED_LINE, CAPTION_ACTIVE_COLOUR);

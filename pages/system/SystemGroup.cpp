@@ -41,9 +41,9 @@ void SystemGroup::placeControls() {
   for (const Placement& placement : placements()) {
     QWidget* placed = placement.widget;
     if (placement.label != nullptr) {
-      placed = placeLabel(*placement.label, placement.id, placement.rect, placement.named);
+      placed = placeLabel(*placement.label, placement.name, placement.rect, placement.named);
     } else if (placement.button != nullptr) {
-      placed = placeButton(*placement.button, placement.id, placement.rect, placement.normalImage, placement.activeImage, placement.clicked);
+      placed = placeButton(*placement.button, placement.name, placement.rect, placement.normalImage, placement.activeImage, placement.clicked);
     } else {
       placeWidget(*placed, placement.rect);
     }
@@ -94,9 +94,9 @@ void SystemGroup::placeWidget(QWidget& widget, QRect designRect) const {
   }
 }
 
-SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, int id, QRect designRect, QWidget* named) {
+SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, const QString& name, QRect designRect, QWidget* named) {
   if (label == nullptr) {
-    label = new SkinLabel(&m_page, id);
+    label = new SkinLabel(&m_page, name);
     label->setBackground(m_background, 0, 0);
     if (named != nullptr) label->addBuddy(named);
     label->show();
@@ -107,9 +107,9 @@ SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, int id, QRect designRect, 
   return label;
 }
 
-ImageButton* SystemGroup::placeButton(ImageButton*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked) {
+ImageButton* SystemGroup::placeButton(ImageButton*& button, const QString& name, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked) {
   if (button == nullptr) {
-    button = new ImageButton(&m_page, id);
+    button = new ImageButton(&m_page, name);
     QObject::connect(button, &ImageButton::clicked, button, std::move(clicked));
     button->setImages(m_background, normalImage, activeImage);
     button->show();

@@ -51,7 +51,7 @@ class SystemGroup {
   struct Placement {
     QRect rect = {};
     std::optional<int> text = std::nullopt;
-    int id = 0;
+    QString name;
     SkinLabel** label = nullptr;
     QWidget* named = nullptr;
     ImageButton** button = nullptr;
@@ -68,8 +68,8 @@ class SystemGroup {
 
   // A label or image button at (origin + offset, size) in design units, created on the first call.
   // The label names the control given with it (for screen readers); a click on the button runs clicked.
-  SkinLabel* placeLabel(SkinLabel*& label, int id, QRect designRect, QWidget* named = nullptr);
-  ImageButton* placeButton(ImageButton*& button, int id, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked);
+  SkinLabel* placeLabel(SkinLabel*& label, const QString& name, QRect designRect, QWidget* named = nullptr);
+  ImageButton* placeButton(ImageButton*& button, const QString& name, QRect designRect, int normalImage, int activeImage, std::function<void()> clicked);
   // The rectangle of a control at a design offset and size from the origin.
   QRect place(QRect designRect) const;
   // A Qt widget placed the same way, with the page font.

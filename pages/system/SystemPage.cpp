@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double FULL_LEVEL = LEVEL_MAX_PERCENT;
-constexpr int ID_LANGUAGE_LABEL = 1162;
 
 // The volume limits by knob index: start and maximum of the music, microphone and effect.
 constexpr int LIMIT_PARAMS[] = {param::MUSIC_START_LEVEL, param::MUSIC_MAX_LEVEL,  param::MIC_START_LEVEL,
@@ -182,7 +181,7 @@ void SystemPage::layOutControls(const PageScale& scale) {
 
   const QPoint language = GroupOrigin(LANGUAGE, 12, GROUP_INSET_Y, scale);
   if (m_languageLabel == nullptr) {
-    m_languageLabel = new SkinLabel(this, ID_LANGUAGE_LABEL);
+    m_languageLabel = new SkinLabel(this, QStringLiteral("languageLabel"));
     m_languageLabel->setBackground(m_background, 0, 0);
     m_languageLabel->addBuddy(m_language);
     m_languageLabel->show();

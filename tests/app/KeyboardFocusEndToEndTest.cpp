@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int SYSTEM_PAGE = 8;
-constexpr int RECALL_BUTTON = 1068;
+const QString RECALL_BUTTON = QStringLiteral("recall");
 
 class KeyboardFocusEndToEnd : public EditorOnSimUnit {
  protected:

@@ -49,7 +49,7 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
   }
 
   SystemPage& system() { return static_cast<SystemPage&>(window.page(SYSTEM_PAGE)); }
-  void press(int id) { emit ButtonIn(system(), id).clicked(); }
+  void press(const QString& name) { emit ButtonIn(system(), name).clicked(); }
   bool settled() { return link.parts().status.jobs.waiting().empty() && NoWritePending(link); }
   std::uint16_t unitValue(int id) { return unit->memory().current[static_cast<std::size_t>(id)]; }
 
@@ -68,23 +68,23 @@ class SystemPageEndToEnd : public EditorOnSimUnit {
 TEST_F(SystemPageEndToEnd, APresetSavedAndSentBackLeavesTheUnitAsItWas) {
   const UnitMemory before = unit->memory();
   system().presetFiles().fileName().setText(QStringLiteral("room"));
-  press(1070);
+  press(QStringLiteral("save"));
   ASSERT_TRUE(RunEventsUntil([this] { return system().presetFiles().files().count() == 1; }, 20s)) << "the list shows the saved file";
   EXPECT_TRUE(std::filesystem::is_regular_file("room.vor"));
 
   link.setParam(param::SEND_SUB, 33);
   ASSERT_TRUE(RunEventsUntil([this] { return settled() && unitValue(param::SEND_SUB) == 33; }, 10s));
-  press(1072);
+  press(QStringLiteral("send"));
   EXPECT_TRUE(RunEventsUntil([&] { return unit->memory().current == before.current; }, 30s)) << "the file brought the unit back";
 }
 
 TEST_F(SystemPageEndToEnd, KeyboardPasswordProvenAndChangedOnTheUnit) {
   KeyboardPasswordGroup& keyboard = system().keyboardPassword();
   keyboard.password().setText(QStringLiteral("1234"));
-  press(1005);
+  press(QStringLiteral("keyOk"));
   ASSERT_TRUE(keyboard.newPassword().isEnabled()) << "the factory password is 1234";
   keyboard.newPassword().setText(QStringLiteral("2580"));
-  press(1006);
+  press(QStringLiteral("keyChange"));
   ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
   EXPECT_EQ(unitValue(param::KEYBOARD_PASSWORD), 0x2580);
 }
@@ -103,13 +103,13 @@ TEST_F(SystemPageEndToEnd, ModesAreStoredAndRecalledFromThePage) {
   ModeGroup& modes = system().modes();
   modes.modes().setCurrentIndex(2);
   modes.name().setText(QStringLiteral("Late Night"));
-  press(1069);
+  press(QStringLiteral("store"));
   ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
   EXPECT_EQ(unit->memory().modes[2].name, MakeModeName("Late Night"));
 
   const int loads = window.settingsLoads();
   modes.modes().setCurrentIndex(4);
-  press(1068);
+  press(QStringLiteral("recall"));
   ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 30s));
   EXPECT_EQ(unitValue(PARAM_CURRENT_MODE), 5);
   EXPECT_TRUE(RunEventsUntil([&] { return modes.chosenMode() == 5 && !modes.name().text().isEmpty(); }, 10s)) << "the page shows the recalled mode and its name";
@@ -118,7 +118,7 @@ TEST_F(SystemPageEndToEnd, ModesAreStoredAndRecalledFromThePage) {
 TEST_F(SystemPageEndToEnd, SpeakerTestFollowsTheUnitToItsEnd) {
   SpeakerTestGroup& test = system().speakerTest();
   constexpr int SW = 3;
-  press(4024 + SW);
+  press(QStringLiteral("speaker%1").arg(SW));
   EXPECT_TRUE(test.isRunning());
   ASSERT_TRUE(RunEventsUntil([&] { return test.button(SW).getState() == ImageButton::STATE_ON; }, 5s)) << "the sounding loudspeaker lights";
   ASSERT_TRUE(RunEventsUntil([&] { return !test.isRunning(); }, 10s)) << "the run ends after the unit's test";
@@ -168,7 +168,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
         }
       });
       answer.start(10);
-      ClickOn(ButtonIn(window, 2026));
+      ClickOn(ButtonIn(window, QStringLiteral("close")));
       EXPECT_TRUE(RunEventsUntil([this] { return !window.isVisible(); }, 5s)) << "the window closed";
       SetMessageBoxesHeadless(true);
     } else {
@@ -192,7 +192,7 @@ TEST_F(SystemPageEndToEnd, ClosingOrDisconnectingDuringASpeakerTestLeavesTheUnit
 TEST_F(SystemPageEndToEnd, UserLevelFollowsTheUnitAfterARecall) {
   SystemPasswordGroup& password = system().systemPassword();
   TypeInto(password.password(), QStringLiteral("123456"));
-  ClickOn(ButtonIn(system(), 1151));
+  ClickOn(ButtonIn(system(), QStringLiteral("systemOk")));
   ASSERT_TRUE(password.admin().isEnabled()) << "the factory system password is 123456";
   ClickOn(password.admin());
   ASSERT_TRUE(password.admin().isChecked());
@@ -200,7 +200,7 @@ TEST_F(SystemPageEndToEnd, UserLevelFollowsTheUnitAfterARecall) {
 
   const int loads = window.settingsLoads();
   system().modes().modes().setCurrentIndex(3);
-  ClickOn(ButtonIn(system(), 1068));
+  ClickOn(ButtonIn(system(), QStringLiteral("recall")));
   ASSERT_TRUE(RunEventsUntil([&] { return window.settingsLoads() > loads && settled(); }, 30s));
   EXPECT_EQ(unitValue(param::USER_LEVEL), 0) << "the recalled mode holds the user level";
   EXPECT_TRUE(RunEventsUntil([&] { return password.user().isChecked(); }, 5s)) << "the page shows what the unit holds";
@@ -214,7 +214,7 @@ TEST_F(SystemPageEndToEnd, UserLevelFollowsTheUnitAfterARecall) {
 TEST_F(SystemPageEndToEnd, APresetNamedWithVorInsideIsSavedListedAndSent) {
   PresetFileGroup& files = system().presetFiles();
   TypeInto(files.fileName(), QStringLiteral("my.vorlage"));
-  ClickOn(ButtonIn(system(), 1070));
+  ClickOn(ButtonIn(system(), QStringLiteral("save")));
   ASSERT_TRUE(RunEventsUntil([&] { return settled() && files.files().count() == 1; }, 20s)) << "the saved file is listed";
   EXPECT_TRUE(std::filesystem::is_regular_file("my.vorlage.vor"));
   EXPECT_FALSE(std::filesystem::exists("my.vorlage"));
@@ -227,7 +227,7 @@ TEST_F(SystemPageEndToEnd, APresetNamedWithVorInsideIsSavedListedAndSent) {
   TypeInto(files.fileName(), QStringLiteral("something else"));
   ClickOn(*files.files().viewport(), files.files().visualItemRect(listed).center());
   EXPECT_EQ(files.fileName().text(), QStringLiteral("my.vorlage.vor"));
-  ClickOn(ButtonIn(system(), 1072));
+  ClickOn(ButtonIn(system(), QStringLiteral("send")));
   EXPECT_TRUE(RunEventsUntil([&] { return unit->memory().current == saved.current; }, 30s)) << "the file brought the unit back";
 }
 
@@ -249,7 +249,7 @@ TEST_F(SystemPageEndToEnd, ModeNamesReachTheUnitAsTheBoxShowsThem) {
     const ModeName before = unit->memory().modes[static_cast<std::size_t>(c.mode - 1)].name;
     modes.modes().setCurrentIndex(c.mode - 1);
     TypeInto(modes.name(), QString::fromLatin1(c.typed));
-    ClickOn(ButtonIn(system(), 1069));
+    ClickOn(ButtonIn(system(), QStringLiteral("store")));
     ASSERT_TRUE(RunEventsUntil([this] { return settled(); }, 10s));
     EXPECT_EQ(unit->memory().modes[static_cast<std::size_t>(c.mode - 1)].name, c.stored != nullptr ? MakeModeName(c.stored) : before);
   }

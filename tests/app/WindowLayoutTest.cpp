@@ -30,7 +30,7 @@ const QSize SIZES[] = {{PageScale::MINIMUM_WIDTH, PageScale::MINIMUM_HEIGHT}, {1
 constexpr QSize DESIGN(PageScale::DESIGN_WIDTH, PageScale::DESIGN_HEIGHT);
 constexpr Language LANGUAGES[] = {LANG_SIMPLIFIED, LANG_TRADITIONAL, LANG_ENGLISH};
 // The about button stands above the window on purpose: the system menu opens the about box.
-constexpr int ABOUT_BUTTON = 2027;
+const QString ABOUT_BUTTON = QStringLiteral("about");
 constexpr double GRAPH_TOP_MARGIN = 16;
 
 std::string Named(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
@@ -69,7 +69,7 @@ class WindowLayout : public testing::Test {
       for (const QObject* child : parent.children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget == nullptr || !widget->isVisible() || widget->isWindow() || dynamic_cast<const Page*>(widget) != nullptr) continue;
-        if (const auto* control = dynamic_cast<const SkinnedControl*>(widget); control != nullptr && control->id() == ABOUT_BUTTON) continue;
+        if (const auto* control = dynamic_cast<const SkinnedControl*>(widget); control != nullptr && control->objectName() == ABOUT_BUTTON) continue;
         controls[widget] = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
       }
     };

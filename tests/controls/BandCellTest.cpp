@@ -18,7 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int CELL_ID = 2026;
+const QString CELL_NAME = QStringLiteral("cell");
 constexpr int SKIN = 131;
 constexpr int GAIN = BandCell::FIELD_GAIN;
 constexpr int FREQUENCY = BandCell::FIELD_FREQUENCY;
@@ -58,7 +58,7 @@ bool Blue(QColor c) { return c.blue() - c.red() > 100; }
 bool Light(QColor c) { return qGray(c.rgb()) > 150; }
 bool Metal(QColor c) { return qGray(c.rgb()) > 200; }
 
-Notice Sent(int field) { return Notice{CELL_ID, field, 0}; }
+Notice Sent(int field) { return Notice{CELL_NAME, field, 0}; }
 
 const char* BoxName(int field) {
   static const char* const names[] = {"gainBox", "frequencyBox", "qBox"};
@@ -103,7 +103,7 @@ class BandCellTest : public ::testing::Test {
 
   RecordingParent parent;
   BandModel band{{BAND_TYPE_PEAKING, 1000, 0, 0.4}};
-  BandCell cell{&parent, CELL_ID, band};
+  BandCell cell{&parent, CELL_NAME, band};
   QLineEdit elsewhere{&parent};
 };
 

@@ -50,8 +50,8 @@ TEST(BandModel, AShelfKeepsItsGainAtZeroOrBelow) {
 // holds no value of its own.
 TEST(BandModel, EveryViewShowsEveryChangeOfItsBand) {
   BandModel band = FlatPeakingBand();
-  BandCell cell(nullptr, 1, band);
-  ResponseGraph graph(nullptr, 2);
+  BandCell cell(nullptr, QStringLiteral("cell"), band);
+  ResponseGraph graph(nullptr, QStringLiteral("graph"));
   graph.resize(600, 300);
   const BandModel* const shown[] = {&band};
   graph.showBands(shown);

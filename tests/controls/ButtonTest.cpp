@@ -14,7 +14,7 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr int BUTTON_ID = 3024;
+const QString BUTTON_NAME = QStringLiteral("button");
 const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
 
@@ -30,14 +30,14 @@ class ButtonTest : public ::testing::Test {
 
   // A corner of the face, clear of the caption.
   QColor face() { return Picture(button).pixelColor(3, 3); }
-  std::vector<Notice> clicks(int count) { return std::vector<Notice>(count, Notice{BUTTON_ID, 0, 0}); }
+  std::vector<Notice> clicks(int count) { return std::vector<Notice>(count, Notice{BUTTON_NAME, 0, 0}); }
 
   static constexpr QPoint CENTRE{40, 15};
   static constexpr QPoint OFF_BUTTON{-20, -20};
   static constexpr QPoint AWAY{300, 150};
 
   RecordingParent parent;
-  ImageButton button{&parent, BUTTON_ID};
+  ImageButton button{&parent, BUTTON_NAME};
 };
 
 TEST_F(ButtonTest, EveryCompletedClickIsReportedOnce) {
@@ -129,7 +129,7 @@ TEST_F(ButtonTest, HoverFaceEndsWhenThePointerLeavesAcrossTheEdge) {
 }
 
 TEST_F(ButtonTest, LosingTheFocusEndsTheHover) {
-  ImageButton other(&parent, BUTTON_ID + 1);
+  ImageButton other(&parent, BUTTON_NAME + QStringLiteral("2"));
   other.show();
   MoveTo(&button, CENTRE);
   button.setFocus();
@@ -139,7 +139,7 @@ TEST_F(ButtonTest, LosingTheFocusEndsTheHover) {
 }
 
 TEST_F(ButtonTest, DrawsNothingBeforeTheImagesAreSet) {
-  ImageButton bare(&parent, BUTTON_ID + 1);
+  ImageButton bare(&parent, BUTTON_NAME + QStringLiteral("2"));
   bare.setGeometry(0, 0, 40, 20);
   bare.setText(QStringLiteral("Mute"));
   const QImage picture = Picture(bare);

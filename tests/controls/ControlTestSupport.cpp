@@ -13,7 +13,7 @@
 #include "controls/ResponseGraph.h"
 
 void PrintTo(const Notice& notice, std::ostream* out) {
-  *out << "{control " << notice.control << ", which " << notice.which << ", value " << notice.value << "}";
+  *out << "{control " << notice.control.toStdString() << ", which " << notice.which << ", value " << notice.value << "}";
 }
 
 // The page holds the focus until a control is given it, as the editor's first control does: a shown
@@ -24,22 +24,22 @@ RecordingParent::RecordingParent() {
 }
 
 void RecordingParent::record(ImageButton& button) {
-  QObject::connect(&button, &ImageButton::clicked, this, [this, id = button.id()] { notices.push_back({id, 0, 0}); });
+  QObject::connect(&button, &ImageButton::clicked, this, [this, id = button.objectName()] { notices.push_back({id, 0, 0}); });
 }
 
 void RecordingParent::record(Fader& fader) {
-  QObject::connect(&fader, &Fader::moved, this, [this, id = fader.id()](double value) { notices.push_back({id, 0, static_cast<int>(value)}); });
+  QObject::connect(&fader, &Fader::moved, this, [this, id = fader.objectName()](double value) { notices.push_back({id, 0, static_cast<int>(value)}); });
 }
 
 void RecordingParent::record(BandCell& cell) {
   QObject::connect(&cell, &BandCell::fieldChanged, this, [this, &cell](int field, double value) {
     EXPECT_EQ(value, cell.getValue(field)) << "field " << field;
-    notices.push_back({cell.id(), field, 0});
+    notices.push_back({cell.objectName(), field, 0});
   });
 }
 
 void RecordingParent::record(ResponseGraph& graph) {
-  const int id = graph.id();
+  const QString id = graph.objectName();
   QObject::connect(&graph, &ResponseGraph::filterDragged, this, [this, id](int filter) { notices.push_back({id, filter + 1, 0}); });
   QObject::connect(&graph, &ResponseGraph::bandFieldDragged, this, [this, id](int band) { notices.push_back({id, 0, band}); });
 }

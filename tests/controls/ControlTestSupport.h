@@ -24,12 +24,12 @@ inline const QColor SWITCH_OFF(128, 0, 0);
 // What a control shows where there is no page background.
 inline const QColor NO_BACKGROUND(240, 240, 240);
 
-// A control's signal as a page sees it: the control's id and what the signal says. A button's
+// A control's signal as a page sees it: the control's name and what the signal says. A button's
 // click says nothing; a fader's move gives its value, truncated, in value; a band cell gives its field
 // in which; a graph gives 1 in which for the high-pass point, 2 for the low-pass point, 0 and the band
 // in value for a band point.
 struct Notice {
-  int control;
+  QString control;
   int which;
   int value;
   bool operator==(const Notice&) const = default;

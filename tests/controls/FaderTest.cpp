@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int FADER_ID = 13026;
+const QString FADER_NAME = QStringLiteral("fader");
 constexpr int MISSING_SKIN = 59999;
 
 // On the 170 x 33 design with the caption line the groove runs from x 10 to 159 at y 24, the thumb
@@ -23,7 +23,7 @@ constexpr int MISSING_SKIN = 59999;
 constexpr int GROOVE_Y = 24;
 constexpr QPoint SWITCH_CENTRE{160, 23};
 
-Notice Sent(double value) { return Notice{FADER_ID, 0, static_cast<int>(value)}; }
+Notice Sent(double value) { return Notice{FADER_NAME, 0, static_cast<int>(value)}; }
 
 class FaderTest : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ class FaderTest : public ::testing::Test {
   static QPoint thumb(double value) { return QPoint(static_cast<int>(10 + 149 * value / 100), GROOVE_Y); }
 
   RecordingParent parent;
-  Fader fader{&parent, FADER_ID};
+  Fader fader{&parent, FADER_NAME};
 };
 
 enum class Direction { UP, DOWN };
@@ -92,7 +92,7 @@ TEST_F(FaderTest, NotificationCarriesTheValueTruncated) {
   fader.setFineThreshold(50);
   start(50);
   QTest::keyClick(&fader, Qt::Key_Left);
-  EXPECT_THAT(parent.notices, ElementsAre(Notice{FADER_ID, 0, 49}));
+  EXPECT_THAT(parent.notices, ElementsAre(Notice{FADER_NAME, 0, 49}));
 }
 
 TEST_F(FaderTest, DraggingTheThumbSnapsAndSendsEveryMove) {
@@ -232,7 +232,7 @@ TEST_F(FaderTest, UpAndDownKeysAreTakenWithoutAChangeOtherKeysPassOn) {
 }
 
 TEST_F(FaderTest, ThumbShowsTheFocusGivenByAClick) {
-  Fader other(&parent, FADER_ID + 1);
+  Fader other(&parent, FADER_NAME + QStringLiteral("2"));
   other.show();
   makeFader();
   fader.setValue(50);
@@ -277,7 +277,7 @@ TEST_F(FaderTest, MaximumMustBePositiveAndALowerOneTakesEffectWhenDrawn) {
 }
 
 TEST_F(FaderTest, ValueSetByTheProgramLeavesTheFocusWhereTheUserPutIt) {
-  Fader other(&parent, FADER_ID + 1);
+  Fader other(&parent, FADER_NAME + QStringLiteral("2"));
   other.setGeometry(10, 50, 170, 33);
   parent.record(other);
   other.show();
@@ -294,7 +294,7 @@ TEST_F(FaderTest, ValueSetByTheProgramLeavesTheFocusWhereTheUserPutIt) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(fader.getValue(), 30);
     ASSERT_EQ(parent.notices.size(), 1u);
-    EXPECT_EQ(parent.notices[0].control, FADER_ID + 1) << "the key went to the fader that has the focus";
+    EXPECT_EQ(parent.notices[0].control, FADER_NAME + QStringLiteral("2")) << "the key went to the fader that has the focus";
   }
 }
 

@@ -11,7 +11,7 @@
 // drag is answered as a page answers it: the band's model takes the value's code.
 class GraphOnBands {
  public:
-  GraphOnBands(QWidget* parent, int id, int bandCount) : graph(parent, id) {
+  GraphOnBands(QWidget* parent, const QString& name, int bandCount) : graph(parent, name) {
     std::vector<const BandModel*> shown;
     for (int band = 0; band < bandCount; ++band) {
       bands.push_back(std::make_unique<BandModel>(std::array<double, 4>{BAND_TYPE_PEAKING, 1000, 0, 1.5}));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int LABEL_ID = 13124;
+const QString LABEL_NAME = QStringLiteral("label");
 const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
 
@@ -19,7 +19,7 @@ class LabelTest : public ::testing::Test {
   void SetUp() override { label.setGeometry(20, 20, 120, 24); }
 
   RecordingParent parent;
-  SkinLabel label{&parent, LABEL_ID};
+  SkinLabel label{&parent, LABEL_NAME};
 };
 
 TEST_F(LabelTest, WithoutSetUpShowsItsDefaultTextInBlackOverLightGrey) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int CONTROL_ID = 4242;
+const QString CONTROL_NAME = QStringLiteral("control");
 
 // The skin's own 1x or 2x picture, as the program embeds it.
 QImage SkinFile(int id, int scale) {
@@ -50,21 +50,21 @@ void PrintTo(const Control& control, std::ostream* out) { *out << control.name; 
 const Control CONTROLS[] = {
     {"button", SKIN_BUTTON, {81, 18}, QRect(4, 3, 73, 11),
      [](QWidget* parent) {
-       auto button = std::make_unique<ImageButton>(parent, CONTROL_ID);
+       auto button = std::make_unique<ImageButton>(parent, CONTROL_NAME);
        button->setImages(nullptr, SKIN_BUTTON, SKIN_BUTTON_BLUE);
        button->setText(QString());
        return button;
      }},
     {"label", SKIN_PAGE_ROW_LEFT, {19, 43}, QRect(3, 3, 13, 36),
      [](QWidget* parent) {
-       auto label = std::make_unique<SkinLabel>(parent, CONTROL_ID);
+       auto label = std::make_unique<SkinLabel>(parent, CONTROL_NAME);
        label->setBackground(nullptr, 0, SKIN_PAGE_ROW_LEFT);
        label->setText(QString());
        return label;
      }},
     {"fader", SKIN_FADER, {170, 33}, QRect(3, 2, 100, 10),  // the caption band, left of the value
      [](QWidget* parent) {
-       auto fader = std::make_unique<Fader>(parent, CONTROL_ID);
+       auto fader = std::make_unique<Fader>(parent, CONTROL_NAME);
        fader->m_caption = true;
        fader->setSkin(nullptr, SKIN_FADER, 0);
        return fader;
@@ -72,7 +72,7 @@ const Control CONTROLS[] = {
     {"band cell", SKIN_BAND_CELL, {52, 189}, QRect(3, 25, 22, 38),  // left of the groove, above the type buttons
      [](QWidget* parent) {
        static const BandModel band({BAND_TYPE_PEAKING, 1000, 0, 0.4});
-       auto cell = std::make_unique<BandCell>(parent, CONTROL_ID, band);
+       auto cell = std::make_unique<BandCell>(parent, CONTROL_NAME, band);
        cell->setSkin(nullptr, SKIN_BAND_CELL, 1);
        return cell;
      }},
@@ -122,7 +122,7 @@ TEST(PixelRatio, ControlTakesTheNearestPictureAtOrAboveTheRatioAndFallsBackTo1x)
   RecordingParent parent;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "face " << c.face << " at ratio " << c.ratio);
-    ImageButton button(&parent, CONTROL_ID);
+    ImageButton button(&parent, CONTROL_NAME);
     button.setGeometry(10, 10, 40, 20);
     button.setImages(nullptr, c.face, c.face);
     button.setText(QString());
@@ -138,7 +138,7 @@ TEST(PixelRatio, ControlTakesTheNearestPictureAtOrAboveTheRatioAndFallsBackTo1x)
 // A window moved to a screen of another ratio: the control composes again, from the other picture.
 TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
   RecordingParent parent;
-  ImageButton button(&parent, CONTROL_ID);
+  ImageButton button(&parent, CONTROL_NAME);
   button.setGeometry(10, 10, 40, 20);
   button.setImages(nullptr, TWO_SIZES, TWO_SIZES);
   for (const qreal ratio : {1.0, 2.0, 1.0}) {
@@ -151,7 +151,7 @@ TEST(PixelRatio, ControlRecomposesWhenTheRatioChanges) {
 // ratio 2, not one scaled up and blurred into the rows beside it.
 TEST(PixelRatio, ResponseGraphDrawsItsGridAtTheRatio) {
   RecordingParent parent;
-  GraphOnBands bands(&parent, CONTROL_ID, 8);
+  GraphOnBands bands(&parent, CONTROL_NAME, 8);
   ResponseGraph& graph = bands.graph;
   graph.setGeometry(10, 10, 600, 300);
   graph.setAnimation(GraphAnimation::Still);

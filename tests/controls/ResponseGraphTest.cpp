@@ -20,7 +20,7 @@ using ::testing::Each;
 using ::testing::Not;
 using ::testing::IsEmpty;
 
-constexpr int GRAPH_ID = 2245;
+const QString GRAPH_NAME = QStringLiteral("graph");
 constexpr int BANDS = 8;
 // Band points stand apart, so that a press never finds a neighbour or its Q arrows.
 constexpr double BAND_FREQUENCIES[BANDS] = {100, 1000, 3000, 5000, 8000, 11000, 14000, 17000};
@@ -75,7 +75,7 @@ class ResponseGraphTest : public ::testing::Test {
   }
 
   RecordingParent parent;
-  GraphOnBands bands{&parent, GRAPH_ID, BANDS};
+  GraphOnBands bands{&parent, GRAPH_NAME, BANDS};
   ResponseGraph& graph = bands.graph;
 };
 
@@ -245,7 +245,7 @@ TEST_F(ResponseGraphTest, SettersKeepValuesOnTheBandScalesAndFiltersOnTheAxis) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GraphOnBands fresh(&parent, GRAPH_ID, BANDS);
+    GraphOnBands fresh(&parent, GRAPH_NAME, BANDS);
     fresh.graph.setGeometry(graph.geometry());
     c.set(fresh);
     EXPECT_DOUBLE_EQ(c.get(fresh), c.expected);
@@ -272,7 +272,7 @@ TEST_F(ResponseGraphTest, DraggingABandPointSnapsItsFrequencyAndKeepsItInThePlot
   const QPoint to(from.x() + 37, graph.plotRect().top() - 30);
   drag(from, to);
 
-  expectAllSent({GRAPH_ID, 0, 2});
+  expectAllSent({GRAPH_NAME, 0, 2});
   EXPECT_EQ(graph.selectedPoint(), BandPoint(2));
   const ScopeAxis scale = axis();
   const double expected = SnapFrequency(scale.frequency(to.x() - graph.plotRect().left()));
@@ -307,7 +307,7 @@ TEST_F(ResponseGraphTest, DraggingAFilterPointMovesItAlongTheLineWithinItsRange)
       MoveTo(&graph, QPoint((from.x() + move.x) / 2, from.y() - 60));
       MoveTo(&graph, QPoint(move.x, from.y() + 60));
       Release(&graph, QPoint(move.x, from.y() + 60));
-      expectAllSent({GRAPH_ID, c.which, 0});
+      expectAllSent({GRAPH_NAME, c.which, 0});
       EXPECT_DOUBLE_EQ(graph.filterFrequency(c.point), move.expected);
       EXPECT_EQ(graph.pointCentre(c.point).y(), graph.zeroDbY());
     }
@@ -342,7 +342,7 @@ TEST_F(ResponseGraphTest, QArrowsFollowThePointerAlongTheQTable) {
     if (c.dx == 0) {
       EXPECT_THAT(parent.notices, IsEmpty()) << "a click changes nothing";
     } else {
-      expectAllSent({GRAPH_ID, 0, 1});
+      expectAllSent({GRAPH_NAME, 0, 1});
     }
     EXPECT_DOUBLE_EQ(bands.getBandQ(1), c.expected);
     EXPECT_EQ(graph.pointCentre(BandPoint(1)), point);
@@ -420,7 +420,7 @@ TEST_F(ResponseGraphTest, PictureIsTheSameAfterALargerGraphWasDrawn) {
   bands.setBandGain(2, -20);
   const QImage alone = Picture(graph);
 
-  GraphOnBands larger(&parent, GRAPH_ID + 1, BANDS);
+  GraphOnBands larger(&parent, GRAPH_NAME + QStringLiteral("2"), BANDS);
   larger.graph.setGeometry(0, 0, 1980, 600);
   larger.graph.setAnimation(GraphAnimation::Still);
   for (int band = 0; band < BANDS; ++band) {
@@ -466,7 +466,7 @@ TEST_F(ResponseGraphTest, ResizingScalesThePointsAndTheResponses) {
 
 // A graph before its bands are given shows its filters and nothing of bands.
 TEST_F(ResponseGraphTest, GraphWithoutBandsShowsItsFilters) {
-  ResponseGraph bare(&parent, GRAPH_ID);
+  ResponseGraph bare(&parent, GRAPH_NAME);
   bare.setGeometry(graph.geometry());
   bare.setFilterFrequency(0, 100);
   bare.setFilterType(8);
@@ -515,7 +515,7 @@ TEST_F(ResponseGraphTest, PressSelectsAndOnlyAMoveChangesThePointWhichKeepsItsDi
     if (c.moved.x() != 0) EXPECT_NEAR(graph.pointCentre(BandPoint(1)).x(), centre.x() + c.moved.x(), 2) << "released onto its snapped frequency";
     EXPECT_NEAR(graph.pointCentre(BandPoint(1)).y(), centre.y() + c.moved.y(), 1);
     if (c.changes) {
-      expectAllSent({GRAPH_ID, 0, 1});
+      expectAllSent({GRAPH_NAME, 0, 1});
     } else {
       EXPECT_THAT(parent.notices, IsEmpty());
     }
@@ -566,7 +566,7 @@ TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt
   EXPECT_THAT(parent.notices, IsEmpty()) << "grabbing it changes nothing";
 
   drag(corner, corner - QPoint(10, 0));
-  expectAllSent({GRAPH_ID, 2, 0});
+  expectAllSent({GRAPH_NAME, 2, 0});
   EXPECT_EQ(graph.filterFrequency(LPF), 303) << "the first move brings it into its range";
 }
 

@@ -67,7 +67,7 @@ class SystemPageTest : public testing::Test {
   }
 
   // A button of the page reporting a click.
-  void press(int id) { emit ButtonIn(*page, id).clicked(); }
+  void press(const QString& name) { emit ButtonIn(*page, name).clicked(); }
   // The unit reports a value and it is routed as the main window routes it.
   void report(int id, std::int32_t value) {
     link.setReportedCode(static_cast<std::size_t>(id), value);
@@ -84,7 +84,7 @@ class SystemPageTest : public testing::Test {
   std::int32_t confirmed(int id) { return link.reportedCode(static_cast<std::size_t>(id)); }
   std::vector<std::string> takeTold() { return std::exchange(told, {}); }
 
-  void clickButton(int id) { ClickOn(ButtonIn(*page, id)); }
+  void clickButton(const QString& name) { ClickOn(ButtonIn(*page, name)); }
 
   TempFolder folder;
   std::filesystem::path previousFolder;
@@ -98,16 +98,17 @@ class SystemPageTest : public testing::Test {
   std::unique_ptr<RecordingSystemPage> page;
 };
 
-constexpr int KEY_OK = 1005;
-constexpr int KEY_CHANGE = 1006;
-constexpr int SYSTEM_OK = 1151;
-constexpr int CHANGE_OK = 1066;
-constexpr int RECALL = 1068;
-constexpr int STORE = 1069;
-constexpr int SAVE_FILE = 1070;
-constexpr int DELETE_FILE = 1071;
-constexpr int SEND_FILE = 1072;
-constexpr int SPEAKER_FIRST = 4024;
+const QString KEY_OK = QStringLiteral("keyOk");
+const QString KEY_CHANGE = QStringLiteral("keyChange");
+const QString SYSTEM_OK = QStringLiteral("systemOk");
+const QString CHANGE_OK = QStringLiteral("changeOk");
+const QString RECALL = QStringLiteral("recall");
+const QString STORE = QStringLiteral("store");
+const QString SAVE_FILE = QStringLiteral("save");
+const QString DELETE_FILE = QStringLiteral("delete");
+const QString SEND_FILE = QStringLiteral("send");
+// The speaker test's buttons by index.
+QString Speaker(int index) { return QStringLiteral("speaker%1").arg(index); }
 
 TEST(PasswordDigits, EachCharacterIsOneDigitAndOnlyNineCount) {
   const struct {
@@ -587,7 +588,7 @@ constexpr int SW = 3;
 constexpr int FL = 0;
 
 TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAfterTheUnitStops) {
-  press(SPEAKER_FIRST + SW);
+  press(Speaker(SW));
   EXPECT_EQ(edited(param::SPEAKER_TEST), 0x04);
   EXPECT_TRUE(dirty(param::SPEAKER_TEST));
   EXPECT_TRUE(Test().isRunning());
@@ -611,19 +612,19 @@ TEST_F(SpeakerTest, ASingleLoudspeakerBlinksWhileItSoundsAndTheRunEndsASecondAft
 }
 
 TEST_F(SpeakerTest, StartTestsAllAndStopsARunningTestAtOnce) {
-  press(SPEAKER_FIRST + SpeakerTestGroup::START);
+  press(Speaker(SpeakerTestGroup::START));
   EXPECT_EQ(edited(param::SPEAKER_TEST), 0xFF);
   unitReports(0x80FF);
   Test().tick();
   EXPECT_EQ(state(FL), ImageButton::STATE_ON);
-  press(SPEAKER_FIRST + SpeakerTestGroup::START);
+  press(Speaker(SpeakerTestGroup::START));
   EXPECT_EQ(edited(param::SPEAKER_TEST), 0);
   EXPECT_FALSE(Test().isRunning());
   EXPECT_EQ(state(FL), ImageButton::STATE_OFF);
 }
 
 TEST_F(SpeakerTest, ASilentUnitEndsTheRunAfterTenTicks) {
-  press(SPEAKER_FIRST + FL);
+  press(Speaker(FL));
   for (int tick = 0; tick < SpeakerTestGroup::IDLE_TICKS_TO_END; ++tick) Test().tick();
   EXPECT_FALSE(Test().isRunning());
   EXPECT_EQ(Test().button(SpeakerTestGroup::START).text().toStdString(), "Start");

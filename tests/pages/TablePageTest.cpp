@@ -50,9 +50,7 @@ PageTables SketchTables() {
   std::vector<double> resetFrequencies;
   for (int band = 0; band < BANDS; ++band) resetFrequencies.push_back(100.0 * (band + 1));
   tables.equalisers = {{.bandCount = BANDS,
-                        .cellIdFirst = 5024,
-                        .rowLabelIdFirst = 5124,
-                        .graphId = 2274,
+                        .name = QStringLiteral("equaliser"),
                         .initialAnimation = GraphAnimation::Still,
                         .writtenBases = {COPY_A.band(0), COPY_B.band(0)},
                         .readBackBase = COPY_A.band(0),
@@ -70,8 +68,6 @@ PageTables SketchTables() {
                      .initialState = ImageButton::STATE_OFF},
                     PageTables::resetButton(0),
                     PageTables::bypassButton(0)};
-  tables.knobIdFirst = 6024;
-  tables.buttonIdFirst = 7024;
   return tables;
 }
 

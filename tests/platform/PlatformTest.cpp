@@ -144,7 +144,7 @@ class SkinnedControlTest : public testing::Test {
   }
   QWidget top;
   SkinCanvas background;
-  ProbeControl control{&top, 1};
+  ProbeControl control{&top, QStringLiteral("probe")};
 };
 
 TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItAndRecomposesOnlyWhenStale) {
@@ -206,7 +206,7 @@ TEST_F(SkinnedControlTest, ABackgroundChangedInPlaceShowsWhereTheControlKeepsNoS
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "background use " << static_cast<int>(c.use));
     background.image().setPixelColor(30, 40, Qt::white);
-    ProbeControl probe(&top, 2, c.use);
+    ProbeControl probe(&top, QStringLiteral("probe2"), c.use);
     probe.setGeometry(30, 40, 6, 6);
     probe.setBackgroundDc(&background);
     QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);

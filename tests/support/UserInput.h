@@ -16,12 +16,10 @@ inline void ClickOn(QWidget& widget, QPoint at = {}) {
   QApplication::processEvents();
 }
 
-// The image button with this id among the widget's own children.
-inline ImageButton& ButtonIn(QWidget& parent, int id) {
-  for (ImageButton* button : parent.findChildren<ImageButton*>(Qt::FindDirectChildrenOnly)) {
-    if (button->id() == id) return *button;
-  }
-  throw std::logic_error("no button " + std::to_string(id));
+// The image button of this name among the widget's own children.
+inline ImageButton& ButtonIn(QWidget& parent, const QString& name) {
+  if (auto* button = parent.findChild<ImageButton*>(name, Qt::FindDirectChildrenOnly)) return *button;
+  throw std::logic_error("no button " + name.toStdString());
 }
 
 // Empties the box and types the text: keys for ASCII, an input method's commit for other characters.
