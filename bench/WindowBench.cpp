@@ -55,8 +55,8 @@ class ShownWindow {
   MainWindow window{link};
 };
 
-// Everything recomposed, on a page: the background under each control taken again, every
-// control drawn, the whole window copied.
+// Every control painted afresh, on a page, each drawing its part of the background and its content,
+// and the window's own background.
 void BM_FullRepaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
   std::vector<SkinnedControl*> controls;
@@ -67,7 +67,7 @@ void BM_FullRepaint(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    for (SkinnedControl* control : controls) control->markBackgroundStale();
+    for (SkinnedControl* control : controls) control->update();
     shown.window.repaint();
     samples.push_back(Milliseconds(timer));
   }
@@ -75,7 +75,8 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->ArgName("page")->DenseRange(FIRST_PAGE, LAST_PAGE)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Nothing changed: each control copies its composed image.
+// Nothing changed: the window paints its own background again; the pages and the controls, which
+// show what they showed, are not painted.
 void BM_UnchangedRepaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
   shown.window.repaint();
