@@ -1,5 +1,5 @@
-// The equaliser response graph: dragging a band point and recomputing one point's response, on a
-// graph of 15 bands at the front page's size.
+// The equaliser response graph: dragging a band point (at device pixel ratios 1 and 2, the argument)
+// and recomputing one point's response, on a graph of 15 bands at the front page's size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/PixelRatioScreens.h"
 #include "bench/WidgetTiming.h"
 #include "controls/ResponseGraph.h"
 
@@ -23,9 +24,10 @@ constexpr int SAMPLES = 300;
 // A shown graph of 15 bands spread over the axis with alternating gains, both filters on.
 class BenchGraph {
  public:
-  BenchGraph() {
+  explicit BenchGraph(int ratio = 1) {
     graph.resize(990, 300);
     graph.init(BANDS);
+    PutOnScreenOfRatio(graph, ratio);
     graph.show();
     QApplication::processEvents();
     graph.setFilterType(20);
@@ -44,12 +46,17 @@ class BenchGraph {
 
 // Each move of the pointer recomputes the point, sums all points and repaints the graph at once.
 void BM_GraphDragBandPoint(benchmark::State& state) {
-  BenchGraph bench;
+  const int ratio = static_cast<int>(state.range(0));
+  BenchGraph bench(ratio);
   ResponseGraph& graph = bench.graph;
+  if (graph.devicePixelRatio() != ratio) {
+    state.SkipWithError("the graph is not on a screen of its ratio");
+    return;
+  }
   const QPoint start = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + DRAGGED_BAND);
   TimeDrag(state, &graph, start, DRAG_LIMIT_MS);
 }
-BENCHMARK(BM_GraphDragBandPoint)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
+BENCHMARK(BM_GraphDragBandPoint)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
 
 void BM_GraphRecompute(benchmark::State& state) {
   BenchGraph bench;
