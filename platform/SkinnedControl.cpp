@@ -61,7 +61,12 @@ void SkinnedControl::drawBackground(QPainter& painter) const {
 
 void SkinnedControl::draw(QPainter& painter) {
   painter.save();
-  if (m_backgroundUse != Background::Covered) drawBackground(painter);
+  if (m_backgroundUse != Background::Covered) {
+    // The window's background is opaque: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    drawBackground(painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.save();

@@ -42,7 +42,9 @@ void Page::paintEvent(QPaintEvent*) {
   // shifted onto the page. The controls paint themselves after it.
   const QPoint at = mapTo(window(), QPoint(0, 0));
   QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);  // opaque: copied, not blended
   DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_background->image(), QRectF(at, size()));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.translate(-at);
   paintControls(painter);
 }
