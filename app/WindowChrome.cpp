@@ -126,7 +126,9 @@ void WindowChrome::onTitleButton(int which) {
 void WindowChrome::paint(QPainter& painter, const QString& caption) {
   // On a screen of another pixel ratio the pages and controls take the background afresh.
   if (m_background.image().devicePixelRatio() != m_window.devicePixelRatio()) renderBackground();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);  // opaque: copied, not blended
   painter.drawImage(0, 0, m_background.image());
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setFont(MakeFont(m_scale.size(22), INTERFACE_FAMILY, 0, 500));
   painter.setPen(QColor(80, 80, 80));
   const QRect nameRect(PageScale::trunc(30 * m_scale.sx), PageScale::trunc(4 * m_scale.sy), PageScale::trunc(900 * m_scale.sx) - PageScale::trunc(30 * m_scale.sx), PageScale::trunc(30 * m_scale.sy) - PageScale::trunc(4 * m_scale.sy));

@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,16 +23,28 @@ ScratchFolder::~ScratchFolder() {
   if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
 }
 
+namespace {
+// The name of an environment entry NAME=VALUE.
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+}  // namespace
+
 ChildRun RunChild(std::vector<std::string> args, const std::filesystem::path& folder, const std::filesystem::path& log,
                   const std::vector<std::string>& extraEnvironment) {
+  // Through peak_rss, which reports the program's own peak.
+  const std::filesystem::path peakReport = folder / "peak_rss";
+  args.insert(args.begin(), {PEAK_RSS_PATH, peakReport.string()});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // The extra entries and the runtime folder take the place of the inherited ones of the same names.
   std::vector<std::string> env = extraEnvironment;
   env.push_back("XDG_RUNTIME_DIR=" + folder.string());
+  const auto overridden = [&](std::string_view entry) {
+    return std::ranges::any_of(env, [&](const std::string& own) { return NameOf(own) == NameOf(entry); });
+  };
   for (char** var = environ; *var; ++var) {
-    if (!std::string_view(*var).starts_with("XDG_RUNTIME_DIR=")) env.emplace_back(*var);
+    if (!overridden(*var)) env.emplace_back(*var);
   }
   std::vector<char*> envp;
   for (std::string& var : env) envp.push_back(var.data());
@@ -48,9 +60,10 @@ ChildRun RunChild(std::vector<std::string> args, const std::filesystem::path& fo
   if (spawned != 0) return {};
 
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return {};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+  if (waitpid(pid, &status, 0) != pid) return {};
+  long peakKb = 0;
+  std::ifstream(peakReport) >> peakKb;
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, peakKb};
 }
 
 std::string ReadText(const std::filesystem::path& path) {

@@ -18,7 +18,7 @@ class ScratchFolder {
 
 struct ChildRun {
   bool ok = false;      // exited with status 0
-  long maxRssKb = 0;    // peak resident memory
+  long maxRssKb = 0;    // the program's own peak resident memory
 };
 
 // Runs a program with its output in the log and its runtime folder (device lock) in the folder.

@@ -1,5 +1,5 @@
-// The equaliser response graph: dragging a band point and showing a reported change of one band, on
-// a graph of 15 bands at the front page's size.
+// The equaliser response graph: dragging a band point (at device pixel ratios 1 and 2, the argument)
+// and showing a reported change of one band, on a graph of 15 bands at the front page's size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PixelRatioScreens.h"
 #include "bench/WidgetTiming.h"
 #include "controls/BandModel.h"
 #include "controls/ResponseGraph.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr double DRAG_LIMIT_MS = 2.0;
+// A drag's limit at pixel ratios 1 and 2.
+constexpr double DRAG_LIMIT_MS[] = {1.5, 2.0};
 constexpr double RECOMPUTE_LIMIT_MS = 0.2;
 constexpr int BANDS = 15;
 constexpr int DRAGGED_BAND = 7;
@@ -27,7 +29,7 @@ constexpr int SAMPLES = 300;
 // is answered as a page answers it, the band's model taking the value.
 class BenchGraph {
  public:
-  BenchGraph() {
+  explicit BenchGraph(int ratio = 1) {
     std::vector<const BandModel*> shown;
     for (int band = 0; band < BANDS; ++band) {
       bands.push_back(std::make_unique<BandModel>(std::array<double, 4>{BAND_TYPE_PEAKING, 25 * std::pow(1.6, band), band % 2 == 0 ? 6.0 : -9.0, 0.5 + band * 0.3}));
@@ -37,6 +39,7 @@ class BenchGraph {
     graph.showBands(shown);
     QObject::connect(&graph, &ResponseGraph::bandFieldDragged, &graph,
                      [this](int band, BandField field, double value) { bands[static_cast<std::size_t>(band)]->take(field, BandCode(field, value)); });
+    PutOnScreenOfRatio(graph, ratio);
     graph.show();
     QApplication::processEvents();
     graph.setFilterType(20);
@@ -51,12 +54,17 @@ class BenchGraph {
 
 // Each move of the pointer recomputes the point, sums all points and repaints the graph at once.
 void BM_GraphDragBandPoint(benchmark::State& state) {
-  BenchGraph bench;
+  const int ratio = static_cast<int>(state.range(0));
+  BenchGraph bench(ratio);
   ResponseGraph& graph = bench.graph;
+  if (graph.devicePixelRatio() != ratio) {
+    state.SkipWithError("the graph is not on a screen of its ratio");
+    return;
+  }
   const QPoint start = graph.pointCentre(ResponseGraph::FIRST_BAND_POINT + DRAGGED_BAND);
-  TimeDrag(state, &graph, start, DRAG_LIMIT_MS);
+  TimeDrag(state, &graph, start, DRAG_LIMIT_MS[ratio - 1]);
 }
-BENCHMARK(BM_GraphDragBandPoint)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
+BENCHMARK(BM_GraphDragBandPoint)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(SAMPLES);
 
 // A band's Q reported by the unit: the graph samples that band's response and sums the points again.
 void BM_GraphRecompute(benchmark::State& state) {

@@ -11,7 +11,7 @@ constexpr int INITIAL_FONT_HEIGHT = 12;
 
 }  // namespace
 
-SkinLabel::SkinLabel(QWidget* parent, const QString& name) : SkinnedControl(parent, name, Background::CopiedEachTime), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
+SkinLabel::SkinLabel(QWidget* parent, const QString& name) : SkinnedControl(parent, name, Background::Plain), m_font(MakeFont(INITIAL_FONT_HEIGHT)), m_text(QStringLiteral("静态")) {}
 
 void SkinLabel::setBackground(SkinCanvas* background, QRgb argbFill, int pngId) {
   m_fill = argbFill;

@@ -11,8 +11,7 @@
 #include "platform/SkinnedControl.h"
 
 // The static text of the pages: transparent over the page background, with an optional translucent
-// fill and a stretched PNG under its text. It takes the page background afresh whenever it changes
-// what it shows, and keeps no snapshot of it.
+// fill and a stretched PNG under its text. It looks the same whether or not its page takes input.
 class SkinLabel : public SkinnedControl {
  public:
   // Placement 0 draws the text left-aligned, vertically centred, on one line.

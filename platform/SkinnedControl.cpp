@@ -41,80 +41,41 @@ bool SkinnedControl::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void SkinnedControl::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) markStale();
-  QWidget::changeEvent(event);
-}
-
 void SkinnedControl::focusInEvent(QFocusEvent* event) {
   if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) m_keyboardInUse = ByKeyboard(event->reason());
-  markStale();
   QWidget::focusInEvent(event);
 }
 
-void SkinnedControl::focusOutEvent(QFocusEvent* event) {
-  markStale();
-  QWidget::focusOutEvent(event);
-}
-
 void SkinnedControl::setBackgroundDc(SkinCanvas* background) {
-  m_backgroundDC = background;
-  markBackgroundStale();
-}
-
-void SkinnedControl::markStale() {
-  m_cacheValid = false;
-  update();
-}
-
-void SkinnedControl::markBackgroundStale() {
-  m_backgroundTaken = false;
+  m_backgroundCanvas = background;
   markStale();
 }
 
-void SkinnedControl::resizeEvent(QResizeEvent*) { markBackgroundStale(); }
-
-void SkinnedControl::moveEvent(QMoveEvent*) { markBackgroundStale(); }
-
-void SkinnedControl::copyBackground(QImage& target, QPoint topLeft) const {
-  target.fill(NO_BACKGROUND);
-  if (m_backgroundDC == nullptr || !m_backgroundDC->isValid()) return;
-  QPainter painter(&target);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_backgroundDC->image(), QRectF(topLeft, size()));
+void SkinnedControl::drawBackground(QPainter& painter) const {
+  const QRectF area(QPointF(0, 0), size());
+  if (m_backgroundCanvas == nullptr || !m_backgroundCanvas->isValid()) {
+    painter.fillRect(area, NO_BACKGROUND);
+    return;
+  }
+  DrawPicturePart(painter, area, m_backgroundCanvas->image(), QRectF(mapTo(window(), QPoint(0, 0)), size()));
 }
 
-void SkinnedControl::compose(qreal devicePixelRatio) {
-  // A hidden control gets no move or resize events: compare with where the background was taken.
-  const QPoint topLeft = mapTo(window(), QPoint(0, 0));
-  const QSize pixels = size() * devicePixelRatio;
-  if (topLeft != m_backgroundAt || pixels != m_composed.size() || devicePixelRatio != m_composed.devicePixelRatio()) {
-    m_backgroundTaken = false;
-    m_cacheValid = false;
+void SkinnedControl::draw(QPainter& painter) {
+  painter.save();
+  if (m_backgroundUse != Background::Covered) {
+    // The window's background is opaque: copied, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    drawBackground(painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  if (m_cacheValid) return;
-  m_cacheValid = true;
-  m_backgroundAt = topLeft;
-  if (m_backgroundUse == Background::Snapshot && !m_backgroundTaken) {
-    m_backgroundTaken = true;
-    m_snapshot = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_snapshot.setDevicePixelRatio(devicePixelRatio);
-    copyBackground(m_snapshot, topLeft);
-  }
-  // Recomposed into the same picture: a new one on every change would leave the heap fragmented.
-  if (m_composed.size() != pixels) m_composed = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  m_composed.setDevicePixelRatio(devicePixelRatio);
-  if (m_backgroundUse == Background::CopiedEachTime) copyBackground(m_composed, topLeft);
-  QPainter painter(&m_composed);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  if (m_backgroundUse == Background::Snapshot) painter.drawImage(0, 0, m_snapshot);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.save();
   drawContent(painter);
-  if (!isEnabled()) {
+  painter.restore();
+  if (m_backgroundUse == Background::Fading && !isEnabled()) {
     painter.setOpacity(DISABLED_FADE);
-    painter.drawImage(0, 0, m_snapshot);
+    drawBackground(painter);
     painter.setOpacity(1);
   }
   if (showsFocusMark()) {
@@ -122,17 +83,28 @@ void SkinnedControl::compose(qreal devicePixelRatio) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(FOCUS_MARK_WIDTH / 2, FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2, -FOCUS_MARK_WIDTH / 2));
   }
+  painter.restore();
 }
 
 void SkinnedControl::paintEvent(QPaintEvent*) {
   if (!isReadyToPaint() || size().isEmpty()) return;
-  compose(devicePixelRatio());
-  QPainter(this).drawImage(0, 0, m_composed);
+  QPainter painter(this);
+  draw(painter);
+}
+
+bool SkinnedControl::isShownOn(const QPaintDevice* device) const {
+  if (!isVisible()) return false;
+  for (const QWidget* under = parentWidget(); under != nullptr; under = under->parentWidget()) {
+    if (static_cast<const QPaintDevice*>(under) == device) return true;
+  }
+  return false;
 }
 
 void SkinnedControl::paintInto(QPainter& target, bool rootRelative) {
-  if (!isReadyToPaint() || size().isEmpty()) return;
-  compose(target.device()->devicePixelRatio());
-  const QPoint at = rootRelative ? mapTo(window(), QPoint(0, 0)) : pos();
-  target.drawImage(at, m_composed);
+  if (!isReadyToPaint() || size().isEmpty() || isShownOn(target.device())) return;
+  target.save();
+  target.translate(rootRelative ? mapTo(window(), QPoint(0, 0)) : pos());
+  target.setClipRect(rect(), Qt::IntersectClip);
+  draw(target);
+  target.restore();
 }

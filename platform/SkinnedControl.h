@@ -1,32 +1,29 @@
 #pragma once
 #include <QAccessible>
-#include <QImage>
 #include <QWidget>
 
 #include "platform/SkinCanvas.h"
 
-// Base of the skinned controls. A control keeps a composed image (the page background under it
-// plus its own drawing), recomposes only when something it shows changed, and paints by copying the
-// composed image once. Its images have the pixel ratio of the device the control is painted on, so
-// that a screen of ratio 2 gets them at twice the resolution.
+// Base of the skinned controls. A control draws straight onto what it is painted on: the part of the
+// window's background picture it lies over, then its own drawing from the skin pictures, both at the
+// pixel ratio of that device, so that a screen of ratio 2 gets them at twice the resolution. It keeps
+// no picture of its own.
 class SkinnedControl : public QWidget {
  public:
-  // What a control keeps of the page background under it: a snapshot taken once and reused at
-  // every composition; nothing, copying the background afresh at each composition; or nothing at
-  // all, as its drawing covers its whole area.
-  enum class Background { Snapshot, CopiedEachTime, Covered };
+  // What a control shows under its drawing: the window's background, into which it fades while it
+  // takes no input; the window's background, looking the same either way (a label); or nothing, as
+  // its drawing covers its whole area.
+  enum class Background { Fading, Plain, Covered };
 
   // The name is the control's objectName, by which it is found.
-  SkinnedControl(QWidget* parent, const QString& name, Background background = Background::Snapshot);
+  SkinnedControl(QWidget* parent, const QString& name, Background background = Background::Fading);
 
-  // The page background, in the client coordinates of the top-level window; null shows light grey.
+  // The window's background, in the client coordinates of the top-level window; null shows light grey.
   void setBackgroundDc(SkinCanvas* background);
-  // Brings the composed image up to date for the target's pixel ratio and copies it into the target at
-  // this control's place, relative to the top-level window (rootRelative) or to the parent.
+  // Draws the control onto the target at its place, relative to the top-level window (rootRelative) or
+  // to the parent. Onto a widget the control is shown in it draws nothing: Qt paints the control there
+  // in its own turn, after the widgets under it.
   void paintInto(QPainter& target, bool rootRelative);
-
-  // The control moved, was resized or got another background: take a new snapshot.
-  void markBackgroundStale();
 
   // What a screen reader says the control is and what it is called (its caption as shown, in the
   // current language); by default the accessible name given to it.
@@ -38,36 +35,27 @@ class SkinnedControl : public QWidget {
  protected:
   // False until the control's skin is set up: it then paints nothing.
   virtual bool isReadyToPaint() const { return true; }
-  // Draws the control's content over the background snapshot, in client coordinates, on a device of
-  // the pixel ratio being composed for (painter.device()).
+  // Draws the control's content over the background, in client coordinates, on a device of the pixel
+  // ratio being painted (painter.device()). The painter's state is restored afterwards.
   virtual void drawContent(QPainter& painter) = 0;
 
-  // What the control shows has changed.
-  void markStale();
+  // What the control shows has changed: it is painted again.
+  void markStale() { update(); }
   // The caption changed: a screen reader that listens hears the new name.
   void announceNameChange();
 
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
-  SkinCanvas* m_backgroundDC = nullptr;
 
  private:
-  void compose(qreal devicePixelRatio);
-  // Fills the target with the page background under the control at topLeft (top-level client
-  // coordinates), or light grey.
-  void copyBackground(QImage& target, QPoint topLeft) const;
+  // The background, the content, the fade and the focus mark, in client coordinates.
+  void draw(QPainter& painter);
+  // The window's background under the control, or light grey where there is none.
+  void drawBackground(QPainter& painter) const;
+  bool isShownOn(const QPaintDevice* device) const;
 
+  SkinCanvas* m_backgroundCanvas = nullptr;
   const Background m_backgroundUse;
-  QImage m_snapshot;
-  QPoint m_backgroundAt;
-  QImage m_composed;
-  bool m_backgroundTaken = false;
-  bool m_cacheValid = false;
   bool m_keyboardInUse = false;
 };

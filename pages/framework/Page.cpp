@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "platform/Skin.h"
-#include "platform/SkinnedControl.h"
 
 namespace {
 constexpr double FULL_LEVEL = 100.0;
@@ -28,19 +27,13 @@ double Page::levelLimit(MasterLevel) const { return FULL_LEVEL; }
 
 void Page::paintEvent(QPaintEvent*) {
   if (m_background == nullptr || !m_background->isValid()) return;
-  // The page's part of the background, then its controls at their places in top-level
-  // coordinates, shifted onto the page.
+  // The page's part of the background, then what the page draws over it, in top-level coordinates
+  // shifted onto the page. The controls paint themselves after it.
   const QPoint at = mapTo(window(), QPoint(0, 0));
   QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);  // opaque: copied, not blended
   DrawPicturePart(painter, QRectF(QPointF(0, 0), size()), m_background->image(), QRectF(at, size()));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.translate(-at);
   paintControls(painter);
-}
-
-void Page::paintControls(QPainter& painter) {
-  // The controls have no meta-object of their own: find them by their C++ type.
-  for (QObject* child : children()) {
-    auto* control = dynamic_cast<SkinnedControl*>(child);
-    if (control != nullptr && !control->isHidden()) control->paintInto(painter, true);
-  }
 }

@@ -13,8 +13,8 @@ enum class GraphAnimation;
 // The main window's master level controls, in the order of their knobs.
 enum MasterLevel { MASTER_MUSIC, MASTER_MIC, MASTER_EFFECT };
 
-// An editing page of the main window: a child window over the page area that composes the main
-// window's background and its controls off screen and shows them in one copy.
+// An editing page of the main window: a child window over the page area that shows the main window's
+// background under its controls, which paint themselves.
 class Page : public QWidget {
   Q_OBJECT
 
@@ -52,8 +52,9 @@ class Page : public QWidget {
   void levelLimitsChanged();
 
  protected:
-  // Composes the page's controls, each at its place in the top-level window's coordinates.
-  virtual void paintControls(QPainter& painter);
+  // Draws what the page shows over its background, in the top-level window's coordinates, before
+  // its controls paint themselves; by default nothing.
+  virtual void paintControls(QPainter& /*painter*/) {}
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

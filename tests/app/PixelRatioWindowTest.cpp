@@ -1,5 +1,6 @@
-// The main window and the progress window on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2,
-// set by the test's registration): drawn at twice the resolution, from the 2x skin pictures.
+// The main window, its pages' controls and the progress window on a screen of device pixel ratio 2
+// (QT_SCALE_FACTOR=2, set by the test's registration): drawn at twice the resolution, from the 2x
+// skin pictures.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,17 +9,22 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/ProgressDialog.h"
+#include "controls/BandCell.h"
+#include "controls/Fader.h"
 #include "controls/ImageButton.h"
 #include "link/HidTransport.h"
 #include "link/LinkWorker.h"
 #include "link/UnitController.h"
 #include "pages/framework/PageScale.h"
+#include "pages/output/OutputPairPage.h"
 #include "platform/Skin.h"
+#include "tests/app/EditorOnSimUnit.h"
 #include "tests/link/LinkTestSupport.h"
 
 namespace {
 
 constexpr int RATIO = 2;
+constexpr int FRONT_PAGE = 3;
 
 class AbsentPort : public HidPort {
  public:
@@ -73,6 +79,42 @@ TEST_F(PixelRatioWindowTest, ProgressWindowIsDrawnFromThe2xPictures) {
   EXPECT_EQ(Part(shown, track), Part(SkinFile("bmp", SKIN_PROGRESS_BACKGROUND), track));
   const QRect bar(16, 47, 10, 24);  // the bar's start
   EXPECT_EQ(Part(shown, bar), Part(SkinFile("bmp", SKIN_PROGRESS_BAR), bar));
+}
+
+// The front page at the window's design size, showing the simulated unit's values: its controls
+// paint themselves straight onto the window.
+class PixelRatioPageTest : public EditorOnSimUnit {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(qApp->devicePixelRatio(), RATIO) << "run with QT_SCALE_FACTOR=2";
+    startOn(FRONT_PAGE);
+  }
+  OutputPairPage& front() { return static_cast<OutputPairPage&>(window.page(FRONT_PAGE)); }
+};
+
+TEST_F(PixelRatioPageTest, ControlsAreDrawnFromThe2xPictures) {
+  Fader& knob = front().knob(0);
+  knob.setValue(1e6);  // drawn at the right end: the thumb clear of the part compared
+  struct Case {
+    const char* name;
+    QWidget& control;
+    int skin;
+    // Where the control shows its picture 1:1 (the controls have their design sizes in a window of the
+    // design size), clear of text, thumbs and boxes; the same in the control and in the picture.
+    QRect plainPart;
+  };
+  const Case cases[] = {
+      {"band cell", front().cell(0), SKIN_BAND_CELL, QRect(3, 25, 20, 30)},  // left of the thumb, above the type buttons
+      {"button", front().button(OutputPairPage::LEFT_MUTE), SKIN_BUTTON, QRect(2, 3, 6, 12)},
+      {"fader", knob, SKIN_FADER, QRect(2, 16, 6, 14)},
+  };
+  const QImage shown = window.grab().toImage();
+  ASSERT_EQ(shown.size(), window.size() * RATIO);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = c.control.mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(Part(shown, c.plainPart.translated(at)), Part(SkinFile("png", c.skin), c.plainPart));
+  }
 }
 
 }  // namespace

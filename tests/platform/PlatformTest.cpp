@@ -111,17 +111,16 @@ TEST(SkinPicture, ThoseWhoDrawTheSamePictureShareItsPixelsWhileTheyHoldIt) {
   EXPECT_NE(SkinImage(SkinFolder::Png, TWO_SIZES).at(1).cacheKey(), shared) << "a picture nobody held was let go and is loaded afresh";
 }
 
-// A control that fills its middle with one colour and counts how often it was composed.
+// A control that fills a square of its middle with one colour and counts how often it drew it.
 class ProbeControl : public SkinnedControl {
  public:
   using SkinnedControl::SkinnedControl;
-  using SkinnedControl::markStale;
-  int composed = 0;
+  int drawn = 0;
   QColor fill = Qt::yellow;
 
  protected:
   void drawContent(QPainter& painter) override {
-    ++composed;
+    ++drawn;
     painter.fillRect(QRect(2, 2, 2, 2), fill);
   }
 };
@@ -134,107 +133,139 @@ class SkinnedControlTest : public testing::Test {
     background.image().setPixelColor(30, 40, Qt::white);
     control.setGeometry(30, 40, 6, 6);
   }
-  QImage composed(qreal devicePixelRatio = 1) {
+  // The control drawn onto a black picture of the window's size.
+  QImage drawn(SkinnedControl& drawnControl, qreal devicePixelRatio = 1) {
     QImage target(QSize(100, 100) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(devicePixelRatio);
     target.fill(Qt::black);
     QPainter painter(&target);
-    control.paintInto(painter, true);
+    drawnControl.paintInto(painter, true);
     return target;
   }
+  QImage drawn(qreal devicePixelRatio = 1) { return drawn(control, devicePixelRatio); }
   QWidget top;
   SkinCanvas background;
   ProbeControl control{&top, QStringLiteral("probe")};
 };
 
-TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItAndRecomposesOnlyWhenStale) {
+TEST_F(SkinnedControlTest, ShowsTheBackgroundUnderItThenItsDrawing) {
   control.setBackgroundDc(&background);
-  QImage shown = composed();
+  const QImage shown = drawn();
   EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::white)) << "the background pixel under the control's corner";
+  EXPECT_EQ(shown.pixelColor(31, 40), QColor(Qt::darkBlue));
   EXPECT_EQ(shown.pixelColor(33, 43), QColor(Qt::yellow));
-  composed();
-  EXPECT_EQ(control.composed, 1);
-  control.markStale();
-  composed();
-  EXPECT_EQ(control.composed, 2);
+  EXPECT_EQ(shown.pixelColor(36, 40), QColor(Qt::black)) << "nothing beside the control";
 }
 
-TEST_F(SkinnedControlTest, RecomposingStartsAgainFromTheBackground) {
+TEST_F(SkinnedControlTest, ATranslucentDrawingDoesNotBuildUpOverWhatWasDrawnBefore) {
   control.setBackgroundDc(&background);
   control.fill = QColor(255, 255, 0, 128);
-  const QImage first = composed();
-  control.markStale();
-  EXPECT_EQ(composed(), first) << "a translucent drawing does not build up over the last composition";
-  EXPECT_EQ(control.composed, 2);
+  QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+  target.fill(Qt::black);
+  QPainter painter(&target);
+  control.paintInto(painter, true);
+  const QColor once = target.pixelColor(33, 43);
+  control.paintInto(painter, true);
+  EXPECT_EQ(target.pixelColor(33, 43), once);
 }
 
-TEST_F(SkinnedControlTest, MovingTakesANewSnapshot) {
+TEST_F(SkinnedControlTest, AMovedControlShowsTheBackgroundAtItsNewPlace) {
   control.setBackgroundDc(&background);
-  composed();
+  drawn();
   control.move(29, 39);
-  EXPECT_EQ(composed().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
-  EXPECT_EQ(composed().pixelColor(29, 39), QColor(Qt::darkBlue));
+  EXPECT_EQ(drawn().pixelColor(30, 40), QColor(Qt::white)) << "the white pixel is now one in from the corner";
+  EXPECT_EQ(drawn().pixelColor(29, 39), QColor(Qt::darkBlue));
 }
 
-TEST_F(SkinnedControlTest, AtRatio2TakesTheBackgroundAtItsResolutionAndDrawsInClientCoordinates) {
+TEST_F(SkinnedControlTest, AtRatio2DrawsTheBackgroundAtItsResolutionAndTheContentInClientCoordinates) {
   background.createBlank(0, 0, 100, 100, 2);
   background.image().fill(Qt::darkBlue);
   background.image().setPixelColor(61, 81, Qt::white);  // the lower right quarter of pixel (30, 40)
   control.setBackgroundDc(&background);
-  const QImage shown = composed(2);
+  const QImage shown = drawn(2);
   EXPECT_EQ(shown.pixelColor(61, 81), QColor(Qt::white));
   EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::darkBlue));
   EXPECT_EQ(shown.pixelColor(64, 84), QColor(Qt::yellow)) << "the content's (2, 2)";
   EXPECT_EQ(shown.pixelColor(71, 91), QColor(Qt::darkBlue)) << "the background right of the content";
-  EXPECT_EQ(control.composed, 1);
-  composed(2);
-  EXPECT_EQ(control.composed, 1) << "the same ratio again: nothing to recompose";
-  composed(1);
-  EXPECT_EQ(control.composed, 2) << "another ratio: composed anew";
 }
 
 TEST_F(SkinnedControlTest, WithoutBackgroundShowsLightGrey) {
-  EXPECT_EQ(composed().pixelColor(30, 40), QColor(240, 240, 240));
+  EXPECT_EQ(drawn().pixelColor(30, 40), QColor(240, 240, 240));
 }
 
-TEST_F(SkinnedControlTest, ABackgroundChangedInPlaceShowsWhereTheControlKeepsNoSnapshot) {
+// What each use of the background shows of it, as it is when drawn, and while the control is disabled.
+TEST_F(SkinnedControlTest, EachBackgroundUseShowsTheBackgroundAsItIsAndFadesOnlyWhereItSaysSo) {
   struct Case {
     SkinnedControl::Background use;
-    QColor shownAfterTheChange;
+    QColor underCorner;  // with red under the corner; black is the target's own
+    bool fades;
   };
-  const Case cases[] = {{SkinnedControl::Background::Snapshot, Qt::white}, {SkinnedControl::Background::CopiedEachTime, Qt::red}};
+  const Case cases[] = {
+      {SkinnedControl::Background::Fading, Qt::red, true},
+      {SkinnedControl::Background::Plain, Qt::red, false},
+      {SkinnedControl::Background::Covered, Qt::black, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "background use " << static_cast<int>(c.use));
     background.image().setPixelColor(30, 40, Qt::white);
     ProbeControl probe(&top, QStringLiteral("probe2"), c.use);
     probe.setGeometry(30, 40, 6, 6);
     probe.setBackgroundDc(&background);
-    QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
-    const auto shown = [&] {
-      QPainter painter(&target);
-      probe.paintInto(painter, true);
-      painter.end();
-      return target.pixelColor(30, 40);
-    };
-    EXPECT_EQ(shown(), QColor(Qt::white));
+    drawn(probe);
     background.image().setPixelColor(30, 40, Qt::red);
-    probe.markStale();
-    EXPECT_EQ(shown(), c.shownAfterTheChange);
+    EXPECT_EQ(drawn(probe).pixelColor(30, 40), c.underCorner) << "the background changed in place shows at the next drawing";
+
+    top.setEnabled(false);
+    const QColor disabled = drawn(probe).pixelColor(33, 43);
+    top.setEnabled(true);
+    EXPECT_EQ(disabled != QColor(Qt::yellow), c.fades);
+    if (c.fades) {
+      EXPECT_GT(disabled.blue(), disabled.red() / 2) << "mostly the dark blue under it";
+    }
   }
 }
 
-}  // namespace
-
-TEST_F(SkinnedControlTest, ADisabledControlFadesIntoTheBackgroundAndComesBackWhenEnabled) {
+TEST_F(SkinnedControlTest, ADisabledControlComesBackUnfadedWhenEnabled) {
   control.setBackgroundDc(&background);
-  const QImage enabled = composed();
+  const QImage enabled = drawn();
   top.setEnabled(false);
-  const QColor faded = composed().pixelColor(33, 43);
-  EXPECT_NE(faded, QColor(Qt::yellow));
-  EXPECT_GT(faded.blue(), faded.red() / 2) << "mostly the dark blue under it";
+  EXPECT_NE(drawn(), enabled);
   top.setEnabled(true);
-  EXPECT_EQ(composed(), enabled);
+  EXPECT_EQ(drawn(), enabled);
 }
+
+// A widget that draws the control onto itself in its own paint, as a page does.
+class PageLike : public QWidget {
+ public:
+  using QWidget::QWidget;
+  ProbeControl* control = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    control->paintInto(painter, false);
+  }
+};
+
+TEST(SkinnedControlOnScreen, IsDrawnOnceByItsOwnPaintOverTheWidgetItIsShownIn) {
+  PageLike page;
+  page.resize(100, 100);
+  SkinCanvas background;
+  background.copyFrom(0, 0, 100, 100, Solid(100, 100, Qt::darkBlue), 0, 0);
+  ProbeControl control(&page, QStringLiteral("probe1"));
+  page.control = &control;
+  control.setGeometry(30, 40, 6, 6);
+  control.setBackgroundDc(&background);
+  page.show();
+  QApplication::processEvents();
+  control.drawn = 0;
+  const QImage shown = page.grab().toImage();
+  EXPECT_EQ(control.drawn, 1) << "not again through the page";
+  EXPECT_EQ(shown.pixelColor(33, 43), QColor(Qt::yellow));
+  EXPECT_EQ(shown.pixelColor(30, 40), QColor(Qt::darkBlue));
+}
+
+}  // namespace
 
 // The lists' focus mark: reached with the keyboard a list shows the amber frame round it; a press
 // of a mouse button takes the frame away, a key brings it back; other widgets get none.
