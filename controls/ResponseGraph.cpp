@@ -222,7 +222,7 @@ std::optional<Section> ResponseGraph::sectionOf(int point) const {
 }
 
 void ResponseGraph::pointChanged(int point) {
-  if (!isPoint(point)) return;
+  if (!isPoint(point) || m_holdSampling) return;
   if (m_drag.handle() == GraphDrag::Handle::None) m_selected = point;
   if (!m_rowsStale) {
     sampleRow(point);
@@ -331,10 +331,13 @@ void ResponseGraph::dragPoint(QPoint at) {
     pointChanged(point);
     if (move.frequency != frequency) emit filterDragged(point, move.frequency);
   } else {
+    // The point's response is sampled once, after the model has answered both fields.
     const int bandIndex = point - FIRST_BAND_POINT;
-    pointChanged(point);  // the held column, before the model answers
+    m_holdSampling = true;
     if (move.frequency != frequencyOf(point)) emit bandFieldDragged(bandIndex, BAND_FREQUENCY, move.frequency);
     if (move.gain != gainOf(point)) emit bandFieldDragged(bandIndex, BAND_GAIN, move.gain);
+    m_holdSampling = false;
+    pointChanged(point);
   }
   repaint();
 }

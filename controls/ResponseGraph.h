@@ -169,6 +169,7 @@ class ResponseGraph : public SkinnedControl {
   QSize m_laidOutFor;
   bool m_eqOn = true;
   bool m_rowsStale = true;
+  bool m_holdSampling = false;  // while a drag asks the model for its fields
   int m_selected = 0;
   int m_frame = 0;
 };
