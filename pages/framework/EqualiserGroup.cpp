@@ -217,19 +217,6 @@ void EqualiserGroup::nameControls() {
   if (m_graph != nullptr && m_title != nullptr) m_graph->setAccessibleName(m_title->text());
 }
 
-void EqualiserGroup::paintGraph(QPainter& painter) const {
-  if (m_graph != nullptr) m_graph->paintInto(painter, true);
-}
-
-void EqualiserGroup::paintCells(QPainter& painter) const {
-  for (BandCell* cell : m_cells) {
-    if (cell != nullptr) cell->paintInto(painter, true);
-  }
-  for (SkinLabel* label : m_rowLabels) {
-    if (label != nullptr) label->paintInto(painter, true);
-  }
-  if (m_title != nullptr) m_title->paintInto(painter, true);
-}
 
 void EqualiserGroup::onCellChanged(int band, int cellField, double value) {
   if (cellField < 0 || cellField > BandCell::FIELD_TYPE) return;

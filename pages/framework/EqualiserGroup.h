@@ -93,9 +93,6 @@ class EqualiserGroup {
   const ResponseGraph& graph() const { return *m_graph; }
   // The title above the graph, on pages with more than one group; null elsewhere.
   const SkinLabel* title() const { return m_title; }
-  // Composition order: the graph first, then (after the page's knobs) the cells and row labels.
-  void paintGraph(QPainter& painter) const;
-  void paintCells(QPainter& painter) const;
 
  private:
   void onCellChanged(int band, int cellField, double value);

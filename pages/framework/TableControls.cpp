@@ -103,18 +103,4 @@ ImageButton* TableControls::placeButton(int index, const QRect& rect, double s) 
   return button;
 }
 
-void TableControls::paintKnobs(QPainter& painter) const {
-  const auto paint = [&painter](SkinnedControl* control) {
-    if (control != nullptr) control->paintInto(painter, true);
-  };
-  for (std::size_t i = 0; i < m_knobs.size(); ++i) {
-    paint(m_knobs[i]);
-    paint(m_captions[i]);
-  }
-}
 
-void TableControls::paintButtons(QPainter& painter) const {
-  for (ImageButton* button : m_buttons) {
-    if (button != nullptr) button->paintInto(painter, true);
-  }
-}

@@ -49,9 +49,6 @@ class TableControls {
   QWidget& page() const { return m_page; }
   std::size_t knobCount() const { return m_knobs.size(); }
 
-  // Composition order: each knob with the caption label of its index, then (apart) the buttons.
-  void paintKnobs(QPainter& painter) const;
-  void paintButtons(QPainter& painter) const;
 
  private:
 

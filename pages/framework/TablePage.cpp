@@ -177,12 +177,6 @@ void TablePage::layOutControls(const PageScale& scale) {
   equaliser().placeGraph(this, m_background, graphRect, scale.s);
 }
 
-void TablePage::paintControls(QPainter& painter) {
-  for (const EqualiserGroup& group : m_equalisers) group.paintGraph(painter);
-  m_controls.paintKnobs(painter);
-  for (const EqualiserGroup& group : m_equalisers) group.paintCells(painter);
-  m_controls.paintButtons(painter);
-}
 
 int TablePage::filterKnob(int equaliser, int filter) const {
   for (std::size_t i = 0; i < m_tables.knobs.size(); ++i) {

@@ -72,7 +72,6 @@ class TablePage : public Page {
   TableControls& controls() { return m_controls; }
   TablePageLayout& layout() { return m_layout; }
 
-  void paintControls(QPainter& painter) override;
 
   UnitController& link() { return m_link; }
 

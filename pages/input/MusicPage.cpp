@@ -6,8 +6,7 @@
 
 namespace {
 
-
-PageTables::Knob SendKnob(int send, int captionText, std::vector<int> ids) {
+PageTables::Knob SendKnob(int captionText, std::vector<int> ids) {
   return {{.captionText = captionText}, ParamIds::both(std::move(ids))};
 }
 
@@ -25,11 +24,11 @@ PageTables MusicTables() {
                         .eqOn = {{MUSIC_EQ_ON_A, MUSIC_EQ_ON_B}, {MUSIC_EQ_ON_A}}}};
   tables.knobs = {{HIGH_PASS_KNOB, copies(&ChannelBlock::highPassFrequency)},
                   {LOW_PASS_KNOB, copies(&ChannelBlock::lowPassFrequency)},
-                  SendKnob(0, TEXT_SEND_FRONT, {SEND_FRONT_A, SEND_FRONT_B}),
-                  SendKnob(1, TEXT_SEND_SUB, {SEND_SUB}),
-                  SendKnob(2, TEXT_SEND_CENTRE, {SEND_CENTRE}),
-                  SendKnob(3, TEXT_SEND_SIDE, {SEND_SIDE_A, SEND_SIDE_B}),
-                  SendKnob(4, TEXT_SEND_REAR, {SEND_REAR_A, SEND_REAR_B})};
+                  SendKnob(TEXT_SEND_FRONT, {SEND_FRONT_A, SEND_FRONT_B}),
+                  SendKnob(TEXT_SEND_SUB, {SEND_SUB}),
+                  SendKnob(TEXT_SEND_CENTRE, {SEND_CENTRE}),
+                  SendKnob(TEXT_SEND_SIDE, {SEND_SIDE_A, SEND_SIDE_B}),
+                  SendKnob(TEXT_SEND_REAR, {SEND_REAR_A, SEND_REAR_B})};
   tables.buttons = {PageTables::resetButton(0), PageTables::bypassButton(0)};
   tables.lists = {{.ids = copies(&ChannelBlock::highPassSlope),
                    .items = SlopeList,

@@ -31,11 +31,6 @@ void SystemGroup::layOut(SkinCanvas* background, QPoint origin, const PageScale&
   placeControls();
 }
 
-void SystemGroup::paintComposed(QPainter& painter) const {
-  for (SkinnedControl* control : m_composed) {
-    if (!control->isHidden()) control->paintInto(painter, true);
-  }
-}
 
 void SystemGroup::placeControls() {
   for (const Placement& placement : placements()) {
@@ -100,7 +95,6 @@ SkinLabel* SystemGroup::placeLabel(SkinLabel*& label, const QString& name, QRect
     label->setBackground(m_background, 0, 0);
     if (named != nullptr) label->addBuddy(named);
     label->show();
-    m_composed.push_back(label);
   }
   label->setGeometry(place(designRect));
   label->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), INTERFACE_FAMILY, LABEL_COLOUR, LABEL_PLACEMENT);
@@ -113,7 +107,6 @@ ImageButton* SystemGroup::placeButton(ImageButton*& button, const QString& name,
     QObject::connect(button, &ImageButton::clicked, button, std::move(clicked));
     button->setImages(m_background, normalImage, activeImage);
     button->show();
-    m_composed.push_back(button);
   }
   button->setGeometry(place(designRect));
   button->setTextStyle(PageScale::trunc(TEXT_HEIGHT * m_scale.s), INTERFACE_FAMILY, 0x000000, CENTRED_LINE, BUTTON_ACTIVE_COLOUR);

@@ -25,8 +25,8 @@ struct SystemDialogs {
   std::function<bool(const QString& text)> ask;
 };
 
-// One framed group of the system page. Its skinned labels and buttons are composed by the page;
-// its Qt widgets (edit boxes, lists, radio buttons) draw themselves. Controls are created on the
+// One framed group of the system page: skinned labels and buttons and Qt widgets (edit boxes,
+// lists, radio buttons), each drawing itself. Controls are created on the
 // first layout pass that has the page background, then only moved.
 class SystemGroup {
  public:
@@ -39,7 +39,6 @@ class SystemGroup {
   void layOut(SkinCanvas* background, QPoint origin, const PageScale& scale);
   // Sets every text of the placement table in the current language, once the group is placed.
   virtual void setTexts();
-  void paintComposed(QPainter& painter) const;
   // Whether the widget is one of the group's controls.
   bool holds(const QWidget& widget);
 
@@ -61,7 +60,7 @@ class SystemGroup {
     QWidget* widget = nullptr;
     const bool* enabledBy = nullptr;
   };
-  // The group's controls in the order they are created and composed.
+  // The group's controls in the order they are created.
   virtual std::vector<Placement> placements() { return {}; }
   // Creates or moves the controls of the placement table.
   virtual void placeControls();
@@ -93,5 +92,4 @@ class SystemGroup {
 
  private:
   const SystemDialogs& m_dialogs;
-  std::vector<SkinnedControl*> m_composed;
 };

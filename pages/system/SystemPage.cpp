@@ -204,7 +204,7 @@ void SystemPage::layOut() {
   retranslate();
 }
 
-// The frames first, etched: grey, then white one pixel right and down; then the controls.
+// The frames, etched: grey, then white one pixel right and down.
 void SystemPage::paintControls(QPainter& painter) {
   const QPoint page = mapTo(window(), QPoint(0, 0));
   for (const QColor colour : {QColor(QRgb(FRAME_SHADOW)), QColor(Qt::white)}) {
@@ -215,7 +215,4 @@ void SystemPage::paintControls(QPainter& painter) {
       painter.drawRect(FrameRect(static_cast<FrameIndex>(frame), m_scale).translated(page + QPoint(shift, shift)));
     }
   }
-  TablePage::paintControls(painter);
-  forEachGroup([&painter](SystemGroup& group) { group.paintComposed(painter); });
-  if (m_languageLabel != nullptr) m_languageLabel->paintInto(painter, true);
 }
