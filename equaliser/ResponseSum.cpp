@@ -1,7 +1,16 @@
 #include "equaliser/ResponseSum.h"
 
 #include <algorithm>
-#include <functional>
+
+namespace {
+// out += row, column by column (a plain loop the compiler vectorises).
+void AddRow(std::span<double> out, std::span<const double> row) {
+  double* sum = out.data();
+  const double* add = row.data();
+  const std::size_t count = std::min(out.size(), row.size());
+  for (std::size_t i = 0; i < count; ++i) sum[i] += add[i];
+}
+}  // namespace
 
 double SummedGainDb(std::span<const Section> sections, double frequency) {
   double db = 0;
@@ -13,7 +22,7 @@ void AddSampledSections(const ScopeAxis& axis, std::span<const Section> sections
   std::vector<double> row(out.size());
   for (const Section& section : sections) {
     axis.sample(section, scale, row);
-    std::ranges::transform(out, row, out.begin(), std::plus<>());
+    AddRow(out, row);
   }
 }
 
@@ -37,12 +46,12 @@ void ResponseRows::include(int element, bool included) { m_included[static_cast<
 
 void ResponseRows::addIncluded(std::span<double> out) const {
   for (int element = 0; element < static_cast<int>(m_included.size()); ++element) {
-    if (isIncluded(element)) std::ranges::transform(out, row(element), out.begin(), std::plus<>());
+    if (isIncluded(element)) AddRow(out, row(element));
   }
 }
 
 void ResponseRows::addIncluded(std::span<double> out, std::span<const int> elements) const {
   for (const int element : elements) {
-    if (isIncluded(element)) std::ranges::transform(out, row(element), out.begin(), std::plus<>());
+    if (isIncluded(element)) AddRow(out, row(element));
   }
 }
