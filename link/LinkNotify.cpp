@@ -28,7 +28,7 @@ void LinkEvents::progressRange(int total) {
 }
 
 void LinkEvents::progressShow(ProgressStage stage) {
-  if (m_status.isRunning()) send({.kind = LinkNoticeKind::ProgressShow, .stage = stage, .job = m_progressJob.load(std::memory_order_relaxed)});
+  if (m_status.isRunning()) send({.kind = LinkNoticeKind::ProgressShow, .stage = stage, .job = progressJob()});
 }
 
 void LinkEvents::progressPosition(int position) {
@@ -37,4 +37,10 @@ void LinkEvents::progressPosition(int position) {
 
 void LinkEvents::progressHide() {
   if (m_status.isRunning()) post(LinkNoticeKind::ProgressHide);
+}
+
+std::optional<LinkJob> LinkEvents::progressJob() const {
+  const int job = m_progressJob.load(std::memory_order_relaxed);
+  if (job == NO_JOB) return std::nullopt;
+  return static_cast<LinkJob>(job);
 }

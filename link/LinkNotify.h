@@ -67,7 +67,7 @@ class LinkEvents {
   void jobFinished(LinkJob job, bool ok);
 
   // The queued job the worker is running, none between jobs: progress shown meanwhile is that job's.
-  void setProgressJob(std::optional<LinkJob> job) { m_progressJob.store(job, std::memory_order_relaxed); }
+  void setProgressJob(std::optional<LinkJob> job) { m_progressJob.store(job ? static_cast<int>(*job) : NO_JOB, std::memory_order_relaxed); }
   // Progress notifications; skipped while the link is stopped.
   void progressRange(int total);
   void progressShow(ProgressStage stage);
@@ -77,5 +77,8 @@ class LinkEvents {
  private:
   const LinkStatus& m_status;
   std::atomic<LinkListener*> m_listener{nullptr};
-  std::atomic<std::optional<LinkJob>> m_progressJob;
+  // The job as its number, NO_JOB for none: a plain int stays lock-free with every compiler.
+  static constexpr int NO_JOB = -1;
+  std::atomic<int> m_progressJob{NO_JOB};
+  std::optional<LinkJob> progressJob() const;
 };

@@ -50,7 +50,7 @@ class SystemGroup {
   struct Placement {
     QRect rect = {};
     std::optional<int> text = std::nullopt;
-    QString name;
+    QString name = {};
     SkinLabel** label = nullptr;
     QWidget* named = nullptr;
     ImageButton** button = nullptr;
