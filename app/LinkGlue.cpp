@@ -115,7 +115,7 @@ void LinkGlue::onParam(int id, std::int32_t code) {
 }
 
 void LinkGlue::showValue(int id, std::int32_t value) {
-  m_readBack.show(id, value);
+  if (const ParamBinding* binding = m_readBack.binding(id)) binding->show(value);
   emit valueShown(id, value);
 }
 

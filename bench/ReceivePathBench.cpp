@@ -55,7 +55,7 @@ void BM_ReceivePath(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const HidReport& report : stream.reports) {
-      FeedInputReport(collector, link.parts().parser, report.data(), report.size());
+      if (const auto packet = collector.feed(ReportData(report.data(), report.size()))) link.parts().parser.onPacket(*packet);
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

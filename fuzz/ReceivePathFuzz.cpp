@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReplyWait waiting(link.parts().channel);
   HidPacketCollector collector;
   for (std::size_t offset = 0; offset < size; offset += HID_REPORT_SIZE) {
-    FeedInputReport(collector, link.parts().parser, data + offset, std::min(HID_REPORT_SIZE, size - offset));
+    if (const auto packet = collector.feed(ReportData(data + offset, std::min(HID_REPORT_SIZE, size - offset)))) link.parts().parser.onPacket(*packet);
   }
   return 0;
 }

@@ -4,11 +4,6 @@
 
 #include "link/protocol/HidPacket.h"
 
-void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count) {
-  if (count < 2) return;
-  if (auto packet = collector.feed(std::span<const std::uint8_t>(report + 1, count - 1))) sink.onPacket(*packet);
-}
-
 OpenResult HidUnitConnections::openDevice(std::uint16_t vendorId, std::uint16_t productId) {
   m_read.store(nullptr);
   m_write.store(nullptr);

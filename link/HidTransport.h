@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 
-#include "link/PacketSink.h"
 #include "link/ports/HidPort.h"
 
 // The opened unit: a connection for reading and one for writing, opened per attempt.
@@ -46,7 +45,3 @@ class HidCommandWriter {
   HidUnitConnections m_io;
 };
 
-class HidPacketCollector;
-// One input report as the reader takes it (count includes the report id): collected into packets,
-// each complete packet handed to the sink.
-void FeedInputReport(HidPacketCollector& collector, PacketSink& sink, const std::uint8_t* report, std::size_t count);

@@ -85,12 +85,12 @@ void Dispatch(ParamTables& tables, UnitReplies& replies, const DspFrameView& fra
 
 }  // namespace
 
-void ReceiveParser::parse(const std::uint8_t* bytes, std::size_t count) {
+void ReceiveParser::onPacket(std::span<const std::uint8_t> payload) {
   if (m_resetRequested.exchange(false, std::memory_order_acq_rel)) m_fill = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (const std::uint8_t byte : payload) {
     // A full buffer restarts from its beginning.
     if (m_fill >= RECEIVE_BUFFER_SIZE) m_fill = 0;
-    m_buffer[m_fill++] = bytes[i];
+    m_buffer[m_fill++] = byte;
   }
   if (m_fill < 6) return;
   const std::size_t consumed = ScanDspFrames(m_buffer.data(), m_fill, [this](const DspFrameView& frame) {

@@ -17,9 +17,8 @@ struct UnitReplies;
 class ReceiveParser : public PacketSink {
  public:
   ReceiveParser(ParamTables& tables, UnitReplies& replies, UnitChannel& channel) : m_tables(tables), m_replies(replies), m_channel(channel) {}
-  void onPacket(std::span<const std::uint8_t> payload) override { parse(payload.data(), payload.size()); }
-  void parse(const std::uint8_t* bytes, std::size_t count);
-  // Empties the receive buffer (at each connection attempt); any thread, taken up by the next Parse.
+  void onPacket(std::span<const std::uint8_t> payload) override;
+  // Empties the receive buffer (at each connection attempt); any thread, taken up by the next packet.
   void reset() { m_resetRequested.store(true, std::memory_order_release); }
 
  private:

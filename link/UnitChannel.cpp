@@ -69,7 +69,8 @@ void UnitChannel::readReports() {
     std::size_t count = 0;
     const ReadStatus status = io().readReport(report.data(), report.size(), count, READ_POLL_MS);
     if (status == ReadStatus::Gone) break;
-    if (status == ReadStatus::Report && m_sink != nullptr) FeedInputReport(collector, *m_sink, report.data(), std::min(count, report.size()));
+    if (status != ReadStatus::Report || m_sink == nullptr) continue;
+    if (const auto packet = collector.feed(ReportData(report.data(), std::min(count, report.size())))) m_sink->onPacket(*packet);
   }
   m_status.up.store(0, std::memory_order_release);
   m_readerRunning.store(false, std::memory_order_release);

@@ -24,6 +24,11 @@ std::vector<HidReport> SplitIntoReports(std::span<const std::uint8_t> bytes);
 // A report whose bytes 0, 1 and 4 hold the header starts a packet; any other report continues it.
 // Collection is bounded by its 1024-byte buffer, and a report arriving after the packet was already
 // complete is dropped rather than handing the same packet over twice.
+// The data bytes of an input report of count bytes, the report id left out.
+inline std::span<const std::uint8_t> ReportData(const std::uint8_t* report, std::size_t count) {
+  return count < 2 ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(report + 1, count - 1);
+}
+
 class HidPacketCollector {
  public:
   static constexpr std::size_t CAPACITY = 1024;

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "controls/BandCell.h"
 #include "controls/BandModel.h"
@@ -129,8 +130,8 @@ void EqualiserGroup::bindBands(ParamBindings& bindings) {
   for (int band = 0; band < m_spec.bandCount; ++band) {
     for (const BandField field : {BAND_TYPE, BAND_FREQUENCY, BAND_GAIN, BAND_Q}) {
       BandModel& model = bandModel(band);
-      bindings.bind(m_spec.readBackBase + 4 * band + field, {[&model, field](std::int32_t code) { model.show(field, static_cast<unsigned>(code)); },
-                                                            [&model, field] { return static_cast<std::int32_t>(model.code(field)); }});
+      bindings.bind(m_spec.readBackBase + 4 * band + field,
+                    {std::bind_front(&BandModel::show, &model, field), [&model, field] { return static_cast<std::int32_t>(model.code(field)); }});
     }
   }
 }

@@ -11,9 +11,7 @@ Page* ReadBackMap::pageShowing(int id) const {
   return found == m_targets.end() ? nullptr : found->second.page;
 }
 
-bool ReadBackMap::show(int id, std::int32_t value) const {
+const ParamBinding* ReadBackMap::binding(int id) const {
   const auto found = m_targets.find(id);
-  if (found == m_targets.end()) return false;
-  found->second.binding->show(value);
-  return true;
+  return found == m_targets.end() ? nullptr : found->second.binding;
 }

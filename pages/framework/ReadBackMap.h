@@ -14,8 +14,8 @@ class ReadBackMap {
 
   // The page that shows the id; null when none does.
   Page* pageShowing(int id) const;
-  // Shows a reported value on the control bound to the id; false when no page shows it.
-  bool show(int id, std::int32_t value) const;
+  // The binding of the control that shows the id; null when none does.
+  const ParamBinding* binding(int id) const;
 
  private:
   struct Target {

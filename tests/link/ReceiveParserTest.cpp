@@ -26,7 +26,7 @@ class ReceiveParserTest : public testing::Test {
     for (auto& c : link.parts().replies.names.buffer()) c = u'#';
   }
 
-  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.parse(bytes.data(), bytes.size()); }
+  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.onPacket(bytes); }
 
   UnitController link;
 };
@@ -123,10 +123,10 @@ TEST_F(ReceiveParserTest, FramesSplitOrPackedTogetherAreEachHandledOnce) {
   stream.insert(stream.end(), first.begin(), first.end());
   stream.insert(stream.end(), second.begin(), second.end());
   const std::size_t cut = 3 + first.size() + 4;
-  link.parts().parser.parse(stream.data(), cut);
+  link.parts().parser.onPacket(std::span(stream).first(cut));
   EXPECT_EQ(link.reportedCode(1), 10);
   EXPECT_FALSE(DeviceRecord(link, 2).isFlagSet());
-  link.parts().parser.parse(stream.data() + cut, stream.size() - cut);
+  link.parts().parser.onPacket(std::span(stream).subspan(cut));
   EXPECT_EQ(link.reportedCode(2), 11);
 
   // Consumed frames are gone: the next call does not apply them again.
@@ -166,7 +166,7 @@ class LinkHealthTest : public testing::Test {
     InstallRecordingPort(link);
     link.parts().status.up = 1;
   }
-  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.parse(bytes.data(), bytes.size()); }
+  void feed(const std::vector<std::uint8_t>& bytes) { link.parts().parser.onPacket(bytes); }
   void send(int times) {
     for (int i = 0; i < times; ++i) link.parts().channel.send(6, std::vector<std::uint8_t>{0x05, 0x31});
   }

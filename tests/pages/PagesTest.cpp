@@ -95,7 +95,9 @@ class PageHost {
   // A value from the unit, routed as the main window routes it.
   bool report(int id, std::int32_t value) {
     Page* const pages[] = {page.get()};
-    return ReadBackMap(pages).show(id, value);
+    const ParamBinding* binding = ReadBackMap(pages).binding(id);
+    if (binding != nullptr) binding->show(value);
+    return binding != nullptr;
   }
   std::vector<Write> takeWrites() { return std::exchange(writes, {}); }
 

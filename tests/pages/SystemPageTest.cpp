@@ -72,7 +72,7 @@ class SystemPageTest : public testing::Test {
   void report(int id, std::int32_t value) {
     link.setReportedCode(static_cast<std::size_t>(id), value);
     Page* const pages[] = {page.get()};
-    ReadBackMap(pages).show(id, value);
+    if (const ParamBinding* binding = ReadBackMap(pages).binding(id)) binding->show(value);
   }
   void moveKnob(int index, double value) {
     Fader& knob = page->knob(index);
