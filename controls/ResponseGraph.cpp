@@ -1,10 +1,14 @@
 #include "controls/ResponseGraph.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "controls/BandModel.h"
 #include "controls/BandTexts.h"
@@ -72,6 +76,39 @@ QList<QPointF> CurveVertices(std::span<const int> values, int left, int y0) {
   }
   if (values.size() > 1) vertices << QPointF(left + static_cast<double>(values.size() - 1), y0 + values.back());
   return vertices;
+}
+
+// At most MAX_COVERING_RECTS rectangles that cover the given ones, joined where that adds the least
+// area: a long flat segment beside a tall one costs a thin strip, not a box.
+constexpr qsizetype MAX_COVERING_RECTS = 2;
+
+QList<QRect> CoveringRects(QList<QRect> rects) {
+  constexpr qint64 JOIN_SLACK = 32 * 32;
+  const auto area = [](const QRect& r) { return static_cast<qint64>(r.width()) * r.height(); };
+  const auto added = [&](const QRect& a, const QRect& b) { return area(a | b) - area(a) - area(b); };
+  // Neighbours from left to right first, cheaply.
+  std::ranges::sort(rects, {}, &QRect::left);
+  QList<QRect> covering;
+  for (const QRect& rect : rects) {
+    if (rect.isEmpty()) continue;
+    if (!covering.isEmpty() && added(covering.back(), rect) <= JOIN_SLACK) {
+      covering.back() |= rect;
+    } else {
+      covering << rect;
+    }
+  }
+  while (covering.size() > MAX_COVERING_RECTS) {
+    qsizetype first = 0;
+    qsizetype second = 1;
+    for (qsizetype i = 0; i < covering.size(); ++i) {
+      for (qsizetype j = i + 1; j < covering.size(); ++j) {
+        if (added(covering[i], covering[j]) < added(covering[first], covering[second])) std::tie(first, second) = std::pair(i, j);
+      }
+    }
+    covering[first] |= covering[second];
+    covering.removeAt(second);
+  }
+  return covering;
 }
 
 std::vector<int> Truncated(std::span<const double> pixels) {
@@ -223,12 +260,15 @@ std::optional<Section> ResponseGraph::sectionOf(int point) const {
 
 void ResponseGraph::pointChanged(int point) {
   if (!isPoint(point) || m_holdSampling) return;
-  if (m_drag.handle() == GraphDrag::Handle::None) m_selected = point;
-  if (!m_rowsStale) {
-    sampleRow(point);
-    updateCurves();
-  }
+  resample(point);
   markStale();
+}
+
+void ResponseGraph::resample(int point) {
+  if (m_drag.handle() == GraphDrag::Handle::None) m_selected = point;
+  if (m_rowsStale) return;
+  sampleRow(point);
+  updateCurves();
 }
 
 void ResponseGraph::sampleRow(int point) { m_rows.sample(point, sectionOf(point), m_geometry.axis(), m_geometry.responseScale()); }
@@ -325,21 +365,19 @@ void ResponseGraph::dragPoint(QPoint at) {
       [&](int y) { return QuantizeBandGain(m_geometry.gainAtY(y), type); });
   if (placeOf(point) == before && (!isBand || move.gain == gainOf(point))) return;
   if (!isBand) {
-    FilterCorner& corner = m_filters[static_cast<std::size_t>(point)];
-    const double frequency = corner.frequency;
-    corner.frequency = move.frequency;
-    pointChanged(point);
-    if (move.frequency != frequency) emit filterDragged(point, move.frequency);
-  } else {
-    // The point's response is sampled once, after the model has answered both fields.
+    moveHeldPoint(point, [&] {
+      FilterCorner& corner = m_filters[static_cast<std::size_t>(point)];
+      const double frequency = corner.frequency;
+      corner.frequency = move.frequency;
+      if (move.frequency != frequency) emit filterDragged(point, move.frequency);
+    });
+    return;
+  }
+  moveHeldPoint(point, [&] {
     const int bandIndex = point - FIRST_BAND_POINT;
-    m_holdSampling = true;
     if (move.frequency != frequencyOf(point)) emit bandFieldDragged(bandIndex, BAND_FREQUENCY, move.frequency);
     if (move.gain != gainOf(point)) emit bandFieldDragged(bandIndex, BAND_GAIN, move.gain);
-    m_holdSampling = false;
-    pointChanged(point);
-  }
-  repaint();
+  });
 }
 
 void ResponseGraph::dragQArrow(QPoint at) {
@@ -347,8 +385,41 @@ void ResponseGraph::dragQArrow(QPoint at) {
   const int moved = at.x() - m_drag.start().pointer.x();
   const double q = moved == 0 ? m_drag.start().q : QTable[static_cast<std::size_t>(m_drag.arrowQIndex(at))];
   if (q == qOf(point)) return;
-  emit bandFieldDragged(point - FIRST_BAND_POINT, BAND_Q, q);
-  repaint();
+  moveHeldPoint(point, [&] { emit bandFieldDragged(point - FIRST_BAND_POINT, BAND_Q, q); });
+}
+
+template <typename Ask>
+void ResponseGraph::moveHeldPoint(int point, Ask ask) {
+  const DragView before = dragView();
+  m_holdSampling = true;
+  ask();
+  m_holdSampling = false;
+  resample(point);
+  // Each part on its own: clipped to a rectangle, the curves are drawn only there.
+  QRegion changed;
+  for (const QRect& part : changedSince(before)) changed |= part;
+  repaint(changed);
+}
+
+ResponseGraph::DragView ResponseGraph::dragView() const { return {selectedShape(), sumVertices(), overlayVertices(), selectedMarks()}; }
+
+QList<QRect> ResponseGraph::changedSince(const DragView& before) const {
+  const DragView now = dragView();
+  QList<QRectF> segments = ChangedCurveSegments(before.selectedShape, now.selectedShape, SMOOTH_TENSION, true);
+  segments << ChangedCurveSegments(before.sum, now.sum, 0, false) << ChangedCurveSegments(before.overlay, now.overlay, 0, false);
+  // The pens' square caps, their smoothed edge and the half pixel the curves are drawn shifted by.
+  constexpr double MARGIN = CURVE_PEN_WIDTH + 1.5;
+  QList<QRect> areas{before.marks, now.marks};
+  for (const QRectF& segment : segments) areas << (segment.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN).toAlignedRect() & plotRect());
+  return CoveringRects(std::move(areas));
+}
+
+QRect ResponseGraph::selectedMarks() const {
+  if (!isPoint(m_selected) || !m_enabled[static_cast<std::size_t>(m_selected)]) return {};
+  QRect marks = pointBox(m_selected);
+  if (showsQArrows()) marks |= marks.translated(-qArrowOffset(), 0) | marks.translated(qArrowOffset(), 0);
+  if (const std::optional<CaptionPlace> caption = captionPlace()) marks |= caption->extent;
+  return marks;
 }
 
 void ResponseGraph::mouseReleaseEvent(QMouseEvent* event) {
@@ -367,10 +438,19 @@ void ResponseGraph::timerEvent(QTimerEvent* event) {
     return;
   }
   m_frame = m_frame % PULSE_FRAMES + 1;
-  markStale();
+  // Only the selected point pulses.
+  if (isPoint(m_selected)) update(pointBox(m_selected));
 }
 
 // --- painting ---------------------------------------------------------------------------------
+
+void ResponseGraph::paintEvent(QPaintEvent* event) {
+  m_paintEventArea = event->region();
+  SkinnedControl::paintEvent(event);
+  m_paintEventArea.reset();
+}
+
+QRegion ResponseGraph::paintedPlot() const { return m_paintEventArea.value_or(rect()) & plotRect(); }
 
 void ResponseGraph::drawContent(QPainter& painter) {
   // On a screen of another pixel ratio.
@@ -388,10 +468,11 @@ void ResponseGraph::drawContent(QPainter& painter) {
   drawPassSign(painter);
   drawQArrows(painter);
   drawPoints(painter);
-  painter.setClipRect(plotRect());
-  drawSelectedResponse(painter);
-  drawSum(painter);
-  drawOverlay(painter);
+  const QRegion area = paintedPlot();
+  painter.setClipRegion(area);
+  drawSelectedResponse(painter, area);
+  StrokePolyline(painter, area, sumVertices(), CURVE_COLOUR, CURVE_PEN_WIDTH);
+  if (!m_overlayCurve.empty()) StrokePolyline(painter, area, overlayVertices(), OVERLAY_COLOUR, OVERLAY_PEN_WIDTH);
   drawCaption(painter);
 }
 
@@ -420,10 +501,11 @@ void ResponseGraph::drawPoints(QPainter& painter) const {
   }
 }
 
-void ResponseGraph::drawSelectedResponse(QPainter& painter) const {
+// The selected point's response as the closed shape it is shaded in; empty for none or a filter that is off.
+QList<QPointF> ResponseGraph::selectedShape() const {
   const EdgeRect& plot = m_geometry.plot();
   const QList<QPointF> vertices = CurveVertices(selectedCurve(), plot.left, zeroDbY());
-  if (vertices.isEmpty()) return;
+  if (vertices.isEmpty()) return {};
   const double left = plot.left;
   const double right = plot.right;
   const double y0 = zeroDbY();
@@ -432,7 +514,7 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter) const {
   if (isBandPoint(m_selected)) {
     shape << QPointF(left, y0) << vertices << QPointF(right, y0);
   } else if (vertices.size() <= 2) {
-    return;  // a filter that is off
+    return {};  // a filter that is off
   } else if (m_selected == LPF_POINT) {
     shape << QPointF(left, below) << QPointF(left, y0) << QPointF(left + 1, y0) << vertices.mid(1) << QPointF(vertices.back().x(), below)
           << QPointF(left, below);
@@ -440,7 +522,17 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter) const {
     shape << QPointF(left, below) << vertices.first(vertices.size() - 1) << QPointF(right - 1, y0) << QPointF(right, y0) << QPointF(right, below)
           << QPointF(left, below);
   }
-  StrokePolyline(painter, plotRect(), shape, RESPONSE_OUTLINE, CURVE_PEN_WIDTH);
+  return shape;
+}
+
+QList<QPointF> ResponseGraph::sumVertices() const { return CurveVertices(sumCurve(), m_geometry.plot().left, zeroDbY()); }
+
+QList<QPointF> ResponseGraph::overlayVertices() const { return CurveVertices(m_overlayCurve, m_geometry.plot().left, zeroDbY()); }
+
+void ResponseGraph::drawSelectedResponse(QPainter& painter, const QRegion& area) const {
+  const QList<QPointF> shape = selectedShape();
+  if (shape.isEmpty()) return;
+  StrokePolyline(painter, area, shape, RESPONSE_OUTLINE, CURVE_PEN_WIDTH);
   QPainterPath fill = ClosedCardinalCurve(shape, SMOOTH_TENSION);
   fill.setFillRule(Qt::WindingFill);
   painter.save();
@@ -449,30 +541,29 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter) const {
   painter.restore();
 }
 
-void ResponseGraph::drawSum(QPainter& painter) const {
-  StrokePolyline(painter, plotRect(), CurveVertices(sumCurve(), m_geometry.plot().left, zeroDbY()), CURVE_COLOUR, CURVE_PEN_WIDTH);
-}
-
-void ResponseGraph::drawOverlay(QPainter& painter) const {
-  if (m_overlayCurve.empty()) return;
-  StrokePolyline(painter, plotRect(), CurveVertices(m_overlayCurve, m_geometry.plot().left, zeroDbY()), OVERLAY_COLOUR, OVERLAY_PEN_WIDTH);
-}
-
-void ResponseGraph::drawCaption(QPainter& painter) const {
-  const QString shown = caption();
-  if (shown.isEmpty()) return;
+std::optional<ResponseGraph::CaptionPlace> ResponseGraph::captionPlace() const {
+  QString shown = caption();
+  if (shown.isEmpty()) return std::nullopt;
   const QPoint point = pointCentre(m_selected);
   const bool isBand = isBandPoint(m_selected);
   const int distance = isBand ? BAND_CAPTION_DISTANCE : FILTER_CAPTION_DISTANCE;
   // Below a boosted point, above any other.
   const int y = placeOf(m_selected).y() < 0 ? point.y() + distance : point.y() - distance;
   const QPointF centre = QPointF(point.x(), y) + CAPTION_SHIFT;
-  painter.setFont(m_captionFont);
   // The points at the ends of the axis keep their caption within the plot.
-  const QRectF text = painter.fontMetrics().boundingRect(QRect(), Qt::AlignCenter, shown);
+  const QRectF text = QFontMetrics(m_captionFont, this).boundingRect(QRect(), Qt::AlignCenter, shown);
   const QRectF plot(plotRect());
   const double left = std::clamp(centre.x() - text.width() / 2, plot.left(), std::max(plot.left(), plot.right() - text.width()));
   const QRectF box(QPointF(left + text.width() / 2 - CAPTION_BOX.width() / 2, centre.y() - CAPTION_BOX.height() / 2), CAPTION_BOX);
+  // The text is centred in the box, its smoothed edge a pixel beyond.
+  const QRectF covered = text.translated(box.center() - text.center()).adjusted(-1, -1, 1, 1);
+  return CaptionPlace{std::move(shown), box, covered.toAlignedRect()};
+}
+
+void ResponseGraph::drawCaption(QPainter& painter) const {
+  const std::optional<CaptionPlace> place = captionPlace();
+  if (!place) return;
+  painter.setFont(m_captionFont);
   painter.setPen(QColor::fromRgba(CAPTION_COLOUR));
-  painter.drawText(box, Qt::AlignCenter, shown);
+  painter.drawText(place->box, Qt::AlignCenter, place->text);
 }

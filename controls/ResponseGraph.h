@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QString>
 #include <array>
@@ -98,6 +99,7 @@ class ResponseGraph : public SkinnedControl {
 
  protected:
   void drawContent(QPainter& painter) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -128,8 +130,10 @@ class ResponseGraph : public SkinnedControl {
   void layOutPlot();
   // The grid and the sprites, for a device of the given pixel ratio.
   void makePictures(qreal devicePixelRatio);
-  // A point's values changed: it is selected (unless a drag holds another), its response sampled.
+  // A point's values changed: it is selected (unless a drag holds another), its response sampled,
+  // the graph drawn again.
   void pointChanged(int point);
+  void resample(int point);
   void sampleRow(int point);
   void updateCurves();
 
@@ -139,12 +143,40 @@ class ResponseGraph : public SkinnedControl {
   void dragPoint(QPoint at);
   void dragQArrow(QPoint at);
 
+  // What a drag changes on screen: the curves' vertices and the selected point's marks.
+  struct DragView {
+    QList<QPointF> selectedShape;
+    QList<QPointF> sum;
+    QList<QPointF> overlay;
+    QRect marks;
+  };
+  DragView dragView() const;
+  // The part of the graph that differs from the view before.
+  QList<QRect> changedSince(const DragView& before) const;
+  // A drag's move: asks for the values (the models answer without the graph sampling each field),
+  // then samples the point once and draws only what changed.
+  template <typename Ask>
+  void moveHeldPoint(int point, Ask ask);
+
+  // Where the selected point's caption goes: the box it is centred in and all it covers.
+  struct CaptionPlace {
+    QString text;
+    QRectF box;
+    QRect extent;
+  };
+  std::optional<CaptionPlace> captionPlace() const;
+  // The selected point, its arrows and its caption.
+  QRect selectedMarks() const;
+  QList<QPointF> selectedShape() const;
+  QList<QPointF> sumVertices() const;
+  QList<QPointF> overlayVertices() const;
+
+  // The plot, as far as the paint under way covers it.
+  QRegion paintedPlot() const;
   void drawPassSign(QPainter& painter) const;
   void drawQArrows(QPainter& painter) const;
   void drawPoints(QPainter& painter) const;
-  void drawSelectedResponse(QPainter& painter) const;
-  void drawSum(QPainter& painter) const;
-  void drawOverlay(QPainter& painter) const;
+  void drawSelectedResponse(QPainter& painter, const QRegion& area) const;
   void drawCaption(QPainter& painter) const;
 
   std::vector<const BandModel*> m_bands;
@@ -167,6 +199,7 @@ class ResponseGraph : public SkinnedControl {
   QFont m_captionFont;
   double m_textScale = 1.0;
   QSize m_laidOutFor;
+  std::optional<QRegion> m_paintEventArea;  // during a paint event, what it repaints
   bool m_eqOn = true;
   bool m_rowsStale = true;
   bool m_holdSampling = false;  // while a drag asks the model for its fields

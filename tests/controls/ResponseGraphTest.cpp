@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -571,3 +572,62 @@ TEST_F(ResponseGraphTest, LowPassAboveItsDragRangeIsShownOffAndADragStartsFromIt
 }
 
 }  // namespace
+
+// Pixels alike but for the rounding of blends clipped another way.
+bool Alike(QRgb a, QRgb b) {
+  constexpr int ROUNDING = 2;
+  return std::abs(qRed(a) - qRed(b)) <= ROUNDING && std::abs(qGreen(a) - qGreen(b)) <= ROUNDING && std::abs(qBlue(a) - qBlue(b)) <= ROUNDING;
+}
+
+// A drag's move draws only what it changed: after every move the screen holds what a full picture of
+// the graph shows (the translucent curves blended within a level of it).
+TEST_F(ResponseGraphTest, EachMoveOfADragLeavesTheScreenAsAFullPictureShowsIt) {
+  bands.setBandGain(2, -6);
+  bands.setBandQ(2, 0.7);
+  bands.setBandType(5, BAND_HIGH_SHELF);
+  bands.setBandGain(5, -4);
+  graph.setFilterType(20);
+  graph.setFilterFrequency(HPF, HPF_CORNER);
+  graph.setFilterType(21);
+  graph.setFilterFrequency(LPF, LPF_CORNER);
+  const struct {
+    const char* name;
+    int point;
+    bool byArrow;  // its right Q arrow rather than the point
+    QPoint step;
+  } cases[] = {
+      {"a peaking band up and sideways", BandPoint(1), false, {7, -9}},
+      {"a wide cut down", BandPoint(2), false, {-5, 11}},
+      {"a shelf sideways", BandPoint(5), false, {13, 2}},
+      {"the high-pass", HPF, false, {9, 0}},
+      {"the low-pass", LPF, false, {-17, 0}},
+      {"a band's Q arrow", BandPoint(2), true, {6, 0}},
+  };
+  QWidget& window = *graph.window();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A click selects the point and changes nothing.
+    Press(&graph, graph.pointCentre(c.point));
+    Release(&graph, graph.pointCentre(c.point));
+    const int arrowOffset = GraphDrag::arrowOffsetFor(QIndex(bands.getBandQ(2)));
+    const QPoint from = graph.pointCentre(c.point) + (c.byArrow ? QPoint(arrowOffset, 0) : QPoint());
+    Press(&graph, from);
+    graph.repaint();
+    for (int move = 1; move <= 6; ++move) {
+      MoveTo(&graph, from + c.step * (move % 2 == 0 ? move : -move));
+      const auto* screen = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+      ASSERT_NE(screen, nullptr);
+      const QImage shown = screen->copy(QRect(graph.mapTo(&window, QPoint(0, 0)), graph.size()));
+      const QImage full = graph.grab().toImage().convertToFormat(shown.format());
+      QRect differing;
+      for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+          if (!Alike(shown.pixel(x, y), full.pixel(x, y))) differing |= QRect(x, y, 1, 1);
+        }
+      }
+      ASSERT_TRUE(differing.isNull()) << "move " << move << ": pixels differ within " << differing.x() << "," << differing.y() << " "
+                                      << differing.width() << "x" << differing.height();
+    }
+    Release(&graph, from);
+  }
+}
