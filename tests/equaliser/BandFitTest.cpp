@@ -1,0 +1,3 @@
+#include "equaliser/BandFit.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "equaliser/MeasurementFile.h"
+
+#include <gtest/gtest.h>
