@@ -537,6 +537,9 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter, const QRegion& area)
   fill.setFillRule(Qt::WindingFill);
   painter.save();
   painter.translate(0.5, 0.5);  // onto pixel centres
+  // From a pixel ratio of 2 the outline covers the fill's edge twice over: smoothing the edge as well
+  // would cost most of the time a drag takes and show nothing.
+  painter.setRenderHint(QPainter::Antialiasing, painter.device()->devicePixelRatio() < 2);
   painter.fillPath(fill, QColor::fromRgba(RESPONSE_FILL));
   painter.restore();
 }
