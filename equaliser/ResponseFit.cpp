@@ -1,0 +1,1 @@
+#include "equaliser/ResponseFit.h"
