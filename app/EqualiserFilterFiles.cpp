@@ -27,8 +27,10 @@ namespace {
 
 constexpr UiText IMPORT = {"导入滤波器(&I)...", "匯入濾波器(&I)...", "&Import filters..."};
 constexpr UiText EXPORT = {"导出滤波器(&E)...", "匯出濾波器(&E)...", "&Export filters..."};
+constexpr UiText FIT = {"拟合到测量...", "擬合到量測...", "Fit to measurement..."};
 constexpr UiText FILTER_FILES = {"滤波器文件 (*.txt);;所有文件 (*)", "濾波器檔案 (*.txt);;所有檔案 (*)", "Filter files (*.txt);;All files (*)"};
 constexpr UiText REPORT_TITLE = {"导入滤波器: %s", "匯入濾波器: %s", "Import filters: %s"};
+constexpr UiText FIT_TITLE = {"拟合到测量: %s", "擬合到量測: %s", "Fit to measurement: %s"};
 constexpr UiText REFUSED_LINE = {"%s 第 %d 行: %s", "%s 第 %d 行: %s", "%s line %d: %s"};
 constexpr UiText NO_FILTER_FILE = {"%s 不是滤波器文件 (大于 1 MB 或无法读取)", "%s 不是濾波器檔案 (大於 1 MB 或無法讀取)",
                                    "%s: no filter file (larger than 1 MB or unreadable)"};
@@ -63,7 +65,8 @@ void EqualiserFilterFiles::offerOn(std::span<Page* const> pages) {
       ResponseGraph& graph = group.graph();
       m_graphs.emplace_back(&graph, &group);
       graph.setContextMenuPolicy(Qt::ActionsContextMenu);
-      for (const auto& [text, act] : {std::pair{&IMPORT, &EqualiserFilterFiles::importInto}, std::pair{&EXPORT, &EqualiserFilterFiles::exportFrom}}) {
+      for (const auto& [text, act] : {std::pair{&IMPORT, &EqualiserFilterFiles::importInto}, std::pair{&EXPORT, &EqualiserFilterFiles::exportFrom},
+                                      std::pair{&FIT, &EqualiserFilterFiles::fitTo}}) {
         auto* action = new QAction(UiQText(*text), &graph);
         connect(action, &QAction::triggered, this, [this, &group, act] { (this->*act)(group); });
         graph.addAction(action);
@@ -113,14 +116,14 @@ QString EqualiserFilterFiles::chooseFile(FileUse use, const QString& suggested) 
 }
 
 void EqualiserFilterFiles::importInto(EqualiserGroup& group) {
-  if (ChannelOf(group) == nullptr || m_report) return;
+  if (ChannelOf(group) == nullptr || waiting()) return;
   const QString chosen = chooseFile(FileUse::Import, {});
   if (!chosen.isEmpty()) importFile(group, chosen.toStdString());
 }
 
 void EqualiserFilterFiles::importFile(EqualiserGroup& group, const std::string& path) {
   const EqualiserChannel* channel = ChannelOf(group);
-  if (channel == nullptr || m_report) return;
+  if (channel == nullptr || waiting()) return;
   const std::string nothingChanged = "\n" + std::string(Texts().of(NOTHING_CHANGED));
   if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
     Tell(unreadable + nothingChanged);
@@ -151,6 +154,23 @@ void EqualiserFilterFiles::importFile(EqualiserGroup& group, const std::string& 
   connect(m_report, &QDialog::finished, &graph, [&graph] { graph.setOverlay({}); });
   placeAbove(*m_report, graph);
   m_report->open();
+}
+
+void EqualiserFilterFiles::fitTo(EqualiserGroup& group) {
+  const EqualiserChannel* channel = ChannelOf(group);
+  if (channel == nullptr || waiting()) return;
+  ResponseGraph& graph = group.graph();
+  m_fit = new MeasurementFitDialog(QString::fromStdString(Formatted(FIT_TITLE, {channel->name})), channel->bandCount, graph, &m_window);
+  m_fit->setAttribute(Qt::WA_DeleteOnClose);
+  connect(m_fit, &QDialog::accepted, &graph, [this, &group, channel] {
+    const std::vector<BandCodes> onUnit = BandsOnUnit(m_link, *channel);
+    std::vector<BandCodes> codes = onUnit;
+    const std::vector<BandSetting>& fitted = m_fit->fittedBands();
+    for (std::size_t band = 0; band < std::min(codes.size(), fitted.size()); ++band) codes[band] = bandCodesOf(fitted[band]);
+    group.applyBands(onUnit, codes);
+  });
+  placeAbove(*m_fit, graph);
+  m_fit->open();
 }
 
 // Above the graph's plot where the screen has room, so that both responses stay in sight.

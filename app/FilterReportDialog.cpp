@@ -7,12 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controls/UiQText.h"
+#include "app/ApplyButtons.h"
 
 namespace {
 
-constexpr UiText APPLY = {"应用", "套用", "Apply"};
-constexpr UiText CANCEL = {"取消", "取消", "Cancel"};
 // Room for the longest report line and every line of the report, with one to spare.
 constexpr int REPORT_COLUMNS = 96;
 
@@ -28,16 +26,13 @@ FilterReportDialog::FilterReportDialog(const QString& title, const QString& repo
   m_report->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * REPORT_COLUMNS, metrics.lineSpacing() * static_cast<int>(report.count(QLatin1Char('\n')) + 2));
   m_report->setAccessibleName(title);
 
-  auto* buttons = new QDialogButtonBox(this);
-  m_apply = buttons->addButton(UiQText(APPLY), QDialogButtonBox::AcceptRole);
-  m_cancel = buttons->addButton(UiQText(CANCEL), QDialogButtonBox::RejectRole);
-  m_apply->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const ApplyButtons buttons = MakeApplyButtons(*this);
+  m_apply = buttons.apply;
+  m_cancel = buttons.cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_report);
-  layout->addWidget(buttons);
+  layout->addWidget(buttons.box);
 }
 
 QString FilterReportDialog::report() const { return m_report->toPlainText(); }

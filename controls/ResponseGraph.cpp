@@ -46,6 +46,7 @@ constexpr QRgb CURVE_COLOUR = 0xC8FF00FF;
 constexpr double CURVE_PEN_WIDTH = 2;
 constexpr QRgb OVERLAY_COLOUR = 0xFF00E5FF;
 constexpr double OVERLAY_PEN_WIDTH = 1;
+constexpr double GUIDE_PEN_WIDTH = 1;
 constexpr double SMOOTH_TENSION = 0.5;
 
 constexpr QRgb CAPTION_COLOUR = 0xFFFFFF14;
@@ -157,6 +158,7 @@ void ResponseGraph::layOutPlot() {
   for (int point = 0; point < pointCount(); ++point) m_rows.include(point, m_enabled[static_cast<std::size_t>(point)] != 0);
   m_rowsStale = true;
   m_grid = MakeGridImage(size(), m_geometry.plot(), m_geometry.axis(), m_geometry.gainRange(), m_textScale, m_grid.devicePixelRatio());
+  placeGuides();
   markStale();
 }
 
@@ -291,6 +293,38 @@ void ResponseGraph::setOverlay(std::vector<Section> bandSections) {
   m_overlaySections = std::move(bandSections);
   if (!m_rowsStale) updateCurves();
   markStale();
+}
+
+void ResponseGraph::setGuides(std::vector<GuideCurve> guides) {
+  m_guides = std::move(guides);
+  placeGuides();
+  markStale();
+}
+
+void ResponseGraph::placeGuides() {
+  m_guideLines.clear();
+  for (const GuideCurve& guide : m_guides) m_guideLines.push_back(guideVertices(guide.levels));
+}
+
+// Sampled at the plot's columns, linear in dB over log frequency between the guide's own points.
+QList<QPointF> ResponseGraph::guideVertices(const FrequencyResponse& levels) const {
+  if (levels.frequencies.empty() || levels.frequencies.size() != levels.levelsDb.size()) return {};
+  const ScopeAxis& axis = m_geometry.axis();
+  std::vector<double> frequencies;
+  int first = -1;
+  for (int x = 0; x < axis.width(); ++x) {
+    const double frequency = axis.frequency(x);
+    if (frequency < levels.frequencies.front() || frequency > levels.frequencies.back()) continue;
+    if (first < 0) first = x;
+    frequencies.push_back(frequency);
+  }
+  const std::vector<double> levelsDb = LevelsOnGrid(levels, frequencies);
+  const double left = m_geometry.plot().left + first;
+  const double y0 = zeroDbY();
+  QList<QPointF> vertices;
+  vertices.reserve(static_cast<qsizetype>(levelsDb.size()));
+  for (std::size_t i = 0; i < levelsDb.size(); ++i) vertices << QPointF(left + static_cast<double>(i), y0 + levelsDb[i] * m_geometry.responseScale());
+  return vertices;
 }
 
 QPoint ResponseGraph::pointCentre(int point) const {
@@ -473,6 +507,7 @@ void ResponseGraph::drawContent(QPainter& painter) {
   drawSelectedResponse(painter, area);
   StrokePolyline(painter, area, sumVertices(), CURVE_COLOUR, CURVE_PEN_WIDTH);
   if (!m_overlayCurve.empty()) StrokePolyline(painter, area, overlayVertices(), OVERLAY_COLOUR, OVERLAY_PEN_WIDTH);
+  for (std::size_t guide = 0; guide < m_guides.size(); ++guide) StrokePolyline(painter, area, m_guideLines[guide], m_guides[guide].colour, GUIDE_PEN_WIDTH);
   drawCaption(painter);
 }
 

@@ -14,6 +14,7 @@
 
 #include "controls/GraphDrag.h"
 #include "controls/GraphGeometry.h"
+#include "equaliser/MeasurementFile.h"
 #include "equaliser/ResponseSum.h"
 #include "link/protocol/ParamCodes.h"
 #include "platform/SkinnedControl.h"
@@ -23,6 +24,13 @@ class BandModel;
 // How the selected point of a graph pulses: not at all; from band 0, selected first; from the
 // point selected now.
 enum class GraphAnimation { Still, FromFirstBand, Pulse };
+
+// A level curve drawn thinly over the plot beside the responses (a measurement, a target): levels in
+// dB at rising frequencies, shown between its first and last frequency only.
+struct GuideCurve {
+  FrequencyResponse levels;
+  QRgb colour;
+};
 
 // The frequency response graph of one equaliser: a draggable point for the high-pass filter (point
 // 0), the low-pass filter (point 1) and each band k (point 2 + k). It draws the sum of the points'
@@ -81,6 +89,10 @@ class ResponseGraph : public SkinnedControl {
   bool hasOverlay() const { return !m_overlaySections.empty(); }
   // Plot columns of the overlaid response, in pixels below the 0 dB line; empty without one.
   std::span<const int> overlayCurve() const { return m_overlayCurve; }
+
+  // Thin curves over the plot, each in its own colour, drawn over the responses; none: none drawn.
+  void setGuides(std::vector<GuideCurve> guides);
+  std::span<const GuideCurve> guides() const { return m_guides; }
 
   int selectedPoint() const { return m_selected; }
   // Plot columns of the selected point's response and of the sum, in pixels below the 0 dB line.
@@ -170,6 +182,9 @@ class ResponseGraph : public SkinnedControl {
   QList<QPointF> selectedShape() const;
   QList<QPointF> sumVertices() const;
   QList<QPointF> overlayVertices() const;
+  // A guide's vertices, one per plot column within its frequencies.
+  QList<QPointF> guideVertices(const FrequencyResponse& levels) const;
+  void placeGuides();
 
   // The plot, as far as the paint under way covers it.
   QRegion paintedPlot() const;
@@ -189,6 +204,8 @@ class ResponseGraph : public SkinnedControl {
   std::vector<int> m_sumCurve;
   std::vector<Section> m_overlaySections;
   std::vector<int> m_overlayCurve;
+  std::vector<GuideCurve> m_guides;
+  std::vector<QList<QPointF>> m_guideLines;  // each guide's vertices, as the plot is laid out
 
   QImage m_pointSprites;
   QImage m_arrowSprites;

@@ -90,7 +90,7 @@ class FilterFilesEndToEnd : public EditorOnSimUnit {
   // "Import filters..." or "Export filters..." from the graph's context menu.
   void trigger(int item) {
     const QList<QAction*> actions = group().graph().actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     actions[item]->trigger();
   }
   void settle() { ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s)); }
@@ -129,6 +129,7 @@ class FilterFilesEndToEnd : public EditorOnSimUnit {
 
   static constexpr int IMPORT = 0;
   static constexpr int EXPORT = 1;
+  static constexpr int FIT = 2;
   fs::path chosen = files.path() / "room.txt";
   const EqualiserChannel* m_channel = nullptr;
 
@@ -320,16 +321,18 @@ TEST_F(FilterFilesOnFrontPage, MenuEntriesFollowTheLanguage) {
     Language language;
     const char* importText;
     const char* exportText;
-  } cases[] = {{LANG_SIMPLIFIED, "导入滤波器(&I)...", "导出滤波器(&E)..."},
-               {LANG_TRADITIONAL, "匯入濾波器(&I)...", "匯出濾波器(&E)..."},
-               {LANG_ENGLISH, "&Import filters...", "&Export filters..."}};
+    const char* fitText;
+  } cases[] = {{LANG_SIMPLIFIED, "导入滤波器(&I)...", "导出滤波器(&E)...", "拟合到测量..."},
+               {LANG_TRADITIONAL, "匯入濾波器(&I)...", "匯出濾波器(&E)...", "擬合到量測..."},
+               {LANG_ENGLISH, "&Import filters...", "&Export filters...", "Fit to measurement..."}};
   for (const auto& c : cases) {
     Texts().setLanguage(c.language);
     window.refreshTexts();
     const QList<QAction*> actions = group().graph().actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[IMPORT]->text(), QString::fromUtf8(c.importText));
     EXPECT_EQ(actions[EXPORT]->text(), QString::fromUtf8(c.exportText));
+    EXPECT_EQ(actions[FIT]->text(), QString::fromUtf8(c.fitText));
   }
 }
 

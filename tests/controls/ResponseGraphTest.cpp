@@ -448,6 +448,69 @@ TEST_F(ResponseGraphTest, AnimationPulsesTheSelectedPointAndSelectsTheFirstBand)
   EXPECT_EQ(Picture(graph), still);
 }
 
+// The rows of a column in which a line of the colour shows: strongly that colour, little else.
+std::vector<int> RowsOfColour(const QImage& picture, int column, const QRect& plot, QRgb colour) {
+  std::vector<int> rows;
+  for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    const QRgb pixel = picture.pixel(column, y);
+    const auto near = [](int channel, int wanted) { return wanted > 128 ? channel > 100 : channel < 60; };
+    if (near(qRed(pixel), qRed(colour)) && near(qGreen(pixel), qGreen(colour)) && near(qBlue(pixel), qBlue(colour))) rows.push_back(y);
+  }
+  return rows;
+}
+
+// Guides are thin lines at their levels, linear in dB over log frequency between their points and
+// drawn between their first and last frequency only; without them the graph draws as before.
+TEST_F(ResponseGraphTest, GuidesDrawTheirLevelsBetweenTheirFrequencies) {
+  constexpr QRgb GREEN = 0xFF00FF00;
+  constexpr QRgb BLUE = 0xFF0000FF;
+  bands.setBandGain(3, -9);
+  const QImage plain = Picture(graph);
+  graph.setGuides({{{{100, 10000}, {0, -12}}, GREEN}, {{{200, 400, 800}, {6, 6, 6}}, BLUE}});
+  const QImage shown = Picture(graph);
+  const QRect plot = graph.plotRect();
+  const auto columnOf = [&](double frequency) { return plot.left() + axis().position(frequency); };
+  const auto rowOf = [&](double gainDb) { return graph.zeroDbY() + pixels(gainDb); };
+
+  for (int x = plot.left(); x < plot.right(); ++x) {
+    const bool within = x > columnOf(100) && x < columnOf(10000);
+    const bool outside = x < columnOf(100) - 1 || x > columnOf(10000) + 1;
+    if (!within && !outside) continue;  // the ends' own pixel
+    EXPECT_EQ(RowsOfColour(shown, x, plot, GREEN).empty(), outside) << "column " << x;
+  }
+  // Halfway in log frequency, halfway in dB.
+  for (const auto& [frequency, gain] : {std::pair{1000.0, -6.0}, std::pair{300.0, -2.87}, std::pair{5000.0, -10.19}}) {
+    const std::vector<int> rows = RowsOfColour(shown, columnOf(frequency), plot, GREEN);
+    ASSERT_FALSE(rows.empty()) << frequency;
+    EXPECT_NEAR((rows.front() + rows.back()) / 2.0, rowOf(gain), 1.5) << frequency;
+  }
+  for (const double frequency : {250.0, 600.0}) {
+    const std::vector<int> rows = RowsOfColour(shown, columnOf(frequency), plot, BLUE);
+    ASSERT_FALSE(rows.empty()) << frequency;
+    EXPECT_NEAR((rows.front() + rows.back()) / 2.0, rowOf(6), 1.5) << frequency;
+  }
+  EXPECT_TRUE(RowsOfColour(shown, columnOf(1000), plot, BLUE).empty());
+  // The responses are drawn as they were, under the lines.
+  EXPECT_EQ(shown.copy(plot.left(), plot.top(), columnOf(90) - plot.left(), plot.height()),
+            plain.copy(plot.left(), plot.top(), columnOf(90) - plot.left(), plot.height()));
+
+  graph.setGuides({});
+  EXPECT_EQ(Picture(graph), plain);
+}
+
+// The lines keep to their frequencies and levels at every size of the graph.
+TEST_F(ResponseGraphTest, GuidesFollowTheGraphsSize) {
+  constexpr QRgb GREEN = 0xFF00FF00;
+  graph.setGuides({{{{50, 5000}, {-6, -6}}, GREEN}});
+  graph.resize(graph.width() / 2, graph.height() * 3 / 2);
+  const QImage shown = Picture(graph);
+  const QRect plot = graph.plotRect();
+  const std::vector<int> rows = RowsOfColour(shown, plot.left() + axis().position(500), plot, GREEN);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NEAR((rows.front() + rows.back()) / 2.0, graph.zeroDbY() + pixels(-6), 1.5);
+  EXPECT_TRUE(RowsOfColour(shown, plot.left() + axis().position(6000), plot, GREEN).empty());
+}
+
 // A point stands at its frequency's column and its gain's row at every size.
 TEST_F(ResponseGraphTest, ResizingScalesThePointsAndTheResponses) {
   bands.setBandGain(1, 6);
@@ -590,6 +653,8 @@ TEST_F(ResponseGraphTest, EachMoveOfADragLeavesTheScreenAsAFullPictureShowsIt) {
   graph.setFilterFrequency(HPF, HPF_CORNER);
   graph.setFilterType(21);
   graph.setFilterFrequency(LPF, LPF_CORNER);
+  // Lines over the plot, as the fit to a measurement draws them.
+  graph.setGuides({{{{30, 1000, 15000}, {4, -2, -7}}, 0xFF64DC64}, {{{20, 20000}, {-1, -1}}, 0xFF6EA0FF}});
   const struct {
     const char* name;
     int point;
