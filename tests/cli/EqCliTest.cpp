@@ -205,7 +205,9 @@ TEST_F(EqCliTest, ChannelsGoByTheirNamesAndByTheirPageTabs) {
   const std::string unreachable = "tcp:127.0.0.1:" + std::to_string(UnusedPort());
   const ProgramResult unknown = cli(unreachable, {"eq", "export", "left"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("no equaliser channel left: front, side (surround), rear, centre (center), sub, music, mic, echo, reverb\n"), std::string::npos)
+  EXPECT_NE(unknown.err.find("no equaliser channel left: front, side (surround), rear, centre (center), sub, music, mic, echo, reverb, front-left, "
+                             "front-right, side-left (surround-left), side-right (surround-right), rear-left, rear-right\n"),
+            std::string::npos)
       << unknown.err;
   SimServer server;
   for (const auto& [tab, name] : {std::pair{"surround", "side"}, std::pair{"Center", "centre"}}) {
