@@ -12,6 +12,7 @@
 #include "link/PresetFile.h"
 #include "link/protocol/ParamDescription.h"
 #include "link/protocol/UnitParams.h"
+#include "tests/cli/FactoryPreset.h"
 #include "tests/cli/SimServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/update/TempFolder.h"
@@ -216,12 +217,6 @@ TEST_F(EqCliTest, ChannelsGoByTheirNamesAndByTheirPageTabs) {
     EXPECT_EQ(byTab.out, cli(server.device(), {"eq", "export", name}).out) << tab;
     EXPECT_TRUE(byTab.out.starts_with("Filter 1: ON PK Fc 63.7 Hz")) << byTab.out;
   }
-}
-
-PresetValues FactoryValues() {
-  PresetValues values{};
-  for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = DescriptionOf(id).factory;
-  return values;
 }
 
 // On a copy of a preset file: exactly the microphone's band records change (both copies), the file
