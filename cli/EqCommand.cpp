@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <optional>
+#include <variant>
 
 #include "cli/CliCommands.h"
 #include "cli/PresetReport.h"
 #include "equaliser/FilterExport.h"
 #include "equaliser/FilterReport.h"
+#include "equaliser/FilterSnap.h"
+#include "equaliser/ResponseDeviation.h"
+#include "equaliser/ResponseFit.h"
 #include "link/FileAccess.h"
 #include "link/FileReplacement.h"
 #include "link/PresetFile.h"
@@ -16,39 +20,7 @@
 
 namespace {
 
-constexpr const char* DRY_RUN = "--dry-run";
-constexpr const char* CLIP = "--clip";
-constexpr const char* PRESET = "--preset";
 constexpr int BAND_FIELDS = 4;
-
-struct EqArgs {
-  std::vector<std::string> operands;  // import|export, CHANNEL, FILE
-  std::string preset;
-  bool dryRun = false;
-  bool clip = false;
-  std::string error;
-};
-
-EqArgs ParseEqArgs(const std::vector<std::string>& args) {
-  EqArgs parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == DRY_RUN) {
-      parsed.dryRun = true;
-    } else if (arg == CLIP) {
-      parsed.clip = true;
-    } else if (arg == PRESET || arg.starts_with(std::string(PRESET) + "=")) {
-      const bool joined = arg != PRESET;
-      parsed.preset = joined ? arg.substr(arg.find('=') + 1) : i + 1 < args.size() ? args[++i] : "";
-      if (parsed.preset.empty()) parsed.error = "--preset needs a preset file";
-    } else if (arg.starts_with("--")) {
-      parsed.error = "unknown option for eq: " + arg;
-    } else {
-      parsed.operands.push_back(arg);
-    }
-  }
-  return parsed;
-}
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
@@ -67,81 +39,160 @@ std::vector<ParamPair> ChangedIds(const EqualiserChannel& channel, const std::ve
   return changes;
 }
 
+// The filter file's text, or the exit status of its refusal.
+std::variant<std::string, int> FilterFileText(const std::string& path) {
+  if (const std::string unreadable = UnreadableFile(path); !unreadable.empty()) {
+    Fail(unreadable);
+    return EXIT_USAGE;
+  }
+  std::optional<std::string> text = readFilterFile(path);
+  if (!text) {
+    Fail(path + ": no filter file (larger than 1 MB or unreadable)\nNothing was changed.");
+    return EXIT_USAGE;
+  }
+  return std::move(*text);
+}
+
 std::string Counted(std::size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); }
 
 }  // namespace
 
-std::string EqCommand::checkUsage(const std::vector<std::string>& args) {
-  const EqArgs parsed = ParseEqArgs(args);
-  if (!parsed.error.empty()) return parsed.error;
-  const std::vector<std::string>& operands = parsed.operands;
-  const std::string usage = "eq needs import CHANNEL FILE [--dry-run] [--clip] or export CHANNEL [FILE], either with --preset FILE.vor";
-  if (operands.size() < 2 || (operands[0] != "import" && operands[0] != "export")) return usage;
-  const bool import = operands[0] == "import";
-  if (import ? operands.size() != 3 : operands.size() > 3) return usage;
-  if (!import && (parsed.dryRun || parsed.clip)) return "--dry-run and --clip are options of eq import";
-  if (!equaliserChannelNamed(operands[1])) return "no equaliser channel " + operands[1] + ": " + equaliserChannelNames();
-  return "";
+std::string EqCommand::checkUsage(const std::vector<std::string>& args) { return EqArgs().parse(args); }
+
+bool EqCommand::onPresetFile(const std::vector<std::string>& args) {
+  EqArgs parsed;
+  parsed.parse(args);
+  return !parsed.preset.empty();
 }
 
-bool EqCommand::onPresetFile(const std::vector<std::string>& args) { return !ParseEqArgs(args).preset.empty(); }
-
 EqCommand::EqCommand(const std::vector<std::string>& args) {
-  const EqArgs parsed = ParseEqArgs(args);
-  m_import = parsed.operands[0] == "import";
-  m_channel = equaliserChannelNamed(parsed.operands[1]);
-  if (parsed.operands.size() == 3) m_file = parsed.operands[2];
-  m_preset = parsed.preset;
-  m_dryRun = parsed.dryRun;
-  m_clip = parsed.clip;
+  m_args.parse(args);
+  m_channel = equaliserChannelNamed(m_args.channel);
 }
 
 int EqCommand::checkInput() {
-  if (!m_import) {
-    if (const std::string unwritable = m_file.empty() ? "" : UnwritableFile(m_file); !unwritable.empty()) {
+  for (const std::string& written : {m_args.mode == EqArgs::Mode::Export && !m_args.files.empty() ? m_args.files.front() : std::string(), m_args.exportFile}) {
+    if (const std::string unwritable = written.empty() ? "" : UnwritableFile(written); !unwritable.empty()) {
       Fail(unwritable);
       return EXIT_FAILED;
     }
-    return EXIT_OK;
   }
-  if (const std::string unreadable = UnreadableFile(m_file); !unreadable.empty()) {
-    Fail(unreadable);
-    return EXIT_FAILED;
+  switch (m_args.mode) {
+    case EqArgs::Mode::Export: return EXIT_OK;
+    case EqArgs::Mode::Import: return m_args.refit ? fitToFile() : checkFilterFile();
+    case EqArgs::Mode::Fit: return fitToMeasurements();
   }
-  const std::optional<std::string> text = readFilterFile(m_file);
-  if (!text) {
-    Fail(m_file + ": no filter file (larger than 1 MB or unreadable)\nNothing was changed.");
-    return EXIT_USAGE;
-  }
-  auto prepared = FilterImport::prepare(*text, m_channel->bandCount, m_clip);
+  return EXIT_OK;
+}
+
+int EqCommand::checkFilterFile() {
+  const auto text = FilterFileText(m_args.files.front());
+  if (const int* status = std::get_if<int>(&text)) return *status;
+  auto prepared = FilterImport::prepare(std::get<std::string>(text), m_channel->bandCount, m_args.clip);
   if (const FilterTextError* refusal = std::get_if<FilterTextError>(&prepared)) {
     const std::string line = refusal->lineNumber > 0 ? " line " + std::to_string(refusal->lineNumber) : "";
-    Fail(m_file + line + ": " + refusal->reason + "\nNothing was changed.");
+    Fail(m_args.files.front() + line + ": " + refusal->reason + "\nNothing was changed.");
     return EXIT_USAGE;
   }
   m_filters.emplace(std::get<FilterImport>(std::move(prepared)));
   return EXIT_OK;
 }
 
-void EqCommand::importInto(std::vector<BandCodes>& bands) const {
-  bands = m_filters->codesFrom(bands);
-  std::fputs(FilterReport(*m_filters, bands).text().c_str(), stdout);
+// The bands fitted to the whole response of the filters; the filters snapped one by one are set
+// instead where they come closer to it (by the largest difference).
+int EqCommand::fitToFile() {
+  const std::string& path = m_args.files.front();
+  const auto text = FilterFileText(path);
+  if (const int* status = std::get_if<int>(&text)) return *status;
+  const WantedRead wanted = WantedFromFilterText(std::get<std::string>(text), path, m_args.range);
+  if (!wanted.wanted) {
+    Fail(wanted.refusal + "\nNothing was changed.");
+    return EXIT_USAGE;
+  }
+  const ChannelFit fit = FitChannel(*wanted.wanted, {m_channel->bandCount, m_args.maxBoostDb});
+  FitReport report{std::string(m_channel->name), fit.bands, fit.before, fit.after, FitReport::Refit{}};
+  auto prepared = FilterImport::prepare(std::get<std::string>(text), m_channel->bandCount, false);
+  const FilterImport* snapped = std::get_if<FilterImport>(&prepared);
+  const std::vector<BandSetting> requested = snapped != nullptr ? snapped->requestedBands() : std::vector<BandSetting>();
+  // The filters as written, whatever the unit can set (the snap refuses some).
+  std::vector<BandSetting> asWritten;
+  for (const FilterLine& line : FilterTextReader::parse(std::get<std::string>(text)).file.filters) {
+    if (line.filter) asWritten.push_back({line.filter->bandType, line.filter->frequency, line.filter->gain, line.filter->q.value_or(SHELF_DEFAULT_Q)});
+  }
+  report.refit->fitted = largestDeviation(asWritten, fit.bands);
+  if (snapped == nullptr) {
+    report.refit->snapRefusal = std::get<FilterTextError>(prepared).reason;
+  } else {
+    std::vector<BandSetting> snappedBands;
+    for (const BandCodes& codes : snapped->codesFrom(std::vector<BandCodes>(static_cast<std::size_t>(m_channel->bandCount), bandCodesOf({BAND_TYPE_PEAKING, 1000, 0, 1})))) {
+      snappedBands.push_back(bandSettingOf(codes));
+    }
+    report.refit->snapped = largestDeviation(asWritten, snappedBands);
+    if (report.refit->snapped->db < report.refit->fitted.db) {
+      report.refit->snapSet = true;
+      report.bands = snappedBands;
+      report.after = ResidualOf(wanted.wanted->grid, wanted.wanted->wantedDb, snappedBands);
+    }
+  }
+  m_fit = std::move(report);
+  return EXIT_OK;
 }
 
-int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
+int EqCommand::fitToMeasurements() {
+  const WantedRead wanted = WantedFromMeasurements(m_args.files, m_args.target, m_args.range);
+  if (!wanted.wanted) {
+    Fail(wanted.refusal + "\nNothing was changed.");
+    return EXIT_USAGE;
+  }
+  const ChannelFit fit = FitChannel(*wanted.wanted, {m_channel->bandCount, m_args.maxBoostDb});
+  m_fit = FitReport{std::string(m_channel->name), fit.bands, fit.before, fit.after, std::nullopt};
+  return EXIT_OK;
+}
+
+// A fitted band left flat keeps the frequency and Q the channel holds, and a flat band stays as it is.
+std::vector<BandCodes> EqCommand::bandsAfter(const std::vector<BandCodes>& present) const {
+  if (m_filters) {
+    std::vector<BandCodes> bands = m_filters->codesFrom(present);
+    std::fputs(FilterReport(*m_filters, bands).text().c_str(), stdout);
+    return bands;
+  }
+  std::vector<BandCodes> bands = present;
+  for (std::size_t band = 0; band < bands.size() && band < m_fit->bands.size(); ++band) {
+    const BandSetting& fitted = m_fit->bands[band];
+    if (fitted.gain != 0) {
+      bands[band] = bandCodesOf(fitted);
+    } else if (bandSettingOf(present[band]).gain != 0) {
+      bands[band] = bandCodesOf({BAND_TYPE_PEAKING, 0, 0, 0});
+      bands[band][BAND_FREQUENCY] = present[band][BAND_FREQUENCY];
+      bands[band][BAND_Q] = present[band][BAND_Q];
+    }
+  }
+  if (!m_args.json) std::fputs(m_fit->text().c_str(), stdout);
+  return bands;
+}
+
+void EqCommand::tellDone(std::size_t changes, bool done, const std::string& line) const {
+  if (m_fit && m_args.json) {
+    std::fputs(m_fit->json(changes, m_args.dryRun, done).c_str(), stdout);
+  } else if (!line.empty()) {
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+int EqCommand::exportBands(const std::vector<BandCodes>& bands, const std::string& file) const {
   const FilterExport exported = filterTextOf(bands);
   if (!exported.text) {
-    Fail("the " + std::string(m_channel->name) + " equaliser cannot be exported: " + exported.refusal + (m_file.empty() ? "" : "\n" + m_file + " was not written."));
+    Fail("the " + std::string(m_channel->name) + " equaliser cannot be exported: " + exported.refusal + (file.empty() ? "" : "\n" + file + " was not written."));
     return EXIT_FAILED;
   }
   const std::string& text = *exported.text;
-  if (m_file.empty()) {
+  if (file.empty()) {
     std::fputs(text.c_str(), stdout);
     return EXIT_OK;
   }
-  FileReplacement file(m_file);
-  if (!file.open() || !file.commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
-    Fail(UnwritableFile(m_file).empty() ? "cannot write " + m_file : UnwritableFile(m_file));
+  FileReplacement replacement(file);
+  if (!replacement.open() || !replacement.commit(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+    Fail(UnwritableFile(file).empty() ? "cannot write " + file : UnwritableFile(file));
     return EXIT_FAILED;
   }
   return EXIT_OK;
@@ -149,19 +200,23 @@ int EqCommand::exportBands(const std::vector<BandCodes>& bands) const {
 
 int EqCommand::runOnUnit(UnitController& link, std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const bool exporting = m_args.mode == EqArgs::Mode::Export;
   std::vector<ParamId> ids;
-  for (const int id : m_import ? m_channel->allBandIds() : m_channel->readBackIds()) ids.push_back(static_cast<ParamId>(id));
+  for (const int id : exporting ? m_channel->readBackIds() : m_channel->allBandIds()) ids.push_back(static_cast<ParamId>(id));
   if (!link.readParams(ids, deadline).empty()) {
     Fail((link.isUp() ? "timed out waiting for the " : "lost the unit while waiting for the ") + std::string(m_channel->name) + " equaliser's bands");
     return EXIT_FAILED;
   }
   const auto unitCode = [&link](int id) { return link.reportedCode(static_cast<ParamId>(id)); };
-  std::vector<BandCodes> bands = m_channel->bandsFrom(unitCode);
-  if (!m_import) return exportBands(bands);
-  importInto(bands);
+  const std::vector<BandCodes> present = m_channel->bandsFrom(unitCode);
+  if (exporting) return exportBands(present, m_args.files.empty() ? std::string() : m_args.files.front());
+  const std::vector<BandCodes> bands = bandsAfter(present);
+  if (!m_args.exportFile.empty()) {
+    if (const int status = exportBands(bands, m_args.exportFile); status != EXIT_OK) return status;
+  }
   const std::vector<ParamPair> writes = ChangedIds(*m_channel, bands, unitCode);
-  if (m_dryRun || writes.empty()) {
-    std::printf("%s\n", m_dryRun ? ("dry run: " + Counted(writes.size()) + " would change; nothing was sent").c_str() : "nothing to change");
+  if (m_args.dryRun || writes.empty()) {
+    tellDone(writes.size(), false, m_args.dryRun ? "dry run: " + Counted(writes.size()) + " would change; nothing was sent" : "nothing to change");
     return EXIT_OK;
   }
   const std::vector<WriteOutcome> outcomes = link.writeParams(writes, std::chrono::steady_clock::now() + timeout);
@@ -174,35 +229,39 @@ int EqCommand::runOnUnit(UnitController& link, std::chrono::seconds timeout) {
                                                : "the unit did not confirm " + write);
     status = EXIT_FAILED;
   }
-  if (status == EXIT_OK) std::printf("%s written\n", Counted(writes.size()).c_str());
+  tellDone(writes.size(), status == EXIT_OK, status == EXIT_OK ? Counted(writes.size()) + " written" : "");
   return status;
 }
 
 int EqCommand::runOnPresetFile() {
   if (const int status = checkInput(); status != EXIT_OK) return status;
-  const CheckedPreset preset = TellPresetCheck(m_preset);
+  const CheckedPreset preset = TellPresetCheck(m_args.preset);
   if (!preset.values) return EXIT_FAILED;
   PresetValues values = *preset.values;
   const auto fileCode = [&values](int id) { return values[static_cast<std::size_t>(id)]; };
-  std::vector<BandCodes> bands = m_channel->bandsFrom(fileCode);
-  if (!m_import) return exportBands(bands);
+  const std::vector<BandCodes> present = m_channel->bandsFrom(fileCode);
+  if (m_args.mode == EqArgs::Mode::Export) return exportBands(present, m_args.files.empty() ? std::string() : m_args.files.front());
   if (!preset.outside.empty()) {
-    TellOutOfRange(m_preset, preset.outside);
+    TellOutOfRange(m_args.preset, preset.outside);
     Fail("Nothing was changed.");
     return EXIT_USAGE;
   }
-  importInto(bands);
+  const std::vector<BandCodes> bands = bandsAfter(present);
+  if (!m_args.exportFile.empty()) {
+    if (const int status = exportBands(bands, m_args.exportFile); status != EXIT_OK) return status;
+  }
   const std::vector<ParamPair> changes = ChangedIds(*m_channel, bands, fileCode);
-  if (m_dryRun || changes.empty()) {
-    std::printf("%s\n", m_dryRun ? ("dry run: " + Counted(changes.size()) + " would change; " + m_preset + " was left as it was").c_str() : "nothing to change");
+  if (m_args.dryRun || changes.empty()) {
+    tellDone(changes.size(), false, m_args.dryRun ? "dry run: " + Counted(changes.size()) + " would change; " + m_args.preset + " was left as it was" : "nothing to change");
     return EXIT_OK;
   }
   for (const auto [id, value] : changes) values[id] = value;
-  PresetFileWriter writer(m_preset);
+  PresetFileWriter writer(m_args.preset);
   if (!writer.open() || !writer.commit(values)) {
-    Fail(std::string(Texts().of(TEXT_SAVE_FAILED)) + "\n" + (UnwritableFile(m_preset).empty() ? "cannot write " + m_preset : UnwritableFile(m_preset)));
+    Fail(std::string(Texts().of(TEXT_SAVE_FAILED)) + "\n" + (UnwritableFile(m_args.preset).empty() ? "cannot write " + m_args.preset : UnwritableFile(m_args.preset)));
+    tellDone(changes.size(), false, "");
     return EXIT_FAILED;
   }
-  std::printf("%s written to %s\n", Counted(changes.size()).c_str(), m_preset.c_str());
+  tellDone(changes.size(), true, Counted(changes.size()) + " written to " + m_args.preset);
   return EXIT_OK;
 }

@@ -1,20 +1,24 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/EqArgs.h"
+#include "cli/FitReport.h"
 #include "equaliser/BandSetting.h"
 #include "equaliser/EqualiserChannels.h"
 #include "equaliser/FilterImport.h"
 
 class UnitController;
 
-// `eq import CHANNEL FILE [--dry-run] [--clip] [--preset FILE.vor]` sets a channel's equaliser from
-// filter text, printing what each band becomes and the largest difference from the filters as
-// written; `eq export CHANNEL [FILE] [--preset FILE.vor]` writes the channel's bands as filter text,
-// to FILE or stdout. On the unit (only the ids that change are written, each confirmed) or on a
-// preset file (replaced by a complete new one).
+// `eq import CHANNEL FILE` sets a channel's equaliser from filter text, each filter snapped to the
+// band's steps (or, with --refit, the bands fitted to the whole response the filters ask for);
+// `eq fit CHANNEL MEASUREMENT...` fits the bands so that the measured response meets a target;
+// `eq export CHANNEL [FILE]` writes the channel's bands as filter text, to FILE or stdout. Each
+// prints what the bands become. On the unit (only the ids that change are written, each confirmed)
+// or on a preset file (replaced by a complete new one).
 class EqCommand {
  public:
   static bool handles(const std::string& command) { return command == "eq"; }
@@ -25,22 +29,25 @@ class EqCommand {
   // The arguments have passed checkUsage.
   explicit EqCommand(const std::vector<std::string>& args);
 
-  // What needs no unit: the filter file read and set on the channel's bands, the folder of the file
-  // exported to. Tells what is wrong and returns the exit status, or EXIT_OK.
+  // What needs no unit: the files read (and the fit made), the folders of the files to write.
+  // Tells what is wrong and returns the exit status, or EXIT_OK.
   int checkInput();
   int runOnUnit(UnitController& link, std::chrono::seconds timeout);
   int runOnPresetFile();
 
  private:
-  // The channel's bands changed as the import sets them, the report printed.
-  void importInto(std::vector<BandCodes>& bands) const;
-  int exportBands(const std::vector<BandCodes>& bands) const;
+  int checkFilterFile();
+  int fitToFile();
+  int fitToMeasurements();
+  // The channel's codes after the command, from those it holds; tells what the bands become (the
+  // JSON document waits for the end).
+  std::vector<BandCodes> bandsAfter(const std::vector<BandCodes>& present) const;
+  int exportBands(const std::vector<BandCodes>& bands, const std::string& file) const;
+  // Ends the command: the JSON document of a fit, or the line telling what was done.
+  void tellDone(std::size_t changes, bool done, const std::string& line) const;
 
-  bool m_import = false;
+  EqArgs m_args;
   const EqualiserChannel* m_channel = nullptr;
-  std::string m_file;  // the filter file; empty: export to stdout
-  std::string m_preset;
-  bool m_dryRun = false;
-  bool m_clip = false;
-  std::optional<FilterImport> m_filters;
+  std::optional<FilterImport> m_filters;  // a filter file snapped
+  std::optional<FitReport> m_fit;         // bands fitted
 };

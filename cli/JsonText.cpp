@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "equaliser/NumberText.h"
 #include "link/Utf8.h"
 
 std::string JsonString(std::string_view text) {
@@ -39,6 +40,8 @@ JsonObject& JsonObject::addRaw(std::string_view key, std::string_view json) {
 JsonObject& JsonObject::addString(std::string_view key, std::string_view text) { return addRaw(key, JsonString(text)); }
 
 JsonObject& JsonObject::addNumber(std::string_view key, std::int64_t number) { return addRaw(key, std::to_string(number)); }
+
+JsonObject& JsonObject::addDecimal(std::string_view key, double number, int decimals) { return addRaw(key, fixedNumber(number, decimals)); }
 
 JsonObject& JsonObject::addBool(std::string_view key, bool flag) { return addRaw(key, flag ? "true" : "false"); }
 

@@ -13,6 +13,8 @@ class JsonObject {
  public:
   JsonObject& addString(std::string_view key, std::string_view text);
   JsonObject& addNumber(std::string_view key, std::int64_t number);
+  // The number with the given decimals (1000.0 with 1 decimal is 1000.0).
+  JsonObject& addDecimal(std::string_view key, double number, int decimals);
   JsonObject& addBool(std::string_view key, bool flag);
   JsonObject& addNull(std::string_view key);
   JsonObject& addObject(std::string_view key, const JsonObject& object);

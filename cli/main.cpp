@@ -31,7 +31,7 @@ constexpr const char* USAGE =
     "                       usb:SERIAL, usb:/dev/hidrawN or usb:@BUS-PORTS, as list shows them\n"
     "  --timeout SECONDS    how long the unit may take to answer, 1 or more (default 20)\n"
     "  --wait SECONDS       how long to wait for a unit to appear, 0 or more (default 0: fail at once)\n"
-    "  --json               print one JSON document for info, get, modes, show and diff\n"
+    "  --json               print one JSON document for info, get, modes, show, diff and eq fit\n"
     "commands:\n"
     "  list [--identify]    one line per unit on USB: its node, serial and bus position (- where\n"
     "                       unknown); --identify adds its identity and current mode, read from it.\n"
@@ -65,9 +65,22 @@ constexpr const char* USAGE =
     "                       value out of range at its limit instead of refusing the file (exit 2).\n"
     "                       CHANNEL: front, side, rear, centre, sub, music, mic, echo or reverb\n"
     "                       (surround and center, as the page tabs write them, name side and centre)\n"
+    "  eq import CHANNEL FILE --refit [--range LOW-HIGH] [--max-boost DB] [--dry-run] [--export FILE] [--json]\n"
+    "                       fit the channel's bands to the whole response the file's filters ask for\n"
+    "                       (any number of filters, boosting shelves too); the snapped filters are set\n"
+    "                       instead when they come closer\n"
     "  eq export CHANNEL [FILE] [--preset FILE.vor]\n"
     "                       write a channel's equaliser as filter text to FILE or stdout\n"
-    "                       With --preset both work on a preset file instead of the unit\n"
+    "  eq fit CHANNEL MEASUREMENT... [--target FILE] [--range LOW-HIGH] [--max-boost DB] [--dry-run]\n"
+    "                       [--export FILE] [--json]\n"
+    "                       fit the channel's bands so that the measured response (several averaged as\n"
+    "                       power) meets the target (flat without one) over the range (20-20000 Hz),\n"
+    "                       no band boosting more than DB (6); measurements and targets are text\n"
+    "                       exports of measurement programs, FRD or CSV with a frequency column;\n"
+    "                       --export also writes the bands as filter text\n"
+    "                       CHANNEL also front-left, front-right, side-left, side-right, rear-left or\n"
+    "                       rear-right: one block of a pair alone\n"
+    "                       With --preset these work on a preset file instead of the unit\n"
   "  update [--config FILE] [--download DIR]\n"
     "                       look for a newer editor in the update mailbox, without the unit; with\n"
     "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
@@ -221,6 +234,11 @@ int main(int argc, char** argv) {
   RemoveTemporaryFilesOnSignals();
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) return UsageError(error);
+  // eq prints a document of its own: --json is one of its options.
+  if (EqCommand::handles(options.command) && options.json) {
+    options.args.push_back("--json");
+    options.json = false;
+  }
   if (options.help) {
     std::fputs(USAGE, stdout);
     return EXIT_OK;

@@ -15,6 +15,10 @@ const std::vector<EqualiserChannel> CHANNELS = {
     {"sub", OUTPUT_BANDS, {SUB}},                        {"music", MUSIC_BANDS, {MUSIC_A, MUSIC_B}},
     {"mic", MIC_BANDS, {MIC_A, MIC_B}},                  {"echo", EFFECT_BANDS, {ECHO}},
     {"reverb", EFFECT_BANDS, {REVERB}},
+    // Each block of a pair on its own, after the pairs: a page's group finds its pair first.
+    {"front-left", OUTPUT_BANDS, {FRONT_LEFT}}, {"front-right", OUTPUT_BANDS, {FRONT_RIGHT}},
+    {"side-left", OUTPUT_BANDS, {SIDE_LEFT}, "surround-left"}, {"side-right", OUTPUT_BANDS, {SIDE_RIGHT}, "surround-right"},
+    {"rear-left", OUTPUT_BANDS, {REAR_LEFT}}, {"rear-right", OUTPUT_BANDS, {REAR_RIGHT}},
 };
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -12,6 +12,7 @@
 // The equalisers as the pages show them: one per page group, named as `show` names their
 // parameters, each writing its bands to every block it covers (the front page both front outputs;
 // the music and microphone pages both copies of their input). The first block is the one read back.
+// The left and right blocks of the front, side and rear outputs are also channels of their own.
 struct EqualiserChannel {
   std::string_view name;
   int bandCount;
@@ -32,5 +33,5 @@ struct EqualiserChannel {
 std::span<const EqualiserChannel> equaliserChannels();
 // The channel of a name or tab name (letter case does not matter); null for none.
 const EqualiserChannel* equaliserChannelNamed(std::string_view name);
-// "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb".
+// "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb, front-left, …".
 std::string equaliserChannelNames();

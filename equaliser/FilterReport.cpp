@@ -6,12 +6,12 @@
 #include "equaliser/NumberText.h"
 #include "link/protocol/ParamCodes.h"
 
-namespace {
-
-std::string SetText(const BandSetting& band) {
+std::string BandSettingText(const BandSetting& band) {
   return std::string(BandTypeName(static_cast<unsigned>(band.type))) + " " + bandFrequencyString(band.frequency) + " Hz " + bandGainString(band.gain) + " dB Q " +
          bandQString(band.q);
 }
+
+namespace {
 
 std::string RequestedText(const FilterSettings& filter) {
   std::string text = filter.typeName + " " + filter.frequencyText + " Hz " + filter.gainText + " dB";
@@ -37,9 +37,9 @@ std::string FilterReport::text() const {
     const BandSetting set = bandSettingOf(m_codesAfter[index]);
     text += "band " + std::to_string(index + 1) + ": ";
     if (band.requested) {
-      text += RequestedText(*band.requested) + " -> " + SetText(set);
+      text += RequestedText(*band.requested) + " -> " + BandSettingText(set);
     } else {
-      text += std::string(band.lineNumber > 0 ? "off" : "no filter") + " -> flat " + SetText(set);
+      text += std::string(band.lineNumber > 0 ? "off" : "no filter") + " -> flat " + BandSettingText(set);
     }
     for (const std::string& note : band.notes) text += "; " + note;
     text += "\n";

@@ -5,6 +5,9 @@
 #include "equaliser/FilterImport.h"
 #include "equaliser/ResponseDeviation.h"
 
+// A band's values as people read them: "PK 63.7 Hz -5.0 dB Q 4.00".
+std::string BandSettingText(const BandSetting& band);
+
 // What an import does, for people: one line per band, the requested filter and the values set
 //   band 1: PK 63.0 Hz -5.0 dB Q 4.000 -> PK 63.7 Hz -5.0 dB Q 4.00
 //   band 3: off -> flat PK 1000 Hz 0.0 dB Q 1.00

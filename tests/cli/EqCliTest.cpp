@@ -12,6 +12,7 @@
 #include "link/PresetFile.h"
 #include "link/protocol/ParamDescription.h"
 #include "link/protocol/UnitParams.h"
+#include "tests/cli/FactoryPreset.h"
 #include "tests/cli/SimServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/update/TempFolder.h"
@@ -205,7 +206,9 @@ TEST_F(EqCliTest, ChannelsGoByTheirNamesAndByTheirPageTabs) {
   const std::string unreachable = "tcp:127.0.0.1:" + std::to_string(UnusedPort());
   const ProgramResult unknown = cli(unreachable, {"eq", "export", "left"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("no equaliser channel left: front, side (surround), rear, centre (center), sub, music, mic, echo, reverb\n"), std::string::npos)
+  EXPECT_NE(unknown.err.find("no equaliser channel left: front, side (surround), rear, centre (center), sub, music, mic, echo, reverb, front-left, "
+                             "front-right, side-left (surround-left), side-right (surround-right), rear-left, rear-right\n"),
+            std::string::npos)
       << unknown.err;
   SimServer server;
   for (const auto& [tab, name] : {std::pair{"surround", "side"}, std::pair{"Center", "centre"}}) {
@@ -214,12 +217,6 @@ TEST_F(EqCliTest, ChannelsGoByTheirNamesAndByTheirPageTabs) {
     EXPECT_EQ(byTab.out, cli(server.device(), {"eq", "export", name}).out) << tab;
     EXPECT_TRUE(byTab.out.starts_with("Filter 1: ON PK Fc 63.7 Hz")) << byTab.out;
   }
-}
-
-PresetValues FactoryValues() {
-  PresetValues values{};
-  for (int id = 0; id < PARAM_COUNT; ++id) values[static_cast<std::size_t>(id)] = DescriptionOf(id).factory;
-  return values;
 }
 
 // On a copy of a preset file: exactly the microphone's band records change (both copies), the file

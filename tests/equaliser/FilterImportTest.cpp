@@ -106,7 +106,15 @@ TEST(EqualiserChannels, WriteTheBandIdsOfTheirPages) {
   EXPECT_EQ(equaliserChannelNamed("Center"), equaliserChannelNamed("centre")) << "as the page tab spells it";
   EXPECT_EQ(equaliserChannelNamed("surround"), equaliserChannelNamed("side"));
   EXPECT_EQ(equaliserChannelNamed(""), nullptr);
-  EXPECT_EQ(equaliserChannelNames(), "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb");
+  EXPECT_EQ(equaliserChannelNames(),
+            "front, side (surround), rear, centre (center), sub, music, mic, echo, reverb, front-left, front-right, "
+            "side-left (surround-left), side-right (surround-right), rear-left, rear-right");
+  for (const auto& [name, block] : {std::pair{"front-right", param::FRONT_RIGHT}, std::pair{"surround-left", param::SIDE_LEFT}}) {
+    const EqualiserChannel* alone = equaliserChannelNamed(name);
+    ASSERT_NE(alone, nullptr) << name;
+    ASSERT_EQ(alone->blocks.size(), 1u) << name;
+    EXPECT_EQ(alone->blocks.front().first, block.first) << name;
+  }
   const ParamEncoding encodings[] = {ParamEncoding::BandType, ParamEncoding::BandFrequency, ParamEncoding::BandGain, ParamEncoding::BandQ};
   for (const EqualiserChannel& channel : equaliserChannels()) {
     SCOPED_TRACE(std::string(channel.name));
