@@ -46,7 +46,7 @@ constexpr QRgb CURVE_COLOUR = 0xC8FF00FF;
 constexpr double CURVE_PEN_WIDTH = 2;
 constexpr QRgb OVERLAY_COLOUR = 0xFF00E5FF;
 constexpr double OVERLAY_PEN_WIDTH = 1;
-constexpr double GUIDE_PEN_WIDTH = 1;
+constexpr double GUIDE_PEN_WIDTH = 1.25;
 constexpr double SMOOTH_TENSION = 0.5;
 
 constexpr QRgb CAPTION_COLOUR = 0xFFFFFF14;
@@ -306,7 +306,8 @@ void ResponseGraph::placeGuides() {
   for (const GuideCurve& guide : m_guides) m_guideLines.push_back(guideVertices(guide.levels));
 }
 
-// Sampled at the plot's columns, linear in dB over log frequency between the guide's own points.
+// Sampled at the plot's columns, linear in dB over log frequency between the guide's own points, and
+// drawn through whole pixels as the responses are.
 QList<QPointF> ResponseGraph::guideVertices(const FrequencyResponse& levels) const {
   if (levels.frequencies.empty() || levels.frequencies.size() != levels.levelsDb.size()) return {};
   const ScopeAxis& axis = m_geometry.axis();
@@ -318,13 +319,9 @@ QList<QPointF> ResponseGraph::guideVertices(const FrequencyResponse& levels) con
     if (first < 0) first = x;
     frequencies.push_back(frequency);
   }
-  const std::vector<double> levelsDb = LevelsOnGrid(levels, frequencies);
-  const double left = m_geometry.plot().left + first;
-  const double y0 = zeroDbY();
-  QList<QPointF> vertices;
-  vertices.reserve(static_cast<qsizetype>(levelsDb.size()));
-  for (std::size_t i = 0; i < levelsDb.size(); ++i) vertices << QPointF(left + static_cast<double>(i), y0 + levelsDb[i] * m_geometry.responseScale());
-  return vertices;
+  std::vector<double> pixels = LevelsOnGrid(levels, frequencies);
+  for (double& level : pixels) level = std::round(level * m_geometry.responseScale());
+  return CurveVertices(Truncated(pixels), m_geometry.plot().left + first, zeroDbY());
 }
 
 QPoint ResponseGraph::pointCentre(int point) const {

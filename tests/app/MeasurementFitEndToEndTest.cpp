@@ -176,7 +176,8 @@ TEST_F(MeasurementFitOnFrontPage, EveryEqualiserGraphOffersTheFit) {
       ++offered;
     }
   }
-  EXPECT_EQ(offered, equaliserChannels().size());
+  // Front, side, rear, centre, sub, music and mic, and the effect page's echo and reverb.
+  EXPECT_EQ(offered, 9u);
 }
 
 // While the dialog is open the graph shows the measurement levelled to the target, the target and,

@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -448,13 +449,19 @@ TEST_F(ResponseGraphTest, AnimationPulsesTheSelectedPointAndSelectsTheFirstBand)
   EXPECT_EQ(Picture(graph), still);
 }
 
-// The rows of a column in which a line of the colour shows: strongly that colour, little else.
-std::vector<int> RowsOfColour(const QImage& picture, int column, const QRect& plot, QRgb colour) {
+// The rows of a column in which a line of a primary colour shows: that channel well above the others.
+std::vector<int> RowsOfColour(const QImage& picture, int column, const QRect& plot, QRgb primary) {
+  const auto channels = [](QRgb pixel) { return std::array{qRed(pixel), qGreen(pixel), qBlue(pixel)}; };
+  const std::array wanted = channels(primary);
+  const auto strongest = std::ranges::max_element(wanted) - wanted.begin();
   std::vector<int> rows;
   for (int y = plot.top(); y <= plot.bottom(); ++y) {
-    const QRgb pixel = picture.pixel(column, y);
-    const auto near = [](int channel, int wanted) { return wanted > 128 ? channel > 100 : channel < 60; };
-    if (near(qRed(pixel), qRed(colour)) && near(qGreen(pixel), qGreen(colour)) && near(qBlue(pixel), qBlue(colour))) rows.push_back(y);
+    const std::array shown = channels(picture.pixel(column, y));
+    bool stands = true;
+    for (std::size_t other = 0; other < shown.size(); ++other) {
+      if (static_cast<std::ptrdiff_t>(other) != strongest) stands = stands && shown[static_cast<std::size_t>(strongest)] > shown[other] + 60;
+    }
+    if (stands) rows.push_back(y);
   }
   return rows;
 }
