@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "equaliser/BandValues.h"
@@ -185,70 +186,32 @@ bool SolveSymmetric(std::vector<double> a, std::vector<double>& y, std::size_t n
   return true;
 }
 
-// How a fit places each new band.
-enum class Placement {
-  // The candidate shape (peaking or shelf, on a coarse grid of frequencies and Qs) that, at its
-  // best gain within the limits, takes most off the residual.
-  LARGEST_REDUCTION,
-  // A peaking band where the smoothed residual lies furthest from its mean, of that gain and
-  // about the width of the deviation.
-  WORST_DEVIATION,
-};
-constexpr Placement PLACEMENTS[] = {Placement::LARGEST_REDUCTION, Placement::WORST_DEVIATION};
-
-// A fit from each placement: bands placed one by one, all bands refined together on free values
-// after each (Levenberg-Marquardt), then snapped to the scales and polished a step at a time. The
-// better of the fits is kept.
-class BandFitter {
+// The points a fit matches, by rising frequency, and the response maths over them: the wanted
+// levels with their mean out, and each point's phi for the bands' responses.
+class FitTarget {
  public:
-  BandFitter(FitPoints points, const FitSettings& settings, const std::function<bool(double)>& progress);
-  std::vector<GridBand> run();
-  bool cancelled() const { return m_cancelled; }
-
- private:
-  struct Candidate {
-    FreeBand band;               // at the reference gain
-    std::vector<double> shape;   // its response, centred
-    double squares = 0;          // the shape's sum of squares
-  };
-  struct Fit {
-    std::vector<GridBand> bands;
-    double error = 0;
-  };
+  explicit FitTarget(const FitPoints& points);
 
   std::size_t size() const { return m_phi.size(); }
-  bool progressAt(double fraction);
-  bool stillWanted();
-  void sample(const PowerRatio& ratio, std::span<double> out) const;
+  std::span<const double> logFrequency() const { return m_logFrequency; }
+  // A band's response over the points.
+  void sample(const BandSetting& band, std::span<double> out) const;
+  // The derivatives of a band's response by its free values, one centred column of size() values
+  // each (the constant is free).
+  void derivatives(const FreeBand& band, std::span<double> columns) const;
+  // The sum of squares of the residual against the summed response, its mean taken out; the same
+  // with one band's response changed from the old row to the new.
   double errorOf(std::span<const double> sum) const;
   double errorWith(std::span<const double> oldRow, std::span<const double> newRow, std::span<const double> sum) const;
-  std::vector<double> centredResidual() const;
-  void buildCandidates();
-  bool largestReduction(FreeBand& band) const;
-  bool worstDeviation(FreeBand& band) const;
-  void addBand(const FreeBand& band);
-  bool refine(std::span<const std::size_t> varied, int iterations);
-  void jacobianOf(const FreeBand& band, std::span<double> columns) const;
-  Fit fitFrom(Placement placement, double from, double to);
-  Fit polish(std::vector<GridBand> bands, double from, double to);
-  bool polishPass(std::vector<GridBand>& bands, std::vector<double>& rows, std::vector<double>& sum, double& error) const;
+  std::vector<double> centredResidual(std::span<const double> sum) const;
 
+ private:
   std::vector<double> m_phi;
   std::vector<double> m_logFrequency;
   std::vector<double> m_target;
-  int m_bandCount;
-  BandLimits m_limits;
-  const std::function<bool(double)>& m_progress;
-  double m_fraction = 0;
-  bool m_cancelled = false;
-  std::vector<Candidate> m_candidates;
-  std::vector<FreeBand> m_bands;
-  std::vector<double> m_rows;  // each band's response, one row of size() values a band
-  std::vector<double> m_sum;
 };
 
-BandFitter::BandFitter(FitPoints points, const FitSettings& settings, const std::function<bool(double)>& progress)
-    : m_bandCount(std::max(0, settings.bands)), m_limits(settings.maxBoostDb), m_progress(progress) {
+FitTarget::FitTarget(const FitPoints& points) {
   std::vector<std::size_t> order(points.frequency.size());
   std::iota(order.begin(), order.end(), 0);
   std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return points.frequency[a] < points.frequency[b]; });
@@ -261,143 +224,13 @@ BandFitter::BandFitter(FitPoints points, const FitSettings& settings, const std:
   }
 }
 
-bool BandFitter::progressAt(double fraction) {
-  m_fraction = fraction;
-  return stillWanted();
-}
-
-bool BandFitter::stillWanted() {
-  if (!m_cancelled && m_progress && !m_progress(std::clamp(m_fraction, 0.0, 1.0))) m_cancelled = true;
-  return !m_cancelled;
-}
-
-void BandFitter::sample(const PowerRatio& ratio, std::span<double> out) const {
+void FitTarget::sample(const BandSetting& band, std::span<double> out) const {
+  const PowerRatio ratio = PowerRatioOf(band);
   for (std::size_t i = 0; i < size(); ++i) out[i] = DB_PER_LN * std::log(Quadratic(ratio.num, m_phi[i]) / Quadratic(ratio.den, m_phi[i]));
 }
 
-// The sum of squares of the residual against the summed response, its mean taken out.
-double BandFitter::errorOf(std::span<const double> sum) const {
-  double total = 0;
-  double squares = 0;
-  for (std::size_t i = 0; i < size(); ++i) {
-    const double r = m_target[i] - sum[i];
-    total += r;
-    squares += r * r;
-  }
-  return squares - total * total / static_cast<double>(size());
-}
-
-// The same with one band's response changed from the old row to the new.
-double BandFitter::errorWith(std::span<const double> oldRow, std::span<const double> newRow, std::span<const double> sum) const {
-  double total = 0;
-  double squares = 0;
-  for (std::size_t i = 0; i < size(); ++i) {
-    const double r = m_target[i] - sum[i] + oldRow[i] - newRow[i];
-    total += r;
-    squares += r * r;
-  }
-  return squares - total * total / static_cast<double>(size());
-}
-
-std::vector<double> BandFitter::centredResidual() const {
-  std::vector<double> r(size());
-  for (std::size_t i = 0; i < size(); ++i) r[i] = m_target[i] - m_sum[i];
-  const double mean = Mean(r);
-  for (double& value : r) value -= mean;
-  return r;
-}
-
-// Peaking bands of five widths and both shelves of two, every sixth entry of the frequency scale
-// over the points (the shelves an octave beyond them).
-void BandFitter::buildCandidates() {
-  constexpr int FREQUENCY_STRIDE = 6;
-  constexpr double PEAKING_QS[] = {0.6, 1.0, 1.7, 3.0, 5.0};
-  constexpr double SHELF_QS[] = {0.5, 0.8};
-  constexpr double REFERENCE_GAIN_DB = 6;
-  constexpr int TYPES[] = {BAND_TYPE_PEAKING, BAND_TYPE_LOW_SHELF, BAND_TYPE_HIGH_SHELF};
-  const double low = std::exp(m_logFrequency.front());
-  const double high = std::exp(m_logFrequency.back());
-  for (const int type : TYPES) {
-    const bool shelf = IsShelf(type);
-    const double reach = shelf ? 2 : 1;
-    for (std::size_t index = 0; index < BandCellFreqTable.size(); index += FREQUENCY_STRIDE) {
-      const double frequency = BandCellFreqTable[index];
-      if (frequency < low / reach || frequency > high * reach) continue;
-      for (const double q : shelf ? std::span<const double>(SHELF_QS) : std::span<const double>(PEAKING_QS)) {
-        Candidate candidate{{type, {std::log(frequency), std::log(q), shelf ? -REFERENCE_GAIN_DB : REFERENCE_GAIN_DB}}, std::vector<double>(size())};
-        sample(PowerRatioOf(SettingOf(candidate.band)), candidate.shape);
-        const double mean = Mean(candidate.shape);
-        for (double& value : candidate.shape) value -= mean;
-        candidate.squares = Dot(candidate.shape.data(), candidate.shape.data(), size());
-        if (candidate.squares > 0) m_candidates.push_back(std::move(candidate));
-      }
-    }
-  }
-}
-
-// False when no candidate lowers the error by more than a trace.
-bool BandFitter::largestReduction(FreeBand& band) const {
-  const std::vector<double> r = centredResidual();
-  double largest = 1e-9 * static_cast<double>(size());
-  bool found = false;
-  for (const Candidate& candidate : m_candidates) {
-    // The response scales about linearly with the gain: the best scale by projection, held to the limits.
-    const double projection = Dot(r.data(), candidate.shape.data(), size());
-    const double reference = candidate.band.values[GAIN];
-    const double gain = std::clamp(reference * projection / candidate.squares, BAND_GAIN_MIN_DB, m_limits.highestGain(candidate.band.type));
-    const double scale = gain / reference;
-    const double reduction = 2 * scale * projection - scale * scale * candidate.squares;
-    if (reduction > largest) {
-      largest = reduction;
-      band = candidate.band;
-      band.values[GAIN] = gain;
-      found = true;
-    }
-  }
-  return found;
-}
-
-// The residual is smoothed over a sixth of an octave; its deviation counts as far as a peaking
-// band may follow it. False when none reaches half a gain step.
-bool BandFitter::worstDeviation(FreeBand& band) const {
-  const double halfWidth = std::numbers::ln2 / 12;
-  const std::vector<double> r = centredResidual();
-  std::vector<double> smooth(size());
-  std::size_t first = 0;
-  std::size_t last = 0;
-  double windowSum = 0;
-  for (std::size_t i = 0; i < size(); ++i) {
-    while (last < size() && m_logFrequency[last] <= m_logFrequency[i] + halfWidth) windowSum += r[last++];
-    while (m_logFrequency[first] < m_logFrequency[i] - halfWidth) windowSum -= r[first++];
-    smooth[i] = windowSum / static_cast<double>(last - first);
-  }
-  const double highest = m_limits.highestGain(BAND_TYPE_PEAKING);
-  const auto reachable = [&](double deviation) { return std::abs(std::clamp(deviation, BAND_GAIN_MIN_DB, highest)); };
-  const auto worst = static_cast<std::size_t>(std::ranges::max_element(smooth, {}, reachable) - smooth.begin());
-  const double peak = smooth[worst];
-  if (reachable(peak) < BAND_GAIN_STEP_DB / 2) return false;
-  // The width where the deviation falls to half its peak, as a bandwidth in octaves and its Q.
-  std::size_t left = worst;
-  std::size_t right = worst;
-  while (left > 0 && smooth[left - 1] * peak > peak * peak / 2) --left;
-  while (right + 1 < size() && smooth[right + 1] * peak > peak * peak / 2) ++right;
-  const double width = std::exp2(std::max((m_logFrequency[right] - m_logFrequency[left]) / std::numbers::ln2, 1.0 / 6));
-  const double q = std::sqrt(width) / (width - 1);
-  band = {BAND_TYPE_PEAKING, m_limits.clamped(BAND_TYPE_PEAKING, {m_logFrequency[worst], std::log(q), peak})};
-  return true;
-}
-
-void BandFitter::addBand(const FreeBand& band) {
-  m_bands.push_back(band);
-  m_rows.resize(m_bands.size() * size());
-  const std::span<double> row = std::span(m_rows).subspan((m_bands.size() - 1) * size());
-  sample(PowerRatioOf(SettingOf(band)), row);
-  for (std::size_t i = 0; i < size(); ++i) m_sum[i] += row[i];
-}
-
-// The derivatives of the band's response over the points by its free values, each column centred
-// (the constant is free). From the derivatives of the quadratics' coefficients: no logarithms.
-void BandFitter::jacobianOf(const FreeBand& band, std::span<double> columns) const {
+// From the derivatives of the quadratics' coefficients: no logarithms.
+void FitTarget::derivatives(const FreeBand& band, std::span<double> columns) const {
   constexpr FreeValues DELTA = {1e-5, 1e-5, 1e-4};
   const PowerRatio ratio = PowerRatioOf(SettingOf(band));
   std::array<PowerRatio, FREE_VALUES> slopes{};
@@ -430,6 +263,225 @@ void BandFitter::jacobianOf(const FreeBand& band, std::span<double> columns) con
   }
 }
 
+double FitTarget::errorOf(std::span<const double> sum) const {
+  double total = 0;
+  double squares = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const double r = m_target[i] - sum[i];
+    total += r;
+    squares += r * r;
+  }
+  return squares - total * total / static_cast<double>(size());
+}
+
+double FitTarget::errorWith(std::span<const double> oldRow, std::span<const double> newRow, std::span<const double> sum) const {
+  double total = 0;
+  double squares = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const double r = m_target[i] - sum[i] + oldRow[i] - newRow[i];
+    total += r;
+    squares += r * r;
+  }
+  return squares - total * total / static_cast<double>(size());
+}
+
+std::vector<double> FitTarget::centredResidual(std::span<const double> sum) const {
+  std::vector<double> r(size());
+  for (std::size_t i = 0; i < size(); ++i) r[i] = m_target[i] - sum[i];
+  const double mean = Mean(r);
+  for (double& value : r) value -= mean;
+  return r;
+}
+
+// The shapes a new band starts from: peaking bands of five widths and both shelves of two, every
+// sixth entry of the frequency scale over the points (the shelves an octave beyond them).
+class CandidateShapes {
+ public:
+  explicit CandidateShapes(const FitTarget& target);
+  // The candidate that, at its best gain within the limits, takes most off the residual (of the
+  // type, when one is given), at that gain; none when none lowers the error by more than a trace.
+  std::optional<FreeBand> best(std::span<const double> centredResidual, const BandLimits& limits, int onlyType = 0) const;
+
+ private:
+  struct Candidate {
+    FreeBand band;              // at the reference gain
+    std::vector<double> shape;  // its response, centred
+    double squares = 0;         // the shape's sum of squares
+  };
+  std::vector<Candidate> m_candidates;
+};
+
+CandidateShapes::CandidateShapes(const FitTarget& target) {
+  constexpr std::size_t FREQUENCY_STRIDE = 6;
+  constexpr double PEAKING_QS[] = {0.6, 1.0, 1.7, 3.0, 5.0};
+  constexpr double SHELF_QS[] = {0.5, 0.8};
+  constexpr double REFERENCE_GAIN_DB = 6;
+  constexpr int TYPES[] = {BAND_TYPE_PEAKING, BAND_TYPE_LOW_SHELF, BAND_TYPE_HIGH_SHELF};
+  if (target.size() == 0) return;
+  const double low = std::exp(target.logFrequency().front());
+  const double high = std::exp(target.logFrequency().back());
+  for (const int type : TYPES) {
+    const bool shelf = IsShelf(type);
+    const double reach = shelf ? 2 : 1;
+    for (std::size_t index = 0; index < BandCellFreqTable.size(); index += FREQUENCY_STRIDE) {
+      const double frequency = BandCellFreqTable[index];
+      if (frequency < low / reach || frequency > high * reach) continue;
+      for (const double q : shelf ? std::span<const double>(SHELF_QS) : std::span<const double>(PEAKING_QS)) {
+        Candidate candidate{{type, {std::log(frequency), std::log(q), shelf ? -REFERENCE_GAIN_DB : REFERENCE_GAIN_DB}}, std::vector<double>(target.size())};
+        target.sample(SettingOf(candidate.band), candidate.shape);
+        const double mean = Mean(candidate.shape);
+        for (double& value : candidate.shape) value -= mean;
+        candidate.squares = Dot(candidate.shape.data(), candidate.shape.data(), target.size());
+        if (candidate.squares > 0) m_candidates.push_back(std::move(candidate));
+      }
+    }
+  }
+}
+
+std::optional<FreeBand> CandidateShapes::best(std::span<const double> r, const BandLimits& limits, int onlyType) const {
+  double largest = 1e-9 * static_cast<double>(r.size());
+  std::optional<FreeBand> best;
+  for (const Candidate& candidate : m_candidates) {
+    if (onlyType != 0 && candidate.band.type != onlyType) continue;
+    // The response scales about linearly with the gain: the best scale by projection, held to the limits.
+    const double projection = Dot(r.data(), candidate.shape.data(), r.size());
+    const double reference = candidate.band.values[GAIN];
+    const double gain = std::clamp(reference * projection / candidate.squares, BAND_GAIN_MIN_DB, limits.highestGain(candidate.band.type));
+    const double scale = gain / reference;
+    const double reduction = 2 * scale * projection - scale * scale * candidate.squares;
+    if (reduction > largest) {
+      largest = reduction;
+      best = candidate.band;
+      best->values[GAIN] = gain;
+    }
+  }
+  return best;
+}
+
+// The caller's progress, told the fraction done; once it answers false the fit is cancelled
+// and it is not asked again.
+class FitProgress {
+ public:
+  explicit FitProgress(const std::function<bool(double)>& progress) : m_progress(progress) {}
+  bool at(double fraction) {
+    m_fraction = std::clamp(fraction, 0.0, 1.0);
+    return stillWanted();
+  }
+  bool stillWanted() {
+    if (!m_cancelled && m_progress && !m_progress(m_fraction)) m_cancelled = true;
+    return !m_cancelled;
+  }
+  bool cancelled() const { return m_cancelled; }
+
+ private:
+  const std::function<bool(double)>& m_progress;
+  double m_fraction = 0;
+  bool m_cancelled = false;
+};
+
+// How a fit places each new band.
+enum class Placement {
+  // The candidate shape that takes most off the residual.
+  LARGEST_REDUCTION,
+  // The same, the first band the best low shelf and the second the best high shelf: what a shelf
+  // and a peak make together is otherwise often taken for one broad peak.
+  SHELVES_FIRST,
+  // A peaking band where the smoothed residual lies furthest from its mean, of that gain and
+  // about the width of the deviation.
+  WORST_DEVIATION,
+};
+constexpr Placement PLACEMENTS[] = {Placement::LARGEST_REDUCTION, Placement::SHELVES_FIRST, Placement::WORST_DEVIATION};
+
+// A fit from each placement: bands placed one by one, all bands refined together on free values
+// after each (Levenberg-Marquardt), then snapped to the scales and polished a step at a time. The
+// best of the fits is kept.
+class BandFitter {
+ public:
+  BandFitter(const FitTarget& target, const FitSettings& settings, FitProgress& progress);
+  std::vector<GridBand> run();
+
+ private:
+  struct Fit {
+    std::vector<GridBand> bands;
+    double error = 0;
+  };
+
+  std::size_t size() const { return m_target.size(); }
+  Fit fitFrom(Placement placement, double from, double to);
+  std::optional<FreeBand> placeBand(Placement placement, int k) const;
+  std::optional<FreeBand> worstDeviation() const;
+  void addBand(const FreeBand& band);
+  bool refine(std::span<const std::size_t> varied, int iterations);
+  Fit polish(std::vector<GridBand> bands, double from, double to);
+  bool polishPass(std::vector<GridBand>& bands, std::vector<double>& rows, std::vector<double>& sum, double& error) const;
+
+  const FitTarget& m_target;
+  int m_bandCount;
+  BandLimits m_limits;
+  FitProgress& m_progress;
+  CandidateShapes m_candidates;
+  std::vector<FreeBand> m_bands;
+  std::vector<double> m_rows;  // each band's response, a row of size() values each
+  std::vector<double> m_sum;
+};
+
+BandFitter::BandFitter(const FitTarget& target, const FitSettings& settings, FitProgress& progress)
+    : m_target(target), m_bandCount(std::max(0, settings.bands)), m_limits(settings.maxBoostDb), m_progress(progress), m_candidates(target) {}
+
+// The k-th band (from 0) of a fit by the placement; none when none lowers the error.
+std::optional<FreeBand> BandFitter::placeBand(Placement placement, int k) const {
+  const std::vector<double> r = m_target.centredResidual(m_sum);
+  switch (placement) {
+    case Placement::SHELVES_FIRST:
+      if (k < 2) {
+        if (const auto shelf = m_candidates.best(r, m_limits, k == 0 ? BAND_TYPE_LOW_SHELF : BAND_TYPE_HIGH_SHELF)) return shelf;
+      }
+      return m_candidates.best(r, m_limits);
+    case Placement::WORST_DEVIATION:
+      return worstDeviation();
+    default:
+      return m_candidates.best(r, m_limits);
+  }
+}
+
+// The residual is smoothed over a sixth of an octave; its deviation counts as far as a peaking
+// band may follow it. None when none reaches half a gain step.
+std::optional<FreeBand> BandFitter::worstDeviation() const {
+  const double halfWidth = std::numbers::ln2 / 12;
+  const std::span<const double> logFrequency = m_target.logFrequency();
+  const std::vector<double> r = m_target.centredResidual(m_sum);
+  std::vector<double> smooth(size());
+  std::size_t first = 0;
+  std::size_t last = 0;
+  double windowSum = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    while (last < size() && logFrequency[last] <= logFrequency[i] + halfWidth) windowSum += r[last++];
+    while (logFrequency[first] < logFrequency[i] - halfWidth) windowSum -= r[first++];
+    smooth[i] = windowSum / static_cast<double>(last - first);
+  }
+  const double highest = m_limits.highestGain(BAND_TYPE_PEAKING);
+  const auto reachable = [&](double deviation) { return std::abs(std::clamp(deviation, BAND_GAIN_MIN_DB, highest)); };
+  const auto worst = static_cast<std::size_t>(std::ranges::max_element(smooth, {}, reachable) - smooth.begin());
+  const double peak = smooth[worst];
+  if (reachable(peak) < BAND_GAIN_STEP_DB / 2) return std::nullopt;
+  // The width where the deviation falls to half its peak, as a bandwidth in octaves and its Q.
+  std::size_t left = worst;
+  std::size_t right = worst;
+  while (left > 0 && smooth[left - 1] * peak > peak * peak / 2) --left;
+  while (right + 1 < size() && smooth[right + 1] * peak > peak * peak / 2) ++right;
+  const double width = std::exp2(std::max((logFrequency[right] - logFrequency[left]) / std::numbers::ln2, 1.0 / 6));
+  const double q = std::sqrt(width) / (width - 1);
+  return FreeBand{BAND_TYPE_PEAKING, m_limits.clamped(BAND_TYPE_PEAKING, {logFrequency[worst], std::log(q), peak})};
+}
+
+void BandFitter::addBand(const FreeBand& band) {
+  m_bands.push_back(band);
+  m_rows.resize(m_bands.size() * size());
+  const std::span<double> row = std::span(m_rows).subspan((m_bands.size() - 1) * size());
+  m_target.sample(SettingOf(band), row);
+  for (std::size_t i = 0; i < size(); ++i) m_sum[i] += row[i];
+}
+
 // Levenberg-Marquardt on the free values of the given bands, the others held, each step clamped
 // to the limits. False when cancelled.
 bool BandFitter::refine(std::span<const std::size_t> varied, int iterations) {
@@ -441,11 +493,12 @@ bool BandFitter::refine(std::span<const std::size_t> varied, int iterations) {
   std::vector<double> trialSum(size());
   std::vector<FreeBand> trialBands(varied.size());
   double lambda = 1e-3;
-  double error = errorOf(m_sum);
+  double error = m_target.errorOf(m_sum);
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    if (!stillWanted()) return false;
-    for (std::size_t v = 0; v < varied.size(); ++v) jacobianOf(m_bands[varied[v]], std::span(jacobian).subspan(v * FREE_VALUES * size(), FREE_VALUES * size()));
-    const std::vector<double> r = centredResidual();
+    if (!m_progress.stillWanted()) return false;
+    for (std::size_t v = 0; v < varied.size(); ++v)
+      m_target.derivatives(m_bands[varied[v]], std::span(jacobian).subspan(v * FREE_VALUES * size(), FREE_VALUES * size()));
+    const std::vector<double> r = m_target.centredResidual(m_sum);
     double largestDiagonal = 0;
     for (std::size_t a = 0; a < unknowns; ++a) {
       const double* column = &jacobian[a * size()];
@@ -469,11 +522,11 @@ bool BandFitter::refine(std::span<const std::size_t> varied, int iterations) {
         for (std::size_t k = 0; k < FREE_VALUES; ++k) trial.values[k] += step[v * FREE_VALUES + k];
         trial.values = m_limits.clamped(trial.type, trial.values);
         const std::span<double> row = std::span(trialRows).subspan(v * size(), size());
-        sample(PowerRatioOf(SettingOf(trial)), row);
+        m_target.sample(SettingOf(trial), row);
         const double* old = &m_rows[varied[v] * size()];
         for (std::size_t i = 0; i < size(); ++i) trialSum[i] += row[i] - old[i];
       }
-      trialError = errorOf(trialSum);
+      trialError = m_target.errorOf(trialSum);
       lambda = trialError < error ? std::max(lambda / 3, 1e-7) : lambda * 4;
     }
     if (trialError >= error) break;
@@ -506,8 +559,8 @@ bool BandFitter::polishPass(std::vector<GridBand>& bands, std::vector<double>& r
       moves[1].qIndex = std::clamp(current.qIndex + step, 0, BandLimits::lastQIndex(current.type));
       moves[2].gainSteps = std::clamp(current.gainSteps + step, BandLimits::lowestStep(), m_limits.highestStep(current.type));
       for (const GridBand& move : moves) {
-        sample(PowerRatioOf(SettingOf(move)), row);
-        const double e = errorWith(old, row, sum);
+        m_target.sample(SettingOf(move), row);
+        const double e = m_target.errorWith(old, row, sum);
         if (e < bestError) {
           bestError = e;
           bestMove = move;
@@ -531,11 +584,11 @@ BandFitter::Fit BandFitter::polish(std::vector<GridBand> bands, double from, dou
   std::vector<double> sum(size(), 0.0);
   for (std::size_t b = 0; b < bands.size(); ++b) {
     const std::span<double> row = std::span(rows).subspan(b * size(), size());
-    sample(PowerRatioOf(SettingOf(bands[b])), row);
+    m_target.sample(SettingOf(bands[b]), row);
     for (std::size_t i = 0; i < size(); ++i) sum[i] += row[i];
   }
-  Fit fit{std::move(bands), errorOf(sum)};
-  for (int pass = 1; progressAt(from + (to - from) * (1 - 1.0 / pass)); ++pass)
+  Fit fit{std::move(bands), m_target.errorOf(sum)};
+  for (int pass = 1; m_progress.at(from + (to - from) * (1 - 1.0 / pass)); ++pass)
     if (!polishPass(fit.bands, rows, sum, fit.error)) break;
   return fit;
 }
@@ -545,10 +598,10 @@ BandFitter::Fit BandFitter::fitFrom(Placement placement, double from, double to)
   m_bands.clear();
   m_rows.clear();
   m_sum.assign(size(), 0.0);
-  for (int k = 0; k < m_bandCount && progressAt(from + (placed - from) * k / m_bandCount); ++k) {
-    FreeBand band;
-    if (!(placement == Placement::LARGEST_REDUCTION ? largestReduction(band) : worstDeviation(band))) break;
-    addBand(band);
+  for (int k = 0; k < m_bandCount && m_progress.at(from + (placed - from) * k / m_bandCount); ++k) {
+    const std::optional<FreeBand> band = placeBand(placement, k);
+    if (!band) break;
+    addBand(*band);
     const std::size_t newBand[] = {m_bands.size() - 1};
     std::vector<std::size_t> all(m_bands.size());
     std::iota(all.begin(), all.end(), 0);
@@ -561,10 +614,9 @@ BandFitter::Fit BandFitter::fitFrom(Placement placement, double from, double to)
 
 std::vector<GridBand> BandFitter::run() {
   if (size() == 0 || m_bandCount == 0) return {};
-  buildCandidates();
   Fit best;
   const double share = 1.0 / std::size(PLACEMENTS);
-  for (std::size_t p = 0; p < std::size(PLACEMENTS) && !m_cancelled; ++p) {
+  for (std::size_t p = 0; p < std::size(PLACEMENTS) && !m_progress.cancelled(); ++p) {
     Fit fit = fitFrom(PLACEMENTS[p], share * static_cast<double>(p), share * static_cast<double>(p + 1));
     if (p == 0 || fit.error < best.error) best = std::move(fit);
   }
@@ -596,10 +648,11 @@ FitError ResidualOf(std::span<const double> grid, std::span<const double> wanted
 }
 
 BandFit FitBands(std::span<const double> grid, std::span<const double> wantedDb, const FitSettings& settings, const std::function<bool(double)>& progress) {
-  BandFitter fitter(UsablePoints(grid, wantedDb), settings, progress);
+  const FitTarget target(UsablePoints(grid, wantedDb));
+  FitProgress fitProgress(progress);
   BandFit fit;
-  fit.bands = CellSettings(fitter.run(), std::max(0, settings.bands));
-  fit.cancelled = fitter.cancelled();
+  fit.bands = CellSettings(BandFitter(target, settings, fitProgress).run(), std::max(0, settings.bands));
+  fit.cancelled = fitProgress.cancelled();
   fit.error = ResidualOf(grid, wantedDb, fit.bands);
   if (progress && !fit.cancelled) progress(1.0);
   return fit;
