@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,6 +75,7 @@ constexpr int PROGRESS_STEPS = 100;
 
 constexpr int LIST_ROWS = 4;
 constexpr int TABLE_ROWS = 8;
+constexpr int TABLE_ROW_PADDING = 4;
 constexpr QRgb REFUSAL_COLOUR = 0xFFC00000;
 // The legend's lines, drawn on the graph's background.
 constexpr QSize LEGEND_SWATCH(28, 12);
@@ -135,14 +136,20 @@ MeasurementFitDialog::~MeasurementFitDialog() {
   if (m_graph) m_graph->setGuides({});
 }
 
+// A row per input, the list of measurements taking the height the result leaves.
 QWidget* MeasurementFitDialog::makeInputs() {
   auto* inputs = new QWidget(this);
-  auto* form = new QFormLayout(inputs);
-  form->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new QGridLayout(inputs);
+  grid->setContentsMargins(0, 0, 0, 0);
+  int row = 0;
+  const auto addRow = [&](const UiText& label, QLayout* fields, Qt::Alignment labelAlignment = Qt::AlignVCenter) {
+    grid->addWidget(new QLabel(UiQText(label), inputs), row, 0, Qt::AlignLeft | labelAlignment);
+    grid->addLayout(fields, row++, 1);
+  };
 
   m_measurements = new QListWidget(inputs);
   m_measurements->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_measurements->setFixedHeight(m_measurements->fontMetrics().height() * (LIST_ROWS + 1));
+  m_measurements->setMinimumHeight(m_measurements->fontMetrics().height() * (LIST_ROWS + 1));
   m_add = new QPushButton(UiQText(ADD), inputs);
   m_remove = new QPushButton(UiQText(REMOVE), inputs);
   auto* listButtons = new QVBoxLayout;
@@ -152,7 +159,8 @@ QWidget* MeasurementFitDialog::makeInputs() {
   auto* list = new QHBoxLayout;
   list->addWidget(m_measurements, 1);
   list->addLayout(listButtons);
-  form->addRow(UiQText(MEASUREMENTS), list);
+  grid->setRowStretch(row, 1);
+  addRow(MEASUREMENTS, list, Qt::AlignTop);
 
   m_target = new QLineEdit(inputs);
   m_target->setReadOnly(true);
@@ -163,7 +171,7 @@ QWidget* MeasurementFitDialog::makeInputs() {
   target->addWidget(m_target, 1);
   target->addWidget(m_chooseTarget);
   target->addWidget(m_flat);
-  form->addRow(UiQText(TARGET), target);
+  addRow(TARGET, target);
 
   const MatchRange defaults;
   const auto frequencyBox = [inputs](double value) {
@@ -181,7 +189,7 @@ QWidget* MeasurementFitDialog::makeInputs() {
   range->addWidget(new QLabel(UiQText(RANGE_TO), inputs));
   range->addWidget(m_high);
   range->addStretch();
-  form->addRow(UiQText(RANGE), range);
+  addRow(RANGE, range);
 
   m_boost = new QDoubleSpinBox(inputs);
   m_boost->setRange(0, BOOST_LIMIT_DB);
@@ -194,14 +202,14 @@ QWidget* MeasurementFitDialog::makeInputs() {
   auto* boost = new QHBoxLayout;
   boost->addWidget(m_boost);
   boost->addStretch();
-  form->addRow(UiQText(MAX_BOOST), boost);
+  addRow(MAX_BOOST, boost);
 
   auto* legend = new QHBoxLayout;
   legend->addWidget(LegendEntry(MEASUREMENT_COLOUR, LEGEND_MEASUREMENT, inputs));
   legend->addWidget(LegendEntry(TARGET_COLOUR, LEGEND_TARGET, inputs));
   legend->addWidget(LegendEntry(PREDICTED_COLOUR, LEGEND_PREDICTED, inputs));
   legend->addStretch();
-  form->addRow(legend);
+  grid->addLayout(legend, row, 0, 1, 2);
 
   connect(m_add, &QPushButton::clicked, this, &MeasurementFitDialog::addMeasurements);
   connect(m_remove, &QPushButton::clicked, this, &MeasurementFitDialog::removeMeasurements);
@@ -235,15 +243,20 @@ QWidget* MeasurementFitDialog::makeResult() {
   m_table = new QTableWidget(0, 4, result);
   m_table->setHorizontalHeaderLabels({UiQText(COLUMN_TYPE), UiQText(COLUMN_FREQUENCY), UiQText(COLUMN_GAIN), UiQText(COLUMN_Q)});
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().lineSpacing() + TABLE_ROW_PADDING);
   m_table->setSelectionMode(QAbstractItemView::NoSelection);
   m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_table->horizontalHeader()->setStretchLastSection(true);
+  m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + m_table->verticalHeader()->defaultSectionSize() * TABLE_ROWS +
                             2 * m_table->frameWidth());
   layout->addWidget(m_table, 1);
 
   m_errors = new QLabel(result);
   m_errors->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Room for the errors before and after, so that the dialog keeps its size when they come.
+  m_errors->setMinimumHeight(m_errors->fontMetrics().lineSpacing() * 2);
   layout->addWidget(m_errors);
 
   connect(m_fitButton, &QPushButton::clicked, this, &MeasurementFitDialog::fitButtonClicked);
