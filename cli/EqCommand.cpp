@@ -131,7 +131,7 @@ int EqCommand::fitToFile() {
     if (report.refit->snapped->db < report.refit->fitted.db) {
       report.refit->snapSet = true;
       report.bands = snappedBands;
-      report.after = ResidualOf(wanted.wanted->grid, wanted.wanted->wantedDb, snappedBands);
+      report.after = ResidualOf(wanted.wanted->grid, wanted.wanted->wantedDb, snappedBands, true);
     }
   }
   m_fit = std::move(report);

@@ -74,8 +74,10 @@ WantedRead WantedFromFilterText(std::string_view text, const std::string& name, 
 }
 
 ChannelFit FitChannel(const WantedResponse& wanted, const FitSettings& settings, const std::function<bool(double)>& progress) {
-  BandFit fit = FitBands(wanted.grid, wanted.wantedDb, settings, progress);
-  return {std::move(fit.bands), ResidualOf(wanted.grid, wanted.wantedDb, {}), fit.error, fit.cancelled};
+  FitSettings fitted = settings;
+  fitted.levelMatters = wanted.levelMatters;
+  BandFit fit = FitBands(wanted.grid, wanted.wantedDb, fitted, progress);
+  return {std::move(fit.bands), ResidualOf(wanted.grid, wanted.wantedDb, {}, wanted.levelMatters), fit.error, fit.cancelled};
 }
 
 std::vector<double> PredictedLevels(const WantedResponse& wanted, std::span<const BandSetting> bands) {

@@ -36,7 +36,8 @@ WantedRead WantedFromMeasurements(std::span<const std::string> measurements, con
 // shelves too). name is what a refusal calls the file.
 WantedRead WantedFromFilterText(std::string_view text, const std::string& name, const MatchRange& range);
 
-// A channel's bands fitted to the wanted response, with the error before (no equaliser) and after.
+// A channel's bands fitted to the wanted response, with the error before (no equaliser) and after;
+// the level counts as the wanted response says, whatever the settings say.
 struct ChannelFit {
   std::vector<BandSetting> bands;
   FitError before;
