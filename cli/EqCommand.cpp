@@ -8,9 +8,7 @@
 #include "cli/PresetReport.h"
 #include "equaliser/FilterExport.h"
 #include "equaliser/FilterReport.h"
-#include "equaliser/FilterSnap.h"
-#include "equaliser/ResponseDeviation.h"
-#include "equaliser/ResponseFit.h"
+#include "equaliser/FilterRefit.h"
 #include "link/FileAccess.h"
 #include "link/FileReplacement.h"
 #include "link/PresetFile.h"
@@ -98,43 +96,18 @@ int EqCommand::checkFilterFile() {
   return EXIT_OK;
 }
 
-// The bands fitted to the whole response of the filters; the filters snapped one by one are set
-// instead where they come closer to it (by the largest difference).
 int EqCommand::fitToFile() {
   const std::string& path = m_args.files.front();
   const auto text = FilterFileText(path);
   if (const int* status = std::get_if<int>(&text)) return *status;
-  const WantedRead wanted = WantedFromFilterText(std::get<std::string>(text), path, m_args.range);
-  if (!wanted.wanted) {
-    Fail(wanted.refusal + "\nNothing was changed.");
+  const FilterRefitRead read = RefitFilterText(std::get<std::string>(text), path, m_args.range, {m_channel->bandCount, m_args.maxBoostDb});
+  if (!read.refit) {
+    Fail(read.refusal + "\nNothing was changed.");
     return EXIT_USAGE;
   }
-  const ChannelFit fit = FitChannel(*wanted.wanted, {m_channel->bandCount, m_args.maxBoostDb});
-  FitReport report{std::string(m_channel->name), fit.bands, fit.before, fit.after, FitReport::Refit{}};
-  auto prepared = FilterImport::prepare(std::get<std::string>(text), m_channel->bandCount, false);
-  const FilterImport* snapped = std::get_if<FilterImport>(&prepared);
-  const std::vector<BandSetting> requested = snapped != nullptr ? snapped->requestedBands() : std::vector<BandSetting>();
-  // The filters as written, whatever the unit can set (the snap refuses some).
-  std::vector<BandSetting> asWritten;
-  for (const FilterLine& line : FilterTextReader::parse(std::get<std::string>(text)).file.filters) {
-    if (line.filter) asWritten.push_back({line.filter->bandType, line.filter->frequency, line.filter->gain, line.filter->q.value_or(SHELF_DEFAULT_Q)});
-  }
-  report.refit->fitted = largestDeviation(asWritten, fit.bands);
-  if (snapped == nullptr) {
-    report.refit->snapRefusal = std::get<FilterTextError>(prepared).reason;
-  } else {
-    std::vector<BandSetting> snappedBands;
-    for (const BandCodes& codes : snapped->codesFrom(std::vector<BandCodes>(static_cast<std::size_t>(m_channel->bandCount), bandCodesOf({BAND_TYPE_PEAKING, 1000, 0, 1})))) {
-      snappedBands.push_back(bandSettingOf(codes));
-    }
-    report.refit->snapped = largestDeviation(asWritten, snappedBands);
-    if (report.refit->snapped->db < report.refit->fitted.db) {
-      report.refit->snapSet = true;
-      report.bands = snappedBands;
-      report.after = ResidualOf(wanted.wanted->grid, wanted.wanted->wantedDb, snappedBands);
-    }
-  }
-  m_fit = std::move(report);
+  const FilterRefit& refit = *read.refit;
+  m_fit = FitReport{std::string(m_channel->name), refit.set.bands, refit.set.before, refit.set.after,
+                    FitReport::Refit{refit.fitted, refit.snapped, refit.snapRefusal, refit.snapSet}};
   return EXIT_OK;
 }
 

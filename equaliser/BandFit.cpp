@@ -73,10 +73,10 @@ double Dot(const double* a, const double* b, std::size_t n) {
   return (s0 + s1) + (s2 + s3);
 }
 
-FitError ErrorOfResidual(std::span<const double> frequency, std::span<const double> residual) {
+FitError ErrorOfResidual(std::span<const double> frequency, std::span<const double> residual, bool levelMatters) {
   FitError error;
   if (residual.empty()) return error;
-  const double mean = Mean(residual);
+  const double mean = levelMatters ? 0 : Mean(residual);
   double squares = 0;
   for (std::size_t i = 0; i < residual.size(); ++i) {
     const double r = residual[i] - mean;
@@ -187,12 +187,16 @@ bool SolveSymmetric(std::vector<double> a, std::vector<double>& y, std::size_t n
 }
 
 // The points a fit matches, by rising frequency, and the response maths over them: the wanted
-// levels with their mean out, and each point's phi for the bands' responses.
+// levels (with their mean out, unless the level matters), and each point's phi for the bands'
+// responses. "Centred" below means with the mean out, where the level does not matter.
 class FitTarget {
  public:
-  explicit FitTarget(const FitPoints& points);
+  FitTarget(const FitPoints& points, bool levelMatters);
 
   std::size_t size() const { return m_phi.size(); }
+  bool levelMatters() const { return m_levelMatters; }
+  // Takes the mean out of the values, unless the level matters.
+  void centre(std::span<double> values) const;
   std::span<const double> logFrequency() const { return m_logFrequency; }
   // A band's response over the points.
   void sample(const BandSetting& band, std::span<double> out) const;
@@ -209,19 +213,26 @@ class FitTarget {
   std::vector<double> m_phi;
   std::vector<double> m_logFrequency;
   std::vector<double> m_target;
+  bool m_levelMatters;
 };
 
-FitTarget::FitTarget(const FitPoints& points) {
+FitTarget::FitTarget(const FitPoints& points, bool levelMatters) : m_levelMatters(levelMatters) {
   std::vector<std::size_t> order(points.frequency.size());
   std::iota(order.begin(), order.end(), 0);
   std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return points.frequency[a] < points.frequency[b]; });
-  const double mean = Mean(points.wanted);
+  const double mean = levelMatters ? 0 : Mean(points.wanted);
   for (const std::size_t i : order) {
     const double half = AngleOf(points.frequency[i]) / 2;
     m_phi.push_back(std::sin(half) * std::sin(half));
     m_logFrequency.push_back(std::log(points.frequency[i]));
     m_target.push_back(std::round((points.wanted[i] - mean) / TARGET_RESOLUTION_DB) * TARGET_RESOLUTION_DB);
   }
+}
+
+void FitTarget::centre(std::span<double> values) const {
+  if (m_levelMatters) return;
+  const double mean = Mean(values);
+  for (double& value : values) value -= mean;
 }
 
 void FitTarget::sample(const BandSetting& band, std::span<double> out) const {
@@ -257,6 +268,7 @@ void FitTarget::derivatives(const FreeBand& band, std::span<double> columns) con
       totals[k] += d;
     }
   }
+  if (m_levelMatters) return;
   for (std::size_t k = 0; k < FREE_VALUES; ++k) {
     const double mean = totals[k] / static_cast<double>(size());
     for (std::size_t i = 0; i < size(); ++i) columns[k * size() + i] -= mean;
@@ -271,7 +283,7 @@ double FitTarget::errorOf(std::span<const double> sum) const {
     total += r;
     squares += r * r;
   }
-  return squares - total * total / static_cast<double>(size());
+  return m_levelMatters ? squares : squares - total * total / static_cast<double>(size());
 }
 
 double FitTarget::errorWith(std::span<const double> oldRow, std::span<const double> newRow, std::span<const double> sum) const {
@@ -282,14 +294,13 @@ double FitTarget::errorWith(std::span<const double> oldRow, std::span<const doub
     total += r;
     squares += r * r;
   }
-  return squares - total * total / static_cast<double>(size());
+  return m_levelMatters ? squares : squares - total * total / static_cast<double>(size());
 }
 
 std::vector<double> FitTarget::centredResidual(std::span<const double> sum) const {
   std::vector<double> r(size());
   for (std::size_t i = 0; i < size(); ++i) r[i] = m_target[i] - sum[i];
-  const double mean = Mean(r);
-  for (double& value : r) value -= mean;
+  centre(r);
   return r;
 }
 
@@ -329,8 +340,7 @@ CandidateShapes::CandidateShapes(const FitTarget& target) {
       for (const double q : shelf ? std::span<const double>(SHELF_QS) : std::span<const double>(PEAKING_QS)) {
         Candidate candidate{{type, {std::log(frequency), std::log(q), shelf ? -REFERENCE_GAIN_DB : REFERENCE_GAIN_DB}}, std::vector<double>(target.size())};
         target.sample(SettingOf(candidate.band), candidate.shape);
-        const double mean = Mean(candidate.shape);
-        for (double& value : candidate.shape) value -= mean;
+        target.centre(candidate.shape);
         candidate.squares = Dot(candidate.shape.data(), candidate.shape.data(), target.size());
         if (candidate.squares > 0) m_candidates.push_back(std::move(candidate));
       }
@@ -639,21 +649,21 @@ std::vector<BandSetting> CellSettings(std::vector<GridBand> bands, int count) {
 
 }  // namespace
 
-FitError ResidualOf(std::span<const double> grid, std::span<const double> wantedDb, std::span<const BandSetting> bands) {
+FitError ResidualOf(std::span<const double> grid, std::span<const double> wantedDb, std::span<const BandSetting> bands, bool levelMatters) {
   const FitPoints points = UsablePoints(grid, wantedDb);
   const std::vector<Section> sections = bandSections(bands);
   std::vector<double> residual(points.frequency.size());
   for (std::size_t i = 0; i < residual.size(); ++i) residual[i] = points.wanted[i] - SummedGainDb(sections, points.frequency[i]);
-  return ErrorOfResidual(points.frequency, residual);
+  return ErrorOfResidual(points.frequency, residual, levelMatters);
 }
 
 BandFit FitBands(std::span<const double> grid, std::span<const double> wantedDb, const FitSettings& settings, const std::function<bool(double)>& progress) {
-  const FitTarget target(UsablePoints(grid, wantedDb));
+  const FitTarget target(UsablePoints(grid, wantedDb), settings.levelMatters);
   FitProgress fitProgress(progress);
   BandFit fit;
   fit.bands = CellSettings(BandFitter(target, settings, fitProgress).run(), std::max(0, settings.bands));
   fit.cancelled = fitProgress.cancelled();
-  fit.error = ResidualOf(grid, wantedDb, fit.bands);
+  fit.error = ResidualOf(grid, wantedDb, fit.bands, settings.levelMatters);
   if (progress && !fit.cancelled) progress(1.0);
   return fit;
 }

@@ -3,7 +3,6 @@
 #include <numeric>
 
 #include "equaliser/FilterSnap.h"
-#include "equaliser/FilterText.h"
 #include "equaliser/ResponseDeviation.h"
 #include "equaliser/ResponseSum.h"
 
@@ -23,6 +22,14 @@ double Mean(std::span<const double> values) { return values.empty() ? 0.0 : std:
 WantedRead Refused(std::string refusal) { return {std::nullopt, std::move(refusal)}; }
 
 }  // namespace
+
+std::vector<BandSetting> FiltersAsWritten(const FilterFile& file) {
+  std::vector<BandSetting> filters;
+  for (const FilterLine& line : file.filters) {
+    if (line.filter) filters.push_back({line.filter->bandType, line.filter->frequency, line.filter->gain, line.filter->q.value_or(SHELF_DEFAULT_Q)});
+  }
+  return filters;
+}
 
 WantedRead WantedFromMeasurements(std::span<const std::string> measurements, const std::string& target, const MatchRange& range) {
   std::vector<FrequencyResponse> measured;
@@ -58,12 +65,7 @@ WantedRead WantedFromFilterText(std::string_view text, const std::string& name, 
     return Refused(name + line + ": " + parse.error->reason);
   }
   if (parse.file.filters.empty()) return Refused(name + ": no Filter line");
-  std::vector<BandSetting> filters;
-  for (const FilterLine& line : parse.file.filters) {
-    if (!line.filter) continue;
-    const FilterSettings& filter = *line.filter;
-    filters.push_back({filter.bandType, filter.frequency, filter.gain, filter.q.value_or(SHELF_DEFAULT_Q)});
-  }
+  const std::vector<BandSetting> filters = FiltersAsWritten(parse.file);
   WantedResponse wanted;
   wanted.grid = LogGrid(range, FIT_POINTS_PER_OCTAVE);
   wanted.startDb.assign(wanted.grid.size(), 0.0);
@@ -74,8 +76,10 @@ WantedRead WantedFromFilterText(std::string_view text, const std::string& name, 
 }
 
 ChannelFit FitChannel(const WantedResponse& wanted, const FitSettings& settings, const std::function<bool(double)>& progress) {
-  BandFit fit = FitBands(wanted.grid, wanted.wantedDb, settings, progress);
-  return {std::move(fit.bands), ResidualOf(wanted.grid, wanted.wantedDb, {}), fit.error, fit.cancelled};
+  FitSettings fitted = settings;
+  fitted.levelMatters = wanted.levelMatters;
+  BandFit fit = FitBands(wanted.grid, wanted.wantedDb, fitted, progress);
+  return {std::move(fit.bands), ResidualOf(wanted.grid, wanted.wantedDb, {}, wanted.levelMatters), fit.error, fit.cancelled};
 }
 
 std::vector<double> PredictedLevels(const WantedResponse& wanted, std::span<const BandSetting> bands) {

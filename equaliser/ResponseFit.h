@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "equaliser/BandFit.h"
+#include "equaliser/FilterText.h"
 #include "equaliser/MeasurementFile.h"
 
 // The grid fits are made on.
@@ -32,11 +33,14 @@ struct WantedRead {
 
 // Measurements of one channel averaged as power; the target flat when none is named.
 WantedRead WantedFromMeasurements(std::span<const std::string> measurements, const std::string& target, const MatchRange& range);
+// The filters a filter file switches on, as written (a shelf without a Q at the usual 0.71).
+std::vector<BandSetting> FiltersAsWritten(const FilterFile& file);
 // The response of the filters a filter file switches on, as written (any number of them, boosting
 // shelves too). name is what a refusal calls the file.
 WantedRead WantedFromFilterText(std::string_view text, const std::string& name, const MatchRange& range);
 
-// A channel's bands fitted to the wanted response, with the error before (no equaliser) and after.
+// A channel's bands fitted to the wanted response, with the error before (no equaliser) and after;
+// the level counts as the wanted response says, whatever the settings say.
 struct ChannelFit {
   std::vector<BandSetting> bands;
   FitError before;

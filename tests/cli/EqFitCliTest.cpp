@@ -215,7 +215,8 @@ TEST_F(EqFitCliTest, RefitTakesMoreFiltersThanBandsAndIsNeverWorseThanTheSnap) {
   ASSERT_EQ(refit.status, 0) << refit.err;
   const QJsonObject tooManyReport = Json(refit.out);
   EXPECT_FALSE(tooManyReport["refit"].toObject()["snapRefused"].toString().isEmpty());
-  EXPECT_LT(tooManyReport["refit"].toObject()["fitted"].toObject()["largest"].toDouble(), 1.5) << refit.out;
+  // Ten filters on eight bands cannot be met exactly, but closely.
+  EXPECT_LT(tooManyReport["refit"].toObject()["fitted"].toObject()["largest"].toDouble(), 2.0) << refit.out;
 
   const std::string snappable = write("snappable.txt",
                                       "Filter 1: ON PK Fc 63.3 Hz Gain -5.1 dB Q 4.13\nFilter 2: ON LSC Fc 120 Hz Gain -4.0 dB Q 0.71\n"

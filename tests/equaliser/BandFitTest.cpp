@@ -171,14 +171,18 @@ class BandRecoveryTest : public testing::TestWithParam<RecoveryCase> {};
 TEST_P(BandRecoveryTest, BandsOnTheScalesRecovered) {
   const RecoveryCase& c = GetParam();
   const std::vector<double> grid = Grid();
-  const FitSettings settings{c.fitted, 6};
+  // The bands' own response: recovered up to a constant, and where the level matters as well.
+  for (const bool levelMatters : {false, true}) {
+    SCOPED_TRACE(levelMatters ? "level matters" : "up to a constant");
+    const FitSettings settings{c.fitted, 6, levelMatters};
 
-  const BandFit fit = FitBands(grid, ResponseOf(c.bands, grid), settings);
+    const BandFit fit = FitBands(grid, ResponseOf(c.bands, grid), settings);
 
-  EXPECT_LT(fit.error.rmsDb, 0.05);
-  EXPECT_FALSE(fit.cancelled);
-  ExpectOnScales(fit, settings);
-  EXPECT_LE(ActiveBands(fit), static_cast<int>(c.bands.size()));
+    EXPECT_LT(fit.error.rmsDb, 0.05);
+    EXPECT_FALSE(fit.cancelled);
+    ExpectOnScales(fit, settings);
+    EXPECT_LE(ActiveBands(fit), static_cast<int>(c.bands.size()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandRecoveryTest,
@@ -220,6 +224,19 @@ TEST_F(BandFitTest, ConstantOffsetChangesNothing) {
   const BandFit raisedFit = FitBands(grid, raised, {8, 6});
   ExpectSameBands(fit.bands, raisedFit.bands);
   EXPECT_NEAR(fit.error.rmsDb, raisedFit.error.rmsDb, 1e-9);
+}
+
+// Where the level matters, an offset is part of the error: 2 dB everywhere is 2 dB RMS without bands,
+// and more than one band can meet, where up to a constant it is nothing.
+TEST_F(BandFitTest, WhereTheLevelMattersAnOffsetCounts) {
+  const std::vector<double> raisedByTwo(grid.size(), 2.0);
+  EXPECT_NEAR(ResidualOf(grid, raisedByTwo, {}, true).rmsDb, 2.0, 1e-12);
+  EXPECT_NEAR(ResidualOf(grid, raisedByTwo, {}, false).rmsDb, 0.0, 1e-12);
+  const BandFit levelled = FitBands(grid, raisedByTwo, {1, 6, true});
+  EXPECT_GT(levelled.error.rmsDb, 0.3) << "one band raises no more than a part of the range";
+  EXPECT_LT(levelled.error.rmsDb, 2.0) << "but it raises some";
+  EXPECT_EQ(levelled.error.rmsDb, ResidualOf(grid, raisedByTwo, levelled.bands, true).rmsDb);
+  EXPECT_EQ(ActiveBands(FitBands(grid, raisedByTwo, {1, 6, false})), 0);
 }
 
 TEST_F(BandFitTest, SameInputsSameBands) {
