@@ -24,6 +24,7 @@
 #include "app/ApplyButtons.h"
 #include "app/dialogs/MessageBox.h"
 #include "controls/ResponseGraph.h"
+#include "controls/ScopePictures.h"
 #include "controls/UiQText.h"
 #include "equaliser/BandValues.h"
 #include "link/protocol/ParamCodes.h"
@@ -79,7 +80,6 @@ constexpr int TABLE_ROW_PADDING = 4;
 constexpr QRgb REFUSAL_COLOUR = 0xFFC00000;
 // The legend's lines, drawn on the graph's background.
 constexpr QSize LEGEND_SWATCH(28, 12);
-constexpr QRgb GRAPH_BACKGROUND = 0xFF141414;
 
 QString Formatted(const UiText& format, std::initializer_list<TextArg> args) { return QString::fromStdString(FormatText(Texts().of(format), args)); }
 
@@ -90,7 +90,7 @@ QWidget* LegendEntry(QRgb colour, const UiText& text, QWidget* parent) {
   auto* layout = new QHBoxLayout(entry);
   layout->setContentsMargins(0, 0, 0, 0);
   QPixmap swatch(LEGEND_SWATCH);
-  swatch.fill(QColor::fromRgba(GRAPH_BACKGROUND));
+  swatch.fill(QColor::fromRgba(SCOPE_GROUND));
   QPainter painter(&swatch);
   painter.setPen(QPen(QColor::fromRgba(colour), 2));
   painter.drawLine(2, LEGEND_SWATCH.height() / 2, LEGEND_SWATCH.width() - 3, LEGEND_SWATCH.height() / 2);
@@ -108,8 +108,6 @@ GuideCurve Guide(const WantedResponse& wanted, const std::vector<double>& levels
   for (double& level : guide.levels.levelsDb) level += shiftDb;
   return guide;
 }
-
-std::string PathOf(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
@@ -281,17 +279,22 @@ QStringList MeasurementFitDialog::chooseFiles(FileUse use) {
 void MeasurementFitDialog::addMeasurements() {
   const QStringList chosen = chooseFiles(FileUse::Measurements);
   if (chosen.isEmpty()) return;
+  const QStringList listed = measurementPaths();
   for (const QString& path : chosen) {
     // A file counts once in the average.
-    bool listed = false;
-    for (int row = 0; row < m_measurements->count(); ++row) listed = listed || m_measurements->item(row)->data(Qt::UserRole).toString() == path;
-    if (listed) continue;
+    if (listed.contains(path)) continue;
     auto* item = new QListWidgetItem(QFileInfo(path).fileName(), m_measurements);
     item->setData(Qt::UserRole, path);
     item->setToolTip(path);
   }
   m_folder = QFileInfo(chosen.back()).path();
   readInputs();
+}
+
+QStringList MeasurementFitDialog::measurementPaths() const {
+  QStringList paths;
+  for (int row = 0; row < m_measurements->count(); ++row) paths << m_measurements->item(row)->data(Qt::UserRole).toString();
+  return paths;
 }
 
 void MeasurementFitDialog::removeMeasurements() {
@@ -333,12 +336,12 @@ void MeasurementFitDialog::readInputs() {
   m_progress->setValue(0);
   const MatchRange range{static_cast<double>(m_low->value()), static_cast<double>(m_high->value())};
   std::vector<std::string> measurements;
-  for (int row = 0; row < m_measurements->count(); ++row) measurements.push_back(PathOf(m_measurements->item(row)->data(Qt::UserRole).toString()));
+  for (const QString& path : measurementPaths()) measurements.push_back(path.toStdString());
   if (range.low >= range.high) {
     tell(UiQText(BAD_RANGE), true);
   } else if (measurements.empty()) {
     tell(UiQText(NO_MEASUREMENT), false);
-  } else if (WantedRead read = WantedFromMeasurements(measurements, PathOf(m_targetPath), range); !read.wanted) {
+  } else if (WantedRead read = WantedFromMeasurements(measurements, m_targetPath.toStdString(), range); !read.wanted) {
     tell(QString::fromStdString(read.refusal), true);
   } else {
     m_wanted = std::move(read.wanted);

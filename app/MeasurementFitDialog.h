@@ -77,6 +77,7 @@ class MeasurementFitDialog : public QDialog {
   QWidget* makeResult();
   QStringList chooseFiles(FileUse use);
   void addMeasurements();
+  QStringList measurementPaths() const;
   void removeMeasurements();
   void chooseTarget();
   void setTarget(const QString& path);

@@ -319,9 +319,10 @@ QList<QPointF> ResponseGraph::guideVertices(const FrequencyResponse& levels) con
     if (first < 0) first = x;
     frequencies.push_back(frequency);
   }
-  std::vector<double> pixels = LevelsOnGrid(levels, frequencies);
-  for (double& level : pixels) level = std::round(level * m_geometry.responseScale());
-  return CurveVertices(Truncated(pixels), m_geometry.plot().left + first, zeroDbY());
+  const std::vector<double> levelsDb = LevelsOnGrid(levels, frequencies);
+  std::vector<int> pixels(levelsDb.size());
+  std::ranges::transform(levelsDb, pixels.begin(), [this](double level) { return static_cast<int>(std::lround(level * m_geometry.responseScale())); });
+  return CurveVertices(pixels, m_geometry.plot().left + first, zeroDbY());
 }
 
 QPoint ResponseGraph::pointCentre(int point) const {

@@ -85,5 +85,9 @@ ChannelFit FitChannel(const WantedResponse& wanted, const FitSettings& settings,
 std::vector<double> PredictedLevels(const WantedResponse& wanted, std::span<const BandSetting> bands) {
   std::vector<double> levels = ResponseOn(wanted.grid, bands);
   for (std::size_t i = 0; i < levels.size(); ++i) levels[i] += wanted.startDb[i];
+  if (wanted.levelMatters) return levels;
+  // The fit is free of a constant: the one that takes the mean difference from the aim out.
+  const double offset = Mean(wanted.aimDb) - Mean(levels);
+  for (double& level : levels) level += offset;
   return levels;
 }

@@ -206,6 +206,10 @@ TEST_F(MeasurementFitOnFrontPage, WhileOpenTheGraphShowsTheFitAndCancelChangesNo
   EXPECT_NEAR(LevelNear(measured, 63) - LevelNear(measured, 1000), 8, 0.5);
   EXPECT_NEAR(Mean(measured.levelsDb), 0, 0.01);
   for (const double level : target.levelsDb) EXPECT_EQ(level, 0);
+  // The fit's result has not been taken in yet: only those two lines are drawn.
+  for (std::size_t colour = 0; colour < 2; ++colour) {
+    EXPECT_GT(PixelsLike(graph(), colours[colour]), plain[colour] + graph().plotRect().width() / 4) << "a line in colour " << colour;
+  }
 
   ASSERT_TRUE(FitEnds(dialog));
   ASSERT_EQ(dialog.fittedBands().size(), 8u) << dialog.status().toStdString();
@@ -215,9 +219,9 @@ TEST_F(MeasurementFitOnFrontPage, WhileOpenTheGraphShowsTheFitAndCancelChangesNo
   const FrequencyResponse& predicted = graph().guides()[2].levels;
   EXPECT_EQ(graph().guides()[2].colour, MeasurementFitDialog::PREDICTED_COLOUR);
   EXPECT_LT(RmsApart(predicted.levelsDb, target.levelsDb), RmsApart(measured.levelsDb, target.levelsDb) / 2) << "the fit flattens the room";
-  for (std::size_t colour = 0; colour < std::size(colours); ++colour) {
-    EXPECT_GT(PixelsLike(graph(), colours[colour]), plain[colour] + graph().plotRect().width() / 4) << "a line in colour " << colour;
-  }
+  EXPECT_NEAR(Mean(predicted.levelsDb), Mean(target.levelsDb), 0.01) << "levelled as the fit levels it";
+  // Drawn last, the prediction lies over the flat target it meets.
+  EXPECT_GT(PixelsLike(graph(), colours[2]), plain[2] + graph().plotRect().width() / 4) << "the prediction's line";
 
   // Each band as the band cell writes it.
   ASSERT_EQ(dialog.bandTable()->rowCount(), 8);
