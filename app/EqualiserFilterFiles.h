@@ -31,9 +31,10 @@ class EqualiserFilterFiles : public QObject {
 
   EqualiserFilterFiles(QWidget& window, UnitController& link) : m_window(window), m_link(link) {}
 
-  // "Import filters...", "Export filters..." and "Fit to measurement..." on the graph of each equaliser of the pages, and an
-  // import of a file dropped on one. Drops reach the window; this takes those on a graph before the
-  // window's earlier filters see them, and leaves preset files (*.vor) to them wherever they land.
+  // "Import filters...", "Export filters..." and "Fit to measurement..." on the graph of each
+  // equaliser of the pages, and an import of a file dropped on one. Drops reach the window; this takes
+  // those on a graph before the window's earlier filters see them, and leaves preset files (*.vor) to
+  // them wherever they land.
   void offerOn(std::span<Page* const> pages);
   // Rewrites the menu entries in the current language.
   void refreshTexts();
