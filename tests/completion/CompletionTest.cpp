@@ -94,12 +94,19 @@ TEST_F(Completion, OffersWhatEachPlaceOfTheCommandLineTakes) {
       {"zeltra-cli update --download ", {"presets"}, false},
       {"zeltra-cli update --config n", {"notes.txt"}, false},
       {"zeltra-cli modes ", {}, false},
-      {"zeltra-cli eq ", {"import", "export"}, false},
-      {"zeltra-cli eq import ", {"front", "side", "rear", "centre", "sub", "music", "mic", "echo", "reverb"}, false},
+      {"zeltra-cli eq ", {"import", "export", "fit"}, false},
+      {"zeltra-cli eq import ",
+       {"front", "side", "rear", "centre", "sub", "music", "mic", "echo", "reverb", "front-left", "front-right", "side-left", "side-right", "rear-left",
+        "rear-right"},
+       false},
       {"zeltra-cli eq import front n", {"notes.txt"}, false},
-      {"zeltra-cli eq import front notes.txt --", {"--dry-run", "--clip", "--preset", "--device", "--lang", "--timeout", "--wait", "--help", "--version"}, false},
+      {"zeltra-cli eq fit front-left notes.txt n", {"notes.txt"}, false},
+      {"zeltra-cli eq import front notes.txt --",
+       {"--dry-run", "--clip", "--preset", "--refit", "--range", "--max-boost", "--export", "--json", "--target", "--device", "--lang", "--timeout",
+        "--wait", "--help", "--version"},
+       false},
       {"zeltra-cli eq export --preset ", presets, false},
-      {"zeltra-cli eq export --preset a.vor s", {"side", "sub"}, false},
+      {"zeltra-cli eq export --preset a.vor s", {"side", "side-left", "side-right", "sub"}, false},
   };
   for (const auto& c : cases) {
     const Offer offer = complete(c.line);
