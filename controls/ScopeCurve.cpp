@@ -4,6 +4,7 @@
 #include <QLineF>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/Skin.h"
@@ -106,11 +107,11 @@ void StrokePolyline(QPainter& painter, const QRegion& area, const QList<QPointF>
     layer.setPen(QPen(QColor::fromRgb(qRed(colour), qGreen(colour), qBlue(colour)), width, Qt::SolidLine, Qt::SquareCap));
     QList<QLineF> lines;
     lines.reserve(vertices.size() - 1);
-    // Segments that cannot reach the layer are left out.
-    const QRectF reach = QRectF(bounds).adjusted(-width, -width, width, width);
+    // Segments that cannot reach the area, pen and all, are left out.
+    const int reach = static_cast<int>(std::ceil(width)) + 1;
     for (qsizetype i = 1; i < vertices.size(); ++i) {
       const QLineF line(vertices[i - 1], vertices[i]);
-      if (QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1).intersects(reach)) lines << line;
+      if (area.intersects(QRectF(line.p1(), line.p2()).normalized().toAlignedRect().adjusted(-reach, -reach, reach, reach))) lines << line;
     }
     layer.drawLines(lines);
   }
