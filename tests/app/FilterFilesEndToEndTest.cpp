@@ -96,13 +96,7 @@ class FilterFilesEndToEnd : public EditorOnSimUnit {
   void settle() { ASSERT_TRUE(RunEventsUntil([&] { return NoWritePending(link); }, 10s)); }
   std::uint16_t onUnit(int id) const { return unit->memory().current[static_cast<std::size_t>(id)]; }
   // The channel's bands as the unit holds them, from the read-back block.
-  std::vector<BandCodes> unitBands() const {
-    std::vector<BandCodes> bands(static_cast<std::size_t>(m_channel->bandCount));
-    for (int band = 0; band < m_channel->bandCount; ++band) {
-      for (int field = 0; field < 4; ++field) bands[static_cast<std::size_t>(band)][static_cast<std::size_t>(field)] = onUnit(m_channel->bandIds(band, field).front());
-    }
-    return bands;
-  }
+  std::vector<BandCodes> unitBands() const { return m_channel->bandsFrom([this](int id) { return onUnit(id); }); }
   // Every id whose value differs between two states of the unit.
   static std::map<int, std::int32_t> Changes(const UnitMemory& before, const UnitMemory& after) {
     std::map<int, std::int32_t> changes;

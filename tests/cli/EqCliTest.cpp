@@ -2,71 +2,35 @@
 // the file holds afterwards.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 
 #include "link/PresetFile.h"
 #include "link/protocol/ParamDescription.h"
 #include "link/protocol/UnitParams.h"
+#include "tests/cli/EqCliFixture.h"
 #include "tests/cli/FactoryPreset.h"
 #include "tests/cli/SimServer.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/update/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using Codes = std::map<int, int>;
-
-// Ends a run that would otherwise hang.
-constexpr const char* WATCHDOG = "/usr/bin/timeout";
-constexpr const char* WATCHDOG_SECONDS = "20";
 
 // Band 1 keeps its type (peaking), band 2 its Q (1): the unit's other fields change.
 constexpr const char* FILTERS =
     "Filter  1: ON  PK       Fc   63.7 Hz  Gain  -5.0 dB  Q  4.000\r\n"
     "Filter  2: ON  LSC      Fc   62.5 Hz  Gain  -4.0 dB  Q  1.00\r\n";
 
-class EqCliTest : public testing::Test {
+class EqCliTest : public EqCliFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(m_locks);
-    setenv("ZELTRA_LOCK_DIR", m_locks.c_str(), 1);
+    EqCliFixture::SetUp();
     filters = write("room.txt", FILTERS);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_locks, ignored);
-  }
-
-  static ProgramResult cli(const std::string& device, std::vector<std::string> args) {
-    args.insert(args.begin(), {WATCHDOG, WATCHDOG_SECONDS, ZELTRA_CLI_PROGRAM, "--device", device});
-    return RunProgram(std::move(args));
-  }
-
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return (folder / name).string();
   }
 
   // The front bands' codes the unit holds.
-  static Codes frontBands(const std::string& device) {
-    std::vector<std::string> args{"get"};
-    for (const ChannelBlock block : {param::FRONT_LEFT, param::FRONT_RIGHT}) {
-      for (int id = block.band(0); id < block.band(param::OUTPUT_BANDS); ++id) args.push_back(std::to_string(id));
-    }
-    const ProgramResult result = cli(device, args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    Codes codes;
-    std::istringstream lines(result.out);
-    for (int id = 0, code = 0; lines >> id >> code;) codes[id] = code;
-    return codes;
-  }
+  static Codes frontBands(const std::string& device) { return bands(device, {param::FRONT_LEFT, param::FRONT_RIGHT}); }
 
   // The codes FILTERS gives the front, from those it held: both blocks alike, the bands past the
   // file flat at the left block's frequency and Q.
@@ -89,18 +53,8 @@ class EqCliTest : public testing::Test {
     return after;
   }
 
-  TempFolder folder;
   std::string filters;
-
- private:
-  fs::path m_locks = fs::temp_directory_path() / ("zeltra-cli-eq-" + std::to_string(getpid()));
 };
-
-std::string Bytes(const fs::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
 
 // A unit that ignores every write makes the tool name each id it wrote: exactly those whose code
 // changes. The same import on a unit that takes them leaves the bands as the filters set them.

@@ -2,8 +2,6 @@
 // and the report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,19 +15,13 @@
 #include "link/PresetFile.h"
 #include "link/protocol/ControlScales.h"
 #include "link/protocol/UnitParams.h"
+#include "tests/cli/EqCliFixture.h"
 #include "tests/cli/FactoryPreset.h"
 #include "tests/cli/SimServer.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/update/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using Codes = std::map<int, int>;
-
-constexpr const char* WATCHDOG = "/usr/bin/timeout";
-constexpr const char* WATCHDOG_SECONDS = "30";
 
 // A room the unit's own bands can correct: what they boost, the room cuts, and the other way round.
 const std::vector<BandSetting> ROOM_FAULTS = {
@@ -46,40 +38,11 @@ std::string Measurement(const std::vector<BandSetting>& faults) {
   return text.str();
 }
 
-class EqFitCliTest : public testing::Test {
+class EqFitCliTest : public EqCliFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(m_locks);
-    setenv("ZELTRA_LOCK_DIR", m_locks.c_str(), 1);
+    EqCliFixture::SetUp();
     measurement = write("room.txt", Measurement(ROOM_FAULTS));
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_locks, ignored);
-  }
-
-  static ProgramResult cli(const std::string& device, std::vector<std::string> args) {
-    args.insert(args.begin(), {WATCHDOG, WATCHDOG_SECONDS, ZELTRA_CLI_PROGRAM, "--device", device});
-    return RunProgram(std::move(args));
-  }
-
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(folder / name, std::ios::binary) << text;
-    return (folder / name).string();
-  }
-
-  // The codes the unit holds for the blocks' bands.
-  static Codes bands(const std::string& device, std::initializer_list<ChannelBlock> blocks) {
-    std::vector<std::string> args{"get"};
-    for (const ChannelBlock block : blocks) {
-      for (int id = block.band(0); id < block.band(param::OUTPUT_BANDS); ++id) args.push_back(std::to_string(id));
-    }
-    const ProgramResult result = cli(device, args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    Codes codes;
-    std::istringstream lines(result.out);
-    for (int id = 0, code = 0; lines >> id >> code;) codes[id] = code;
-    return codes;
   }
 
   static QJsonObject Json(const std::string& out) {
@@ -89,18 +52,8 @@ class EqFitCliTest : public testing::Test {
     return document.object();
   }
 
-  TempFolder folder;
   std::string measurement;
-
- private:
-  fs::path m_locks = fs::temp_directory_path() / ("zeltra-cli-fit-" + std::to_string(getpid()));
 };
-
-std::string Bytes(const fs::path& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
 
 // The left front block takes the fit, the right keeps its bands; the match is near perfect, as the
 // room's faults are the bands' own shapes; a second fit changes nothing.

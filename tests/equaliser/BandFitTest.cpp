@@ -13,41 +13,13 @@
 #include <vector>
 
 #include "link/protocol/ControlScales.h"
+#include "tests/equaliser/CookbookBand.h"
 
 namespace {
 
-constexpr double RATE = 48000;
 constexpr int HIGH_SHELF = 5;
 constexpr int LOW_SHELF = 6;
 constexpr int PEAKING = 7;
-
-// |H| in dB of one band at a frequency; a shelf's Q above 2 counts as 2.
-double CookbookDb(const BandSetting& band, double frequency) {
-  const double a = std::pow(10.0, band.gain / 40);
-  const double w0 = 2 * std::numbers::pi * band.frequency / RATE;
-  const double cosW = std::cos(w0);
-  double b0, b1, b2, a0, a1, a2;
-  if (band.type == HIGH_SHELF || band.type == LOW_SHELF) {
-    const double sign = band.type == HIGH_SHELF ? 1 : -1;
-    const double s = std::sqrt(a) * std::sin(w0) / std::min(band.q, 2.0);
-    b0 = a * ((a + 1) + sign * (a - 1) * cosW + s);
-    b1 = -sign * 2 * a * ((a - 1) + sign * (a + 1) * cosW);
-    b2 = a * ((a + 1) + sign * (a - 1) * cosW - s);
-    a0 = (a + 1) - sign * (a - 1) * cosW + s;
-    a1 = sign * 2 * ((a - 1) - sign * (a + 1) * cosW);
-    a2 = (a + 1) - sign * (a - 1) * cosW - s;
-  } else {
-    const double alpha = std::sin(w0) / (2 * band.q);
-    b0 = 1 + alpha * a;
-    b1 = -2 * cosW;
-    b2 = 1 - alpha * a;
-    a0 = 1 + alpha / a;
-    a1 = -2 * cosW;
-    a2 = 1 - alpha / a;
-  }
-  const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * frequency / RATE);
-  return 20 * std::log10(std::abs((b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z)));
-}
 
 std::vector<double> Grid(int pointsPerOctave = 48) {
   const int steps = static_cast<int>(std::ceil(std::log2(1000.0) * pointsPerOctave));

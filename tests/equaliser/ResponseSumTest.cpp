@@ -9,50 +9,18 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/equaliser/CookbookBand.h"
+
 namespace {
 
-constexpr double RATE = 48000;
 
-struct Band {
-  int type;  // BAND_HIGH_SHELF, BAND_LOW_SHELF or peaking
-  double frequency;
-  double gainDb;
-  double q;
-};
-
-// |H| in dB of one cookbook section at a frequency.
-double CookbookDb(const Band& band, double frequency) {
-  const double a = std::pow(10.0, band.gainDb / 40);
-  const double w0 = 2 * std::numbers::pi * band.frequency / RATE;
-  const double cosW = std::cos(w0);
-  double b0, b1, b2, a0, a1, a2;
-  if (band.type == BAND_HIGH_SHELF || band.type == BAND_LOW_SHELF) {
-    const double sign = band.type == BAND_HIGH_SHELF ? 1 : -1;
-    const double twoRootAAlpha = std::sqrt(a) * std::sin(w0) / band.q;
-    b0 = a * ((a + 1) + sign * (a - 1) * cosW + twoRootAAlpha);
-    b1 = -sign * 2 * a * ((a - 1) + sign * (a + 1) * cosW);
-    b2 = a * ((a + 1) + sign * (a - 1) * cosW - twoRootAAlpha);
-    a0 = (a + 1) - sign * (a - 1) * cosW + twoRootAAlpha;
-    a1 = sign * 2 * ((a - 1) - sign * (a + 1) * cosW);
-    a2 = (a + 1) - sign * (a - 1) * cosW - twoRootAAlpha;
-  } else {
-    const double alpha = std::sin(w0) / (2 * band.q);
-    b0 = 1 + alpha * a;
-    b1 = -2 * cosW;
-    b2 = 1 - alpha * a;
-    a0 = 1 + alpha / a;
-    a1 = -2 * cosW;
-    a2 = 1 - alpha / a;
-  }
-  const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * frequency / RATE);
-  return 20 * std::log10(std::abs((b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z)));
-}
+using Band = BandSetting;
 
 const std::vector<Band> BANDS = {{7, 1000, 6, 1.4}, {BAND_LOW_SHELF, 100, -3, 0.7}, {BAND_HIGH_SHELF, 8000, 4.5, 1.0}, {7, 50, -12, 4}};
 
 std::vector<Section> SectionsOf(const std::vector<Band>& bands) {
   std::vector<Section> sections;
-  for (const Band& band : bands) sections.push_back(BandSection(band.type, AngleOf(band.frequency), band.gainDb * 10, band.q));
+  for (const Band& band : bands) sections.push_back(BandSection(band.type, AngleOf(band.frequency), band.gain * 10, band.q));
   return sections;
 }
 
