@@ -149,7 +149,7 @@ TEST(ParseResponseText, LooksForBinaryInTheFirstKibOnly) {
   EXPECT_EQ(read.refusal, "room.txt, line 2: \"\x01\" is not a number");
 }
 
-const std::filesystem::path FIXTURES = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "measurements";
+const std::filesystem::path FIXTURES = MEASUREMENT_FIXTURES;
 
 TEST(ReadResponseFile, ReadsEachFormFromItsFile) {
   const std::vector<double> frequencies = {20, 40, 80, 160, 315, 630, 1250, 2500, 5000, 10000, 20000};
