@@ -112,7 +112,7 @@ GuideCurve Guide(const WantedResponse& wanted, const std::vector<double>& levels
 }  // namespace
 
 MeasurementFitDialog::MeasurementFitDialog(const QString& title, int bandCount, ResponseGraph& graph, QWidget* parent)
-    : QDialog(parent), m_bandCount(bandCount), m_graph(&graph) {
+    : QDialog(parent), m_bandCount(bandCount), m_graph(&graph), m_graphObject(&graph) {
   setWindowTitle(title);
   auto* columns = new QHBoxLayout;
   columns->addWidget(makeInputs());
@@ -436,7 +436,9 @@ void MeasurementFitDialog::updateButtons() {
 }
 
 bool MeasurementFitDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_graph && event->type() == QEvent::EnabledChange) updateButtons();
+  // Events reach the filter while the graph is being destroyed too: the type first, and the graph
+  // known by its address, not through the pointer's cast.
+  if (event->type() == QEvent::EnabledChange && watched == m_graphObject) updateButtons();
   return QDialog::eventFilter(watched, event);
 }
 

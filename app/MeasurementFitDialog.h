@@ -96,6 +96,7 @@ class MeasurementFitDialog : public QDialog {
 
   int m_bandCount;
   QPointer<ResponseGraph> m_graph;
+  const QObject* m_graphObject;  // the graph, only to know its events by
   FileChooser m_choose;
   QString m_folder;  // where the last file was chosen
   QString m_targetPath;
