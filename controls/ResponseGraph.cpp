@@ -566,7 +566,9 @@ void ResponseGraph::drawSelectedResponse(QPainter& painter, const QRegion& area)
   const QList<QPointF> shape = selectedShape();
   if (shape.isEmpty()) return;
   StrokePolyline(painter, area, shape, RESPONSE_OUTLINE, CURVE_PEN_WIDTH);
-  QPainterPath fill = ClosedCardinalCurve(shape, SMOOTH_TENSION);
+  // Right to left: the rasteriser keeps each row's cells in a list searched from the left, so the
+  // long, nearly flat tails of a band's shape cost a walk along the row per cell when drawn from the left.
+  QPainterPath fill = ClosedCardinalCurve(QList<QPointF>(shape.rbegin(), shape.rend()), SMOOTH_TENSION);
   fill.setFillRule(Qt::WindingFill);
   painter.save();
   painter.translate(0.5, 0.5);  // onto pixel centres
