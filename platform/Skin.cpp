@@ -1,6 +1,8 @@
 #include "platform/Skin.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QTransform>
 #include <QString>
 #include <tuple>
 
@@ -36,7 +38,19 @@ QImage LoadSkinPicture(SkinFolder folder, int id, qreal devicePixelRatio) {
 
 void DrawPicturePart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& source) {
   const qreal ratio = picture.devicePixelRatio();
-  painter.drawImage(target, picture, QRectF(source.topLeft() * ratio, source.size() * ratio));
+  const QRectF pixels(source.topLeft() * ratio, source.size() * ratio);
+  // A part that lands on the device's pixels one to one is copied in device pixels: the painter
+  // would otherwise scale it down by the picture's ratio and up by the device's, pixel by pixel.
+  const QTransform device = painter.deviceTransform();
+  const QRectF landing = device.mapRect(target);
+  if (device.type() <= QTransform::TxScale && landing.size() == pixels.size() && landing.topLeft() == QPointF(landing.topLeft().toPoint())) {
+    painter.save();
+    painter.setWorldTransform(device.inverted() * painter.worldTransform());
+    painter.drawImage(landing, picture, pixels);
+    painter.restore();
+    return;
+  }
+  painter.drawImage(target, picture, pixels);
 }
 
 const QImage& SkinImage::at(qreal devicePixelRatio) {
