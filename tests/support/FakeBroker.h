@@ -23,11 +23,11 @@ inline bool TopicMatches(const std::string& filter, const std::string& topic) {
     const std::size_t filterEnd = filter.find('/', f);
     const std::string level = filter.substr(f, filterEnd == std::string::npos ? std::string::npos : filterEnd - f);
     if (level == "#") return true;
-    if (t > topic.size()) return false;
     const std::size_t topicEnd = topic.find('/', t);
     const std::string topicLevel = topic.substr(t, topicEnd == std::string::npos ? std::string::npos : topicEnd - t);
     if (level != "+" && level != topicLevel) return false;
-    if (filterEnd == std::string::npos || topicEnd == std::string::npos) return filterEnd == std::string::npos && topicEnd == std::string::npos;
+    if (topicEnd == std::string::npos) return filterEnd == std::string::npos || filter.substr(filterEnd + 1) == "#";  // "a/#" takes "a"
+    if (filterEnd == std::string::npos) return false;
     f = filterEnd + 1;
     t = topicEnd + 1;
   }
