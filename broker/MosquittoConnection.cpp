@@ -31,7 +31,8 @@ std::string MosquittoConnection::start(const MqttHandlers& handlers) {
   m_handlers = handlers;
   if (std::string error = configure(); !error.empty()) return error;
   const int code = mosquitto_connect_async(m_client, m_endpoint.host.c_str(), m_endpoint.port, KEEPALIVE_SECONDS);
-  if (code == MOSQ_ERR_INVAL || code == MOSQ_ERR_TLS || code == MOSQ_ERR_NOT_SUPPORTED || code == MOSQ_ERR_NOMEM) {
+  // Anything else (no broker yet, a certificate refused, no name service yet) is for the retries.
+  if (code == MOSQ_ERR_INVAL || code == MOSQ_ERR_NOT_SUPPORTED || code == MOSQ_ERR_NOMEM) {
     return "cannot connect to " + m_endpoint.host + ":" + std::to_string(m_endpoint.port) + ": " + failure(code);
   }
   m_started = true;

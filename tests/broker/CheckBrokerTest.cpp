@@ -125,6 +125,10 @@ TEST_F(CheckBrokerCredentials, AMissingOrEmptyFileIsRefusedByName) {
   EXPECT_NE(absent.error.find(missing), std::string::npos) << absent.error;
   EXPECT_NE(absent.error.find("No such file or directory"), std::string::npos) << absent.error;
 
+  const CheckedBroker folder = check("alice", m_folder);
+  EXPECT_FALSE(folder.endpoint);
+  EXPECT_NE(folder.error.find(m_folder), std::string::npos) << folder.error;
+
   for (const std::string content : {"", "\n", "\r\nsecond line\n"}) {
     const std::string empty = file("empty", content, 0600);
     const CheckedBroker checked = check("alice", empty);

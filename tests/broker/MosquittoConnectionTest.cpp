@@ -69,6 +69,9 @@ TEST_F(MosquittoConnectionTest, AWrongPasswordIsRefusedWithAReasonAndNeverConnec
     ASSERT_EQ(client.start(), "");
     ASSERT_TRUE(client.recorder.waitReason()) << user.name;
     EXPECT_NE(client.recorder.reasons().front().find("not authorised"), std::string::npos) << client.recorder.reasons().front();
+    if (!user.password.empty()) {
+      EXPECT_EQ(client.recorder.reasons().front().find(user.password), std::string::npos);
+    }
     EXPECT_EQ(client.recorder.connections(), 0);
     EXPECT_FALSE(client.connection->isConnected());
     EXPECT_FALSE(client.connection->publish("units/alice/state", "x", false));
@@ -142,6 +145,7 @@ TEST_F(MosquittoConnectionTest, ReconnectsAfterTheBrokerComesBackAndRenewsItsSub
 
   m_broker.stop();
   ASSERT_TRUE(admin->recorder.waitReason());
+  ASSERT_TRUE(alice->recorder.waitReason());
   EXPECT_FALSE(admin->connection->isConnected());
   EXPECT_FALSE(alice->connection->publish("units/alice/command", "lost", false));
 
