@@ -17,7 +17,9 @@ struct mosquitto_message;
 
 // A connection to a real broker over libmosquitto: TLS with the host name checked when the endpoint
 // asks for it, a retained will at QoS 1, and a thread of its own that keeps reconnecting (1 s, 2 s,
-// then every 4 s) whatever made the last attempt fail, a certificate not yet valid included.
+// then every 4 s) whatever made the last attempt fail, a certificate not yet valid included. The
+// connected handler is called once the broker has acknowledged the renewed subscriptions, so a
+// message another client publishes after it reaches this one.
 class MosquittoConnection : public MqttConnection {
  public:
   MosquittoConnection(BrokerEndpoint endpoint, std::string clientId, std::optional<MqttWill> will);

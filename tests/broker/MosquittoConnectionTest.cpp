@@ -168,6 +168,14 @@ TEST_F(MosquittoConnectionTest, ASubscriptionMadeWhileConnectedTakesEffect) {
   EXPECT_EQ(admin->recorder.messages().size(), 1u) << "one subscription for a filter given twice";
 }
 
+TEST_F(MosquittoConnectionTest, ConnectsWithThePasswordFileTheOptionsName) {
+  // Written on another system: its line ends in CR LF.
+  const std::string passwordFile = m_broker.writeFile("alice.password", ALICE.password + "\r\n");
+  const CheckedBroker checked = CheckBroker({"mqtt://localhost:" + std::to_string(m_broker.port()), ALICE.name, passwordFile, "", false});
+  ASSERT_TRUE(checked.endpoint) << checked.error;
+  connected(*checked.endpoint, "alice");
+}
+
 TEST_F(MosquittoConnectionTest, NothingIsPublishedBeforeStart) {
   Client client(plain(ALICE), "alice");
   EXPECT_FALSE(client.connection->isConnected());
@@ -195,8 +203,26 @@ TEST_F(MosquittoTlsTest, MessagesFlowWithTheBrokersCa) {
   }
 }
 
+TEST_F(MosquittoTlsTest, ConnectsWithTheOptionsOfAVenue) {
+  const std::string passwordFile = m_broker.writeFile("admin.password", ADMIN.password + "\n");
+  const CheckedBroker checked = CheckBroker({"mqtts://localhost:" + std::to_string(m_broker.tlsPort()), ADMIN.name, passwordFile, m_broker.caFile(), false});
+  ASSERT_TRUE(checked.endpoint) << checked.error;
+  Client client(*checked.endpoint, "admin");
+  ASSERT_EQ(client.start(), "");
+  EXPECT_TRUE(client.recorder.waitConnections(1)) << testing::PrintToString(client.recorder.reasons());
+}
+
 TEST_F(MosquittoTlsTest, AnotherCaNeverConnects) {
   Client client(tls("127.0.0.1", m_broker.otherCaFile()), "admin");
+  ASSERT_EQ(client.start(), "");
+  ASSERT_TRUE(client.recorder.waitReason());
+  EXPECT_NE(client.recorder.reasons().front().find("certificate verify failed"), std::string::npos) << client.recorder.reasons().front();
+  EXPECT_EQ(client.recorder.connections(), 0);
+}
+
+TEST_F(MosquittoTlsTest, ANameTheCertificateDoesNotCarryNeverConnects) {
+  // 127.1 reaches 127.0.0.1, but the certificate is for "127.0.0.1" and "localhost" only.
+  Client client(tls("127.1", m_broker.caFile()), "admin");
   ASSERT_EQ(client.start(), "");
   ASSERT_TRUE(client.recorder.waitReason());
   EXPECT_NE(client.recorder.reasons().front().find("certificate verify failed"), std::string::npos) << client.recorder.reasons().front();

@@ -1,5 +1,6 @@
 #pragma once
 // What an MqttConnection tells its handlers, kept for a test to wait on.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,28 +17,20 @@ class ConnectionRecorder {
             [this](const MqttMessage& message) { record([&] { m_messages.push_back(message); }); }};
   }
 
-  // Waits until the condition on this recorder holds; false after the timeout.
-  template <class Condition>
-  bool waitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return condition(*this); });
-  }
+  // Each waits until what it names has happened; false after the timeout.
   bool waitConnections(int count, std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    return waitFor([count](const ConnectionRecorder& r) { return r.m_connections >= count; }, timeout);
+    return waitUntil([&] { return m_connections >= count; }, timeout);
   }
   bool waitReason(std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    return waitFor([](const ConnectionRecorder& r) { return !r.m_reasons.empty(); }, timeout);
+    return waitUntil([&] { return !m_reasons.empty(); }, timeout);
   }
-  // Waits for a message on the topic; the first one.
+  // The first message on the topic.
   bool waitMessage(const std::string& topic, MqttMessage& message, std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    return waitFor(
-        [&](const ConnectionRecorder& r) {
-          for (const MqttMessage& m : r.m_messages) {
-            if (m.topic != topic) continue;
-            message = m;
-            return true;
-          }
-          return false;
+    return waitUntil(
+        [&] {
+          const auto found = std::ranges::find(m_messages, topic, &MqttMessage::topic);
+          if (found != m_messages.end()) message = *found;
+          return found != m_messages.end();
         },
         timeout);
   }
@@ -56,6 +49,12 @@ class ConnectionRecorder {
   }
 
  private:
+  // The condition reads the members under the lock.
+  template <class Condition>
+  bool waitUntil(Condition condition, std::chrono::seconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, condition);
+  }
   template <class Change>
   void record(Change change) {
     {
