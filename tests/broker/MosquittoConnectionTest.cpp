@@ -171,7 +171,7 @@ TEST_F(MosquittoConnectionTest, ASubscriptionMadeWhileConnectedTakesEffect) {
 TEST_F(MosquittoConnectionTest, ConnectsWithThePasswordFileTheOptionsName) {
   // Written on another system: its line ends in CR LF.
   const std::string passwordFile = m_broker.writeFile("alice.password", ALICE.password + "\r\n");
-  const CheckedBroker checked = CheckBroker({"mqtt://localhost:" + std::to_string(m_broker.port()), ALICE.name, passwordFile, "", false});
+  const CheckedBroker checked = CheckBroker({m_broker.url(), ALICE.name, passwordFile, "", false});
   ASSERT_TRUE(checked.endpoint) << checked.error;
   connected(*checked.endpoint, "alice");
 }
@@ -205,7 +205,7 @@ TEST_F(MosquittoTlsTest, MessagesFlowWithTheBrokersCa) {
 
 TEST_F(MosquittoTlsTest, ConnectsWithTheOptionsOfAVenue) {
   const std::string passwordFile = m_broker.writeFile("admin.password", ADMIN.password + "\n");
-  const CheckedBroker checked = CheckBroker({"mqtts://localhost:" + std::to_string(m_broker.tlsPort()), ADMIN.name, passwordFile, m_broker.caFile(), false});
+  const CheckedBroker checked = CheckBroker({m_broker.tlsUrl(), ADMIN.name, passwordFile, m_broker.caFile(), false});
   ASSERT_TRUE(checked.endpoint) << checked.error;
   Client client(*checked.endpoint, "admin");
   ASSERT_EQ(client.start(), "");

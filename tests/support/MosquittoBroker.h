@@ -38,6 +38,9 @@ class MosquittoBroker {
 
   int port() const { return m_port; }
   int tlsPort() const { return m_tlsPort; }
+  // As --broker takes them; the TLS one by the name the certificate carries.
+  std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(m_port); }
+  std::string tlsUrl() const { return "mqtts://localhost:" + std::to_string(m_tlsPort); }
   const std::string& folder() const { return m_folder; }
   std::string caFile() const { return m_folder + "/ca.crt"; }
   std::string otherCaFile() const { return m_folder + "/other-ca.crt"; }
