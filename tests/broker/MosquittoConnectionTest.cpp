@@ -51,15 +51,19 @@ class MosquittoConnectionTest : public testing::Test {
 };
 
 TEST_F(MosquittoConnectionTest, MessagesFlowBetweenUsersWithTheirPasswords) {
-  const auto admin = connected(plain(ADMIN), "admin", {"units/+/state"});
+  const auto admin = connected(plain(ADMIN), "admin", {"units/+/state", "units/+/blob"});
   const auto alice = connected(plain(ALICE), "alice");
   EXPECT_TRUE(alice->connection->isConnected());
   EXPECT_TRUE(alice->connection->publish("units/alice/state", "{\"volume\":-12}", false));
+  const std::string binary("\0\x01\xff\0end", 6);
+  EXPECT_TRUE(alice->connection->publish("units/alice/blob", binary, false));
 
   MqttMessage message;
   ASSERT_TRUE(admin->recorder.waitMessage("units/alice/state", message));
   EXPECT_EQ(message.payload, "{\"volume\":-12}");
   EXPECT_FALSE(message.retained);
+  ASSERT_TRUE(admin->recorder.waitMessage("units/alice/blob", message));
+  EXPECT_EQ(message.payload, binary);
   EXPECT_TRUE(alice->recorder.reasons().empty());
 }
 
@@ -148,14 +152,18 @@ TEST_F(MosquittoConnectionTest, ReconnectsAfterTheBrokerComesBackAndRenewsItsSub
   ASSERT_TRUE(alice->recorder.waitReason());
   EXPECT_FALSE(admin->connection->isConnected());
   EXPECT_FALSE(alice->connection->publish("units/alice/command", "lost", false));
+  admin->connection->subscribe("units/+/state");  // while the broker is away
 
   ASSERT_TRUE(m_broker.start()) << m_broker.error();
   ASSERT_TRUE(admin->recorder.waitConnections(2, seconds(15)));
   ASSERT_TRUE(alice->recorder.waitConnections(2, seconds(15)));
   ASSERT_TRUE(alice->connection->publish("units/alice/command", "mute", false));
+  ASSERT_TRUE(alice->connection->publish("units/alice/state", "muted", false));
   MqttMessage message;
   ASSERT_TRUE(admin->recorder.waitMessage("units/alice/command", message));
   EXPECT_EQ(message.payload, "mute");
+  ASSERT_TRUE(admin->recorder.waitMessage("units/alice/state", message));
+  EXPECT_EQ(message.payload, "muted");
 }
 
 TEST_F(MosquittoConnectionTest, ASubscriptionMadeWhileConnectedTakesEffect) {
