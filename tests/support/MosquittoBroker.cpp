@@ -63,7 +63,7 @@ MosquittoBroker::MosquittoBroker(MosquittoBrokerSetup setup) : m_setup(std::move
   for (int tries = 0; tries < FIRST_START_TRIES; ++tries) {
     m_port = FreePort();
     m_tlsPort = m_setup.tls ? FreePort() : 0;
-    if (start()) return;
+    if (m_tlsPort != m_port && start()) return;
   }
 }
 
