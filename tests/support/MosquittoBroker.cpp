@@ -65,6 +65,7 @@ MosquittoBroker::MosquittoBroker(MosquittoBrokerSetup setup) : m_setup(std::move
     m_tlsPort = m_setup.tls ? FreePort() : 0;
     if (m_tlsPort != m_port && start()) return;
   }
+  if (m_error.empty()) m_error = "found no free ports for the broker";
 }
 
 MosquittoBroker::~MosquittoBroker() {
