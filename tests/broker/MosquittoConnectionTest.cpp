@@ -14,10 +14,11 @@ using std::chrono::seconds;
 const BrokerUser ALICE{"alice", "alice's secret"};
 const BrokerUser ADMIN{"admin", "admin's secret"};
 
-// A broker where alice has her own branch of topics and admin reads everything.
+// A broker where each user has a branch of topics of their own, alice reads the status of all and
+// admin may do anything.
 MosquittoBrokerSetup AliceAndAdmin(bool tls = false) {
   return {{ALICE, ADMIN},
-          {"user alice", "topic readwrite units/alice/#", "topic read status/#", "user admin", "topic readwrite #"},
+          {"pattern readwrite units/%u/#", "user alice", "topic read status/#", "user admin", "topic readwrite #"},
           tls};
 }
 
