@@ -221,6 +221,20 @@ TEST_F(MosquittoTlsTest, ConnectsWithTheOptionsOfAVenue) {
   EXPECT_TRUE(client.recorder.waitConnections(1)) << testing::PrintToString(client.recorder.reasons());
 }
 
+TEST_F(MosquittoTlsTest, ReconnectsOverTlsAfterTheBrokerComesBack) {
+  Client client(tls("localhost", m_broker.caFile()), "admin");
+  client.connection->subscribe("units/#");
+  ASSERT_EQ(client.start(), "");
+  ASSERT_TRUE(client.recorder.waitConnections(1));
+  m_broker.stop();
+  ASSERT_TRUE(client.recorder.waitReason());
+  ASSERT_TRUE(m_broker.start()) << m_broker.error();
+  ASSERT_TRUE(client.recorder.waitConnections(2, seconds(15))) << testing::PrintToString(client.recorder.reasons());
+  ASSERT_TRUE(client.connection->publish("units/alice/state", "back", false));
+  MqttMessage message;
+  ASSERT_TRUE(client.recorder.waitMessage("units/alice/state", message));
+}
+
 TEST_F(MosquittoTlsTest, AnotherCaNeverConnects) {
   Client client(tls("127.0.0.1", m_broker.otherCaFile()), "admin");
   ASSERT_EQ(client.start(), "");
