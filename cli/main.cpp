@@ -9,9 +9,11 @@
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
 #include "cli/EqCommand.h"
+#include "cli/FleetCommand.h"
 #include "cli/OpenFailureText.h"
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
+#include "broker/BrokerOptions.h"
 #include "devices/PortSelection.h"
 #include "devices/UnitListing.h"
 #include "link/TemporaryFiles.h"
@@ -25,13 +27,21 @@ namespace {
 constexpr const char* USAGE =
     "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] [--wait SECONDS]\n"
     "                  [--json] COMMAND [ARGS]\n"
+    "       zeltra-cli --broker URL [--username NAME] [--password-file FILE] [--cafile FILE] [--insecure-plain]\n"
+    "                  [--prefix PREFIX] [--timeout SECONDS] [--json] fleet list|get|set|recall|load SELECTOR ...\n"
     "       zeltra-cli --help | --version\n"
     "options may follow the command too, and take their values as --option=VALUE as well\n"
     "  --device usb         the unit on USB, when it is the only one; among several choose one by\n"
     "                       usb:SERIAL, usb:/dev/hidrawN or usb:@BUS-PORTS, as list shows them\n"
     "  --timeout SECONDS    how long the unit may take to answer, 1 or more (default 20)\n"
     "  --wait SECONDS       how long to wait for a unit to appear, 0 or more (default 0: fail at once)\n"
-    "  --json               print one JSON document for info, get, modes, show, diff and eq fit\n"
+    "  --json               print one JSON document for info, get, modes, show, diff, eq fit and fleet\n"
+    "  --broker URL         the venue's MQTT broker, for fleet: mqtt://HOST:PORT (plain, only to the\n"
+    "                       loopback address unless --insecure-plain) or mqtts://HOST:PORT\n"
+    "  --username NAME      the broker's user, with --password-file FILE, whose first line is the\n"
+    "                       password (a file only its owner can read)\n"
+    "  --cafile FILE        the venue's own CA for mqtts (default: the system's CAs)\n"
+    "  --prefix PREFIX      the first level of the agents' topics (default zeltra)\n"
     "commands:\n"
     "  list [--identify]    one line per unit on USB: its node, serial and bus position (- where\n"
     "                       unknown); --identify adds its identity and current mode, read from it.\n"
@@ -81,7 +91,17 @@ constexpr const char* USAGE =
     "                       exports of measurement programs, FRD or CSV with a frequency column;\n"
     "                       --export also writes the bands as filter text\n"
     "                       With --preset these work on a preset file instead of the unit\n"
-  "  update [--config FILE] [--download DIR]\n"
+    "  fleet list|get|set|recall|load SELECTOR ...\n"
+    "                       the units of a venue through their agents on the broker, no unit needed;\n"
+    "                       SELECTOR a unit id, a pattern of ids (room-*) or all.\n"
+    "                       fleet list [SELECTOR]: ID online|offline IDENTITY MODE \"NAME\" for each unit;\n"
+    "                       fleet get SELECTOR PARAM...: ID PARAM CODE from the values the units publish;\n"
+    "                       fleet set SELECTOR PARAM=VALUE..., fleet recall SELECTOR N and\n"
+    "                       fleet load SELECTOR FILE.vor [--force] send every selected unit online the\n"
+    "                       command, checked as set, recall and load check it, and wait --timeout for\n"
+    "                       the answers: ID ok or ID failed: REASON (offline, timed out, the unit's\n"
+    "                       reason) for each; exit 0 only when every selected unit confirmed\n"
+    "  update [--config FILE] [--download DIR]\n"
     "                       look for a newer editor in the update mailbox, without the unit; with\n"
     "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
 
@@ -92,6 +112,8 @@ struct Options {
   int waitSeconds = 0;
   bool help = false;
   bool json = false;
+  BrokerOptions broker;
+  std::string prefix = "zeltra";
   std::string command;
   std::vector<std::string> args;
 };
@@ -114,7 +136,12 @@ bool ParseLanguage(const std::string& text, int& language) {
 
 // Sets the option to its value; returns an error text, or empty.
 std::string SetOption(const std::string& option, const std::string& value, Options& options) {
-  if (option == "--device") {
+  if (IsBrokerOption(option)) return SetBrokerOption(option, value, options.broker);
+  if (option == "--prefix") {
+    // A level of topics, no wildcard in it.
+    if (value.empty() || value.find_first_of("+#") != std::string::npos || value.starts_with("/") || value.ends_with("/")) return "not a topic prefix: " + value;
+    options.prefix = value;
+  } else if (option == "--device") {
     options.device = value;
   } else if (option == "--lang") {
     if (!ParseLanguage(value, options.language)) return "unknown language " + value;
@@ -135,7 +162,7 @@ std::string SetOption(const std::string& option, const std::string& value, Optio
 // Returns an error text, or empty. The tool's own options may come before or after the command, as
 // "--option VALUE" or "--option=VALUE"; "--" ends them. Other words after the command are its own.
 std::string ParseOptions(int argc, char** argv, Options& options) {
-  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout", "--wait"};
+  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout", "--wait", "--prefix", "--broker", "--username", "--password-file", "--cafile"};
   std::vector<std::string> words(argv + 1, argv + argc);
   std::vector<std::string> operands;
   bool optionsEnded = false;
@@ -155,6 +182,10 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     }
     if (word == "--json") {
       options.json = true;
+      continue;
+    }
+    if (word == "--insecure-plain") {
+      options.broker.insecurePlain = true;
       continue;
     }
     const std::size_t equals = word.find('=');
@@ -187,6 +218,8 @@ constexpr const char* IDENTIFY = "--identify";
 
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
+  if (FleetCommand::handles(options.command)) return options.broker.url.empty() ? "fleet needs --broker URL" : FleetCommand::checkUsage(options.args);
+  if (!options.broker.url.empty()) return "--broker is for fleet alone";
   if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
   if (options.command == "list") return options.args.empty() || options.args == std::vector<std::string>{IDENTIFY} ? "" : "list takes only --identify";
   if (options.command == "update") return UpdateCommand::checkUsage(options.args);

@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream
   help2man man-db lintian bash-completion qt6-wayland
   ccache lld
+  nlohmann-json3-dev
 )
 
 missing=()

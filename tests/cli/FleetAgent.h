@@ -1,0 +1,66 @@
+#pragma once
+// A unit's agent as the fleet commands see it on the in-process broker: its retained availability,
+// info and parameters, and answers to the commands on PREFIX/ID/cmd/VERB.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/FakeBroker.h"
+
+class FleetAgent {
+ public:
+  enum class Answer { Ok, Refuse, Silent };
+  struct Command {
+    std::string verb;
+    nlohmann::json body;
+  };
+
+  FleetAgent(FakeBroker& broker, std::string id, Answer answer)
+      : m_id(std::move(id)), m_answer(answer), m_connection(broker.connect(MqttWill{topic("availability"), "offline"})) {
+    MqttHandlers handlers;
+    handlers.message = [this](const MqttMessage& message) { take(message); };
+    m_connection->start(handlers);
+    m_connection->subscribe(topic("cmd/+"));
+    m_connection->publish(topic("info"), R"({"identity":17,"mode":{"number":3,"name":"KTV \"Party\""},"decoder":"PCM"})", true);
+    m_connection->publish(topic("availability"), "online", true);
+  }
+
+  std::string topic(const std::string& leaf) const { return "zeltra/" + m_id + "/" + leaf; }
+  // A retained value, as the agent publishes it.
+  void publishParam(const std::string& slug, int id, int code) {
+    m_connection->publish(topic("param/" + slug), nlohmann::json{{"id", id}, {"slug", slug}, {"code", code}}.dump(), true);
+  }
+  MqttConnection& connection() { return *m_connection; }
+
+  std::vector<Command> commands() const {
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+  }
+
+ private:
+  void take(const MqttMessage& message) {
+    const std::string prefix = topic("cmd/");
+    if (!message.topic.starts_with(prefix)) return;
+    const nlohmann::json body = nlohmann::json::parse(message.payload, nullptr, false);
+    {
+      std::lock_guard lock(m_mutex);
+      m_commands.push_back({message.topic.substr(prefix.size()), body});
+    }
+    if (m_answer == Answer::Silent) return;
+    const std::string request = body.value("request", "");
+    // A stray answer first, to another request: only the right one counts.
+    m_connection->publish(topic("reply"), nlohmann::json{{"request", request + "-other"}, {"ok", false}, {"error", "stray"}}.dump(), false);
+    nlohmann::json reply{{"request", request}, {"ok", m_answer == Answer::Ok}};
+    if (m_answer == Answer::Refuse) reply["error"] = "the unit refused " + message.topic.substr(prefix.size());
+    m_connection->publish(topic("reply"), reply.dump(), false);
+  }
+
+  const std::string m_id;
+  const Answer m_answer;
+  std::unique_ptr<MqttConnection> m_connection;
+  mutable std::mutex m_mutex;
+  std::vector<Command> m_commands;
+};
