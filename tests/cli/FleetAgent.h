@@ -1,6 +1,9 @@
 #pragma once
 // A unit's agent as the fleet commands see it on the in-process broker: its retained availability,
 // info and parameters, and answers to the commands on PREFIX/ID/cmd/VERB.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,14 +21,29 @@ class FleetAgent {
     nlohmann::json body;
   };
 
-  FleetAgent(FakeBroker& broker, std::string id, Answer answer)
-      : m_id(std::move(id)), m_answer(answer), m_connection(broker.connect(MqttWill{topic("availability"), "offline"})) {
+  using Connect = std::function<std::unique_ptr<MqttConnection>(MqttWill will)>;
+
+  // Connected, it tells its info and that it is online, as retained messages.
+  FleetAgent(const Connect& connect, std::string id, Answer answer) : m_id(std::move(id)), m_answer(answer), m_connection(connect(MqttWill{topic("availability"), "offline"})) {
     MqttHandlers handlers;
+    handlers.connected = [this] {
+      m_connection->publish(topic("info"), R"({"identity":17,"mode":{"number":3,"name":"KTV \"Party\""},"decoder":"PCM"})", true);
+      m_connection->publish(topic("availability"), "online", true);
+    };
     handlers.message = [this](const MqttMessage& message) { take(message); };
     m_connection->start(handlers);
     m_connection->subscribe(topic("cmd/+"));
-    m_connection->publish(topic("info"), R"({"identity":17,"mode":{"number":3,"name":"KTV \"Party\""},"decoder":"PCM"})", true);
-    m_connection->publish(topic("availability"), "online", true);
+    m_connection->subscribe(topic("availability"));
+  }
+  FleetAgent(FakeBroker& broker, std::string id, Answer answer)
+      : FleetAgent([&broker](MqttWill will) { return broker.connect(std::move(will)); }, std::move(id), answer) {
+    waitOnline();
+  }
+
+  // Waits until the broker holds its availability: its own comes back to it.
+  bool waitOnline() {
+    std::unique_lock lock(m_mutex);
+    return m_online.wait_for(lock, std::chrono::seconds(10), [this] { return m_isOnline; });
   }
 
   std::string topic(const std::string& leaf) const { return "zeltra/" + m_id + "/" + leaf; }
@@ -42,6 +60,12 @@ class FleetAgent {
 
  private:
   void take(const MqttMessage& message) {
+    if (message.topic == topic("availability")) {
+      std::lock_guard lock(m_mutex);
+      m_isOnline = message.payload == "online";
+      m_online.notify_all();
+      return;
+    }
     const std::string prefix = topic("cmd/");
     if (!message.topic.starts_with(prefix)) return;
     const nlohmann::json body = nlohmann::json::parse(message.payload, nullptr, false);
@@ -62,5 +86,7 @@ class FleetAgent {
   const Answer m_answer;
   std::unique_ptr<MqttConnection> m_connection;
   mutable std::mutex m_mutex;
+  std::condition_variable m_online;
+  bool m_isOnline = false;
   std::vector<Command> m_commands;
 };
