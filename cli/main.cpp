@@ -1,11 +1,16 @@
 // zeltra-cli: the device link without a window, for scripts and checks.
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "broker/BrokerOptions.h"
+#include "broker/MosquittoConnection.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
 #include "cli/EqCommand.h"
@@ -13,7 +18,6 @@
 #include "cli/OpenFailureText.h"
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
-#include "broker/BrokerOptions.h"
 #include "devices/PortSelection.h"
 #include "devices/UnitListing.h"
 #include "link/TemporaryFiles.h"
@@ -237,6 +241,29 @@ int ListUnits(const Options& options) {
   return EXIT_OK;
 }
 
+// The broker drops the older of two clients of one id: each run has its own.
+std::string FleetClientId() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return "zeltra-cli-" + std::string(host) + "-" + std::to_string(getpid());
+}
+
+// The fleet needs no unit: the connection goes to the broker alone.
+int RunFleet(const Options& options) {
+  if (const int status = FleetCommand::checkInput(options.args); status != EXIT_OK) return status;
+  const CheckedBroker broker = CheckBroker(options.broker);
+  if (!broker.endpoint) {
+    Fail(broker.error);
+    return EXIT_USAGE;
+  }
+  MosquittoConnection connection(*broker.endpoint, FleetClientId(), std::nullopt);
+  FleetSettings settings;
+  settings.prefix = options.prefix;
+  settings.timeout = std::chrono::seconds(options.timeoutSeconds);
+  settings.json = options.json;
+  return FleetCommand(options.args, settings, std::cout, std::cerr).run(connection);
+}
+
 // Opens the unit, hands it to the link worker for the commands that run there, and runs the command.
 int RunOnUnit(UnitController& link, const Options& options, CliListener& listener, CommandReport& report) {
   using Clock = std::chrono::steady_clock;
@@ -280,6 +307,7 @@ int main(int argc, char** argv) {
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::run(options.args);
   if (options.command == "list") return ListUnits(options);
+  if (FleetCommand::handles(options.command)) return RunFleet(options);
   const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
   if (PresetCommands::handles(options.command)) return PresetCommands::run(options.command, options.args, *report);
   if (EqCommand::handles(options.command) && EqCommand::onPresetFile(options.args)) return EqCommand(options.args).runOnPresetFile();
