@@ -221,10 +221,16 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 
 constexpr const char* IDENTIFY = "--identify";
 
+bool UsesBroker(const Options& options) {
+  const BrokerOptions& broker = options.broker;
+  return !broker.url.empty() || !broker.username.empty() || !broker.passwordFile.empty() || !broker.caFile.empty() || broker.insecurePlain ||
+         options.prefix != Options().prefix;
+}
+
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
   if (FleetCommand::handles(options.command)) return options.broker.url.empty() ? "fleet needs --broker URL" : FleetCommand::checkUsage(options.args);
-  if (!options.broker.url.empty()) return "--broker is for fleet alone";
+  if (UsesBroker(options)) return "the broker's options are for fleet alone";
   if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
   if (options.command == "list") return options.args.empty() || options.args == std::vector<std::string>{IDENTIFY} ? "" : "list takes only --identify";
   if (options.command == "update") return UpdateCommand::checkUsage(options.args);

@@ -84,4 +84,23 @@ TEST_F(FleetCliTest, RefusedInputSendsNothing) {
   EXPECT_TRUE(room1->commands().empty());
 }
 
+TEST(FleetCliOptions, TheBrokersOptionsGoWithFleetAlone) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"fleet", "list"}, "zeltra-cli: fleet needs --broker URL\n"},
+      {{"--device", "sim", "--prefix", "venue", "info"}, "zeltra-cli: the broker's options are for fleet alone\n"},
+      {{"--broker", "mqtt://127.0.0.1:1", "--device", "sim", "modes"}, "zeltra-cli: the broker's options are for fleet alone\n"},
+      {{"--broker", "mqtt://127.0.0.1:1", "--prefix", "venue/+", "fleet", "list"}, "zeltra-cli: not a topic prefix: venue/+\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), ZELTRA_CLI_PROGRAM);
+    const ProgramResult result = RunProgram(args);
+    EXPECT_EQ(result.status, 2) << c.error;
+    EXPECT_TRUE(result.err.starts_with(c.error)) << result.err;
+  }
+}
+
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(FleetTest, LoadSendsThePresetFileItself) {
 TEST_F(FleetTest, AUnitThatGoesOfflineWhileAskedFailsAtOnce) {
   FleetAgent silent(broker, "room-1", FleetAgent::Answer::Silent);
   std::thread dropping([&] {
-    while (silent.commands().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int wait = 0; wait < 400 && silent.commands().empty(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     broker.dropWithoutWord(silent.connection());
   });
   const FleetRun run = fleet({"recall", "room-1", "2"});
