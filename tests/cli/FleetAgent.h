@@ -40,6 +40,11 @@ class FleetAgent {
     waitOnline();
   }
 
+  // Its handlers touch what it holds: they end first.
+  ~FleetAgent() { m_connection->stop(); }
+  FleetAgent(const FleetAgent&) = delete;
+  FleetAgent& operator=(const FleetAgent&) = delete;
+
   // Waits until the broker holds its availability: its own comes back to it.
   bool waitOnline() {
     std::unique_lock lock(m_mutex);
