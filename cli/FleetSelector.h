@@ -8,7 +8,6 @@ class FleetSelector {
   explicit FleetSelector(std::string pattern) : m_pattern(std::move(pattern)) {}
 
   bool matches(const std::string& unitId) const;
-  const std::string& text() const { return m_pattern; }
 
  private:
   std::string m_pattern;
