@@ -68,7 +68,7 @@ tsan_build() {
 }
 tsan_tests() {
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j4 --output-on-failure \
-    -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli|Mosquitto)'
+    -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli|Mosquitto|Fleet)'
 }
 
 run_stage dependencies bash scripts/install-deps.sh

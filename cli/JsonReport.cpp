@@ -19,11 +19,6 @@ JsonObject Parameter(int id) {
 
 JsonObject& AddValue(JsonObject& object, int id, std::int32_t code) { return object.addNumber("code", code).addString("value", ParamValueText(id, code)); }
 
-JsonObject ParameterWithValue(int id, std::int32_t code) {
-  JsonObject parameter = Parameter(id);
-  return AddValue(parameter, id, code);
-}
-
 std::string ListKey(const std::string& command) {
   if (command == "get" || command == "show") return "parameters";
   if (command == "modes") return "modes";
@@ -33,6 +28,11 @@ std::string ListKey(const std::string& command) {
 
 }  // namespace
 
+JsonObject ParameterJson(int id, std::int32_t code) {
+  JsonObject parameter = Parameter(id);
+  return AddValue(parameter, id, code);
+}
+
 bool ReportsJson(const std::string& command) { return command == "info" || !ListKey(command).empty(); }
 
 JsonReport::JsonReport(const std::string& command) : m_listKey(ListKey(command)) {}
@@ -41,13 +41,13 @@ void JsonReport::unit(std::int32_t identity, std::int32_t mode, const std::strin
   m_document.addNumber("identity", identity).addObject("mode", JsonObject().addNumber("number", mode).addString("name", modeName)).addString("decoder", decoder);
 }
 
-void JsonReport::value(int id, std::int32_t code) { m_list.push_back(ParameterWithValue(id, code)); }
+void JsonReport::value(int id, std::int32_t code) { m_list.push_back(ParameterJson(id, code)); }
 
 void JsonReport::mode(int number, const std::string& name) { m_list.push_back(JsonObject().addNumber("number", number).addString("name", name)); }
 
 void JsonReport::presetFile(const std::string& role, const std::string& path) { m_document.addString(role, path); }
 
-void JsonReport::fileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParameterWithValue(id, code).addBool("inRange", inRange)); }
+void JsonReport::fileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParameterJson(id, code).addBool("inRange", inRange)); }
 
 void JsonReport::difference(int id, std::int32_t a, std::int32_t b) {
   JsonObject first;

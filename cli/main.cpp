@@ -1,14 +1,20 @@
 // zeltra-cli: the device link without a window, for scripts and checks.
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "broker/BrokerOptions.h"
+#include "broker/MosquittoConnection.h"
 #include "cli/CliCommands.h"
 #include "cli/CliListener.h"
 #include "cli/EqCommand.h"
+#include "cli/FleetCommand.h"
 #include "cli/OpenFailureText.h"
 #include "cli/PresetCommands.h"
 #include "cli/UpdateCommand.h"
@@ -25,13 +31,22 @@ namespace {
 constexpr const char* USAGE =
     "usage: zeltra-cli [--device usb|sim|tcp:HOST:PORT] [--lang en|zh-cn|zh-tw] [--timeout SECONDS] [--wait SECONDS]\n"
     "                  [--json] COMMAND [ARGS]\n"
+    "       zeltra-cli --broker URL [--username NAME] [--password-file FILE] [--cafile FILE] [--insecure-plain]\n"
+    "                  [--prefix PREFIX] [--timeout SECONDS] [--json] fleet list|get|set|recall|load SELECTOR ...\n"
     "       zeltra-cli --help | --version\n"
     "options may follow the command too, and take their values as --option=VALUE as well\n"
     "  --device usb         the unit on USB, when it is the only one; among several choose one by\n"
     "                       usb:SERIAL, usb:/dev/hidrawN or usb:@BUS-PORTS, as list shows them\n"
-    "  --timeout SECONDS    how long the unit may take to answer, 1 or more (default 20)\n"
+    "  --timeout SECONDS    how long the unit (for fleet: the broker, and each unit) may take to answer,\n"
+    "                       1 or more (default 20)\n"
     "  --wait SECONDS       how long to wait for a unit to appear, 0 or more (default 0: fail at once)\n"
-    "  --json               print one JSON document for info, get, modes, show, diff and eq fit\n"
+    "  --json               print one JSON document for info, get, modes, show, diff, eq fit and fleet\n"
+    "  --broker URL         the venue's MQTT broker, for fleet: mqtt://HOST:PORT (plain, only to the\n"
+    "                       loopback address unless --insecure-plain) or mqtts://HOST:PORT\n"
+    "  --username NAME      the broker's user, with --password-file FILE, whose first line is the\n"
+    "                       password (a file only its owner can read)\n"
+    "  --cafile FILE        the venue's own CA for mqtts (default: the system's CAs)\n"
+    "  --prefix PREFIX      the first level of the agents' topics (default zeltra)\n"
     "commands:\n"
     "  list [--identify]    one line per unit on USB: its node, serial and bus position (- where\n"
     "                       unknown); --identify adds its identity and current mode, read from it.\n"
@@ -81,7 +96,17 @@ constexpr const char* USAGE =
     "                       exports of measurement programs, FRD or CSV with a frequency column;\n"
     "                       --export also writes the bands as filter text\n"
     "                       With --preset these work on a preset file instead of the unit\n"
-  "  update [--config FILE] [--download DIR]\n"
+    "  fleet list|get|set|recall|load SELECTOR ...\n"
+    "                       the units of a venue through their agents on the broker, no unit needed;\n"
+    "                       SELECTOR a unit id, a pattern of ids (room-*) or all.\n"
+    "                       fleet list [SELECTOR]: ID online|offline IDENTITY MODE \"NAME\" for each unit;\n"
+    "                       fleet get SELECTOR PARAM...: ID PARAM CODE from the values the units publish;\n"
+    "                       fleet set SELECTOR PARAM=VALUE..., fleet recall SELECTOR N and\n"
+    "                       fleet load SELECTOR FILE.vor [--force] send every selected unit online the\n"
+    "                       command, checked as set, recall and load check it, and wait --timeout for\n"
+    "                       the answers: ID ok or ID failed: REASON (offline, timed out, the unit's\n"
+    "                       reason) for each; exit 0 only when every selected unit confirmed\n"
+    "  update [--config FILE] [--download DIR]\n"
     "                       look for a newer editor in the update mailbox, without the unit; with\n"
     "                       --download save it in DIR. Settings: $XDG_CONFIG_HOME/zeltra/update.conf\n";
 
@@ -92,6 +117,8 @@ struct Options {
   int waitSeconds = 0;
   bool help = false;
   bool json = false;
+  BrokerOptions broker;
+  std::string prefix = "zeltra";
   std::string command;
   std::vector<std::string> args;
 };
@@ -114,7 +141,12 @@ bool ParseLanguage(const std::string& text, int& language) {
 
 // Sets the option to its value; returns an error text, or empty.
 std::string SetOption(const std::string& option, const std::string& value, Options& options) {
-  if (option == "--device") {
+  if (IsBrokerOption(option)) return SetBrokerOption(option, value, options.broker);
+  if (option == "--prefix") {
+    // A level of topics, no wildcard in it.
+    if (value.empty() || value.find_first_of("+#") != std::string::npos || value.starts_with("/") || value.ends_with("/")) return "not a topic prefix: " + value;
+    options.prefix = value;
+  } else if (option == "--device") {
     options.device = value;
   } else if (option == "--lang") {
     if (!ParseLanguage(value, options.language)) return "unknown language " + value;
@@ -135,7 +167,7 @@ std::string SetOption(const std::string& option, const std::string& value, Optio
 // Returns an error text, or empty. The tool's own options may come before or after the command, as
 // "--option VALUE" or "--option=VALUE"; "--" ends them. Other words after the command are its own.
 std::string ParseOptions(int argc, char** argv, Options& options) {
-  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout", "--wait"};
+  static const std::string TAKING_VALUES[] = {"--device", "--lang", "--timeout", "--wait", "--prefix", "--broker", "--username", "--password-file", "--cafile"};
   std::vector<std::string> words(argv + 1, argv + argc);
   std::vector<std::string> operands;
   bool optionsEnded = false;
@@ -155,6 +187,10 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     }
     if (word == "--json") {
       options.json = true;
+      continue;
+    }
+    if (word == "--insecure-plain") {
+      options.broker.insecurePlain = true;
       continue;
     }
     const std::size_t equals = word.find('=');
@@ -185,8 +221,16 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 
 constexpr const char* IDENTIFY = "--identify";
 
+bool UsesBroker(const Options& options) {
+  const BrokerOptions& broker = options.broker;
+  return !broker.url.empty() || !broker.username.empty() || !broker.passwordFile.empty() || !broker.caFile.empty() || broker.insecurePlain ||
+         options.prefix != Options().prefix;
+}
+
 // Returns an error text, or empty.
 std::string CheckCommandUsage(const Options& options) {
+  if (FleetCommand::handles(options.command)) return options.broker.url.empty() ? "fleet needs --broker URL" : FleetCommand::checkUsage(options.args);
+  if (UsesBroker(options)) return "the broker's options are for fleet alone";
   if (options.json && !ReportsJson(options.command)) return "--json is not available for " + options.command;
   if (options.command == "list") return options.args.empty() || options.args == std::vector<std::string>{IDENTIFY} ? "" : "list takes only --identify";
   if (options.command == "update") return UpdateCommand::checkUsage(options.args);
@@ -202,6 +246,29 @@ int ListUnits(const Options& options) {
     std::printf("%s\n", ListedUnitLine(listed).c_str());
   }
   return EXIT_OK;
+}
+
+// The broker drops the older of two clients of one id: each run has its own.
+std::string FleetClientId() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return "zeltra-cli-" + std::string(host) + "-" + std::to_string(getpid());
+}
+
+// The fleet needs no unit: the connection goes to the broker alone.
+int RunFleet(const Options& options) {
+  if (const int status = FleetCommand::checkInput(options.args); status != EXIT_OK) return status;
+  const CheckedBroker broker = CheckBroker(options.broker);
+  if (!broker.endpoint) {
+    Fail(broker.error);
+    return EXIT_USAGE;
+  }
+  MosquittoConnection connection(*broker.endpoint, FleetClientId(), std::nullopt);
+  FleetSettings settings;
+  settings.prefix = options.prefix;
+  settings.timeout = std::chrono::seconds(options.timeoutSeconds);
+  settings.json = options.json;
+  return FleetCommand(options.args, settings, std::cout, std::cerr).run(connection);
 }
 
 // Opens the unit, hands it to the link worker for the commands that run there, and runs the command.
@@ -247,6 +314,7 @@ int main(int argc, char** argv) {
   if (const std::string error = CheckCommandUsage(options); !error.empty()) return UsageError(error);
   if (options.command == "update") return UpdateCommand::run(options.args);
   if (options.command == "list") return ListUnits(options);
+  if (FleetCommand::handles(options.command)) return RunFleet(options);
   const std::unique_ptr<CommandReport> report = MakeCommandReport(options.command, options.json);
   if (PresetCommands::handles(options.command)) return PresetCommands::run(options.command, options.args, *report);
   if (EqCommand::handles(options.command) && EqCommand::onPresetFile(options.args)) return EqCommand(options.args).runOnPresetFile();

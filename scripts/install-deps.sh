@@ -15,6 +15,7 @@ packages=(
   help2man man-db lintian bash-completion qt6-wayland
   ccache lld
   libmosquitto-dev mosquitto mosquitto-clients openssl
+  nlohmann-json3-dev
 )
 
 missing=()
