@@ -6,7 +6,6 @@
 
 #include "cli/EqCommand.h"
 #include "cli/ParamArgs.h"
-#include "cli/PresetReport.h"
 #include "cli/TextReport.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
@@ -22,6 +21,7 @@
 #include "link/protocol/ParamNames.h"
 #include "texts/UiText.h"
 #include "wording/LinkReportText.h"
+#include "wording/PresetRefusal.h"
 
 namespace {
 
@@ -124,14 +124,13 @@ int CliCommands::checkInput(const std::string& command, const std::vector<std::s
 // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
 // no control gives.
 int CliCommands::checkPresetToLoad(const std::string& path, bool force) {
-  const CheckedPreset file = TellPresetCheck(path);
+  const CheckedPreset file = CheckPresetFile(path);
+  const std::string refusal = PresetLoadRefusal(path, file, force);
+  if (refusal.empty()) return EXIT_OK;
+  Fail(refusal);
   if (!file.values) return EXIT_FAILED;
-  if (!force && !file.outside.empty()) {
-    TellOutOfRange(path, file.outside);
-    Fail("Nothing was sent; load it with --force to send these values all the same.");
-    return EXIT_USAGE;
-  }
-  return EXIT_OK;
+  Fail("Nothing was sent; load it with --force to send these values all the same.");
+  return EXIT_USAGE;
 }
 
 bool CliCommands::runsOnWorker(const std::string& command) { return command == "upgrade"; }
