@@ -47,9 +47,9 @@ CheckedWrites CheckParamWrites(const std::vector<std::pair<std::string, std::str
   CheckedWrites checked;
   if (values.empty()) return {{}, "no parameters to set"};
   for (const auto& [name, text] : values) {
+    if (const ParamArg param = ParseParamArg(name); param.error.empty() && IsPassword(param.id)) return {{}, ParamLabel(param.id) + " is not set through the agent"};
     const ParamWrite write = ParseParamWrite(name, text);
     if (!write.error.empty()) return {{}, write.error};
-    if (IsPassword(write.id)) return {{}, ParamLabel(write.id) + " is not set through the agent"};
     const auto same = std::ranges::find(checked.writes, write.id, &ParamPair::id);
     if (same != checked.writes.end() && same->value != write.code) return {{}, ParamLabel(write.id) + " is given two values"};
     if (same == checked.writes.end()) checked.writes.push_back({write.id, write.code});

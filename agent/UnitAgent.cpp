@@ -144,8 +144,8 @@ void UnitAgent::publish(const std::string& topic, const std::string& payload, bo
 void UnitAgent::publishAvailability() { publish(m_topics.availability(), m_loaded ? "online" : "offline", true); }
 
 void UnitAgent::onBrokerConnected() {
-  publishAvailability();
   if (m_loaded) publishState();
+  publishAvailability();
 }
 
 void UnitAgent::publishState() {
@@ -159,12 +159,11 @@ void UnitAgent::onSettingsLoaded() {
   const bool connecting = !m_loaded;
   if (connecting) fetchModeNames();
   m_loaded = true;
-  if (connecting) {
-    publishAvailability();
-    publishDiscovery();
-  }
+  if (connecting) publishDiscovery();
   publishInfo(false);
   for (int id = 0; id < PARAM_COUNT; ++id) publishParam(id, m_unit.reportedCode(id), false);
+  // Online once everything it tells is there.
+  if (connecting) publishAvailability();
 }
 
 void UnitAgent::onUnitLost() {
