@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils appstream
   help2man man-db lintian bash-completion qt6-wayland
   ccache lld
+  libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 
 missing=()
@@ -28,3 +29,11 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# The tests start brokers of their own; the system's broker that the package starts is not wanted.
+if [ -d /run/systemd/system ]; then
+  "${sudo_cmd[@]}" systemctl disable --now mosquitto.service 2>/dev/null || true
+elif [ -x /etc/init.d/mosquitto ]; then
+  "${sudo_cmd[@]}" /etc/init.d/mosquitto stop 2>/dev/null || true
+  "${sudo_cmd[@]}" update-rc.d mosquitto disable 2>/dev/null || true
+fi

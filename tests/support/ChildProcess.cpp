@@ -55,6 +55,13 @@ void ChildProcess::signal(int number) const {
   if (m_pid > 0) kill(m_pid, number);
 }
 
+bool ChildProcess::running() {
+  if (m_pid <= 0) return false;
+  if (waitpid(m_pid, nullptr, WNOHANG) == 0) return true;
+  m_pid = -1;
+  return false;
+}
+
 int ChildProcess::wait() {
   if (m_pid <= 0) return -1;
   int status = 0;

@@ -17,6 +17,8 @@ class ChildProcess {
   std::string outputLine() { return readLine(m_out); }
   std::string errorLine() { return readLine(m_err); }
   void signal(int number) const;
+  // False once the program has ended (it is then waited for).
+  bool running();
   // Waits for the end; the exit status, or -1 when it did not exit normally.
   int wait();
   // Reads everything left on both streams, then waits.
