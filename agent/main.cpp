@@ -13,6 +13,7 @@
 #include "devices/PortSelection.h"
 #include "link/UnitController.h"
 #include "link/ports/UsbHidPort.h"
+#include "texts/UiText.h"
 #include "version/Version.h"
 
 namespace {
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   sigaddset(&endSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+  // The log speaks English, whatever the system's language.
+  Texts().setLanguage(LANG_ENGLISH);
   const ParsedAgentOptions parsed = ParseAgentOptions(args);
   if (!parsed.options) return UsageError(parsed.error);
   const AgentOptions& options = *parsed.options;
