@@ -57,9 +57,10 @@ class AgentBrokerTest : public testing::Test {
   MosquittoBroker broker{{{{"agent", AGENT_PASSWORD}, {"tester", "tester-secret"}},
                           {"user agent", "topic readwrite zeltra/bar/#", "topic readwrite homeassistant/+/bar/#", "user tester", "topic readwrite #"}}};
   std::unique_ptr<SimServer> sim = std::make_unique<SimServer>();
-  MosquittoConnection client{BrokerEndpoint{"127.0.0.1", broker.port(), false, "tester", "tester-secret", ""}, "agent-test", std::nullopt};
+  // Declared before the client: it outlives the client's thread.
   ConnectionRecorder recorder;
   std::size_t forgotten = 0;
+  MosquittoConnection client{BrokerEndpoint{"127.0.0.1", broker.port(), false, "tester", "tester-secret", ""}, "agent-test", std::nullopt};
   std::unique_ptr<ChildProcess> agent;
 };
 
