@@ -60,15 +60,15 @@ asan_tests() {
     ctest --test-dir build-asan -j2 --output-on-failure
 }
 
-# The link's threads, the command-line tool's and the broker connection's, under ThreadSanitizer.
+# The link's threads, the command-line tool's, the broker connection's and the agent's, under ThreadSanitizer.
 tsan_build() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRA_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -g"
-  cmake --build build-tsan -j2 --target tests_link tests_cli tests_broker
+  cmake --build build-tsan -j2 --target tests_link tests_cli tests_broker tests_agent
 }
 tsan_tests() {
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j4 --output-on-failure \
-    -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli|Mosquitto|Fleet)'
+    -R '^(ParamTableTest|ReceiveParserTest|LinkHealthTest|LinkEndToEnd|ConfirmedJobs|FirmwareUpgrade|OnDemandLink|TwoLinks|Cli|Mosquitto|Fleet|UnitAgentTest|AgentBrokerTest)'
 }
 
 run_stage dependencies bash scripts/install-deps.sh

@@ -6,7 +6,6 @@
 
 #include "cli/EqCommand.h"
 #include "cli/ParamArgs.h"
-#include "cli/PresetReport.h"
 #include "cli/TextReport.h"
 #include "cli/UpgradeArgs.h"
 #include "link/BulkOperations.h"
@@ -22,6 +21,7 @@
 #include "link/protocol/ParamNames.h"
 #include "texts/UiText.h"
 #include "wording/LinkReportText.h"
+#include "wording/PresetRefusal.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
 
 constexpr const char* FORCE = "--force";
 
-// The file of `load FILE [--force]`, the option on either side.
-std::string LoadedFile(const std::vector<std::string>& args) { return args.front() != FORCE ? args.front() : args.back(); }
 
 void Fail(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
@@ -81,7 +79,7 @@ std::string CliCommands::checkUsage(const std::string& command, const std::vecto
   if (command == "save") return args.size() == 1 && !args[0].empty() ? "" : "save needs one file name";
   if (command == "load") {
     const bool forced = args.size() == 2 && std::ranges::count(args, FORCE) == 1;
-    return (args.size() == 1 || forced) && !LoadedFile(args).empty() && LoadedFile(args) != FORCE ? "" : "load needs one file name and may take --force";
+    return (args.size() == 1 || forced) && !LoadedPresetFile(args).empty() && LoadedPresetFile(args) != FORCE ? "" : "load needs one file name and may take --force";
   }
   if (command == "recall") return args.size() == 1 && ParseInt(args[0], 1, MODE_COUNT, number) ? "" : "recall needs a mode number 1..16";
   if (command == "store") {
@@ -104,7 +102,7 @@ int CliCommands::checkInput(const std::string& command, const std::vector<std::s
       return EXIT_FAILED;
     }
   }
-  if (command == "load") return checkPresetToLoad(LoadedFile(args), args.size() == 2);
+  if (command == "load") return checkPresetToLoad(LoadedPresetFile(args), args.size() == 2);
   if (EqCommand::handles(command)) return EqCommand(args).checkInput();
   if (command == "upgrade") {
     UpgradeArgs upgrade;
@@ -124,15 +122,16 @@ int CliCommands::checkInput(const std::string& command, const std::vector<std::s
 // Nothing reaches the unit from a file that is not a preset, or, unless forced, one holding values
 // no control gives.
 int CliCommands::checkPresetToLoad(const std::string& path, bool force) {
-  const CheckedPreset file = TellPresetCheck(path);
+  const CheckedPreset file = CheckPresetFile(path);
+  const std::string refusal = PresetLoadRefusal(path, file, force);
+  if (refusal.empty()) return EXIT_OK;
+  Fail(refusal);
   if (!file.values) return EXIT_FAILED;
-  if (!force && !file.outside.empty()) {
-    TellOutOfRange(path, file.outside);
-    Fail("Nothing was sent; load it with --force to send these values all the same.");
-    return EXIT_USAGE;
-  }
-  return EXIT_OK;
+  Fail("Nothing was sent; load it with --force to send these values all the same.");
+  return EXIT_USAGE;
 }
+
+std::string LoadedPresetFile(const std::vector<std::string>& args) { return args.front() != FORCE ? args.front() : args.back(); }
 
 bool CliCommands::runsOnWorker(const std::string& command) { return command == "upgrade"; }
 
@@ -142,7 +141,7 @@ int CliCommands::run(const std::string& command, const std::vector<std::string>&
   if (command == "get") return get(args);
   if (command == "set") return set(args);
   if (command == "save") return saveFile(args[0]);
-  if (command == "load") return loadFile(LoadedFile(args));
+  if (command == "load") return loadFile(LoadedPresetFile(args));
   if (command == "modes") return modes();
   if (command == "upgrade") return upgrade(args);
   if (EqCommand::handles(command)) return equaliser(args);

@@ -13,6 +13,9 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// The file of `load FILE [--force]`, the option on either side.
+std::string LoadedPresetFile(const std::vector<std::string>& args);
+
 // Runs one command against a connected unit. Output on stdout through the report, messages on stderr.
 class CliCommands {
  public:

@@ -1,15 +1,14 @@
 #include "cli/FleetCommand.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "broker/Base64.h"
 #include "cli/CliCommands.h"
 #include "cli/FleetSelector.h"
 #include "cli/FleetSession.h"
-#include "cli/JsonReport.h"
+#include "cli/ParamJson.h"
 #include "cli/JsonText.h"
 #include "cli/ParamArgs.h"
 #include "link/ModeName.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-constexpr const char* FORCE = "--force";
 constexpr const char* VERBS[] = {"list", "get", "set", "recall", "load"};
 
 bool SendsRequests(const std::string& verb) { return verb == "set" || verb == "recall" || verb == "load"; }
@@ -43,17 +41,12 @@ std::vector<std::pair<int, std::int32_t>> Writes(const std::vector<std::string>&
   return writes;
 }
 
-std::string LoadedFile(const std::vector<std::string>& operands) { return operands.front() != FORCE ? operands.front() : operands.back(); }
-
 // The file's bytes in base64; none when it cannot be read.
 std::optional<std::string> Base64OfFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (!file.good() && !file.eof()) return std::nullopt;
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return EncodeBase64(bytes);
 }
 
 void PrintJson(std::ostream& out, const std::vector<JsonObject>& units) { out << JsonObject().addArray("units", units).text() << "\n"; }
@@ -86,9 +79,9 @@ int FleetCommand::checkInput(const std::vector<std::string>& args) {
 
 int FleetCommand::run(MqttConnection& connection) {
   if (m_verb == "load") {
-    const std::optional<std::string> preset = Base64OfFile(LoadedFile(m_operands));
+    const std::optional<std::string> preset = Base64OfFile(LoadedPresetFile(m_operands));
     if (!preset) {
-      m_err << "cannot read " << LoadedFile(m_operands) << "\n";
+      m_err << "cannot read " << LoadedPresetFile(m_operands) << "\n";
       return EXIT_FAILED;
     }
     m_preset = *preset;
@@ -167,7 +160,7 @@ int FleetCommand::get(const FleetView& view, const std::vector<std::string>& uni
           error = payload ? "unreadable value of " + slug + ": " + *payload : "no value of " + slug + " published";
           break;
         }
-        parameters.push_back(ParameterJson(param, *code));
+        parameters.push_back(ParamJsonWithValue(param, *code));
         if (!m_settings.json) m_out << id << " " << param << " " << *code << "\n";
       }
     }

@@ -2,22 +2,9 @@
 
 #include <cstdio>
 
-#include "link/protocol/ParamNames.h"
+#include "cli/ParamJson.h"
 
 namespace {
-
-JsonObject Parameter(int id) {
-  JsonObject parameter;
-  parameter.addNumber("id", id);
-  if (ParamName(id).empty()) {
-    parameter.addNull("name").addNull("slug");
-  } else {
-    parameter.addString("name", ParamName(id)).addString("slug", ParamSlug(id));
-  }
-  return parameter;
-}
-
-JsonObject& AddValue(JsonObject& object, int id, std::int32_t code) { return object.addNumber("code", code).addString("value", ParamValueText(id, code)); }
 
 std::string ListKey(const std::string& command) {
   if (command == "get" || command == "show") return "parameters";
@@ -28,31 +15,26 @@ std::string ListKey(const std::string& command) {
 
 }  // namespace
 
-JsonObject ParameterJson(int id, std::int32_t code) {
-  JsonObject parameter = Parameter(id);
-  return AddValue(parameter, id, code);
-}
-
 bool ReportsJson(const std::string& command) { return command == "info" || !ListKey(command).empty(); }
 
 JsonReport::JsonReport(const std::string& command) : m_listKey(ListKey(command)) {}
 
 void JsonReport::unit(std::int32_t identity, std::int32_t mode, const std::string& modeName, const std::string& decoder) {
-  m_document.addNumber("identity", identity).addObject("mode", JsonObject().addNumber("number", mode).addString("name", modeName)).addString("decoder", decoder);
+  m_document = UnitInfoJson(identity, mode, modeName, decoder);
 }
 
-void JsonReport::value(int id, std::int32_t code) { m_list.push_back(ParameterJson(id, code)); }
+void JsonReport::value(int id, std::int32_t code) { m_list.push_back(ParamJsonWithValue(id, code)); }
 
 void JsonReport::mode(int number, const std::string& name) { m_list.push_back(JsonObject().addNumber("number", number).addString("name", name)); }
 
 void JsonReport::presetFile(const std::string& role, const std::string& path) { m_document.addString(role, path); }
 
-void JsonReport::fileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParameterJson(id, code).addBool("inRange", inRange)); }
+void JsonReport::fileValue(int id, std::int32_t code, bool inRange) { m_list.push_back(ParamJsonWithValue(id, code).addBool("inRange", inRange)); }
 
 void JsonReport::difference(int id, std::int32_t a, std::int32_t b) {
   JsonObject first;
   JsonObject second;
-  m_list.push_back(Parameter(id).addObject("a", AddValue(first, id, a)).addObject("b", AddValue(second, id, b)));
+  m_list.push_back(ParamJson(id).addObject("a", AddParamValue(first, id, a)).addObject("b", AddParamValue(second, id, b)));
 }
 
 void JsonReport::end() {

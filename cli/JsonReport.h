@@ -13,8 +13,6 @@
 //   show:  {"file":"A.vor","parameters":[PARAMETER with "inRange":true...]}
 //   diff:  {"a":"A.vor","b":"B.vor","differences":[PARAMETER without code and value, with
 //          "a":{"code":..,"value":..} and "b":{...}...]}
-// A parameter with its value, as the documents list it.
-JsonObject ParameterJson(int id, std::int32_t code);
 
 class JsonReport : public CommandReport {
  public:

@@ -58,4 +58,19 @@ JsonObject& JsonObject::addArray(std::string_view key, const std::vector<JsonObj
   return addRaw(key, array + "]");
 }
 
+JsonObject& JsonObject::addStrings(std::string_view key, std::span<const std::string> texts) {
+  std::string array = "[";
+  for (const std::string& text : texts) {
+    if (array.size() > 1) array += ',';
+    array += JsonString(text);
+  }
+  return addRaw(key, array + "]");
+}
+
+JsonObject& JsonObject::append(const JsonObject& other) {
+  if (!m_members.empty() && !other.m_members.empty()) m_members += ',';
+  m_members += other.m_members;
+  return *this;
+}
+
 std::string JsonObject::text() const { return "{" + m_members + "}"; }

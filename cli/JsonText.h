@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ class JsonObject {
   JsonObject& addNull(std::string_view key);
   JsonObject& addObject(std::string_view key, const JsonObject& object);
   JsonObject& addArray(std::string_view key, const std::vector<JsonObject>& objects);
+  JsonObject& addStrings(std::string_view key, std::span<const std::string> texts);
+  // The other object's members after these.
+  JsonObject& append(const JsonObject& other);
   std::string text() const;
 
  private:

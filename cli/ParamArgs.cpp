@@ -37,10 +37,14 @@ ParamArg ParseParamArg(const std::string& word) {
 ParamWrite ParseParamWrite(const std::string& word) {
   const std::size_t equals = word.find('=');
   if (equals == std::string::npos) return {-1, 0, "not ID=VALUE or NAME=VALUE: " + word};
-  const ParamArg param = ParseParamArg(word.substr(0, equals));
+  return ParseParamWrite(word.substr(0, equals), word.substr(equals + 1));
+}
+
+ParamWrite ParseParamWrite(const std::string& name, const std::string& text) {
+  const ParamArg param = ParseParamArg(name);
   if (!param.error.empty()) return {-1, 0, param.error};
   if (ParamIsUnitOnly(param.id)) return {-1, 0, ParamLabel(param.id) + " is set only by the unit"};
-  const ParamCodeOfTextResult value = ParamCodeOfText(param.id, word.substr(equals + 1));
+  const ParamCodeOfTextResult value = ParamCodeOfText(param.id, text);
   if (!value.code) return {-1, 0, ParamLabel(param.id) + ": " + value.refusal};
   return {param.id, *value.code, {}};
 }

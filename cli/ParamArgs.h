@@ -20,3 +20,5 @@ struct ParamWrite {
 };
 // "ID=VALUE" or "NAME=VALUE", split at the first '=' (names hold none).
 ParamWrite ParseParamWrite(const std::string& word);
+// The parameter (id, name or slug) and its value apart.
+ParamWrite ParseParamWrite(const std::string& name, const std::string& text);

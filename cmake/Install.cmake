@@ -4,8 +4,11 @@ include(GNUInstallDirs)
 # The desktop entry and the AppStream file are named after this id.
 set(ZELTRA_APP_ID io.github.zeltra.editor)
 
-install(TARGETS zeltra zeltra-cli zeltra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zeltra zeltra-cli zeltra-sim zeltra-agent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES res/linux/70-zeltra.rules DESTINATION lib/udev/rules.d)
+# The agent: one service per config file, run as a user of its own.
+install(FILES res/linux/zeltra-agent@.service DESTINATION lib/systemd/system)
+install(FILES res/linux/zeltra-agent.sysusers DESTINATION lib/sysusers.d RENAME zeltra-agent.conf)
 install(FILES res/linux/${ZELTRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/linux/${ZELTRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The licence goes with the copyright file, in Debian's machine-readable form.
@@ -52,7 +55,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor of the Zeltra karaoke and home-the
 set(CPACK_PACKAGE_DESCRIPTION [[
 A desktop editor for the Zeltra unit, connected over USB HID: every parameter
 of its nine pages, its modes, preset files and firmware. With a command-line
-tool for scripts and a simulated unit.]])
+tool for scripts, a simulated unit, and an agent that keeps a unit on an MQTT
+broker for venues and Home Assistant.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

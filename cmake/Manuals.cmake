@@ -1,4 +1,4 @@
-# The manual pages of the three programs, made at build time by help2man from each program's own
+# The manual pages of the programs, made at build time by help2man from each program's own
 # --help and --version, so that help and manual never disagree, with the hand-written sections of
 # res/man/<program>.h2m (files, exit status, examples). Installed compressed.
 find_program(HELP2MAN help2man REQUIRED)
@@ -23,3 +23,4 @@ endfunction()
 zeltra_manual(zeltra "editor of the Zeltra karaoke and home-theatre audio processor")
 zeltra_manual(zeltra-cli "command-line tool of the Zeltra audio processor")
 zeltra_manual(zeltra-sim "simulated Zeltra audio processor served over TCP")
+zeltra_manual(zeltra-agent "keeps a Zeltra audio processor on an MQTT broker")

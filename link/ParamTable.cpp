@@ -24,8 +24,11 @@ bool CountPass(ParamRecord& record) {
   return seen > 0 && record.clearFlagIf(seen);
 }
 
-void CountWritePass(ParamRecord& record) {
-  if (CountPass(record)) record.abandoned.store(1, std::memory_order_release);
+// True when the write was given up.
+bool CountWritePass(ParamRecord& record) {
+  if (!CountPass(record)) return false;
+  record.abandoned.store(1, std::memory_order_release);
+  return true;
 }
 
 bool IsModeNameCommand(std::int32_t value) { return (value & 0xFF00) == MODE_CMD_NAME; }
@@ -102,7 +105,7 @@ void ParamTables::set(ParamId id, std::int32_t value) {
 }
 
 void ParamTables::sendNow(ParamId id, std::int32_t value) {
-  CountWritePass(edit(id));
+  if (CountWritePass(edit(id))) m_status.wakeWaits();
   if (id == PARAM_MODE_COMMAND && IsModeNameCommand(value)) {
     sendModeNameQuery(value);
     return;
@@ -122,9 +125,10 @@ void ParamTables::requestNow(std::span<const ParamId> ids) {
 void ParamTables::flushDirty(int maxPairs) {
   Batch pairs(maxPairs, WRITE_BATCH_BYTES);
   std::optional<std::int32_t> nameQuery;
+  bool givenUp = false;
   ScanFromCursor(m_writeCursor, [&](ParamId id) {
     ParamRecord& record = edit(id);
-    CountWritePass(record);
+    givenUp = CountWritePass(record) || givenUp;
     if (!record.isFlagSet()) return true;
     const std::int32_t value = record.value();
     // The name query travels alone; pairs collected so far stay dirty for a later batch.
@@ -134,6 +138,8 @@ void ParamTables::flushDirty(int maxPairs) {
     }
     return pairs.add({id, value});
   });
+  // Whoever waits for a write to be confirmed or given up looks again.
+  if (givenUp) m_status.wakeWaits();
   if (nameQuery) {
     sendModeNameQuery(*nameQuery);
   } else if (!pairs.bytes().empty()) {
@@ -192,6 +198,7 @@ int ParamTables::countFresh() const {
 }
 
 void ParamTables::onWriteEcho(std::span<const ParamPair> pairs) {
+  bool confirmed = false;
   for (const auto [id, value] : pairs) {
     if (id < 0 || id >= PARAM_COUNT) continue;
     ParamRecord& record = edit(id);
@@ -202,7 +209,9 @@ void ParamTables::onWriteEcho(std::span<const ParamPair> pairs) {
     if (!record.clearFlagIf(seen)) continue;
     record.counter.store(0, std::memory_order_relaxed);
     record.abandoned.store(0, std::memory_order_release);
+    confirmed = true;
   }
+  if (confirmed) m_status.wakeWaits();
 }
 
 void ParamTables::onReadReply(std::span<const ParamPair> pairs) {

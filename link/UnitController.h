@@ -44,7 +44,8 @@ class UnitController {
   // WriteBeforeStop was called: no link thread waits for its listener any more.
   bool isEnding() const;
   // A wait that ends once done() holds or the link stops, for a listener's call
-  // that a link thread waits for; WakeWaits makes such waits look at their condition again.
+  // that a link thread waits for; WakeWaits makes such waits look at their condition again. A write
+  // the unit confirms or the link gives up wakes them too.
   bool waitWhileRunning(std::chrono::milliseconds timeout, const std::function<bool()>& done);
   void wakeWaits();
 

@@ -8,7 +8,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 app_id=io.github.zeltra.editor
-programs=(zeltra zeltra-cli zeltra-sim)
+programs=(zeltra zeltra-cli zeltra-sim zeltra-agent)
 icon_sizes=(48x48 64x64 128x128 256x256)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
@@ -35,7 +35,8 @@ check_tree() {
     check_manual "$usr/share/man/man1/$file.1.gz"
   done
   for file in lib/udev/rules.d/70-zeltra.rules share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/doc/zeltra/README.md share/doc/zeltra/copyright share/bash-completion/completions/zeltra-cli; do
+    share/doc/zeltra/README.md share/doc/zeltra/copyright share/bash-completion/completions/zeltra-cli \
+    lib/systemd/system/zeltra-agent@.service lib/sysusers.d/zeltra-agent.conf; do
     [ -f "$usr/$file" ] || fail "$root: no $file"
   done
   [ "$(zcat "$usr/share/doc/zeltra/changelog.gz" | head -n1)" = "zeltra ($version) unstable; urgency=medium" ] ||
@@ -116,7 +117,7 @@ package=$scratch/package/zeltra_${version}_amd64.deb
 [ "$(dpkg-deb --field "$package" Version)" = "$version" ] || fail "the package is not of version $version"
 [ -n "$(dpkg-deb --field "$package" Maintainer)" ] || fail "the package has no maintainer"
 depends=$(dpkg-deb --field "$package" Depends)
-for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libcurl4 fonts-wqy-microhei fonts-dejavu-core; do
+for dependency in libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 libcurl4 libmosquitto1 fonts-wqy-microhei fonts-dejavu-core; do
   [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "the package does not depend on $dependency: $depends"
 done
 [ "$(dpkg-deb --field "$package" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"

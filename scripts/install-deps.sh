@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libhidapi-dev
   libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth libxtst6

@@ -34,3 +34,8 @@ CheckedPreset CheckPresetFile(const std::string& path) {
   if (file.error != PresetReadError::None) return {{}, {}, NotAPresetText(path, file)};
   return {file.values, PresetValuesOutOfRange(file.values), {}};
 }
+
+std::string PresetLoadRefusal(const std::string& path, const CheckedPreset& file, bool force) {
+  if (!file.values) return file.refusal;
+  return force ? std::string() : OutOfRangeText(path, file.outside);
+}

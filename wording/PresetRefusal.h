@@ -24,3 +24,6 @@ struct CheckedPreset {
   std::string refusal;
 };
 CheckedPreset CheckPresetFile(const std::string& path);
+// Why a load does not send a checked file: it cannot be read or is no preset, or, unless forced, it
+// holds values outside their ranges. Empty when a load sends it.
+std::string PresetLoadRefusal(const std::string& path, const CheckedPreset& file, bool force);

@@ -1,4 +1,4 @@
-// The three programs tell the one version of the build, and the two tools their help, without a display.
+// The programs tell the one version of the build, and the two tools their help, without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +24,7 @@ TEST_F(ProgramOptions, EveryProgramPrintsItsNameAndTheBuildVersion) {
       {ZELTRA_PROGRAM, "zeltra"},
       {ZELTRA_CLI_PROGRAM, "zeltra-cli"},
       {ZELTRA_SIM_PROGRAM, "zeltra-sim"},
+      {ZELTRA_AGENT_PROGRAM, "zeltra-agent"},
   };
   for (const auto& p : programs) {
     const ProgramResult result = RunProgram({p.program, "--version"});
@@ -42,6 +43,7 @@ TEST_F(ProgramOptions, HelpGoesToStandardOutputWithoutADisplay) {
       {{ZELTRA_PROGRAM, "--device", "sim", "-h"}, std::string("Usage: ") + ZELTRA_PROGRAM + " [options] [FILE.vor]\n", "--home-folder"},
       {{ZELTRA_CLI_PROGRAM, "--help"}, "usage: zeltra-cli ", "upgrade TARGET=FILE"},
       {{ZELTRA_CLI_PROGRAM, "-h"}, "usage: zeltra-cli ", "diff A.vor B.vor"},
+      {{ZELTRA_AGENT_PROGRAM, "--help"}, "usage: zeltra-agent ", "--password-file FILE"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunProgram(c.command);

@@ -13,6 +13,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
   // One line of standard output or error, without its line break; empty at the end.
   std::string outputLine() { return readLine(m_out); }
   std::string errorLine() { return readLine(m_err); }
